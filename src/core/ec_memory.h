@@ -1,0 +1,29 @@
+// Tracked allocation: every allocation of the game logic goes through one table of at most
+// 8192 live blocks with the source file, line and an information text of each, so blocks still
+// live at exit are reported and the network layer can snapshot the live game heap.
+//
+// Use: p = (thing *)KUV_MALLOC(sizeof(thing), "things"); ... kuv_free(p);
+#pragma once
+#include "core/ec_types.h"
+
+constexpr int memory_hash_tbl_size = 8192;
+
+#define KUV_MALLOC(size, info) kuv_malloc((size), __FILE__, __LINE__, (info))
+
+// Zero-filled memory recorded in the table, or null (with an assertion) when full or out of memory.
+void *kuv_malloc(int size, const char *file, int line, const char *info);
+// Releases a block from kuv_malloc; an unknown pointer reports an assertion and changes nothing.
+void kuv_free(void *pointer);
+// Reports every block still live (one message-box line each).
+void memory_system_close();
+// Clears the allocation table (start-up).
+void memory_system_reset();
+// Live block count and total bytes.
+int memory_num_allocations();
+int memory_allocated_bytes_total();
+
+// System allocation beneath the tracked allocator: zero-filled, at least one byte.
+void *kvt_malloc(size_t size);
+// The network layer's heap hooks (plain zero-filling heap calls until network play exists).
+void *KVT_game_malloc(size_t size);
+void KVT_game_free(void *block);
