@@ -1,0 +1,872 @@
+#!/usr/bin/env python3
+"""Writes the readable sources of the test pack's data tables.
+
+Run once from the repository root (python3 data/gen/make_tables.py); it rewrites
+data/tables/*.tsv and data/strings/strings.tsv. The output is committed, so the build itself
+needs no Python: kvt-data compiles the .tsv files. Rows are made by rule (families of item
+classes, zone bands of monsters, growth curves of levels and scaling) and by the fixed ids the
+game code relies on; names and descriptions go into the string table from id 4400 on.
+"""
+import os
+import random
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+TABLES = os.path.join(ROOT, "tables")
+STRINGS = os.path.join(ROOT, "strings")
+
+# ---------------------------------------------------------------------------------------------
+# String table
+# ---------------------------------------------------------------------------------------------
+NUM_FIXED_STRINGS = 4400  # ids 0..4399 are the game's own texts
+strings = {}
+next_string_id = NUM_FIXED_STRINGS
+
+NAMED_STRINGS = {
+    0: ("window_title", "Cinderdeep"),
+    6: ("console_unknown_command", "Unknown command: "),
+    76: ("fatal_window", "The game window could not be created."),
+    78: ("fatal_display_mode", "No usable display mode was found."),
+    82: ("fatal_sound_create", "The sound system could not be created."),
+    83: ("fatal_sound_version", "The sound system is too old for this game."),
+    84: ("fatal_sound_init", "The sound system could not be started."),
+    97: ("msg_level_up", "You have reached a new level!"),
+    126: ("msg_room_chest", "A chest has appeared!"),
+    138: ("msg_refused", "You cannot do that here."),
+    4218: ("console_title_suffix", " - Server Console"),
+}
+
+
+def add_string(token, text):
+    global next_string_id
+    sid = next_string_id
+    next_string_id += 1
+    strings[sid] = (token[:63], text)
+    return sid
+
+
+def write_strings():
+    rows = []
+    for sid in range(NUM_FIXED_STRINGS):
+        if sid in NAMED_STRINGS:
+            rows.append((sid,) + NAMED_STRINGS[sid])
+        else:
+            rows.append((sid, "str_%04d" % sid, "Text %d" % sid))
+    for sid in sorted(strings):
+        rows.append((sid,) + strings[sid])
+    os.makedirs(STRINGS, exist_ok=True)
+    with open(os.path.join(STRINGS, "strings.tsv"), "w", newline="\n") as f:
+        f.write("id\tstring_token\tstring\n")
+        for sid, tok, text in rows:
+            assert "\t" not in text and text and tok
+            f.write("%d\t%s\t%s\n" % (sid, tok, text))
+
+
+# ---------------------------------------------------------------------------------------------
+# Table writer
+# ---------------------------------------------------------------------------------------------
+def fmt(v):
+    if isinstance(v, bool):
+        return "1" if v else "0"
+    if isinstance(v, float):
+        s = ("%.6f" % v).rstrip("0")
+        return s + "0" if s.endswith(".") else s
+    return str(v)
+
+
+def write_table(name, columns, rows):
+    os.makedirs(TABLES, exist_ok=True)
+    with open(os.path.join(TABLES, name + ".tsv"), "w", newline="\n") as f:
+        f.write("\t".join(columns) + "\n")
+        for r in rows:
+            f.write("\t".join(fmt(r[c]) for c in columns) + "\n")
+
+
+def title(token):
+    return " ".join(w.capitalize() for w in token.split("_"))
+
+
+# ---------------------------------------------------------------------------------------------
+# Sounds: exactly 138 rows (the sound layer keeps handles for 138 rows of 4 alternatives)
+# ---------------------------------------------------------------------------------------------
+NUM_SOUNDS = 138
+SOUND_NAMES = {
+    0: "ui_hover", 1: "ui_click", 2: "ui_refuse", 3: "ui_open", 4: "ui_close", 5: "quest_new",
+    6: "quest_done", 7: "item_pickup", 8: "item_drop", 9: "door_open", 10: "door_close",
+    11: "chest_open", 12: "eat", 13: "dig_dirt", 14: "dig_stone", 15: "dig_ore", 16: "place_block",
+    17: "chop", 18: "tree_fall", 19: "sword_swing", 20: "sword_hit", 21: "mace_hit",
+    22: "wand_fire", 23: "staff_fire", 24: "arrow_fire", 25: "player_hurt", 26: "player_die",
+    27: "level_up", 28: "potion_drink", 29: "spray_water", 30: "music_surface",
+    31: "ambient_surface", 32: "coins", 33: "craft", 34: "sleep", 35: "wake",
+    36: "ambient_caves", 37: "ambient_deep", 38: "ambient_ruins", 39: "ambient_magma",
+    40: "rain_loop", 41: "thunder", 42: "harvest", 43: "plant_seed", 44: "till_soil",
+    45: "water_splash", 46: "footstep_dirt", 47: "footstep_stone", 48: "jump", 49: "collect_egg",
+    50: "fireball", 51: "frost_bolt", 52: "lightning_bolt", 53: "poison_cloud", 54: "buy",
+    55: "sell", 56: "teleport", 57: "shield_block", 58: "dodge", 59: "critical_hit",
+    60: "enchant", 61: "socket_crystal", 62: "salvage", 63: "portal_open", 64: "portal_close",
+    65: "explosion", 66: "bomb_fuse", 67: "trash", 68: "land", 69: "equip", 70: "unequip",
+    71: "torch_light", 72: "cow_moo", 73: "chicken_cluck", 74: "bell_day", 75: "bell_night",
+    76: "invasion", 77: "fireworks", 78: "season_change", 79: "shrine", 80: "anvil",
+    81: "furnace", 82: "loom", 83: "cauldron", 84: "mill", 85: "npc_greet", 86: "npc_bye",
+    87: "book_open", 88: "music_boss", 89: "music_depths", 90: "music_caverns", 91: "heal",
+    92: "mana_restore", 109: "bone_rattle", 110: "ambient_abyss", 111: "ambient_badlands_1",
+    112: "ambient_badlands_2", 113: "ambient_badlands_3", 114: "ambient_badlands_4",
+    115: "slime_squish", 116: "spray_poison", 117: "bat_screech", 118: "wolf_howl",
+    119: "spider_hiss", 120: "ghost_wail", 121: "spray_fire", 122: "golem_stomp",
+    123: "demon_roar", 124: "skeleton_attack", 125: "zombie_groan", 126: "imp_cackle",
+    127: "wraith_attack", 128: "dragon_roar", 129: "warp", 130: "beam_hum", 131: "bow_draw",
+    132: "milk_cow", 133: "produce_ready", 134: "corruption", 135: "error_buzz",
+    136: "achievement", 137: "boss_death",
+}
+for i in range(93, 109):
+    SOUND_NAMES[i] = "intro_voice_%02d" % (i - 92)
+MUSIC = {30, 37, 88, 89, 90}
+AMBIENT_LOOPS = {31, 36, 38, 39, 40, 110, 111, 112, 113, 114}
+COMBAT = {19, 20, 21, 22, 23, 24, 25, 50, 51, 52, 53, 57, 58, 59, 65, 109, 115, 117, 118, 119,
+          120, 122, 123, 124, 125, 126, 127, 128, 137}
+MULTI = {13: 3, 14: 3, 17: 2, 19: 3, 20: 3, 21: 2, 25: 2, 46: 4, 47: 4, 72: 2, 73: 2}
+
+
+def make_sounds():
+    rows = []
+    for i in range(NUM_SOUNDS):
+        tok = SOUND_NAMES[i]
+        n = MULTI.get(i, 1)
+        music = i in MUSIC or i in AMBIENT_LOOPS
+        r = dict(sound=tok, is_music=music, is_combat=i in COMBAT,
+                 loops=music or i == 40, volume_mod=0.8 if i in COMBAT else 1.0, num_alts=n)
+        for k in range(4):
+            r["filename%d" % (k + 1)] = (tok if n == 1 else "%s_%d" % (tok, k + 1)) if k < n else ""
+        rows.append(r)
+    write_table("sounds", ["sound", "is_music", "is_combat", "loops", "volume_mod", "num_alts",
+                           "filename1", "filename2", "filename3", "filename4"], rows)
+
+
+# ---------------------------------------------------------------------------------------------
+# Damage types
+# ---------------------------------------------------------------------------------------------
+def make_damage_types():
+    names = ["physical", "arcane", "fire", "cold", "lightning", "poison"]
+    write_table("damage_types", ["damage_type"], [dict(damage_type=n) for n in names])
+
+
+# ---------------------------------------------------------------------------------------------
+# World: block textures, props, tiles
+# ---------------------------------------------------------------------------------------------
+MATERIALS = ["dirt", "grass", "stone", "clay", "sand", "granite", "marble", "basalt", "ash",
+             "ice", "moss", "brick", "plank", "flesh", "crystal", "obsidian"]
+
+
+def make_block_textures():
+    rows = []
+    for i in range(166):
+        m = MATERIALS[i % len(MATERIALS)]
+        rows.append(dict(block_texture="bt_%03d_%s" % (i, m), alternates=(i * 7) % 5 + 1 if i else 0,
+                         tech=1 if m in ("brick", "plank", "crystal") else 0))
+    write_table("block_textures", ["block_texture", "alternates", "tech"], rows)
+
+
+def make_props():
+    rows = []
+    for i in range(100):
+        if i == 0:
+            tok = "none"
+        elif i in (36, 37, 38, 39, 66, 67):
+            tok = "select_mark_%d" % i
+        elif 72 <= i <= 99:
+            tok = "ore_vein_%d" % (i - 72)
+        elif i < 20:
+            tok = "grass_tuft_%d" % i
+        elif i < 30:
+            tok = "flesh_growth_%d" % (i - 20)
+        elif i < 36:
+            tok = "crack_%d" % (i - 30)
+        else:
+            tok = "dirt_overlay_%d" % i
+        ore = 72 <= i <= 99
+        rows.append(dict(prop_type=tok, pixel_x=(i % 16) * 8, pixel_y=(i // 16) * 8, pixel_width=8,
+                         pixel_height=8, world_z=0.5 + (i % 4) * 0.01, can_flip=i % 3 == 0,
+                         dig_item=96 + (i - 72) % 13 if ore else -1,
+                         map_red=(i * 37) % 256, map_green=(i * 91) % 256, map_blue=(i * 53) % 256))
+    write_table("props", ["prop_type", "pixel_x", "pixel_y", "pixel_width", "pixel_height", "world_z",
+                          "can_flip", "dig_item", "map_red", "map_green", "map_blue"], rows)
+
+
+def tile_kind(t):
+    if t == 0:
+        return "empty"
+    if t in (1, 26, 28, 30, 31, 58):
+        return "dirt"
+    if t in (2, 68, 69, 70, 71, 73):
+        return "grass"
+    if t == 72:
+        return "timed"
+    if t in (91, 92):
+        return "flesh"
+    if 96 <= t <= 110:
+        return "ore"
+    if t % 4 == 0:
+        return "brick"
+    return "stone"
+
+
+def make_tiles():
+    rows = []
+    for t in range(150):
+        k = tile_kind(t)
+        hp = dict(empty=0, dirt=20, grass=20, timed=10, flesh=40, ore=100, brick=80, stone=60)[k]
+        hp += (t // 30) * 10 if k in ("stone", "ore", "brick") else 0
+        tex = t % 166
+        col = dict(empty=(0, 0, 0), dirt=(120, 80, 40), grass=(60, 160, 50), timed=(200, 200, 90),
+                   flesh=(170, 40, 60), ore=(150, 150, 170), brick=(160, 70, 50),
+                   stone=(110, 110, 115))[k]
+        rows.append(dict(
+            rlg_tile="empty" if t == 0 else "%s_%03d" % (k, t),
+            dig_sound={"dirt": 13, "grass": 13, "ore": 15}.get(k, 14) if t else -1,
+            hp=hp, item=(t if t <= 40 else 1 + t % 40) if t else -1,
+            dirt_overlay=k in ("stone", "ore", "brick"), creep_kill=k in ("dirt", "grass", "stone"),
+            paladin_replace=t == 72, blocks_ambient=t != 0, is_stone=k == "stone",
+            is_dirt=k in ("dirt", "grass"), is_ore=k == "ore", light=12 if k == "ore" and t % 5 == 0 else 0,
+            dig_prop=72 + (t - 96) if k == "ore" else -1, dirt_zone=(t // 25) % 6,
+            dirt_red=col[0], dirt_green=col[1], dirt_blue=col[2],
+            texture_top=tex, texture_front=tex, texture_side=(tex + 1) % 166,
+            texture_bottom=(tex + 2) % 166,
+            map_red=min(255, col[0] + t % 20), map_green=min(255, col[1] + t % 13),
+            map_blue=min(255, col[2] + t % 7)))
+    write_table("tiles", ["rlg_tile", "dig_sound", "hp", "item", "dirt_overlay", "creep_kill",
+                          "paladin_replace", "blocks_ambient", "is_stone", "is_dirt", "is_ore",
+                          "light", "dig_prop", "dirt_zone", "dirt_red", "dirt_green", "dirt_blue",
+                          "texture_top", "texture_front", "texture_side", "texture_bottom",
+                          "map_red", "map_green", "map_blue"], rows)
+
+
+# ---------------------------------------------------------------------------------------------
+# Items
+# ---------------------------------------------------------------------------------------------
+NUM_ITEMS = 1023
+SLOTS = ["hands", "head", "chest", "gloves", "feet", "ring", "amulet", "hat", "pet", "trinket",
+         "back", "outfit"]
+
+
+def ranges(*spec):
+    out = []
+    for s in spec:
+        if isinstance(s, tuple):
+            out.extend(range(s[0], s[1] + 1))
+        else:
+            out.append(s)
+    return out
+
+
+# Later families win over earlier ones for a class named twice.
+FAMILIES = [
+    ("misc", ranges((0, NUM_ITEMS - 1))),
+    ("readable", ranges((181, 193), (206, 228), (278, 286), 302, 303, (339, 342), 480, 529, 531,
+                        577, (607, 611), 627, 672, 673, (728, 731), (768, 776), (804, 812), 872,
+                        891, (973, 978), 999, 1000, 1015, 1016)),
+    ("block", ranges((1, 40), 359, 483, 630, 689, 690, (699, 716), (859, 869), 1001, 1002)),
+    ("meat", ranges((48, 50), 53, 62, 81, 82, 481, 482, 524, 525, 613)),
+    ("ore", ranges((96, 108), 396, 398, (489, 505), (635, 641))),
+    ("armour", ranges((115, 138), (400, 403), (493, 496), (507, 510), (643, 650))),
+    ("hat", ranges((140, 156), 537, 538, (595, 597), 651, 998)),
+    ("wand", ranges((157, 174), 485, 488, 849, 851, 852, 858)),
+    ("melee", ranges((420, 477), (547, 574), 453, 454, 848, 850, (853, 857))),
+    ("potion", ranges((175, 180), 395, (614, 619), 671, 972)),
+    ("coffee", ranges(177, 667, 668)),
+    ("mushroom", ranges((195, 202), (760, 767))),
+    ("ring", ranges((205, 227))),
+    ("crystal", ranges((229, 248), (360, 363), (389, 394), (989, 993))),
+    ("ancient", ranges((250, 276), (364, 371), 405, (434, 437), 452, (459, 463), 478, 534, 546,
+                       (578, 581), (653, 662), (675, 682))),
+    ("unique", ranges(259, 498, 499, 802, 803, (357, 358), (372, 388), (500, 502), (777, 797))),
+    ("blueprint", ranges((277, 283), 479, 530, 624, 631, 632, 663, 669, 698, 733)),
+    ("set", ranges((319, 328), (598, 601), (735, 759))),
+    ("pet", ranges((329, 338), 535, 536, (582, 593), 695, (871, 878))),
+    ("pick", ranges(356, 628, 629, 634, 890)),
+    ("seed", ranges((407, 415), 497, 511, 696, 697)),
+    ("food", ranges((514, 528), (620, 626), 664, 666, 670)),
+    ("egg", ranges(532, 588)),
+    ("currency", ranges(0, 417, 533, 674, (718, 722), 1021, 1022)),
+    ("brew", ranges(540, 541, 875)),
+    ("back", ranges((543, 545), 575, 576, 594, 652, 995)),
+    ("special", ranges(583, 586, 587, 608, 873, 979, 1017, 1019)),
+    ("outfit", ranges((879, 887), 996, 997)),
+    ("runeword", ranges((892, 971), (1003, 1012))),
+    ("axe", ranges(41, 45)),
+]
+RECIPE_LOCKED = {43: 2, 44: 3, 47: 7, 77: 204, 78: 201, 79: 201, 356: 141, 407: 162, 408: 162,
+                 409: 162, 410: 162, 411: 162}
+
+
+def item_family_table():
+    fam = {}
+    for name, classes in FAMILIES:
+        for c in classes:
+            fam[c] = name
+    return fam
+
+
+def make_items():
+    fam = item_family_table()
+    index_in_family = {}
+    rows = []
+    for c in range(NUM_ITEMS):
+        f = fam[c]
+        n = index_in_family.get(f, 0)
+        index_in_family[f] = n + 1
+        tier = n % 10 + 1
+        tok = "%s_%d" % (f, c)
+        r = dict(item_type=tok, display_string=add_string("item_name_%d" % c,
+                 "%s %d" % (title(f), n + 1) if f not in ("currency",) or c != 0 else "Gold"),
+                 desc_string=add_string("item_desc_%d" % c, "A %s of tier %d (class %d)." % (f, tier, c)),
+                 use_sound=-1, inv_sound=7, gfx_offset=c % 256, weapon_end_x=0.0, weapon_end_y=0.0,
+                 descent_drop=f not in ("blueprint", "seed"), show_ilevel=f in (
+                     "armour", "hat", "wand", "melee", "ring", "set", "unique", "pick"),
+                 show_desc=True, char_bound=f in ("ancient", "special"), slot=-1, icon=c % 1024,
+                 rightarm_index=0, handed=0, weapon_type=0, is_pick=False, is_axe=False,
+                 is_hoe=False, potion_type=0, is_scroll=False, is_mushroom=False, is_ancient=False,
+                 ancient_rarity=0, ancient_ranks=0, ancient_version=0, unique_rarity=0, region=0,
+                 is_blueprint=False, is_runeword=0, is_ambient=False, is_crop=0, is_ore=False,
+                 is_metal_bar=False, is_special=False, can_enchant=False, season_flags=0,
+                 block_class=-1, object_class=-1, operate_class=-1, extra_percent=0,
+                 is_consumable=False, feed=0, slevel_req=0, stack_count=0, auto_pickup=False,
+                 slot_shape=0, crystal_shape=0, damage_type=0, min_damage=0, max_damage=0,
+                 atk_rate=0, emblem_cost=0, compost_cost=0, gold_cost=5 + 3 * tier,
+                 sell_percent=25, can_trash=True)
+        if f == "block":
+            r.update(block_class=c if 1 <= c <= 149 else 1 + c % 149, stack_count=999,
+                     gold_cost=1, inv_sound=16)
+        elif f in ("meat", "food", "egg", "coffee", "brew"):
+            r.update(feed=10 + 5 * tier, stack_count=50, is_consumable=True, gold_cost=4 + tier)
+        elif f == "ore":
+            r.update(is_ore=c < 103 or c % 2 == 0, is_metal_bar=not (c < 103 or c % 2 == 0),
+                     stack_count=250, auto_pickup=True, gold_cost=10 * tier)
+        elif f in ("armour", "set"):
+            r.update(slot=[2, 3, 4, 1][n % 4], can_enchant=True, slot_shape=1 + n % 4,
+                     gold_cost=40 * tier, show_ilevel=True)
+        elif f == "hat":
+            r.update(slot=7, can_enchant=True, gold_cost=30 * tier)
+        elif f == "ring":
+            r.update(slot=5 if n % 2 == 0 else 6, can_enchant=True, gold_cost=60 * tier)
+        elif f == "wand":
+            r.update(weapon_type=1 if n % 3 else 2, slot=0, handed=1, rightarm_index=2,
+                     weapon_end_x=12.0, weapon_end_y=-6.0, use_sound=22, damage_type=n % 6,
+                     min_damage=2 + 3 * tier, max_damage=5 + 5 * tier, atk_rate=20 - tier,
+                     can_enchant=True, gold_cost=50 * tier)
+        elif f == "melee":
+            wt = [4, 8, 16, 32, 64][n % 5]
+            r.update(weapon_type=wt, slot=0, handed=2 if wt >= 32 else 1, rightarm_index=1,
+                     use_sound=19, damage_type=0, min_damage=3 + 4 * tier, max_damage=6 + 7 * tier,
+                     atk_rate=18 - tier, can_enchant=True, gold_cost=50 * tier)
+        elif f == "potion":
+            r.update(potion_type=1 if c == 176 else 2 + n % 4, stack_count=20, is_consumable=True,
+                     gold_cost=25)
+        elif f == "mushroom":
+            r.update(is_mushroom=True, stack_count=99, feed=3, auto_pickup=True, gold_cost=2)
+        elif f == "crystal":
+            r.update(crystal_shape=1 + n % 4, stack_count=10, gold_cost=100 + 20 * tier)
+        elif f == "ancient":
+            r.update(is_ancient=True, ancient_rarity=1 + n % 3, ancient_ranks=5 + n % 6,
+                     ancient_version=1 if c in (265, 267, 268, 370, 371, 459, 460, 461, 462, 463) else 0,
+                     region=1 if n % 4 else 3, can_trash=False, sell_percent=0)
+        elif f == "unique":
+            r.update(unique_rarity=1 + n % 3, region=1 if n % 3 else 2, slot=[2, 3, 4, 1][n % 4],
+                     can_enchant=True, gold_cost=500 + 50 * tier)
+        elif f == "blueprint":
+            r.update(is_blueprint=True, gold_cost=200, object_class=n % 183)
+        elif f == "pet":
+            r.update(is_ambient=True, slot=8, emblem_cost=20 + n, can_trash=False)
+        elif f == "pick":
+            r.update(is_pick=True, slot=0, handed=1, rightarm_index=3, use_sound=19,
+                     min_damage=2 + tier, max_damage=4 + 2 * tier, atk_rate=16, gold_cost=30 * tier)
+        elif f == "axe":
+            r.update(is_axe=True, slot=0, handed=1, rightarm_index=3, use_sound=17,
+                     min_damage=2, max_damage=5, atk_rate=18, gold_cost=30)
+        elif f == "seed":
+            r.update(season_flags=1 << (n % 4), slevel_req=n, object_class=9 + n % 10,
+                     stack_count=50, gold_cost=8)
+        elif f == "currency":
+            r.update(stack_count=9999 if c == 0 else 999, auto_pickup=True, sell_percent=0,
+                     gold_cost=1 if c == 0 else 0)
+        elif f == "back":
+            r.update(slot=10, compost_cost=50 + 10 * n)
+        elif f == "outfit":
+            r.update(slot=11, compost_cost=80 + 10 * n)
+        elif f == "special":
+            r.update(is_special=True, can_trash=False)
+        elif f == "readable":
+            r.update(is_scroll=True, stack_count=10)
+        elif f == "runeword":
+            r.update(is_runeword=1, stack_count=0, gold_cost=300)
+        if c in (420, 421, 422):
+            r.update(is_hoe=True)
+        rows.append(r)
+    cols = ["item_type", "display_string", "desc_string", "use_sound", "inv_sound", "gfx_offset",
+            "weapon_end_x", "weapon_end_y", "descent_drop", "show_ilevel", "show_desc", "char_bound",
+            "slot", "icon", "rightarm_index", "handed", "weapon_type", "is_pick", "is_axe", "is_hoe",
+            "potion_type", "is_scroll", "is_mushroom", "is_ancient", "ancient_rarity",
+            "ancient_ranks", "ancient_version", "unique_rarity", "region", "is_blueprint",
+            "is_runeword", "is_ambient", "is_crop", "is_ore", "is_metal_bar", "is_special",
+            "can_enchant", "season_flags", "block_class", "object_class", "operate_class",
+            "extra_percent", "is_consumable", "feed", "slevel_req", "stack_count", "auto_pickup",
+            "slot_shape", "crystal_shape", "damage_type", "min_damage", "max_damage", "atk_rate",
+            "emblem_cost", "compost_cost", "gold_cost", "sell_percent", "can_trash"]
+    write_table("items", cols, rows)
+    return fam
+
+
+def make_equipment_slots():
+    rows = [dict(equipment_slot=s, display_string=add_string("slot_%s" % s, title(s)),
+                 has_stats=i <= 7 or i == 9) for i, s in enumerate(SLOTS)]
+    write_table("equipment_slots", ["equipment_slot", "display_string", "has_stats"], rows)
+
+
+def make_treasure(fam):
+    by_family = {}
+    for c, f in sorted(fam.items()):
+        by_family.setdefault(f, []).append(c)
+    leaf_families = ["ore", "food", "potion", "mushroom", "crystal", "ring", "armour", "wand",
+                     "melee", "hat", "block", "meat", "seed", "readable"]
+    rows = []
+    for t in range(100):
+        f = leaf_families[t % len(leaf_families)]
+        pool = by_family[f]
+        r = dict(treasure_table="tt_%02d_%s" % (t, f))
+        weights = [40, 30, 20, 8, 2]
+        for k in range(5):
+            r["weight_%d" % k] = weights[k]
+            r["item_%d" % k] = pool[(t * 5 + k * 3) % len(pool)]
+            r["table_%d" % k] = -1
+        rows.append(r)
+    # The unique roll: its first two outcomes consult the ordinary tables of the two regions.
+    rows[16].update(treasure_table="tt_16_unique_roll", item_0=-1, table_0=13, item_1=-1,
+                    table_1=82, weight_0=600, weight_1=300, weight_2=60, weight_3=40, weight_4=24,
+                    item_2=by_family["unique"][0], item_3=by_family["unique"][1],
+                    item_4=by_family["unique"][2])
+    cols = ["treasure_table"]
+    for k in range(5):
+        cols += ["weight_%d" % k, "item_%d" % k, "table_%d" % k]
+    write_table("treasure", cols, rows)
+
+
+# ---------------------------------------------------------------------------------------------
+# Monsters
+# ---------------------------------------------------------------------------------------------
+MONSTERS = [
+    # zone 0 (surface)
+    "slime", "bat", "wolf", "crow", "boar", "bandit", "scarecrow", "wisp",
+    # zone 1
+    "cave_spider", "rat_king", "goblin", "kobold", "mole", "fungus_man", "cave_bat", "skeleton",
+    # zone 2
+    "zombie", "ghoul", "ghost", "cultist", "mimic", "gargoyle", "lizardman", "dark_elf",
+    # zone 3
+    "golem", "troll", "harpy", "naga", "wraith", "banshee", "ogre", "basilisk",
+    # zone 4
+    "imp", "hellhound", "fire_elemental", "salamander", "lava_worm", "succubus", "pit_fiend",
+    "ash_wraith",
+    # zone 5
+    "lich", "death_knight", "bone_dragon", "void_eye", "shade", "abomination", "horror",
+    "soul_eater",
+    # badlands (zones 0..3)
+    "sand_crawler", "vulture", "scorpion", "dust_devil", "mummy", "sphinx_cub", "sand_wyrm",
+    "jackal", "dune_raider", "cactus_beast", "sun_priest", "storm_hawk", "obelisk_guard",
+    "tomb_lord", "sand_golem", "plague_rat",
+    # bosses and specials
+    "slime_queen", "spider_matriarch", "necromancer_boss", "golem_king", "demon_lord", "lich_king",
+    "badlands_pharaoh", "nightmare_horror", "miniboss_brute", "miniboss_shaman", "cow", "chicken",
+    "sheep", "pig", "bee_swarm", "town_guard", "ancient_tree_spirit",
+]
+assert len(MONSTERS) == 81
+UNDEAD = {"skeleton", "zombie", "ghoul", "ghost", "wraith", "banshee", "ash_wraith", "lich",
+          "death_knight", "bone_dragon", "shade", "mummy", "tomb_lord", "necromancer_boss", "lich_king",
+          "badlands_pharaoh"}
+DEMON = {"imp", "hellhound", "succubus", "pit_fiend", "demon_lord", "abomination", "horror",
+         "soul_eater", "nightmare_horror"}
+FLYING = {"bat", "crow", "wisp", "cave_bat", "ghost", "gargoyle", "harpy", "wraith", "banshee",
+          "imp", "void_eye", "shade", "vulture", "dust_devil", "storm_hawk", "bee_swarm", "ash_wraith"}
+RANGED = {"bandit", "kobold", "cultist", "dark_elf", "naga", "succubus", "lich", "sun_priest",
+          "miniboss_shaman", "necromancer_boss", "lich_king", "fire_elemental", "void_eye"}
+WALLERS = {"mole", "lava_worm", "sand_wyrm"}
+PASSIVE = {"cow", "chicken", "sheep", "pig", "town_guard"}
+
+
+def make_monster_sprites():
+    rows = []
+    for i, m in enumerate(MONSTERS):
+        rows.append(dict(monster_sprite_sheet=m, active=True, filename="mon_%s" % m,
+                         palette_file="pal_%s" % m if i % 9 == 4 else ".", height=256 if i % 3 else 128))
+    write_table("monster_sprites", ["monster_sprite_sheet", "active", "filename", "palette_file",
+                                    "height"], rows)
+
+
+def make_monsters():
+    idle = [109, 115, 117, 118, 119, 120, 122, 123, 125, 126]
+    attack = [20, 21, 24, 50, 51, 52, 53, 124, 127, 128]
+    rows = []
+    for i, m in enumerate(MONSTERS):
+        if i < 48:
+            zone, bz = i // 8, -1
+        elif i < 64:
+            zone, bz = -1, (i - 48) // 4
+        else:
+            zone, bz = -1, -1
+        lvl = (zone if zone >= 0 else (bz + 2 if bz >= 0 else 3)) + 1
+        boss = 64 <= i <= 73
+        name = title(m)
+        r = dict(code_name=m, display_string=add_string("monster_%s" % m, name),
+                 ultra_string=add_string("monster_ultra_%s" % m, "Ultra " + name), title=boss,
+                 can_deactivate=not boss, sprite_sheet=i, idle_sound=idle[i % 10],
+                 attack_sound=attack[i % 10], ultra_100=boss, can_be_unique=not boss and m not in PASSIVE,
+                 is_demon=m in DEMON, is_undead=m in UNDEAD, flies=m in FLYING,
+                 fly_bob=m in FLYING and i % 2 == 0, waller=m in WALLERS,
+                 gives_exp=m not in PASSIVE, hp=(40 * lvl + 10 * (i % 8)) * (20 if boss else 1),
+                 ultra_hp=(80 * lvl + 20 * (i % 8)) * (20 if boss else 1),
+                 regen_per_sec=lvl if boss or m in UNDEAD else 0,
+                 world_width=2.5 if boss else 1.0 + (i % 3) * 0.25,
+                 world_height=3.0 if boss else 1.0 + (i % 4) * 0.25,
+                 damage_type=[0, 2, 3, 4, 5, 1][i % 6] if i % 3 == 0 else 0,
+                 min_damage=2 * lvl + i % 4, max_damage=4 * lvl + i % 6,
+                 atk_rate=90 if m in RANGED else 60, atk_range=8.0 if m in RANGED else 1.5,
+                 ranged_atk=m in RANGED, fast_atk_anim=i % 4 == 1,
+                 speed=0.0 if m in PASSIVE and i >= 79 else 0.6 + (i % 5) * 0.1,
+                 jump_speed=0.0 if m in FLYING else 0.35, anim_speed=1.0,
+                 has_wand=m in RANGED, rotate_x=10.0, rotate_y=20.0, wand_end_x=22.0, wand_end_y=8.0,
+                 zone=zone, surface_respawn=zone == 0 or m in PASSIVE, nightmare=i < 48 and i % 2 == 0,
+                 badlands_zone=bz, gold_drop=m not in PASSIVE, survival_drop=m in PASSIVE or i % 5 == 0,
+                 drop_rate=100 if boss else (0 if m in PASSIVE else 10 + i % 10),
+                 treasure=16 if boss else (i % 99 if m not in PASSIVE else 4))
+        rows.append(r)
+    cols = ["code_name", "display_string", "ultra_string", "title", "can_deactivate", "sprite_sheet",
+            "idle_sound", "attack_sound", "ultra_100", "can_be_unique", "is_demon", "is_undead", "flies",
+            "fly_bob", "waller", "gives_exp", "hp", "ultra_hp", "regen_per_sec", "world_width",
+            "world_height", "damage_type", "min_damage", "max_damage", "atk_rate", "atk_range",
+            "ranged_atk", "fast_atk_anim", "speed", "jump_speed", "anim_speed", "has_wand", "rotate_x",
+            "rotate_y", "wand_end_x", "wand_end_y", "zone", "surface_respawn", "nightmare",
+            "badlands_zone", "gold_drop", "survival_drop", "drop_rate", "treasure"]
+    write_table("monsters", cols, rows)
+
+
+def make_monster_scaling():
+    rows = []
+    for i in range(110):
+        lvl = i + 1
+        hp = 1.07 ** i
+        dmg = 1.05 ** i
+        rows.append(dict(level=lvl, monster_hp_scale=round(hp, 4), monster_dmg_scale=round(dmg, 4),
+                         armor=4 * lvl, monster_hp_creative=round(hp * 0.5, 4),
+                         monster_dmg_creative=round(dmg * 0.5, 4), expected_plr_armor=6 * lvl,
+                         xp_per_mob=int(round(12 * 1.09 ** i))))
+    write_table("monster_scaling", ["level", "monster_hp_scale", "monster_dmg_scale", "armor",
+                                    "monster_hp_creative", "monster_dmg_creative",
+                                    "expected_plr_armor", "xp_per_mob"], rows)
+
+
+# ---------------------------------------------------------------------------------------------
+# Objects and pets
+# ---------------------------------------------------------------------------------------------
+OBJECT_NAMES = {
+    0: "torch", 1: "campfire", 2: "wall_torch", 3: "standing_torch", 4: "chimney_smoke",
+    5: "workbench", 6: "anvil", 7: "furnace", 8: "loom", 9: "sapling_oak", 10: "young_oak",
+    11: "oak_tree", 12: "oak_top", 13: "oak_stump", 14: "pine_tree", 15: "pine_top",
+    16: "pine_stump", 17: "sapling_birch", 18: "young_birch", 19: "birch_tree", 20: "birch_top",
+    21: "birch_stump", 22: "willow_tree", 23: "willow_top", 24: "willow_stump", 26: "berry_bush",
+    28: "beehive", 29: "well", 30: "mailbox", 31: "noticeboard", 33: "bed", 34: "homestone",
+    35: "mirror", 36: "alchemy_table", 42: "cow_pen", 56: "rose_bush", 60: "grape_vine",
+    71: "apple_bush", 72: "crop_plot", 73: "scarecrow_post", 74: "chest", 75: "chest_open",
+    78: "door_wood", 79: "door_wood_open", 80: "door_iron", 81: "door_iron_open",
+    82: "door_stone", 83: "door_stone_open", 84: "shrine", 108: "mound", 109: "timed_crystal",
+    112: "mystery_seedling", 117: "morph_plant", 124: "ancient_tree", 125: "ancient_top",
+    126: "ancient_stump", 147: "fountain", 148: "windmill", 167: "vault_door", 179: "chimney_a",
+    180: "chimney_b", 181: "chimney_c", 182: "chimney_d",
+}
+ANIMATED = {0, 1, 2, 3, 4, 5, 147, 148, 179, 180, 181, 182}
+
+
+def make_objects():
+    rows = []
+    for o in range(183):
+        tok = OBJECT_NAMES.get(o, "object_%03d" % o)
+        tree = tok.endswith("_tree")
+        growing = tok.startswith("sapling") or tok.startswith("young")
+        door = 78 <= o <= 83
+        torch = o in (0, 1, 2, 3)
+        replace = -1
+        if growing:
+            replace = o + 1 if tok.startswith("sapling") else o + 1
+        elif door:
+            replace = o + 1 if o % 2 == 0 else o - 1
+        elif o == 74:
+            replace = 75
+        r = dict(object_type=tok, display_string=add_string("object_%s" % tok, title(tok)),
+                 use_sound=9 if door else (11 if o == 74 else -1), can_deactivate=not (torch or o in ANIMATED),
+                 is_chopable=tree or growing or o in (26, 56, 60, 71), can_select=True,
+                 can_operate=door or o in (5, 6, 7, 8, 29, 30, 31, 33, 34, 35, 36, 74, 84),
+                 can_pickup=o not in (11, 14, 19, 22, 124, 34) and not door,
+                 shift_pickup=o in (5, 6, 7, 8, 36), is_tall_object=tree, open_crafting=o in (5, 6, 7, 8, 36),
+                 interact_quantity=3 if tree else (1 if o in (26, 56, 60, 71, 28) else 0),
+                 interact_item=41 if tree else (514 if o in (26, 56, 60, 71) else (-1 if o != 28 else 520)),
+                 extra_percent=10 if tree else 0, replace=replace,
+                 pickup_item=(277 + o % 7) if o >= 5 else -1, new_world_item=(277 + o % 7) if o >= 5 else -1,
+                 place_ground=not (o in (2, 0)), check_nearby=o in (5, 6, 7, 8, 36, 33, 34),
+                 growth_rate=600 if growing else 0, rot_rate=0, perennial=3 if o in (26, 56, 60, 71) else 0,
+                 season_flags=0, season_item=-1, hit_points=30 if tree else (10 if growing else 0),
+                 light_flicker=torch, light_radius=6.0 if torch else (3.0 if o == 109 else 0.0),
+                 light_red=255 if torch else 0, light_green=180 if torch else 0, light_blue=80 if torch else 0,
+                 world_width=1.0, world_height=2.0 if door or tree else 1.0, world_depth=0.4 + (o % 5) * 0.01,
+                 animates=o in ANIMATED, pixel_x=(o % 16) * 32, pixel_y=(o // 16) * 32, pixel_width=32,
+                 pixel_height=32, wrld_width_var=0.2 if tree else 0.0, wrld_height_var=0.3 if tree else 0.0)
+        rows.append(r)
+    cols = ["object_type", "display_string", "use_sound", "can_deactivate", "is_chopable", "can_select",
+            "can_operate", "can_pickup", "shift_pickup", "is_tall_object", "open_crafting",
+            "interact_quantity", "interact_item", "extra_percent", "replace", "pickup_item",
+            "new_world_item", "place_ground", "check_nearby", "growth_rate", "rot_rate", "perennial",
+            "season_flags", "season_item", "hit_points", "light_flicker", "light_radius", "light_red",
+            "light_green", "light_blue", "world_width", "world_height", "world_depth", "animates",
+            "pixel_x", "pixel_y", "pixel_width", "pixel_height", "wrld_width_var", "wrld_height_var"]
+    write_table("objects", cols, rows)
+
+
+PETS = ["kitten", "puppy", "bunny", "fox_kit", "owlet", "bat_pet", "frog", "hedgehog", "piglet",
+        "fairy", "dragonling", "ghost_pet", "slime_pet", "turtle", "crab", "beetle", "raven",
+        "snail", "phoenix_chick", "lamb", "duckling", "mouse", "wisp_pet", "golem_pet", "imp_pet",
+        "moth"]
+FLYING_PETS = {"owlet", "bat_pet", "fairy", "dragonling", "ghost_pet", "raven", "phoenix_chick",
+               "wisp_pet", "imp_pet", "moth"}
+
+
+def make_ambient():
+    rows = [dict(code_name=p, sprite_filename="pet_%s" % p, is_flying=p in FLYING_PETS) for p in PETS]
+    write_table("ambient", ["code_name", "sprite_filename", "is_flying"], rows)
+
+
+# ---------------------------------------------------------------------------------------------
+# Effects, missiles, classes
+# ---------------------------------------------------------------------------------------------
+def make_emitters():
+    base = ["smoke", "sparks", "fire_trail", "frost_trail", "spark_trail", "poison_trail",
+            "arcane_trail", "blood", "dust", "leaves", "bubbles", "embers", "glow", "heal",
+            "mana", "dig_dust", "rain_splash", "snow", "torch_flame", "chimney_smoke"]
+    rows = []
+    for e in range(54):
+        name = base[e] if e < len(base) else "effect_%02d" % e
+        rows.append(dict(emitter_type=name, rate=1 + e % 8, attach_unit=e % 4 != 3))
+    write_table("emitters", ["emitter_type", "rate", "attach_unit"], rows)
+
+
+def make_missiles():
+    dmg_names = ["physical", "arcane", "fire", "cold", "lightning", "poison"]
+    colours = [(200, 200, 200), (180, 90, 255), (255, 120, 20), (120, 200, 255), (255, 255, 120),
+               (90, 220, 60)]
+    rows = []
+    for m in range(63):
+        if m == 2:
+            tok, dt, beam = "magic_bolt", 1, False
+        elif 3 <= m <= 7:
+            dt = m - 2
+            tok, beam = "bolt_%s" % dmg_names[dt], False
+        elif m == 8:
+            tok, dt, beam = "beam", 1, True
+        elif 9 <= m <= 13:
+            dt = m - 8
+            tok, beam = "beam_%s" % dmg_names[dt], True
+        else:
+            dt, beam = m % 6, m % 11 == 0
+            tok = ["arrow", "rock", "bomb", "fireball", "ice_shard", "spit"][m % 6] + "_%02d" % m
+        c = colours[dt]
+        grav = tok.startswith("rock") or tok.startswith("bomb")
+        rows.append(dict(missile_type=tok, velocity=0.4 if grav else 0.6 + (m % 4) * 0.1,
+                         collision_radius=0.25, drawn_diameter=1.0 if beam else 0.75,
+                         red=c[0], green=c[1], blue=c[2], emitter=(2 + dt) if 2 <= m <= 7 else (m % 54 if m % 3 == 0 else -1),
+                         inaccurate=m % 5 == 0, hits_units=True, gravity=grav, is_beam=beam, damage_type=dt,
+                         texture_index=14 if m == 20 else (m % 16 if m > 13 else 0),
+                         texture_rotate=m > 13 and m % 2 == 0))
+    write_table("missiles", ["missile_type", "velocity", "collision_radius", "drawn_diameter", "red",
+                             "green", "blue", "emitter", "inaccurate", "hits_units", "gravity", "is_beam",
+                             "damage_type", "texture_index", "texture_rotate"], rows)
+
+
+CLASSES = ["bard", "cleric", "enchanter", "necromancer", "paladin", "rogue", "warrior", "wizard"]
+
+
+def make_character_classes(fam):
+    ancients = [c for c in sorted(fam) if fam[c] == "ancient"]
+    rows = []
+    for i, c in enumerate(CLASSES):
+        caster = c in ("cleric", "enchanter", "necromancer", "wizard")
+        a = ancients[i * 5:(i + 1) * 5]
+        rows.append(dict(object_type="character_class_%s" % c,
+                         char_class_string=add_string("class_%s" % c, title(c)),
+                         char_class_desc=add_string("class_desc_%s" % c, "The %s." % title(c)),
+                         is_locked=c in ("necromancer", "paladin"), uses_int=caster,
+                         weapon_flags=0x7F if c == "bard" else (3 if caster else 0x7C),
+                         ancient_1=a[0], ancient_5=a[1], ancient_10=a[2], ancient_15=a[3], ancient_20=a[4]))
+    write_table("character_classes", ["object_type", "char_class_string", "char_class_desc", "is_locked",
+                                      "uses_int", "weapon_flags", "ancient_1", "ancient_5", "ancient_10",
+                                      "ancient_15", "ancient_20"], rows)
+
+
+# ---------------------------------------------------------------------------------------------
+# Recipes and runewords
+# ---------------------------------------------------------------------------------------------
+def make_recipes(fam):
+    craftable = [c for c in sorted(fam) if fam[c] in ("armour", "hat", "wand", "melee", "potion",
+                                                       "food", "block", "pick", "ring", "blueprint",
+                                                       "brew", "seed", "back")]
+    ores = [c for c in sorted(fam) if fam[c] == "ore"]
+    rng = random.Random(284)
+    order = list(range(284))
+    rng.shuffle(order)
+    locked = {}
+    for item, rec in RECIPE_LOCKED.items():
+        locked.setdefault(rec, item)
+    rows = []
+    for r in range(284):
+        final = locked.get(r, craftable[(r * 7) % len(craftable)])
+        f = fam[final]
+        rows.append(dict(recipe_name="recipe_%03d_%s" % (r, f),
+                         desc_string=add_string("recipe_desc_%d" % r, "Makes a %s." % title(f).lower())
+                         if r % 4 == 0 else -1,
+                         sort_order=order[r], reveal_group=(r * 217) // 284, category=r % 11,
+                         final_item=final, final_quantity=10 if f == "block" else 1,
+                         quantity_1=2 + r % 4, quantity_2=1 + r % 3 if r % 2 else 0,
+                         quantity_3=1 if r % 5 == 0 else 0, quantity_4=0,
+                         item_1=ores[r % len(ores)], item_2=ores[(r + 3) % len(ores)] if r % 2 else -1,
+                         item_3=-1, item_4=-1, mushroom_1=-1, mushroom_2=-1,
+                         mushroom_3=r % 8 if r % 5 == 0 else -1, mushroom_4=-1,
+                         nearby_object=[-1, 5, 6, 7, 36][r % 5], crystal_shards=(r % 7) * 5,
+                         compost=(r % 3) * 10))
+    cols = ["recipe_name", "desc_string", "sort_order", "reveal_group", "category", "final_item",
+            "final_quantity", "quantity_1", "quantity_2", "quantity_3", "quantity_4", "item_1", "item_2",
+            "item_3", "item_4", "mushroom_1", "mushroom_2", "mushroom_3", "mushroom_4", "nearby_object",
+            "crystal_shards", "compost"]
+    write_table("recipes", cols, rows)
+
+
+def make_runewords(fam):
+    runeword_items = [c for c in sorted(fam) if fam[c] == "runeword"]
+    sets = [c for c in sorted(fam) if fam[c] == "set"]
+    weapon_rows = set(range(0, 4)) | set(range(14, 18)) | {28} | set(range(55, 63))
+    crystal_rows = set(range(70, 78)) | set(range(81, 89))
+    rows = []
+    for w in range(90):
+        r = dict(runeword="runeword_%02d" % w, final_item=-1, armor_slot=-1, any_weapon=False,
+                 weapon_type=0, any_crystal=False, runeword_item=runeword_items[w % len(runeword_items)])
+        for k in range(1, 8):
+            r["item_%d" % k] = -1
+        if w in weapon_rows:
+            r.update(any_weapon=True, weapon_type=1 if w % 2 == 0 else 0x7C)
+        elif w in crystal_rows:
+            r.update(any_crystal=True)
+        else:
+            r.update(armor_slot=[2, 3, 4, 1][w % 4], final_item=sets[w % len(sets)])
+        r["item_1"] = 229 + w % 20
+        if w % 3 == 0:
+            r["item_2"] = 96 + w % 13
+        rows.append(r)
+    cols = ["runeword", "final_item", "armor_slot", "any_weapon", "weapon_type", "any_crystal",
+            "runeword_item"] + ["item_%d" % k for k in range(1, 8)]
+    write_table("runewords", cols, rows)
+
+
+# ---------------------------------------------------------------------------------------------
+# Quests, levels, achievements, story
+# ---------------------------------------------------------------------------------------------
+def make_quests():
+    nxt = {}
+    for q in range(0, 20):
+        nxt[q] = q + 1
+    nxt[20] = -1
+    nxt[21] = nxt[22] = nxt[24] = 1
+    nxt[23] = -1
+    for q in range(25, 30):
+        nxt[q] = q + 1
+    nxt[29] = 34
+    nxt[30] = 34
+    nxt[31] = nxt[32] = nxt[33] = 26
+    for q in range(34, 44):
+        nxt[q] = q + 1
+    nxt[44] = -1
+    for q in range(45, 56):
+        nxt[q] = -1
+    rewards = {3: 175, 27: 175, 8: 114}
+    rows = []
+    for q in range(56):
+        nobj = 1 + q % 3
+        r = dict(quest="quest_%02d" % q, hidden=45 <= q <= 53,
+                 title=add_string("quest_title_%d" % q, "Quest %d" % q),
+                 text=add_string("quest_text_%d" % q, "The story of quest %d.#nSpeak to the townsfolk." % q),
+                 num_objectives=nobj)
+        for k in range(1, 4):
+            r["obj_text_%d" % k] = add_string("quest_%d_obj_%d" % (q, k), "Objective %d of quest %d" % (k, q)) if k <= nobj else -1
+            r["obj_text_%dc" % k] = -1
+            r["obj_%d_multi" % k] = k <= nobj and q % 4 == 0
+        r.update(complete_text=add_string("quest_done_%d" % q, "Quest %d complete!" % q),
+                 reward=rewards.get(q, 176 if q % 5 == 0 else -1), reward_stack_size=1 if q in rewards else 3,
+                 experience=50 + 25 * q, survival_exp=20 + 10 * q, next_quest=nxt[q])
+        rows.append(r)
+    cols = ["quest", "hidden", "title", "text", "num_objectives", "obj_text_1", "obj_text_2", "obj_text_3",
+            "obj_text_1c", "obj_text_2c", "obj_text_3c", "obj_1_multi", "obj_2_multi", "obj_3_multi",
+            "complete_text", "reward", "reward_stack_size", "experience", "survival_exp", "next_quest"]
+    write_table("quests", cols, rows)
+
+
+def make_levels():
+    rows = []
+    for i in range(100):
+        lvl = i + 1
+        rows.append(dict(level=lvl, hit_points=50 + 10 * i, exp_needed=int(round(100 * lvl ** 2.2)),
+                         death_cost=5 * lvl * lvl, stomach=100 + 2 * i,
+                         survival_exp_needed=int(round(50 * lvl ** 1.5))))
+    write_table("levels", ["level", "hit_points", "exp_needed", "death_cost", "stomach",
+                           "survival_exp_needed"], rows)
+
+
+ACHIEVEMENTS = ["first_dig", "first_kill", "first_craft", "level_10", "level_50", "level_100",
+                "survival_rank_10", "rich", "explorer", "boss_slayer", "farmer", "builder",
+                "collector", "angler", "gardener", "ancient_master", "pet_lover", "runesmith",
+                "badlands", "deep_delver"]
+
+
+def make_achievements():
+    rows = []
+    for i, a in enumerate(ACHIEVEMENTS):
+        rows.append(dict(achievement=a, name_string=add_string("ach_name_%s" % a, title(a)),
+                         desc_string=add_string("ach_desc_%s" % a, "Achieve %s." % title(a).lower()),
+                         points=10 + 5 * (i % 5)))
+    write_table("achievement", ["achievement", "name_string", "desc_string", "points"], rows)
+
+
+def make_story():
+    rows = [dict(story_type="intro", text_filename="intro")]
+    for p in range(1, 14):
+        rows.append(dict(story_type="page_%02d" % p, text_filename="page_%02d" % p))
+    write_table("story", ["story_type", "text_filename"], rows)
+
+
+def main():
+    make_sounds()
+    make_damage_types()
+    make_block_textures()
+    make_props()
+    make_tiles()
+    make_equipment_slots()
+    fam = make_items()
+    make_treasure(fam)
+    make_monster_sprites()
+    make_monsters()
+    make_monster_scaling()
+    make_objects()
+    make_emitters()
+    make_missiles()
+    make_recipes(fam)
+    make_runewords(fam)
+    make_quests()
+    make_levels()
+    make_character_classes(fam)
+    make_ambient()
+    make_achievements()
+    make_story()
+    write_strings()
+
+
+if __name__ == "__main__":
+    main()
