@@ -1,0 +1,41 @@
+# Engine core A: game image, assertions, debug log, tracked allocation, random source, matrices,
+# splines, trigonometry, crash trace.
+target_sources(kvt_game PRIVATE
+  src/core/kvt_image.cpp
+  src/core/ec_assert.cpp
+  src/core/ec_debug_log.cpp
+  src/core/ec_memory.cpp
+  src/core/ec_random.cpp
+  src/core/ec_trig.cpp
+  src/core/ec_matrix.cpp
+  src/core/ec_spline.cpp
+  native/native_trace.cpp)
+
+# Crash trace: every function of the game code records its entry (one load and two stores).
+# The trace's own file and system headers are left out; tests and tools are not instrumented.
+option(KVT_CRASH_TRACE "Instrument game code for the crash trace" ON)
+if(KVT_CRASH_TRACE)
+  target_compile_options(kvt_game PRIVATE -finstrument-functions
+    -finstrument-functions-exclude-file-list=/usr/include,/usr/lib)
+  set_property(SOURCE native/native_trace.cpp APPEND PROPERTY COMPILE_OPTIONS -fno-instrument-functions)
+endif()
+
+# Writes the image's writable range after KVT_image_init() to a file (image identity test).
+add_executable(core_a_image_dump tests/core_a/image_dump.cpp)
+target_link_libraries(core_a_image_dump PRIVATE kvt_game)
+
+kvt_add_test(NAME core_a_tests SOURCES
+  tests/core_a/assert_memory_test.cpp
+  tests/core_a/random_test.cpp
+  tests/core_a/matrix_spline_test.cpp
+  tests/core_a/trig_test.cpp
+  tests/core_a/image_test.cpp
+  tests/core_a/trace_test.cpp)
+target_compile_definitions(core_a_tests PRIVATE KVT_IMAGE_DUMP="$<TARGET_FILE:core_a_image_dump>")
+add_dependencies(core_a_tests core_a_image_dump)
+
+# Build check: no object of game logic may define a writable symbol outside the image section.
+add_test(NAME core_a.image_globals
+  COMMAND sh ${CMAKE_SOURCE_DIR}/tools/check_image_globals.sh ${CMAKE_BINARY_DIR}/CMakeFiles/kvt_game.dir)
+add_test(NAME core_a.image_globals_selftest
+  COMMAND sh ${CMAKE_SOURCE_DIR}/tests/core_a/check_image_globals_selftest.sh ${CMAKE_SOURCE_DIR} ${CMAKE_CXX_COMPILER})

@@ -1,0 +1,125 @@
+// Assertions: the standard-error report (platform layer, outside the game image) and the
+// once-per-site debug-log report (inside the image).
+#include "core/ec_assert.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/ec_debug_log.h"
+#include "core/kvt_image.h"
+
+// The main loop's frame counter lives here until the main loop's own module takes it over.
+KVT_STATE uint32_t frames;
+
+namespace {
+
+// --- Standard-error sites: platform-layer state, ordinary globals kept for the whole process ---
+struct assert_site {
+  const char *file;  // the caller's constant text, compared by identity
+  int line;
+  unsigned count;
+};
+assert_site assert_sites[max_assert_sites];
+int num_assert_sites;
+
+// --- Debug-log sites: game-image state ---
+// Same layout as a safestring (length + 1024 UTF-16 units); private until the string module exists.
+struct site_name {
+  int32_t length;
+  wchar16 text[1024];
+};
+struct assert_log_site {
+  int32_t line;  // -1: free slot
+  site_name file;
+};
+KVT_STATE assert_log_site assert_log_sites[max_assert_log_sites];
+KVT_STATE bool assert_log_sites_ready;
+
+const char *base_name(const char *path) {
+  const char *base = path;
+  for (const char *p = path; *p; p++)
+    if (*p == '\\' || *p == '/') base = p + 1;
+  return base;
+}
+
+wchar16 ascii_lower(wchar16 u) { return (u >= u'A' && u <= u'Z') ? (wchar16)(u + 32) : u; }
+
+bool same_name(const site_name &a, const site_name &b) {
+  if (a.length != b.length) return false;
+  for (int i = 0; i < a.length; i++)
+    if (ascii_lower(a.text[i]) != ascii_lower(b.text[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+void assert_reset_sites() {
+  for (auto &site : assert_log_sites) {
+    site.line = -1;
+    site.file.length = 0;
+    site.file.text[0] = 0;
+  }
+  assert_log_sites_ready = true;
+}
+
+bool __wrap_assert_failed(const char *expression, const char *file, const char *signature, int line, bool stack) {
+  int found = -1;
+  for (int i = 0; i < num_assert_sites; i++)
+    if (assert_sites[i].file == file && assert_sites[i].line == line) found = i;
+  if (found < 0 && num_assert_sites < max_assert_sites) {
+    found = num_assert_sites++;
+    assert_sites[found] = {file, line, 0};
+    fprintf(stderr, "native: ASSERT( %s ) %s:%d in %s (frame %u)\n", expression ? expression : "",
+            file ? base_name(file) : "", line, signature ? signature : "", frames);
+  }
+  if (found >= 0) assert_sites[found].count++;
+  assert_failed(expression, file, signature, line, stack);
+  return false;
+}
+
+bool assert_failed(const char *expression, const char *file, const char *signature, int line, bool) {
+  if (expression && file && signature && line >= 0 && !assert_exists(line, file)) {
+    debug_log_format_line(u"ASSERT( %S )", expression);
+    debug_log_format_line(u"Function: %S", signature);
+    debug_log_format_line(u"File: %S", file);
+    debug_log_format_line(u"Line: %i", line);
+  }
+  return false;
+}
+
+bool assert_exists(int line, const char *file) {
+  if (!KVT_ASSERT_TEXT(file, "file_name")) return false;
+  if (!assert_log_sites_ready) assert_reset_sites();
+  // The file name as a string record (one unit per byte, widened as a signed byte), cut at 1023.
+  site_name name;
+  size_t full_length = strlen(file);
+  name.length = full_length < 1023 ? (int32_t)full_length : 1023;
+  for (int i = 0; i < name.length; i++) name.text[i] = (wchar16)(int16_t)(signed char)file[i];
+  name.text[name.length] = 0;
+  int slot = line & 0xFFF;
+  for (int probe = 0; probe < max_assert_log_sites; probe++) {
+    assert_log_site &site = assert_log_sites[slot];
+    if (site.line == -1) {
+      site.line = line;
+      // A name that did not fit is not stored: the slot keeps an empty name.
+      if (KVT_ASSERT_TEXT(full_length < 1024, "src->length < max_string_size")) site.file = name;
+      return false;
+    }
+    if (site.line == line && same_name(site.file, name)) return true;
+    slot = (slot + 1) & 0xFFF;
+  }
+  return true;
+}
+
+void KVT_native_assert_summary() {
+  for (int i = 0; i < num_assert_sites; i++)
+    if (assert_sites[i].count > 1)
+      fprintf(stderr, "native: assert at line %d fired %u times\n", assert_sites[i].line, assert_sites[i].count);
+  fprintf(stderr, "native: %u different asserts fired\n", (unsigned)num_assert_sites);
+}
+
+unsigned assert_site_count(const char *file, int line) {
+  for (int i = 0; i < num_assert_sites; i++)
+    if (assert_sites[i].file == file && assert_sites[i].line == line) return assert_sites[i].count;
+  return 0;
+}

@@ -1,0 +1,146 @@
+// Tracked allocation: one fixed table of live blocks, searched linearly.
+#include "core/ec_memory.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/ec_assert.h"
+#include "core/ec_debug_log.h"
+#include "core/kvt_image.h"
+
+namespace {
+
+// Same layout as a safestring (length + 1024 UTF-16 units); private until the string module exists.
+struct alloc_text {
+  int32_t length;
+  wchar16 text[1024];
+};
+
+struct allocation_entry {
+  uint8_t free_flag;  // true for a free entry (set by the image init)
+  alloc_text file;
+  alloc_text info;
+  int32_t line;
+  int32_t size;
+  void *mem_ptr;  // null when free
+};
+
+KVT_STATE allocation_entry allocations_hash_tbl[memory_hash_tbl_size];
+KVT_STATE int num_memory_allocations;
+KVT_STATE int memory_allocated_bytes;
+KVT_STATE int allocation_search_start;
+
+void text_from_narrow(alloc_text &dest, const char *src) {
+  int n = 0;
+  for (; src && src[n] && n < 1023; n++) dest.text[n] = (wchar16)(int16_t)(signed char)src[n];
+  dest.length = n;
+  dest.text[n] = 0;
+}
+
+// Narrow copy of a text record for a standard-error line: units of 128 or more become '?'.
+void text_to_narrow(const alloc_text &src, char *out, size_t out_size) {
+  size_t n = 0;
+  for (; n + 1 < out_size && (int)n < src.length; n++) {
+    wchar16 u = src.text[n];
+    out[n] = u >= 128 ? '?' : (char)u;
+  }
+  out[n] = 0;
+}
+
+// --- Private stand-ins for modules not built yet (fold into them once they exist) ---
+
+// The configuration's verbose loading switch (off by default).
+bool core_a_verbose_loading() { return false; }
+
+// A warning message box: on this platform one standard-error line.
+void core_a_message_box(const char *caption, const char *text) {
+  fprintf(stderr, "native: MessageBox [%.255s] %.2047s\n", caption, text);
+}
+
+}  // namespace
+
+void memory_system_reset() {
+  for (auto &entry : allocations_hash_tbl) {
+    entry = allocation_entry{};
+    entry.free_flag = 1;
+  }
+  num_memory_allocations = 0;
+  memory_allocated_bytes = 0;
+  allocation_search_start = 0;
+}
+
+void *kuv_malloc(int size, const char *file, int line, const char *info) {
+  if (!KVT_ASSERT(num_memory_allocations < memory_hash_tbl_size)) return nullptr;
+  // A table that start-up never reset holds no live block yet: make it usable.
+  if (num_memory_allocations == 0 && !allocations_hash_tbl[0].free_flag && !allocations_hash_tbl[0].mem_ptr)
+    memory_system_reset();
+  int index = allocation_search_start;
+  for (int probe = 0; probe < memory_hash_tbl_size && !allocations_hash_tbl[index].free_flag; probe++)
+    index = (index + 1) % memory_hash_tbl_size;
+  if (!KVT_ASSERT_TEXT(allocations_hash_tbl[index].free_flag, "allocations_hash_tbl[index].free")) return nullptr;
+  if (!KVT_ASSERT(allocations_hash_tbl[index].mem_ptr == NULL)) return nullptr;
+  // A negative size is a caller's fault; never hand it to the system allocator as a huge request.
+  if (!KVT_ASSERT(size >= 0)) return nullptr;
+  void *p = KVT_game_malloc((size_t)size);
+  if (!p) {
+    debug_log_format_line(u"Memory Allocation Failed! %i", size);
+    if (core_a_verbose_loading()) debug_log_save(false);
+    KVT_ASSERT(p);
+    return nullptr;
+  }
+  allocation_entry &entry = allocations_hash_tbl[index];
+  entry.free_flag = 0;
+  text_from_narrow(entry.file, file);
+  text_from_narrow(entry.info, info);
+  entry.line = line;
+  entry.size = size;
+  entry.mem_ptr = p;
+  memory_allocated_bytes += size;
+  num_memory_allocations++;
+  allocation_search_start = (allocation_search_start + 1) % memory_hash_tbl_size;
+  return p;
+}
+
+void kuv_free(void *pointer) {
+  int count = 0;
+  while (count < memory_hash_tbl_size &&
+         (allocations_hash_tbl[count].free_flag || allocations_hash_tbl[count].mem_ptr != pointer || !pointer))
+    count++;
+  if (!KVT_ASSERT(count < memory_hash_tbl_size)) return;
+  allocation_entry &entry = allocations_hash_tbl[count];
+  KVT_game_free(entry.mem_ptr);
+  memory_allocated_bytes -= entry.size;
+  num_memory_allocations--;
+  entry = allocation_entry{};
+  entry.free_flag = 1;
+}
+
+void memory_system_close() {
+  if (num_memory_allocations <= 0) return;
+  for (int i = 0; i < memory_hash_tbl_size; i++) {
+    const allocation_entry &entry = allocations_hash_tbl[i];
+    if (entry.free_flag) continue;
+    if (!KVT_ASSERT(allocations_hash_tbl[i].mem_ptr != NULL)) return;
+    char file[1024], info[1024], text[516];
+    text_to_narrow(entry.file, file, sizeof file);
+    text_to_narrow(entry.info, info, sizeof info);
+    // The text fits its 516-byte buffer: very long file and info texts are cut to 240 and 200.
+    if (info[0])
+      snprintf(text, sizeof text, "Unfreed Memory\n\nFile : %.240s\nLine : %i\nSize : %i\nInfo : %.200s", file,
+               entry.line, entry.size, info);
+    else
+      snprintf(text, sizeof text, "Unfreed Memory\n\nFile : %.240s\nLine : %i\nSize : %i", file, entry.line,
+               entry.size);
+    core_a_message_box("MEMORY NOT FREED", text);
+  }
+}
+
+int memory_num_allocations() { return num_memory_allocations; }
+int memory_allocated_bytes_total() { return memory_allocated_bytes; }
+
+void *kvt_malloc(size_t size) { return calloc(1, size ? size : 1); }
+
+// Stand-ins until network play exists: its snapshot-aware heap hooks become plain heap calls.
+void *KVT_game_malloc(size_t size) { return kvt_malloc(size); }
+void KVT_game_free(void *block) { free(block); }

@@ -1,0 +1,52 @@
+// Random source and random picker. Every random number of the game logic comes from one
+// deterministic generator, so two machines with the same state and seed stay in step and a
+// recorded game replays. Each draw names its source file and line so a trace of draws can be
+// compared between machines. A guard ends the program after an absurd number of draws (a search
+// that does not end). The picker collects candidates and chooses one uniformly.
+//
+// Use: int r = KVT_RAND();            // 0..32767, tagged with this file and line
+//      picker_size = 0; picker_add(a); picker_add(b); int v = picker_choose();
+#pragma once
+#include <cstdio>
+
+#include "core/ec_types.h"
+
+constexpr int max_picker_size = 1024;
+constexpr int rand_stuck_draws = 200000000;  // the draw that ends the program
+
+// Picker candidates (game image). Empty the picker by setting picker_size to 0.
+extern int picker_size;
+extern int picker_entries[max_picker_size];
+
+#define KVT_RAND() KVT_rand_at(__FILE__, __LINE__)
+
+// One draw 0..32767 tagged with the calling site (written to an open draw trace).
+int KVT_rand_at(const char *file, int line);
+// One untagged draw; shares the state and the draw counter with KVT_rand_at.
+int kvt_rand();
+// Seeds the generator (app mode 0): KVT_SEED, when set, replaces the seed; the draw counter stays.
+void kvt_srand(uint32_t seed);
+// Seeds the generator for a network session and restarts the draw counter.
+void KVT_native_set_seed(uint32_t seed);
+// The generator state.
+uint32_t KVT_native_rand_state();
+// Draws since process start or the last session seeding.
+int KVT_native_rand_calls();
+// Traces every tagged draw ("%u %s:%d\n") into file until game_tick_count reaches until_step;
+// an open trace is closed first. The trace takes ownership of file (null: no trace).
+void KVT_native_rand_trace(FILE *file, uint32_t until_step);
+
+// Adds a candidate; at 1024 held it reports an assertion and adds nothing.
+void picker_add(int value);
+// Answers a held candidate chosen by one draw tagged with the caller's site; -1 when empty.
+int picker_choose_at(const char *file, int line);
+#define picker_choose() picker_choose_at(__FILE__, __LINE__)
+// Replaces the first entry equal to value by the last one; a missing value changes nothing.
+void picker_remove_value(int value);
+// Candidates held.
+int picker_current_size();
+
+// Network play's seed hook: the seed to use (the wanted one outside recording and replay).
+uint32_t KVT_input_seed(uint32_t wanted);
+// Network play's runaway-search stop: prints the diagnostic and the assertion summary, aborts.
+[[noreturn]] void KVT_native_stuck();

@@ -1,0 +1,9 @@
+// Builds the game image: each module's image-init function sets its non-zero initial values and
+// binds its handler tables. Keep this a plain list in a fixed order; add one line per module.
+#include "core/kvt_image.h"
+
+#include "core/ec_assert.h"
+
+void KVT_image_init() {
+  assert_reset_sites();  // debug-log assertion sites: every slot free (line -1)
+}
