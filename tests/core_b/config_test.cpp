@@ -1,0 +1,1 @@
+#include "core_b_support.h"
