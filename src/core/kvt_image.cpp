@@ -3,7 +3,9 @@
 #include "core/kvt_image.h"
 
 #include "core/ec_assert.h"
+#include "core/ec_strings.h"
 
 void KVT_image_init() {
   assert_reset_sites();  // debug-log assertion sites: every slot free (line -1)
+  strings_image_init();  // the string table's descriptor
 }
