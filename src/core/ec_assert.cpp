@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/ec_debug_log.h"
+#include "core/ec_strings.h"
 #include "core/kvt_image.h"
 
 // The main loop's frame counter lives here until the main loop's own module takes it over.
@@ -23,11 +24,9 @@ assert_site assert_sites[max_assert_sites];
 int num_assert_sites;
 
 // --- Debug-log sites: game-image state ---
-// Same layout as a safestring (length + 1024 UTF-16 units); private until the string module exists.
-struct site_name {
-  int32_t length;
-  wchar16 text[1024];
-};
+// The name is copied here by hand rather than by the string module, whose own assertions would
+// come back into this function before the site is recorded.
+typedef safestring site_name;
 struct assert_log_site {
   int32_t line;  // -1: free slot
   site_name file;

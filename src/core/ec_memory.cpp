@@ -6,21 +6,18 @@
 #include <cstring>
 
 #include "core/ec_assert.h"
+#include "core/ec_config.h"
 #include "core/ec_debug_log.h"
+#include "core/ec_strings.h"
 #include "core/kvt_image.h"
+#include "native_platform.h"
 
 namespace {
 
-// Same layout as a safestring (length + 1024 UTF-16 units); private until the string module exists.
-struct alloc_text {
-  int32_t length;
-  wchar16 text[1024];
-};
-
 struct allocation_entry {
   uint8_t free_flag;  // true for a free entry (set by the image init)
-  alloc_text file;
-  alloc_text info;
+  safestring file;
+  safestring info;
   int32_t line;
   int32_t size;
   void *mem_ptr;  // null when free
@@ -31,15 +28,10 @@ KVT_STATE int num_memory_allocations;
 KVT_STATE int memory_allocated_bytes;
 KVT_STATE int allocation_search_start;
 
-void text_from_narrow(alloc_text &dest, const char *src) {
-  int n = 0;
-  for (; src && src[n] && n < 1023; n++) dest.text[n] = (wchar16)(int16_t)(signed char)src[n];
-  dest.length = n;
-  dest.text[n] = 0;
-}
+constexpr uint32_t memory_warning_box = 0x30;  // a warning message box (exclamation icon)
 
 // Narrow copy of a text record for a standard-error line: units of 128 or more become '?'.
-void text_to_narrow(const alloc_text &src, char *out, size_t out_size) {
+void text_to_narrow(const safestring &src, char *out, size_t out_size) {
   size_t n = 0;
   for (; n + 1 < out_size && (int)n < src.length; n++) {
     wchar16 u = src.text[n];
@@ -48,22 +40,15 @@ void text_to_narrow(const alloc_text &src, char *out, size_t out_size) {
   out[n] = 0;
 }
 
-// --- Private stand-ins for modules not built yet (fold into them once they exist) ---
-
-// The configuration's verbose loading switch (off by default).
-bool core_a_verbose_loading() { return false; }
-
-// A warning message box: on this platform one standard-error line.
-void core_a_message_box(const char *caption, const char *text) {
-  fprintf(stderr, "native: MessageBox [%.255s] %.2047s\n", caption, text);
-}
-
 }  // namespace
 
 void memory_system_reset() {
   for (auto &entry : allocations_hash_tbl) {
-    entry = allocation_entry{};
     entry.free_flag = 1;
+    entry.file.length = entry.info.length = 0;
+    entry.file.text[0] = entry.info.text[0] = 0;
+    entry.line = entry.size = 0;
+    entry.mem_ptr = nullptr;
   }
   num_memory_allocations = 0;
   memory_allocated_bytes = 0;
@@ -85,14 +70,14 @@ void *kuv_malloc(int size, const char *file, int line, const char *info) {
   void *p = KVT_game_malloc((size_t)size);
   if (!p) {
     debug_log_format_line(u"Memory Allocation Failed! %i", size);
-    if (core_a_verbose_loading()) debug_log_save(false);
+    if (config.verbose_loading) debug_log_save(false);
     KVT_ASSERT(p);
     return nullptr;
   }
   allocation_entry &entry = allocations_hash_tbl[index];
   entry.free_flag = 0;
-  text_from_narrow(entry.file, file);
-  text_from_narrow(entry.info, info);
+  safestring_create_from_char(&entry.file, file ? file : "");
+  safestring_create_from_char(&entry.info, info ? info : "");
   entry.line = line;
   entry.size = size;
   entry.mem_ptr = p;
@@ -112,8 +97,11 @@ void kuv_free(void *pointer) {
   KVT_game_free(entry.mem_ptr);
   memory_allocated_bytes -= entry.size;
   num_memory_allocations--;
-  entry = allocation_entry{};
   entry.free_flag = 1;
+  entry.mem_ptr = nullptr;
+  entry.file.length = entry.info.length = 0;
+  entry.file.text[0] = entry.info.text[0] = 0;
+  entry.line = entry.size = 0;
 }
 
 void memory_system_close() {
@@ -132,7 +120,11 @@ void memory_system_close() {
     else
       snprintf(text, sizeof text, "Unfreed Memory\n\nFile : %.240s\nLine : %i\nSize : %i", file, entry.line,
                entry.size);
-    core_a_message_box("MEMORY NOT FREED", text);
+    wchar16 wide[sizeof text];
+    size_t n = 0;
+    for (; text[n]; n++) wide[n] = (wchar16)(unsigned char)text[n];
+    wide[n] = 0;
+    KVT_MessageBoxW(nullptr, wide, u"MEMORY NOT FREED", memory_warning_box);
   }
 }
 

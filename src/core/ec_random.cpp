@@ -21,7 +21,8 @@ int rand_calls;
 FILE *rand_trace;
 uint32_t rand_trace_end;
 
-inline int draw() {
+// Left out of the crash trace: it is always inlined into the draw functions, which are recorded.
+__attribute__((no_instrument_function)) inline int draw() {
   if (++rand_calls == rand_stuck_draws) KVT_native_stuck();
   rand_state = rand_state * 214013u + 2531011u;
   return (int)(rand_state >> 16 & 0x7FFF);

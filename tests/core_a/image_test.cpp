@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -32,22 +33,39 @@ std::vector<char> dump_image(const std::string &path) {
   return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Two fresh processes build identical images. No pointer or handler slot is set by the image
-// init yet; once modules bind handler tables, their slots must be masked here.
+// Two fresh processes build identical images, apart from the pointer and handler slots, whose
+// values are addresses: a word that differs must be a pointer to the same place in each program
+// (the same offset from each program's load address).
 TEST(Image, TwoFreshProcessesBuildIdenticalImages) {
   char dir[] = "/tmp/core_a_image_XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
   std::vector<char> a = dump_image(std::string(dir) + "/a.bin");
   std::vector<char> b = dump_image(std::string(dir) + "/b.bin");
-  ASSERT_GT(a.size(), 0u);
-  EXPECT_EQ(a.size(), b.size());
-  EXPECT_TRUE(a == b);
-  // The image init did set initial values (the free site slots hold -1).
-  bool any_nonzero = false;
-  for (char c : a) any_nonzero |= c != 0;
-  EXPECT_TRUE(any_nonzero);
   std::string cmd = std::string("rm -rf ") + dir;
   EXPECT_EQ(system(cmd.c_str()), 0);
+  ASSERT_GT(a.size(), 8u);
+  ASSERT_EQ(a.size(), b.size());
+  ASSERT_EQ(a.size() % 8, 0u);  // the range is 64-byte aligned
+  uint64_t base_a, base_b;
+  memcpy(&base_a, a.data(), 8);
+  memcpy(&base_b, b.data(), 8);
+  int address_slots = 0, differing = 0;
+  bool any_nonzero = false;
+  for (size_t at = 8; at < a.size(); at += 8) {
+    uint64_t wa, wb;
+    memcpy(&wa, a.data() + at, 8);
+    memcpy(&wb, b.data() + at, 8);
+    any_nonzero |= wa != 0;
+    if (wa == wb) continue;
+    if (wa - base_a == wb - base_b) {
+      address_slots++;
+    } else if (++differing <= 10) {
+      ADD_FAILURE() << "image offset " << at - 8 << ": " << std::hex << wa << " vs " << wb;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_TRUE(any_nonzero);  // the image init did set initial values (free site slots hold -1)
+  RecordProperty("address_slots", address_slots);
 }
 
 }  // namespace
