@@ -12,7 +12,8 @@ set -eu
 TARGET=${1:?usage: check_image_globals.sh <object folder | archive>}
 
 # Allowed: "object-path-glob symbol-glob". The platform and input layers (native/, port/) keep
-# ordinary globals; a few platform-layer tables live beside the game code that uses them.
+# ordinary globals; a few platform-layer tables live beside the game code that uses them;
+# the compiler's own data (exception personality, sanitizer bookkeeping) is not game state.
 ALLOW='
 native/* *
 port/* *
@@ -23,6 +24,10 @@ port/* *
 *ec_random.cpp.o *rand_trace*
 * *sound_thread_*
 * DW.ref.__gxx_personality_v0
+* __odr_asan*
+* __asan_*
+* __ubsan_*
+* .L*
 '
 
 if [ -d "$TARGET" ]; then

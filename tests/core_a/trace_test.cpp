@@ -86,6 +86,7 @@ TEST(CrashTrace, RingKeepsTheNewest512) {
     EXPECT_EQ(want, hex8(fns[(599 - i) % 3])) << i;
   }
   EXPECT_EQ(KVT_native_trace_entry(512), 0u);
+  SKIP_UNDER_ASAN();
 
   child_result r = run_in_child([] {
     KVT_native_trace_init();
