@@ -1,0 +1,42 @@
+#include "data_tables_support.h"
+
+#include <unistd.h>
+
+#include "core/ec_fileio.h"
+#include "core/ec_memory.h"
+#include "core/kvt_image.h"
+#include "kvt_pack_writer.h"
+
+namespace {
+struct image_environment : ::testing::Environment {
+  void SetUp() override {
+    KVT_image_init();
+    memory_system_reset();
+  }
+};
+const auto *registered = ::testing::AddGlobalTestEnvironment(new image_environment);
+}  // namespace
+
+bool open_test_pack(const std::vector<test_entry> &entries) {
+  if (pack_file) packfile_close();
+  std::vector<kvt_pack_source> sources;
+  for (const test_entry &e : entries) sources.push_back({e.name, e.data});
+  std::vector<uint8_t> pack;
+  std::string error;
+  if (!kvt_pack_build(sources, &pack, &error)) return false;
+  std::string path = "/tmp/data_tables_test_" + std::to_string(getpid()) + ".zdp";
+  if (!kvt_pack_write_file(path, pack, &error)) return false;
+  bool ok = packfile_load_from(path.c_str());
+  unlink(path.c_str());
+  return ok;
+}
+
+void close_test_pack() {
+  if (pack_file) packfile_close();
+}
+
+std::string stderr_of(void (*fn)()) {
+  testing::internal::CaptureStderr();
+  fn();
+  return testing::internal::GetCapturedStderr();
+}

@@ -1,0 +1,269 @@
+// The built test pack (build/KVT.zdp): every entry is there, all 22 tables load without an
+// assertion, every row and string the game code names by number is present, and the rows hold
+// playable values (rising curves, references that land inside their tables).
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "core/ec_fileio.h"
+#include "core/ec_strings.h"
+#include "data_tables_support.h"
+#include "kvt_pack_writer.h"
+
+namespace {
+
+const char *const table_names[num_data_tables] = {
+    "sounds", "damage_types", "block_textures", "props", "tiles", "equipment_slots", "items",
+    "treasure", "monster_sprites", "monsters", "monster_scaling", "objects", "emitters", "missiles",
+    "recipes", "runewords", "quests", "levels", "character_classes", "ambient", "achievement", "story"};
+
+class pack_content_test : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(packfile_load_from(KVT_BINARY_DIR "/KVT.zdp")) << "build the kvt_test_pack target";
+    load_errors = stderr_of([] {
+      init_definitions();
+      read_data_excel_file();
+    });
+  }
+  static void TearDownTestSuite() {
+    free_data_excel_file();
+    free_binary_excel_file();
+    packfile_close();
+  }
+  static std::string load_errors;
+
+  // Rows of a table by its pack name.
+  static int32_t count_of(const std::string &table) {
+    if (table == "strings") return num_string_definitions;
+    for (int i = 0; i < num_data_tables; i++)
+      if (table == table_names[i]) return *data_table_descriptors[i].count;
+    return -1;
+  }
+};
+std::string pack_content_test::load_errors;
+
+TEST_F(pack_content_test, the_pack_lists_every_table_and_the_string_table) {
+  std::ifstream in(KVT_BINARY_DIR "/KVT.zdp", std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  std::vector<kvt_pack_listing> entries;
+  std::string error;
+  ASSERT_TRUE(kvt_pack_list(bytes, &entries, &error)) << error;
+  std::set<std::string> names;
+  for (const kvt_pack_listing &e : entries) names.insert(e.name);
+  EXPECT_TRUE(names.count("xls\\strings.txt"));
+  for (const char *t : table_names) EXPECT_TRUE(names.count(std::string("xls\\") + t + ".zdt")) << t;
+}
+
+TEST_F(pack_content_test, all_tables_load_whole_and_without_an_assertion) {
+  EXPECT_EQ(load_errors, "");
+  for (int i = 0; i < num_data_tables; i++) {
+    uint32_t size = 0;
+    const excel_parse_table &t = data_table_descriptors[i];
+    EXPECT_NE(pack_file_load(t.binary_file_name, &size), nullptr) << t.binary_file_name;
+    EXPECT_GT(*t.count, 0) << t.binary_file_name;
+    EXPECT_EQ(size % (uint32_t)t.record_size, 0u) << t.binary_file_name << " is not whole records";
+  }
+}
+
+TEST_F(pack_content_test, fixed_table_sizes) {
+  struct size_case {
+    const char *table;
+    int32_t at_least, at_most;
+  } cases[] = {
+      {"sounds", 138, 138}, {"damage_types", 6, 6}, {"block_textures", 166, 166},
+      {"props", 100, 1 << 20}, {"tiles", 150, 1 << 20}, {"equipment_slots", 12, 12},
+      {"items", 1023, max_item_defs - 1}, {"treasure", 99, 1 << 20}, {"monster_sprites", 81, 1 << 20},
+      {"monsters", 81, 1 << 20}, {"monster_scaling", 110, 110}, {"objects", 183, 1 << 20},
+      {"emitters", 54, 54}, {"missiles", 63, 63}, {"recipes", 284, 284}, {"runewords", 89, 1 << 20},
+      {"quests", 56, 56}, {"levels", 100, 100}, {"character_classes", 8, 8}, {"ambient", 26, 26},
+      {"achievement", 20, 20}, {"story", 14, 14}, {"strings", 4316, 1 << 20},
+  };
+  for (const size_case &c : cases) {
+    EXPECT_GE(count_of(c.table), c.at_least) << c.table;
+    EXPECT_LE(count_of(c.table), c.at_most) << c.table;
+  }
+}
+
+TEST_F(pack_content_test, every_named_row_and_string_is_in_the_pack) {
+  std::ifstream in(KVT_SOURCE_DIR "/data/required_ids.txt");
+  ASSERT_TRUE(in) << "data/required_ids.txt";
+  std::string line;
+  int checked = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream cells(line);
+    std::string table, why;
+    int32_t id = -1;
+    cells >> table >> id;
+    std::getline(cells, why);
+    int32_t count = count_of(table);
+    ASSERT_GE(count, 0) << "unknown table in: " << line;
+    EXPECT_LT(id, count) << table << " " << id << ":" << why;
+    if (table == "strings" && id < count) {
+      EXPECT_GT(string_definitions[id].string.length, 0) << "string " << id << ":" << why;
+    }
+    checked++;
+  }
+  EXPECT_GT(checked, 2000);
+}
+
+TEST_F(pack_content_test, recipe_order_is_a_permutation) {
+  std::set<int32_t> rows(recipe_sort_index, recipe_sort_index + num_recipes);
+  EXPECT_EQ(rows.size(), (size_t)num_recipes);
+  EXPECT_EQ(*rows.begin(), 0);
+  EXPECT_EQ(*rows.rbegin(), num_recipes - 1);
+}
+
+TEST_F(pack_content_test, growth_curves_rise) {
+  for (int32_t i = 0; i < num_level_definitions; i++) {
+    const level_definition_data &l = level_definitions[i];
+    EXPECT_EQ(l.level, i + 1);
+    EXPECT_GT(l.stomach, 0) << "stomach divides";
+    EXPECT_GT(l.exp_needed, 0u);
+    if (i > 0) {
+      EXPECT_GT(l.exp_needed, level_definitions[i - 1].exp_needed) << "level " << i + 1;
+      EXPECT_GT(l.hit_points, level_definitions[i - 1].hit_points);
+    }
+  }
+  for (int32_t i = 0; i < num_scaling_definitions; i++) {
+    const monster_scaling_definition_data &s = scaling_definitions[i];
+    EXPECT_EQ(s.level, i + 1);
+    if (i > 0) {
+      EXPECT_GT(s.monster_hp_scale, scaling_definitions[i - 1].monster_hp_scale);
+      EXPECT_GT(s.xp_per_mob, scaling_definitions[i - 1].xp_per_mob);
+      EXPECT_GT(s.armor, scaling_definitions[i - 1].armor);
+    }
+  }
+}
+
+// A row number of another table: -1 or inside that table.
+#define EXPECT_REF(value, count, what) \
+  EXPECT_TRUE((value) == -1 || ((value) >= 0 && (value) < (count))) << what << " = " << (value)
+#define EXPECT_ROW(value, count, what) \
+  EXPECT_TRUE((value) >= 0 && (value) < (count)) << what << " = " << (value)
+
+TEST_F(pack_content_test, references_land_inside_their_tables) {
+  const int32_t strings = num_string_definitions;
+  for (int32_t c = 0; c < num_item_definitions; c++) {
+    const item_definition_data &it = item_definitions[c];
+    EXPECT_ROW(it.display_string, strings, "item " << c << " name");
+    EXPECT_REF(it.desc_string, strings, "item " << c << " description");
+    EXPECT_REF(it.use_sound, num_sound_definitions, "item " << c << " use sound");
+    EXPECT_REF(it.inv_sound, num_sound_definitions, "item " << c << " inventory sound");
+    EXPECT_REF(it.slot, num_equipment_slot_definitions, "item " << c << " slot");
+    EXPECT_REF(it.block_class, num_tile_definitions, "item " << c << " block");
+    EXPECT_REF(it.object_class, num_object_definitions, "item " << c << " object");
+    EXPECT_ROW(it.damage_type, num_damage_type_definitions, "item " << c << " damage type");
+    EXPECT_LE(it.min_damage, it.max_damage) << "item " << c;
+  }
+  for (int32_t m = 0; m < num_monster_definitions; m++) {
+    const monster_definition_data &d = monster_definitions[m];
+    EXPECT_ROW(d.display_string, strings, "monster " << m);
+    EXPECT_ROW(d.sprite_sheet, num_monster_sprite_sheet_definitions, "monster " << m << " sheet");
+    EXPECT_ROW(d.idle_sound, num_sound_definitions, "monster " << m << " idle sound");
+    EXPECT_ROW(d.attack_sound, num_sound_definitions, "monster " << m << " attack sound");
+    EXPECT_ROW(d.treasure, num_treasure_definitions, "monster " << m << " treasure");
+    EXPECT_ROW(d.damage_type, num_damage_type_definitions, "monster " << m << " damage type");
+    EXPECT_GT(d.hp, 0) << "monster " << m;
+    EXPECT_LE(d.min_damage, d.max_damage) << "monster " << m;
+  }
+  for (int32_t t = 0; t < num_treasure_definitions; t++) {
+    const treasure_definition_data &tr = treasure_definitions[t];
+    const int32_t outcome[5][3] = {{tr.weight_0, tr.item_0, tr.table_0}, {tr.weight_1, tr.item_1, tr.table_1},
+                                   {tr.weight_2, tr.item_2, tr.table_2}, {tr.weight_3, tr.item_3, tr.table_3},
+                                   {tr.weight_4, tr.item_4, tr.table_4}};
+    int32_t sum = 0;
+    for (const auto &o : outcome) {
+      sum += o[0] > 0 ? o[0] : 0;
+      if (o[0] <= 0) continue;
+      EXPECT_REF(o[1], num_item_definitions, "treasure " << t << " item");
+      // An outcome without an item consults a table that ends in items (no loops).
+      if (o[1] == -1) {
+        EXPECT_ROW(o[2], num_treasure_definitions, "treasure " << t << " table");
+        if (o[2] >= 0 && o[2] < num_treasure_definitions) {
+          EXPECT_NE(treasure_definitions[o[2]].item_0, -1);
+        }
+      }
+    }
+    EXPECT_GT(sum, 0) << "treasure " << t;
+    EXPECT_LE(sum, 1024) << "treasure " << t << ": the picker holds 1024 entries";
+  }
+  for (int32_t r = 0; r < num_recipe_definitions; r++) {
+    const recipe_definition_data &rc = recipe_definitions[r];
+    EXPECT_ROW(rc.final_item, num_item_definitions, "recipe " << r);
+    EXPECT_REF(rc.item_1, num_item_definitions, "recipe " << r);
+    EXPECT_REF(rc.nearby_object, num_object_definitions, "recipe " << r);
+    EXPECT_REF(rc.desc_string, strings, "recipe " << r);
+    EXPECT_TRUE(rc.category >= 0 && rc.category <= 10) << "recipe " << r;
+  }
+  for (int32_t t = 0; t < num_tile_definitions; t++) {
+    const tile_definition_data &ti = tile_definitions[t];
+    EXPECT_REF(ti.dig_sound, num_sound_definitions, "tile " << t);
+    EXPECT_REF(ti.item, num_item_definitions, "tile " << t);
+    EXPECT_REF(ti.dig_prop, num_prop_definitions, "tile " << t);
+    EXPECT_ROW(ti.texture_top, num_block_texture_definitions, "tile " << t);
+    EXPECT_ROW(ti.texture_bottom, num_block_texture_definitions, "tile " << t);
+    if (t > 0) {
+      EXPECT_GT(ti.hp, 0) << "tile " << t;
+    }
+  }
+  for (int32_t b = 0; b < num_block_texture_definitions; b++)
+    EXPECT_TRUE(block_texture_definitions[b].alternates >= 0 && block_texture_definitions[b].alternates <= 16);
+  for (int32_t o = 0; o < num_object_definitions; o++) {
+    const object_definition_data &ob = object_definitions[o];
+    EXPECT_ROW(ob.display_string, strings, "object " << o);
+    EXPECT_REF(ob.replace, num_object_definitions, "object " << o);
+    EXPECT_REF(ob.use_sound, num_sound_definitions, "object " << o);
+    EXPECT_REF(ob.pickup_item, num_item_definitions, "object " << o);
+    EXPECT_EQ(ob.pixel_height % 8, 0) << "object " << o;
+  }
+  for (int32_t m = 0; m < num_missile_definitions; m++) {
+    EXPECT_REF(missile_definitions[m].emitter, num_emitter_definitions, "missile " << m);
+    EXPECT_ROW(missile_definitions[m].damage_type, num_damage_type_definitions, "missile " << m);
+  }
+  for (int32_t q = 0; q < num_quest_definitions; q++) {
+    const quest_definition_data &qd = quest_definitions[q];
+    EXPECT_REF(qd.next_quest, num_quest_definitions, "quest " << q);
+    EXPECT_REF(qd.reward, num_item_definitions, "quest " << q);
+    EXPECT_ROW(qd.title, strings, "quest " << q);
+    EXPECT_TRUE(qd.num_objectives >= 1 && qd.num_objectives <= 3) << "quest " << q;
+  }
+  for (int32_t c = 0; c < num_character_class_definitions; c++) {
+    const character_class_definition_data &cl = character_class_definitions[c];
+    for (int32_t a : {cl.ancient_1, cl.ancient_5, cl.ancient_10, cl.ancient_15, cl.ancient_20}) {
+      EXPECT_ROW(a, num_item_definitions, "class " << c);
+      if (a >= 0 && a < num_item_definitions) {
+        EXPECT_TRUE(item_definitions[a].is_ancient) << "class " << c;
+      }
+    }
+  }
+  for (int32_t a = 0; a < num_achievement_definitions; a++) {
+    EXPECT_ROW(achievement_definitions[a].name_string, strings, "achievement " << a);
+    EXPECT_ROW(achievement_definitions[a].desc_string, strings, "achievement " << a);
+  }
+  for (int32_t s = 0; s < num_sound_definitions; s++) {
+    EXPECT_TRUE(sound_definitions[s].num_alts >= 1 && sound_definitions[s].num_alts <= max_sound_alts);
+    EXPECT_NE(sound_definitions[s].filename1[0], 0) << "sound " << s;
+  }
+}
+
+TEST_F(pack_content_test, the_start_chain_and_rewards_the_game_flow_relies_on) {
+  ASSERT_GE(num_quest_definitions, 28);
+  EXPECT_EQ(quest_definitions[3].reward, 175);
+  EXPECT_EQ(quest_definitions[3].next_quest, 4);
+  EXPECT_EQ(quest_definitions[27].reward, 175);
+  EXPECT_EQ(quest_definitions[27].next_quest, 28);
+  EXPECT_EQ(quest_definitions[8].reward, 114);
+  EXPECT_EQ(quest_definitions[8].next_quest, 9);
+  // Every chain ends (no loops along next_quest).
+  for (int32_t q = 0; q < num_quest_definitions; q++) {
+    int32_t at = q, steps = 0;
+    while (at >= 0 && at < num_quest_definitions && steps <= num_quests) at = quest_definitions[at].next_quest, steps++;
+    EXPECT_LE(steps, num_quests) << "quest " << q << " loops";
+  }
+}
+
+}  // namespace
