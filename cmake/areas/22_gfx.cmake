@@ -1,0 +1,35 @@
+# Graphics: the drawing device over OpenGL (port/), its built-in programs, presenting and
+# screenshots, textures, materials and models (src/gfx/), and the pack's shader files.
+target_sources(kvt_game PRIVATE
+  port/vro_gl_core.cpp
+  port/vro_gl_shaders.cpp
+  port/vro_gl_backend.cpp
+  src/gfx/vro_present.cpp
+  src/gfx/vro_texture.cpp
+  src/gfx/vro_material.cpp
+  src/gfx/vro_model.cpp)
+
+# The pack's shader files: copied under shaders/dx11 of the pack folder.
+file(GLOB KVT_GFX_SHADER_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/shaders/dx11/*.vso
+     ${CMAKE_SOURCE_DIR}/data/shaders/dx11/*.pso)
+set(KVT_GFX_SHADER_STAMP ${CMAKE_BINARY_DIR}/stamps/gfx_shaders.stamp)
+add_custom_command(OUTPUT ${KVT_GFX_SHADER_STAMP}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${KVT_PACK_ROOT}/shaders/dx11
+  COMMAND ${CMAKE_COMMAND} -E copy ${KVT_GFX_SHADER_FILES} ${KVT_PACK_ROOT}/shaders/dx11/
+  COMMAND ${CMAKE_COMMAND} -E touch ${KVT_GFX_SHADER_STAMP}
+  DEPENDS ${KVT_GFX_SHADER_FILES}
+  COMMENT "Pack: shader files")
+kvt_pack_add_step(${KVT_GFX_SHADER_STAMP})
+
+kvt_add_test(NAME gfx_tests SOURCES
+  tests/gfx/gfx_fixture.cpp
+  tests/gfx/gl_device_test.cpp
+  tests/gfx/present_test.cpp
+  tests/gfx/scene_test.cpp)
+target_compile_definitions(gfx_tests PRIVATE KVT_SHADER_DIR="${CMAKE_SOURCE_DIR}/data/shaders/dx11")
+
+if(KVT_BENCH)
+  add_executable(gfx_bench bench/gfx/sprite_bench.cpp tests/gfx/gfx_fixture.cpp)
+  target_link_libraries(gfx_bench PRIVATE kvt_game benchmark::benchmark GTest::gtest)
+  target_compile_definitions(gfx_bench PRIVATE KVT_SHADER_DIR="${CMAKE_SOURCE_DIR}/data/shaders/dx11")
+endif()

@@ -1,0 +1,87 @@
+// OpenGL entry points of the drawing device: one table `gl` of function pointers, filled once
+// through SDL's function lookup right after the window's OpenGL context is made current.
+//
+// Use: if (vro_gl_load()) vro_gl_build_programs();   then call gl.Clear(...), gl.DrawArrays(...).
+// Every member is named after the OpenGL function without its "gl" prefix. Types and enumerants
+// come from the Khronos core-profile header. Calling a member before a successful load is a fault.
+#pragma once
+#include <GL/glcorearb.h>
+
+struct vro_gl_functions {
+  PFNGLCREATESHADERPROC CreateShader;
+  PFNGLSHADERSOURCEPROC ShaderSource;
+  PFNGLCOMPILESHADERPROC CompileShader;
+  PFNGLGETSHADERIVPROC GetShaderiv;
+  PFNGLGETSHADERINFOLOGPROC GetShaderInfoLog;
+  PFNGLDELETESHADERPROC DeleteShader;
+  PFNGLCREATEPROGRAMPROC CreateProgram;
+  PFNGLATTACHSHADERPROC AttachShader;
+  PFNGLLINKPROGRAMPROC LinkProgram;
+  PFNGLGETPROGRAMIVPROC GetProgramiv;
+  PFNGLGETPROGRAMINFOLOGPROC GetProgramInfoLog;
+  PFNGLUSEPROGRAMPROC UseProgram;
+  PFNGLGETUNIFORMBLOCKINDEXPROC GetUniformBlockIndex;
+  PFNGLUNIFORMBLOCKBINDINGPROC UniformBlockBinding;
+  PFNGLGETUNIFORMLOCATIONPROC GetUniformLocation;
+  PFNGLUNIFORM1IPROC Uniform1i;
+  PFNGLGETSTRINGPROC GetString;
+  PFNGLGENBUFFERSPROC GenBuffers;
+  PFNGLBINDBUFFERPROC BindBuffer;
+  PFNGLBUFFERDATAPROC BufferData;
+  PFNGLBUFFERSUBDATAPROC BufferSubData;
+  PFNGLDELETEBUFFERSPROC DeleteBuffers;
+  PFNGLBINDBUFFERBASEPROC BindBufferBase;
+  PFNGLGENTEXTURESPROC GenTextures;
+  PFNGLBINDTEXTUREPROC BindTexture;
+  PFNGLTEXIMAGE2DPROC TexImage2D;
+  PFNGLTEXSUBIMAGE2DPROC TexSubImage2D;
+  PFNGLTEXPARAMETERIPROC TexParameteri;
+  PFNGLDELETETEXTURESPROC DeleteTextures;
+  PFNGLACTIVETEXTUREPROC ActiveTexture;
+  PFNGLGENSAMPLERSPROC GenSamplers;
+  PFNGLSAMPLERPARAMETERIPROC SamplerParameteri;
+  PFNGLBINDSAMPLERPROC BindSampler;
+  PFNGLDELETESAMPLERSPROC DeleteSamplers;
+  PFNGLGENFRAMEBUFFERSPROC GenFramebuffers;
+  PFNGLBINDFRAMEBUFFERPROC BindFramebuffer;
+  PFNGLFRAMEBUFFERTEXTURE2DPROC FramebufferTexture2D;
+  PFNGLDRAWBUFFERSPROC DrawBuffers;
+  PFNGLGENVERTEXARRAYSPROC GenVertexArrays;
+  PFNGLBINDVERTEXARRAYPROC BindVertexArray;
+  PFNGLENABLEVERTEXATTRIBARRAYPROC EnableVertexAttribArray;
+  PFNGLDISABLEVERTEXATTRIBARRAYPROC DisableVertexAttribArray;
+  PFNGLVERTEXATTRIBPOINTERPROC VertexAttribPointer;
+  PFNGLENABLEPROC Enable;
+  PFNGLDISABLEPROC Disable;
+  PFNGLBLENDFUNCSEPARATEPROC BlendFuncSeparate;
+  PFNGLBLENDEQUATIONSEPARATEPROC BlendEquationSeparate;
+  PFNGLCOLORMASKPROC ColorMask;
+  PFNGLVIEWPORTPROC Viewport;
+  PFNGLCLEARCOLORPROC ClearColor;
+  PFNGLCLEARPROC Clear;
+  PFNGLDRAWARRAYSPROC DrawArrays;
+  PFNGLDRAWELEMENTSBASEVERTEXPROC DrawElementsBaseVertex;
+  PFNGLCLIPCONTROLPROC ClipControl;
+  PFNGLPIXELSTOREIPROC PixelStorei;
+  PFNGLDEPTHFUNCPROC DepthFunc;
+  PFNGLDEPTHMASKPROC DepthMask;
+  PFNGLCLEARDEPTHFPROC ClearDepthf;
+  PFNGLCHECKFRAMEBUFFERSTATUSPROC CheckFramebufferStatus;
+  PFNGLGETERRORPROC GetError;
+  PFNGLREADPIXELSPROC ReadPixels;
+  PFNGLBLITFRAMEBUFFERPROC BlitFramebuffer;
+  PFNGLGENRENDERBUFFERSPROC GenRenderbuffers;
+  PFNGLBINDRENDERBUFFERPROC BindRenderbuffer;
+  PFNGLRENDERBUFFERSTORAGEPROC RenderbufferStorage;
+  PFNGLFRAMEBUFFERRENDERBUFFERPROC FramebufferRenderbuffer;
+};
+
+constexpr int vro_gl_num_functions = 66;
+
+// The loaded entry points (all null before vro_gl_load, or after a failed lookup of that name).
+extern vro_gl_functions gl;
+
+// Looks up every entry point; prints "vro_gl: no glNAME" for each one missing. True when all were found.
+bool vro_gl_load();
+// Whether the last vro_gl_load found every entry point.
+bool vro_gl_loaded();

@@ -1,0 +1,55 @@
+// Presenting a frame: the swap chain's present of the drawing device, drawing at a virtual game
+// size, and screenshots.
+//
+// When a network session asks for a virtual game size, everything meant for the window is drawn
+// into an offscreen picture of exactly that size and the present scales it, letterboxed, into the
+// window. When KVT_SCREENSHOTS names a folder, every 90th present (the first included) and every
+// present asked for with vro_gl_screenshot_next() is saved there as "shot_%04u.bmp": a 24-bit
+// bottom-up bitmap of half the window's size. The platform layer can ask to keep the last picture
+// or to show black (KVT_native_hide_picture).
+//
+// Use: vro_gl_Present(swap_chain, 1, 0) once per frame, after the frame is drawn.
+// Presenting state (counts, offscreen picture) lives for the whole run, outside the game image.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+struct gl_object;
+struct SDL_Window;
+
+constexpr uint32_t vro_screenshot_interval = 90;
+constexpr int vro_screenshot_header_size = 54;
+constexpr int vro_screenshot_max_window = 8192;
+
+// Offscreen framebuffer for the virtual game size (size written to the out-arguments), or 0 when
+// the window is drawn into directly.
+unsigned scaled_target(int *width, int *height);
+// Presents: picture gate, letterbox copy, screenshot, swap. Always 0.
+int32_t vro_gl_Present(gl_object *swap_chain, uint32_t sync_interval, uint32_t flags);
+// Asks for a screenshot at the next present.
+void vro_gl_screenshot_next();
+// The window's drawable size (1 x 1 without a window).
+void vro_present_drawable_size(int *width, int *height);
+
+// Bytes of one bitmap row for a width: 3 * width rounded up to a multiple of 4.
+uint32_t vro_screenshot_row_size(int width);
+// Builds the whole bitmap of a window picture read bottom row first as B, G, R, A bytes: half the
+// window's size, file pixel (x, y) = window pixel (2x, 2y). Answers the file size written into
+// out (which must hold vro_screenshot_file_size bytes), 0 when the window is out of range.
+size_t vro_screenshot_build(const uint8_t *window_bgra, int window_width, int window_height, uint8_t *out);
+// File size of the bitmap for a window size (0 when out of range: below 2 or above 8192).
+size_t vro_screenshot_file_size(int window_width, int window_height);
+// Counts of presents while KVT_SCREENSHOTS is set and of screenshots taken (files tried).
+uint32_t vro_present_count();
+uint32_t vro_screenshot_count();
+// Resets both counts and a pending request (tests only; the game never resets them).
+void vro_present_reset_counts();
+
+// ---- service of the network input layer (a stand-in here until that layer exists) ----
+// The platform layer's window and picture gate are in native_window.h, the virtual size in
+// native_input.h.
+// The largest rectangle of the virtual size's aspect in the window, centred.
+void KVT_input_letterbox(int window_width, int window_height, int *x, int *y, int *w, int *h);
+// The letterbox rule for a given virtual size (what KVT_input_letterbox computes).
+void vro_present_letterbox(int virtual_width, int virtual_height, int window_width, int window_height, int *x,
+                           int *y, int *w, int *h);
