@@ -1,0 +1,238 @@
+// The built test pack holds every asset entry the game loads by name, read through the game's own
+// loader, with the size, grid and form the game expects of each sheet.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+
+#include "assets_lists.h"
+#include "assets_test_util.h"
+
+namespace {
+
+class PackAssets : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string error;
+    list_ok_ = assets_list_read(KVT_SOURCE_DIR, &list_, &error);
+    error_ = error;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(list_ok_) << error_;
+    memory_system_reset();
+    vro_rz6_init();
+    ASSERT_TRUE(packfile_load_from(KVT_PACK_PATH)) << KVT_PACK_PATH;
+  }
+  void TearDown() override {
+    vro_rz6_free();
+    if (pack_file) packfile_close();
+  }
+  const assets_sheet *sheet(const std::string &entry) {
+    for (const assets_sheet &s : list_.sheets)
+      if (s.entry == entry) return &s;
+    return nullptr;
+  }
+  static assets_list list_;
+  static bool list_ok_;
+  static std::string error_;
+};
+assets_list PackAssets::list_;
+bool PackAssets::list_ok_;
+std::string PackAssets::error_;
+
+uint32_t le32(const uint8_t *p) {
+  uint32_t v;
+  memcpy(&v, p, 4);
+  return v;
+}
+uint16_t le16(const uint8_t *p) {
+  uint16_t v;
+  memcpy(&v, p, 2);
+  return v;
+}
+
+// The sizes and grids the game states for its sheets (independent of data/assets, so a change
+// there that breaks an expectation of the game shows here).
+struct stated_sheet {
+  const char *entry;
+  int width, height;  // 0: not stated
+  int cols, rows;     // the grid the game cuts the sheet into
+};
+const stated_sheet stated[] = {
+    {"ui_gfx\\item_icons.rz6", 0, 0, 32, 32},       {"units\\objects_base.rz6", 512, 512, 1, 1},
+    {"units\\objects_spring.rz6", 512, 512, 1, 1},  {"units\\objects_summer.rz6", 512, 512, 1, 1},
+    {"units\\objects_autumn.rz6", 512, 512, 1, 1},  {"units\\objects_winter.rz6", 512, 512, 1, 1},
+    {"units\\npcs\\npcs.rz6", 512, 256, 16, 8},     {"units\\vfx.rz6", 0, 0, 8, 8},
+    {"ui_gfx\\buffdebuff.rz6", 0, 0, 8, 16},        {"env_gfx\\env_final.rz6", 0, 0, 24, 24},
+    {"env_gfx\\env_overlay.rz6", 128, 128, 1, 1},   {"ui_gfx\\ui.rz6", 1024, 1024, 1, 1},
+    {"ui_gfx\\arial_font.rz6", 1024, 512, 32, 16},  {"ui_gfx\\survival_tree.rz6", 0, 0, 16, 8},
+    {"ui_gfx\\ancient_tree.rz6", 0, 0, 16, 8},      {"ui_gfx\\community.rz6", 0, 0, 2, 2},
+    {"env_gfx\\skybox_colors.rz6", 32, 64, 1, 1},   {"env_gfx\\moon.rz6", 256, 128, 4, 2},
+    {"env_gfx\\badlands_moon.rz6", 256, 128, 4, 2}, {"env_gfx\\clouds.rz6", 256, 256, 4, 4},
+    {"ui_gfx\\logo_head.rz6", 0, 0, 1, 1},          {"ui_gfx\\logo_words.rz6", 0, 0, 1, 1},
+    {"ui_gfx\\church_loading.rz6", 0, 0, 1, 1},     {"ui_gfx\\intro_light.rz6", 0, 0, 1, 1},
+    {"ui_gfx\\title.rz6", 0, 0, 1, 1},              {"ui_gfx\\title_background.rz6", 0, 0, 1, 1},
+    {"ui_gfx\\xbox_controller.rz6", 0, 0, 1, 1},    {"env_gfx\\sun.rz6", 0, 0, 1, 1},
+    {"env_gfx\\badlands_sun.rz6", 0, 0, 1, 1},      {"env_gfx\\parallax_1.rz6", 0, 0, 1, 1},
+    {"env_gfx\\parallax_5.rz6", 0, 0, 1, 1},        {"env_gfx\\badlands_1.rz6", 0, 0, 1, 1},
+    {"env_gfx\\badlands_4.rz6", 0, 0, 1, 1},        {"player\\player_base.rz6", 256, 0, 8, 16},
+};
+
+TEST_F(PackAssets, EverySheetOpensWithItsSizeAndForm) {
+  int failures = 0;
+  for (const assets_sheet &s : list_.sheets) {
+    uint32_t id = vro_rz6_new_sprites(s.entry.c_str());
+    if (id == invalid_id) {
+      ADD_FAILURE() << "missing or unreadable: " << s.entry;
+      if (++failures > 10) return;
+      continue;
+    }
+    int w = 0, h = 0;
+    vro_rz6_get_sprite_size(id, 0, &w, &h);
+    EXPECT_EQ(w, s.width) << s.entry;
+    EXPECT_EQ(h, s.height) << s.entry;
+    EXPECT_EQ(sprite_data[id].sprite_type, s.bits == 8 ? sprite_type_8bit : sprite_type_32bit) << s.entry;
+    EXPECT_EQ(w % s.cols, 0) << s.entry;
+    EXPECT_EQ(h % s.rows, 0) << s.entry;
+    vro_rz6_free_sprites(id);
+  }
+}
+
+TEST_F(PackAssets, SheetsKeepTheSizesAndGridsTheGameStates) {
+  for (const stated_sheet &st : stated) {
+    SCOPED_TRACE(st.entry);
+    const assets_sheet *s = sheet(st.entry);
+    ASSERT_NE(s, nullptr);
+    if (st.width) {
+      EXPECT_EQ(s->width, st.width);
+    }
+    if (st.height) {
+      EXPECT_EQ(s->height, st.height);
+    }
+    EXPECT_EQ(s->width % st.cols, 0);
+    EXPECT_EQ(s->height % st.rows, 0);
+    if (st.cols > 1) {
+      EXPECT_EQ(s->cols, st.cols);
+    }
+    if (st.rows > 1) {
+      EXPECT_EQ(s->rows, st.rows);
+    }
+  }
+}
+
+TEST_F(PackAssets, LayerAndMonsterSheetsDecodeThroughTheFixedSizeDecoders) {
+  std::vector<uint32_t> player(256 * 512 + 1, 0), monster(128 * 256 + 1, 0);
+  unsigned before = assert_total();
+  int players = 0, monsters = 0;
+  for (const assets_sheet &s : list_.sheets) {
+    bool is_player = s.style.rfind("player", 0) == 0, is_monster = s.style.rfind("monster", 0) == 0;
+    if (!is_player && !is_monster) continue;
+    uint32_t id = vro_rz6_new_sprites(s.entry.c_str());
+    if (id == invalid_id) continue;  // reported by the test above
+    if (is_player) {
+      vro_rz6_decompress_player_graphics(id, player.data());
+      players++;
+    } else {
+      vro_rz6_decompress_monster_graphics(id, monster.data());
+      uint32_t palette[256];
+      for (int i = 0; i < 256; i++) palette[i] = 0xFF000000u | (uint32_t)i;
+      EXPECT_NE(vro_rz6_decompress_monster_graphics_with_palette(id, palette), nullptr) << s.entry;
+      monsters++;
+    }
+    vro_rz6_free_sprites(id);
+  }
+  EXPECT_EQ(assert_total(), before);
+  EXPECT_GT(players, 500);
+  EXPECT_GT(monsters, 70);
+  EXPECT_NE(player[16 * 256 + 16], 0u);  // the body of cell 0 was painted
+}
+
+TEST_F(PackAssets, EverySoundIsAWavOrOggTheMixerReads) {
+  std::set<std::string> forms;
+  for (const assets_sound &s : list_.sounds) {
+    uint32_t size = 0;
+    const uint8_t *d = (const uint8_t *)pack_file_load(s.entry.c_str(), &size);
+    if (!d) {
+      ADD_FAILURE() << "missing: " << s.entry;
+      continue;
+    }
+    if (s.music) {
+      EXPECT_TRUE(size >= 4 && memcmp(d, "OggS", 4) == 0) << s.entry;
+    } else {
+      ASSERT_GE(size, 44u) << s.entry;
+      EXPECT_EQ(memcmp(d, "RIFF", 4), 0) << s.entry;
+      EXPECT_EQ(memcmp(d + 8, "WAVE", 4), 0) << s.entry;
+      // Walk the chunks as the mixer does and note the form.
+      uint32_t pos = 12;
+      int tag = 0, channels = 0, bits = 0;
+      bool extra = false, data = false;
+      while (pos + 8 <= size) {
+        uint32_t len = le32(d + pos + 4);
+        if (memcmp(d + pos, "fmt ", 4) == 0) {
+          tag = le16(d + pos + 8);
+          channels = le16(d + pos + 10);
+          bits = le16(d + pos + 22);
+        } else if (memcmp(d + pos, "data", 4) == 0) {
+          data = len > 0 && pos + 8 + len <= size;
+          break;
+        } else {
+          extra = true;
+        }
+        pos += 8 + len + (len & 1);
+      }
+      EXPECT_TRUE(data) << s.entry;
+      EXPECT_TRUE(bits == 16 || bits == 32) << s.entry;
+      forms.insert(std::to_string(bits) + (tag == 3 ? "f" : "i") + "x" + std::to_string(channels) + (extra ? "+chunk" : ""));
+    }
+    pack_file_close((void *)d);
+  }
+  // Each form the mixer must decode is in the pack at least once.
+  for (const char *f : {"16ix1", "16ix2", "32fx1", "32ix2", "16ix1+chunk"}) EXPECT_EQ(forms.count(f), 1u) << f;
+}
+
+TEST_F(PackAssets, NewsAndStoryTextsArePresentAndWellFormed) {
+  ASSERT_EQ(list_.news.size(), 5u);
+  for (int n = 241; n <= 245; n++) {
+    std::string entry = "news\\news_" + std::to_string(n) + ".txt";
+    uint32_t size = 0;
+    const char *d = (const char *)pack_file_load(entry.c_str(), &size);
+    ASSERT_NE(d, nullptr) << entry;
+    std::string text(d, size);
+    EXPECT_NE(text.find("\r\n"), std::string::npos) << entry;
+    for (size_t i = 0; i < text.size(); i++) {
+      if (text[i] == '\r') {
+        EXPECT_EQ(text[i + 1], '\n') << entry;  // a CR is always followed by its LF
+      }
+      EXPECT_LT((unsigned char)text[i], 0x80u) << entry;
+    }
+    pack_file_close((void *)d);
+  }
+  ASSERT_GE(list_.stories.size(), 1u);
+  ASSERT_LE(list_.stories.size(), 14u);
+  for (const assets_text &t : list_.stories) {
+    uint32_t size = 0;
+    const char *d = (const char *)pack_file_load(t.entry.c_str(), &size);
+    ASSERT_NE(d, nullptr) << t.entry;
+    EXPECT_LT(size, 4096u) << t.entry;
+    if (t.row == 0) {
+      std::string text(d, size);
+      size_t paragraphs = 1;
+      for (char c : text) paragraphs += c == '\r';
+      EXPECT_GE(paragraphs, 2u);
+      EXPECT_LE(paragraphs, 16u);  // every paragraph has a voice line
+    }
+    pack_file_close((void *)d);
+  }
+}
+
+TEST_F(PackAssets, PackDirectoryLeavesRoomInItsTable) {
+  int used = 0;
+  for (const file_hash_entry &e : file_hash_list) used += e.name[0] != 0;
+  size_t mine = list_.sheets.size() + list_.sounds.size() + list_.news.size() + list_.stories.size();
+  EXPECT_GE((size_t)used, mine);
+  EXPECT_LT(used, max_pack_files);
+}
+
+}  // namespace
