@@ -352,6 +352,9 @@ void Lobby::connection(stream_handle s, const std::string &ip) {
         connection_info me;
         me.ip = ip;
         error = talk(reader, me);
+        // Other threads may still hold a handle on this stream (a joiner handed to a host that
+        // has not let go yet): shut it down so the peer sees the end now, not when they drop it.
+        shutdown(reader.s->fd, SHUT_RDWR);
     }
     s.reset();
     {
@@ -495,7 +498,12 @@ std::string Lobby::wait_for_joiner(line_reader &reader, channel_receiver<Joiner>
                 if (r.status == read_status::error) return r.error;
                 if (r.status == read_status::end) return "host did not say READY";
                 parse_result p = parse(r.text);
-                if (p.ok && p.req.kind == request_kind::ping) continue;
+                if (p.ok && p.req.kind == request_kind::ping) {
+                    // A host that keeps pinging instead of READY may not hold its connection
+                    // after the joiner has given up: the hand-over can no longer happen.
+                    if (j->reply.receiver_gone()) return "";
+                    continue;
+                }
                 if (p.ok && p.req.kind == request_kind::ready) break;
                 return "host did not say READY";
             }

@@ -126,6 +126,13 @@ public:
         return true;
     }
 
+    // True when the receiver has gone (a send would fail).
+    bool receiver_gone() {
+        if (!core_) return true;
+        std::lock_guard<std::mutex> lock(core_->m);
+        return !core_->receiver_alive;
+    }
+
 private:
     void release() {
         if (!core_) return;

@@ -45,7 +45,10 @@ std::pair<int, std::string> run_lobby(std::vector<std::string> args) {
     }
     close(err[0]);
     int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == 0) {
+    pid_t done = 0;
+    while ((done = waitpid(pid, &status, WNOHANG)) == 0 && clock_type::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (done == 0) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
         return {-1, text};

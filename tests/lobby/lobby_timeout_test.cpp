@@ -98,8 +98,8 @@ TEST(LobbyTimeout, HostPingingInsteadOfReadyLeavesJoinerAfter40Seconds) {
     EXPECT_GE(seconds_since(t0), 39);
     EXPECT_LE(seconds_since(t0), 43);
     EXPECT_TRUE(joiner.closed_within(2000));
-    // The host's READY now finds nobody: its connection ends without an error line.
-    host.send_line("READY");
+    // The host's next line finds nobody to hand over to: its connection ends without an error.
+    host.send_line("PING");
     EXPECT_TRUE(host.closed_within(3000));
     EXPECT_TRUE(srv.wait_log("127.0.0.1: game 1 ended", 2000));
     EXPECT_EQ(srv.count_log("127.0.0.1: closed:"), 0);
