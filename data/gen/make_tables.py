@@ -293,6 +293,14 @@ FAMILIES = [
     ("runeword", ranges((892, 971), (1003, 1012))),
     ("axe", ranges(41, 45)),
 ]
+TREE_ANCIENTS = {265, 267, 268, 370, 371, 459, 460, 461, 462, 463}
+
+
+def class_ancients(fam):
+    """The five levelling ancients of each class (40 classes, tree ancients left out)."""
+    return [c for c in sorted(fam) if fam[c] == "ancient" and c not in TREE_ANCIENTS][:40]
+
+
 RECIPE_LOCKED = {43: 2, 44: 3, 47: 7, 77: 204, 78: 201, 79: 201, 356: 141, 407: 162, 408: 162,
                  409: 162, 410: 162, 411: 162}
 
@@ -307,6 +315,7 @@ def item_family_table():
 
 def make_items():
     fam = item_family_table()
+    levelling = set(class_ancients(fam))
     index_in_family = {}
     rows = []
     for c in range(NUM_ITEMS):
@@ -365,8 +374,8 @@ def make_items():
         elif f == "crystal":
             r.update(crystal_shape=1 + n % 4, stack_count=10, gold_cost=100 + 20 * tier)
         elif f == "ancient":
-            r.update(is_ancient=True, ancient_rarity=1 + n % 3, ancient_ranks=5 + n % 6,
-                     ancient_version=1 if c in (265, 267, 268, 370, 371, 459, 460, 461, 462, 463) else 0,
+            r.update(is_ancient=True, ancient_rarity=0 if c in levelling else 1 + n % 3,
+                     ancient_ranks=5 + n % 6, ancient_version=1 if c in TREE_ANCIENTS else 0,
                      region=1 if n % 4 else 3, can_trash=False, sell_percent=0)
         elif f == "unique":
             r.update(unique_rarity=1 + n % 3, region=1 if n % 3 else 2, slot=[2, 3, 4, 1][n % 4],
@@ -688,7 +697,7 @@ CLASSES = ["bard", "cleric", "enchanter", "necromancer", "paladin", "rogue", "wa
 
 
 def make_character_classes(fam):
-    ancients = [c for c in sorted(fam) if fam[c] == "ancient"]
+    ancients = class_ancients(fam)
     rows = []
     for i, c in enumerate(CLASSES):
         caster = c in ("cleric", "enchanter", "necromancer", "wizard")

@@ -237,6 +237,7 @@ TEST_F(pack_content_test, references_land_inside_their_tables) {
       EXPECT_ROW(a, num_item_definitions, "class " << c);
       if (a >= 0 && a < num_item_definitions) {
         EXPECT_TRUE(item_definitions[a].is_ancient) << "class " << c;
+        EXPECT_EQ(item_definitions[a].ancient_rarity & 3, 0) << "class " << c << ": a levelling ancient";
       }
     }
   }
