@@ -308,10 +308,9 @@ void lzw_decode(const uint8_t *codes, uint32_t num_codes, uint8_t *output, uint3
       }
     }
     previous = code;
-    // After a full table an out-of-table code stands for nothing that can be looked up later.
-    if (previous >= (uint32_t)lzw_table_size) {
-      if (!KVT_ASSERT(previous < (uint32_t)lzw_table_size)) stopped = true;
-    }
+    // A code past the table (beyond the one being defined, or with the table full) stands for
+    // no entry, so nothing after it can be decoded.
+    if (!KVT_ASSERT(previous < (uint32_t)lzw_table_size)) stopped = true;
   }
   *out_length = written > 0xFFFFFFFFu ? 0xFFFFFFFFu : (uint32_t)written;
 }

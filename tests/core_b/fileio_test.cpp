@@ -381,3 +381,34 @@ TEST_F(core_b_appdata, names_cannot_leave_the_folder) {
   EXPECT_FALSE(std::filesystem::exists("escaped.sav"));
   EXPECT_FALSE(std::filesystem::exists("native_appdata/escaped.sav"));
 }
+
+TEST_F(core_b_pack, random_damage_is_survived) {
+  // Bounded: 300 packs with a few bytes changed or cut; every entry is loaded from each. Run
+  // under the sanitizer build this shows no read or write outside the file or the buffers.
+  std::vector<uint8_t> good = build(sources);
+  std::mt19937 rng(1234);
+  for (int round = 0; round < 300; round++) {
+    std::vector<uint8_t> bytes = good;
+    int changes = 1 + (int)(rng() % 4);
+    for (int i = 0; i < changes; i++) {
+      // Mostly the directory, where one byte changes the meaning of everything after it.
+      size_t at = rng() % 3 ? rng() % 120 : rng() % bytes.size();
+      bytes[at] = (uint8_t)rng();
+    }
+    if (rng() % 5 == 0) bytes.resize(rng() % bytes.size());
+    load(bytes);
+    if (!pack_file) continue;
+    for (const kvt_pack_source &s : sources) {
+      for (int attempt = 0; attempt < 2; attempt++) {
+        uint32_t size = 0;
+        void *data = pack_file_load(s.name.c_str(), &size);
+        int index = pack_file_get_index(s.name.c_str());
+        if (data) {
+          ASSERT_GE(index, 0);
+          EXPECT_EQ(size, file_hash_list[index].uncompressed_size);
+        }
+      }
+    }
+    packfile_close();
+  }
+}
