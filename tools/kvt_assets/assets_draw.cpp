@@ -352,10 +352,12 @@ void draw_player(canvas &c, const assets_sheet &s) {
     int x0 = (i % 8) * 32, y0 = (i / 8) * 32;
     int sway = (i % 4) - 1;
     if (s.style == "player_base") {
-      c.disc(x0 + 16, y0 + 8, 6, 2);                 // head (skin ramp)
-      c.rect(x0 + 11, y0 + 14, 10, 9, 1);            // torso
-      c.rect(x0 + 12 + sway, y0 + 23, 3, 8, 0);      // legs
-      c.rect(x0 + 17 - sway, y0 + 23, 3, 8, 0);
+      uint32_t row_color = 8 + (uint32_t)(i / 8) * 3;  // each row of frames in its own colour
+      c.disc(x0 + 16, y0 + 8, 6, 2);                    // head (skin ramp)
+      c.rect(x0 + 11, y0 + 14, 10, 9, 1);               // torso
+      c.rect(x0 + 12 + sway, y0 + 23, 3, 8, row_color);  // legs
+      c.rect(x0 + 17 - sway, y0 + 23, 3, 8, row_color);
+      c.text(std::to_string(i), x0, y0, 1, 6);          // the cell number, top left
       c.put(x0 + 14, y0 + 8, 5);
       c.put(x0 + 18, y0 + 8, 5);
       c.put(x0 + 16, y0 + 10, 7);

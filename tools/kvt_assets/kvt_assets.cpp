@@ -45,7 +45,9 @@ void put32(std::vector<uint8_t> &o, uint32_t v) {
   for (int i = 0; i < 4; i++) o.push_back((uint8_t)(v >> (8 * i)));
 }
 
-void put_tag(std::vector<uint8_t> &o, const char *tag) { o.insert(o.end(), tag, tag + 4); }
+void put_tag(std::vector<uint8_t> &o, const char *tag) {
+  for (int i = 0; i < 4; i++) o.push_back((uint8_t)tag[i]);
+}
 
 // The WAV forms the mixer must read, used in turn.
 struct wav_form {
@@ -94,13 +96,14 @@ std::vector<uint8_t> make_wav(int row, int alt) {
   put32(o, 0);
   put_tag(o, "WAVE");
   put_tag(o, "fmt ");
-  put32(o, 16);
+  put32(o, f.is_float ? 18 : 16);  // a float format carries the (empty) extension size
   put16(o, f.is_float ? 3 : 1);
   put16(o, (uint32_t)f.channels);
   put32(o, (uint32_t)f.rate);
   put32(o, (uint32_t)(f.rate * f.channels * f.bits / 8));
   put16(o, (uint32_t)(f.channels * f.bits / 8));
   put16(o, (uint32_t)f.bits);
+  if (f.is_float) put16(o, 0);
   if (f.extra_chunk) {
     put_tag(o, "LIST");
     put32(o, 5);
@@ -162,6 +165,11 @@ int main(int argc, char **argv) {
   if (!assets_list_read(source, &list, &error)) {
     fprintf(stderr, "kvt-assets: %s\n", error.c_str());
     return 1;
+  }
+  // Start from empty folders, so entries that the lists no longer name do not stay in the pack.
+  for (const char *folder : {"audio", "music", "news", "story", "player", "units", "ui_gfx", "env_gfx"}) {
+    std::error_code ec;
+    std::filesystem::remove_all(std::filesystem::path(out) / folder, ec);
   }
   int failures = 0;
   for (const assets_sheet &s : list.sheets) {
