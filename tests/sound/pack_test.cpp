@@ -11,6 +11,7 @@
 #include "core/ec_fileio.h"
 #include "core/ec_tables.h"
 #include "core/gdi_main.h"
+#include "core/kvt_image.h"
 #include "sound/ec_fmod.h"
 
 namespace {
@@ -18,6 +19,7 @@ namespace {
 class SoundPack : public ::testing::Test {
  protected:
   void SetUp() override {
+    KVT_image_init();  // as at program entry: the table descriptors
     ASSERT_TRUE(packfile_load_from(KVT_TEST_PACK)) << KVT_TEST_PACK;
     init_definitions();
     channels_reset();
