@@ -1,0 +1,160 @@
+#include "gfx_fixture.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "core/ec_config.h"
+#include "core/ec_fileio.h"
+#include "core/kvt_image.h"
+#include "gfx/vro_material.h"
+#include "gfx/vro_model.h"
+#include "gfx/vro_sprite.h"
+#include "gfx/vro_texture.h"
+#include "gfx/vro_view.h"
+#include "kvt_pack_writer.h"
+#include "native_window.h"
+#include "rz6/rz6_encode.h"
+#include "vro_gl_core.h"
+
+namespace {
+const char *const shader_names[] = {"plain", "block", "overlay", "sprite", "alpha_sprite", "parallax", "ui",
+                                    "alpha_ui", "alpha_sprite_ui", "title_ui", "map", "blur", "bloom_blend"};
+
+// A 4 x 2 32-bit sprite: top row red, green, transparent, blue; bottom row all white.
+std::vector<uint8_t> test_sprite() {
+  rz6_sprite32 s;
+  s.width = 4;
+  s.height = 2;
+  s.pixels = {0xFFFF0000u, 0xFF00FF00u, 0u, 0xFF0000FFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+  s.mask = {1, 1, 0, 1, 1, 1, 1, 1};
+  return rz6_encode_32bit({s});
+}
+
+void build_pack(gfx_env &env) {
+  std::vector<kvt_pack_source> sources;
+  for (const char *name : shader_names)
+    for (const char *ext : {".vso", ".pso"})
+      sources.push_back({std::string("shaders\\dx11\\") + name + ext,
+                         gfx_read_file(std::string(KVT_SHADER_DIR) + "/" + name + ext)});
+  sources.push_back({"gfx_test\\sprite.rz6", test_sprite()});
+  std::vector<uint8_t> pack;
+  std::string error;
+  ASSERT_TRUE(kvt_pack_build(sources, &pack, &error)) << error;
+  std::string path = env.temp_dir + "/KVT.zdp";
+  ASSERT_TRUE(kvt_pack_write_file(path, pack, &error)) << error;
+  ASSERT_TRUE(packfile_load_from(path.c_str()));
+}
+
+class gfx_environment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    gfx_env &env = gfx();
+    char pattern[] = "/tmp/kvt_gfx_XXXXXX";
+    env.temp_dir = mkdtemp(pattern) ? pattern : "/tmp";
+    KVT_image_init();
+    config.gamma = 1.0f;
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    ::testing::internal::CaptureStderr();
+    SDL_Window *window = __wrap_SDL_CreateWindow("gfx", 0, 0, 64, 48, SDL_WINDOW_HIDDEN);
+    env.build_log = ::testing::internal::GetCapturedStderr();
+    ASSERT_NE(window, nullptr) << env.build_log;
+    ASSERT_TRUE(vro_gl_loaded()) << env.build_log;
+    vro_gl_create_device(nullptr, 1, nullptr, 0, nullptr, 0, 7, nullptr, &env.swap_chain, &env.device, nullptr,
+                         &env.context);
+    gl_object *back_buffer = nullptr;
+    vro_gl_GetBuffer(env.swap_chain, 0, nullptr, &back_buffer);
+    vro_gl_CreateRenderTargetView(env.device, back_buffer, nullptr, &env.window_view);
+    vro_gl_Release(back_buffer);
+    build_pack(env);
+    gfx_window_size(64, 48);
+    env.ready = true;
+  }
+  void TearDown() override {
+    packfile_close();
+    std::string cmd = "rm -rf '" + gfx().temp_dir + "'";
+    if (gfx().temp_dir.rfind("/tmp/kvt_gfx_", 0) == 0 && system(cmd.c_str()) != 0) perror("rm");
+  }
+};
+
+const ::testing::Environment *registered = ::testing::AddGlobalTestEnvironment(new gfx_environment);
+}  // namespace
+
+gfx_env &gfx() {
+  static gfx_env env;
+  return env;
+}
+
+// The offscreen driver's surfaces keep the size they were made with, so another size is another
+// window sharing the one context.
+void gfx_window_size(int width, int height) {
+  static SDL_Window *main_window = nullptr;
+  static SDL_Window *other = nullptr;
+  if (!main_window) main_window = KVT_window;
+  SDL_Window *target = main_window;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(main_window, &w, &h);
+  if (w != width || h != height) {
+    if (other) SDL_GetWindowSize(other, &w, &h);
+    if (!other || w != width || h != height) {
+      if (other) SDL_DestroyWindow(other);
+      other = SDL_CreateWindow("gfx", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    }
+    target = other;
+  }
+  KVT_window = target;
+  SDL_GL_MakeCurrent(target, KVT_gl_context);
+  screen_size = ivector2d{width, height};
+  for (client_view_data &v : client_views) {
+    memset(&v.view, 0, sizeof v.view);
+    for (int i = 0; i < 4; ++i) v.view.m[i][i] = 1.0f;
+    v.projection = v.view;
+  }
+  full_drawing_projection = client_views[0].view;
+  vro_gl_state.dirty_targets = 1;
+}
+
+std::vector<uint32_t> gfx_read_pixels(int width, int height) {
+  std::vector<uint32_t> pixels((size_t)width * height);
+  gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+  gl.ReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+  return pixels;
+}
+
+uint32_t gfx_pixel(const std::vector<uint32_t> &pixels, int width, int height, int x, int y) {
+  return pixels[(size_t)(height - 1 - y) * width + x];
+}
+
+void gfx_clear_window(float r, float g, float b, float a) {
+  gfx_env &env = gfx();
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(KVT_window, &w, &h);
+  D3D11_VIEWPORT viewport{0, 0, (float)w, (float)h, 0, 1};
+  vro_gl_RSSetViewports(env.context, 1, &viewport);
+  vro_gl_OMSetRenderTargets(env.context, 1, &env.window_view, nullptr);
+  const float colour[4] = {r, g, b, a};
+  vro_gl_ClearRenderTargetView(env.context, env.window_view, colour);
+}
+
+void gfx_start_modules() {
+  vro_rz6_init();
+  vro_textures_init();
+  vro_materials_init();
+  vro_models_init();
+}
+
+void gfx_stop_modules() {
+  vro_models_free();
+  vro_materials_free();
+  vro_textures_free_all();
+  vro_rz6_free();
+}
+
+std::vector<uint8_t> gfx_read_file(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
