@@ -2,6 +2,8 @@
 // loader, with the size, grid and form the game expects of each sheet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <set>
@@ -9,6 +11,7 @@
 
 #include "assets_lists.h"
 #include "assets_test_util.h"
+#include "snd_mixer.h"
 
 namespace {
 
@@ -190,6 +193,49 @@ TEST_F(PackAssets, EverySoundIsAWavOrOggTheMixerReads) {
   }
   // Each form the mixer must decode is in the pack at least once.
   for (const char *f : {"16ix1", "16ix2", "32fx1", "32ix2", "16ix1+chunk"}) EXPECT_EQ(forms.count(f), 1u) << f;
+}
+
+TEST_F(PackAssets, TheMixerDecodesEverySoundAndMusicEntry) {
+  FMOD_SYSTEM *system = nullptr;
+  ASSERT_EQ(FMOD_System_Create(&system), FMOD_OK);
+  int wavs = 0, oggs = 0;
+  for (const assets_sound &s : list_.sounds) {
+    uint32_t size = 0;
+    void *data = pack_file_load(s.entry.c_str(), &size);
+    if (!data) continue;  // reported by the test above
+    snd_create_info info{};
+    info.cbsize = sizeof info;
+    info.length = size;
+    FMOD_SOUND *sound = nullptr;
+    EXPECT_EQ(FMOD__System__createSound(system, data, snd_mode_default, &info, &sound), FMOD_OK) << s.entry;
+    pack_file_close(data);
+    if (!sound) continue;
+    EXPECT_EQ(sound->is_vorbis, s.music) << s.entry;
+    float peak = 0;
+    if (sound->is_vorbis) {
+      // Mix the start of the loop through a voice, as the audio thread would.
+      FMOD_CHANNEL *voice = nullptr;
+      EXPECT_EQ(FMOD__System__playSound(system, sound, nullptr, false, &voice), FMOD_OK) << s.entry;
+      std::vector<float> out(2 * snd_mixer_buffer_frames);
+      for (int block = 0; block < 8 && voice; block++) {
+        audio_callback(nullptr, (uint8_t *)out.data(), (int)(out.size() * sizeof(float)));
+        for (float v : out) peak = std::max(peak, std::fabs(v));
+      }
+      if (voice) FMOD__ChannelControl__stop(voice);
+      oggs++;
+    } else {
+      EXPECT_GT(sound->frames, 0u) << s.entry;
+      EXPECT_TRUE(sound->rate == 22050 || sound->rate == 44100 || sound->rate == 48000) << s.entry;
+      for (uint32_t i = 0; i < sound->frames * (uint32_t)sound->channels; i++)
+        peak = std::max(peak, std::fabs(sound->samples[i]));
+      wavs++;
+    }
+    EXPECT_GT(peak, 0.05f) << s.entry;  // audible, in every sample form
+    EXPECT_LE(peak, 1.0f) << s.entry;
+    FMOD__Sound__release(sound);
+  }
+  EXPECT_GT(wavs, 100);
+  EXPECT_GT(oggs, 5);
 }
 
 TEST_F(PackAssets, NewsAndStoryTextsArePresentAndWellFormed) {
