@@ -1,1 +1,227 @@
+// Textures, materials and models: a known scene drawn through the layers reads back as expected,
+// and the tables' bookkeeping (lowest slots, lists, memory counts, capacities).
+#include <cstring>
 
+#include "core/ec_fileio.h"
+#include "gfx/vro_material.h"
+#include "gfx/vro_model.h"
+#include "gfx/vro_texture.h"
+#include "gfx_fixture.h"
+
+namespace {
+struct screen_colour_vertex {
+  float x, y, z, w;
+  uint32_t colour;
+};
+struct screen_vertex {
+  float x, y, z, w, u, v;
+  uint32_t colour;
+};
+struct world_vertex {
+  float x, y, z, u, v, weight;
+  uint32_t colour;
+};
+static_assert(sizeof(screen_colour_vertex) == 20 && sizeof(screen_vertex) == 28 && sizeof(world_vertex) == 28);
+
+constexpr uint32_t grey = 0xFF404040u, red = 0xFFFF0000u, green = 0xFF00FF00u, blue = 0xFF0000FFu,
+                   white = 0xFFFFFFFFu, yellow = 0xFFFFFF00u;
+
+// Two triangles over a screen rectangle (triangle list of 6 vertices).
+void screen_rect(screen_colour_vertex *v, float x0, float y0, float x1, float y1, uint32_t colour) {
+  const float corners[6][2] = {{x0, y0}, {x0, y1}, {x1, y1}, {x0, y0}, {x1, y1}, {x1, y0}};
+  for (int i = 0; i < 6; ++i) v[i] = {corners[i][0], corners[i][1], 0, 1, colour};
+}
+
+// A quad as four vertices top-left, top-right, bottom-left, bottom-right.
+void screen_quad(screen_vertex *v, float x0, float y0, float x1, float y1) {
+  v[0] = {x0, y0, 0, 1, 0, 0, white};
+  v[1] = {x1, y0, 0, 1, 1, 0, white};
+  v[2] = {x0, y1, 0, 1, 0, 1, white};
+  v[3] = {x1, y1, 0, 1, 1, 1, white};
+}
+
+class Scene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(gfx().ready);
+    gfx_window_size(64, 48);
+    gfx_start_modules();
+  }
+  void TearDown() override { gfx_stop_modules(); }
+};
+
+TEST_F(Scene, TexturesMaterialsAndModelsDrawTheKnownPicture) {
+  gfx_clear_window(0, 0, 0, 1);
+  // Background: an untextured alpha_ui rectangle on layer 0 over the whole window.
+  uint32_t background = vro_material_new(material_type_alpha_ui, invalid_id, 0);
+  uint32_t background_model = vro_model_new(background, 6);
+  screen_colour_vertex rect[6];
+  screen_rect(rect, 0, 0, 64, 48, grey);
+  vro_model_add_vertices(background_model, 6, rect);
+
+  // Left half: a 2 x 1 raw texture, opaque green then fully transparent (discarded by ui).
+  const uint32_t raw[2] = {green, 0x00000000u};
+  uint32_t raw_texture = invalid_id;
+  vro_texture_safe_new_from_raw(&raw_texture, raw, 2, 1);
+  ASSERT_EQ(raw_texture, 0u);
+  uint32_t left = vro_material_new(material_type_ui, raw_texture, 2);
+  uint32_t left_model = vro_model_standard_indexed_new(left, 4, 6);
+  screen_vertex quad[4];
+  screen_quad(quad, 0, 0, 32, 48);
+  vro_model_add_standard_indexed_vertices(left_model, 4, quad, 6);
+
+  // Right half: the pack's 4 x 2 sprite (top row red, green, transparent, blue; bottom row white).
+  uint32_t sprite_texture = invalid_id;
+  vro_texture_safe_new(&sprite_texture, "gfx_test\\sprite.rz6");
+  ASSERT_EQ(sprite_texture, 1u);
+  EXPECT_EQ(textures[sprite_texture].memory_size, 4u * 2u * 4u);
+  uint32_t right = vro_material_new(material_type_ui, sprite_texture, 3);
+  uint32_t right_model = vro_model_standard_indexed_new(right, 4, 6);
+  screen_quad(quad, 32, 0, 64, 48);
+  vro_model_add_standard_indexed_vertices(right_model, 4, quad, 6);
+
+  // Bottom-left quarter: a world-space sprite with blend weight 0 draws yellow in the sprite's shape
+  // (identity matrices: world coordinates are clip coordinates).
+  uint32_t world = vro_material_new(material_type_sprite, sprite_texture, 4);
+  uint32_t world_model = vro_model_indexed_new(world, 4, 6);
+  const world_vertex corners[4] = {{-1, 0, 0, 0, 0, 0, yellow}, {0, 0, 0, 1, 0, 0, yellow},
+                                   {-1, -1, 0, 0, 1, 0, yellow}, {0, -1, 0, 1, 1, 0, yellow}};
+  const uint16_t indices[6] = {0, 2, 3, 0, 3, 1};
+  vro_model_add_indexed_vertices(world_model, 4, corners, 6, indices);
+
+  vro_render_layers(0, 0, 0);
+  std::vector<uint32_t> pixels = gfx_read_pixels(64, 48);
+  auto at = [&](int x, int y) { return gfx_pixel(pixels, 64, 48, x, y); };
+  EXPECT_EQ(at(8, 10), green);
+  EXPECT_EQ(at(24, 10), grey);  // transparent texel discarded: the background shows
+  EXPECT_EQ(at(36, 10), red);
+  EXPECT_EQ(at(44, 10), green);
+  EXPECT_EQ(at(52, 10), grey);
+  EXPECT_EQ(at(60, 10), blue);
+  EXPECT_EQ(at(36, 40), white);
+  EXPECT_EQ(at(60, 40), white);
+  EXPECT_EQ(at(4, 28), yellow);   // sprite texel red
+  EXPECT_EQ(at(12, 28), yellow);  // green
+  EXPECT_EQ(at(20, 28), grey);    // transparent sprite texel over the ui quad's discarded texel
+  EXPECT_EQ(at(28, 28), yellow);  // blue
+  EXPECT_EQ(at(20, 44), yellow);  // white row
+
+  // A model that is reset draws nothing the next frame; the layers keep the rest.
+  vro_model_reset_vertices(world_model);
+  gfx_clear_window(0, 0, 0, 1);
+  vro_render_layers(0, 0, 0);
+  pixels = gfx_read_pixels(64, 48);
+  EXPECT_EQ(at(4, 28), green);
+
+  for (uint32_t model : {background_model, left_model, right_model, world_model}) vro_model_free(model);
+  for (uint32_t material : {background, left, right, world}) vro_material_free(material);
+}
+
+TEST_F(Scene, TexturesTakeTheLowestFreeSlotAndCountTheirMemory) {
+  const uint32_t pixel = white;
+  uint32_t ids[10];
+  for (uint32_t &id : ids) id = vro_texture_add_from_raw(&pixel, 1, 1);
+  vro_texture_free(ids[3]);
+  EXPECT_EQ(get_next_texture_index(), 3u);
+  std::vector<uint32_t> big(256 * 512, white);
+  int before = total_texture_memory;
+  uint32_t large = invalid_id;
+  vro_texture_safe_new_from_raw(&large, big.data(), 256, 512);
+  EXPECT_EQ(large, 3u);
+  EXPECT_EQ(total_texture_memory - before, 524288);
+  // An id that is already set creates nothing.
+  int count = num_textures;
+  vro_texture_safe_new_from_raw(&large, big.data(), 256, 512);
+  EXPECT_EQ(num_textures, count);
+  EXPECT_EQ(large, 3u);
+  // A picture taller than the texture is refused even though its pixel count fits.
+  std::vector<uint32_t> tall(16, red);
+  vro_texture_update(large, tall.data(), 1, 16);
+  vro_texture_update(large, nullptr, 1, 1);
+  // A texture that still has a material keeps its slot.
+  uint32_t material = vro_material_new(material_type_ui, ids[5], 6);
+  vro_texture_free(ids[5]);
+  EXPECT_TRUE(textures[ids[5]].active);
+  EXPECT_EQ(textures[ids[5]].texture, nullptr);
+  vro_material_free(material);
+  vro_texture_free(ids[5]);
+  EXPECT_FALSE(textures[ids[5]].active);
+  vro_texture_safe_free(&large);
+  EXPECT_EQ(large, invalid_id);
+  for (int i = 0; i < 10; ++i)
+    if (i != 3 && i != 5) vro_texture_free(ids[i]);
+  EXPECT_EQ(num_textures, 0);
+  EXPECT_EQ(total_texture_memory, 0);
+}
+
+TEST_F(Scene, LayersOrderMaterialsByTextureNewestFirstUntexturedLast) {
+  const uint32_t pixel = white;
+  uint32_t tex[6];
+  for (uint32_t &t : tex) t = vro_texture_add_from_raw(&pixel, 1, 1);
+  uint32_t plain = vro_material_new(material_type_plain, invalid_id, 9);
+  uint32_t on2_old = vro_material_new(material_type_sprite, tex[2], 9);
+  uint32_t on5 = vro_material_new(material_type_sprite, tex[5], 9);
+  uint32_t on2_new = vro_material_new(material_type_sprite, tex[2], 9);
+  uint32_t ui = vro_material_new(material_type_ui, tex[0], 17);
+  sort_into_rendering_layers();
+  ASSERT_EQ(num_rendering_layer_materials[9], 4);
+  EXPECT_EQ(rendering_layers[9][0], on2_new);
+  EXPECT_EQ(rendering_layers[9][1], on2_old);
+  EXPECT_EQ(rendering_layers[9][2], on5);
+  EXPECT_EQ(rendering_layers[9][3], plain);
+  EXPECT_EQ(num_rendering_layer_materials[17], 1);
+  // Pass flags: 0 and 9-16 before the bloom, the rest after it.
+  const int expected_pass[num_rendering_layers] = {0, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1};
+  EXPECT_EQ(memcmp(rendering_layer_pass, expected_pass, sizeof expected_pass), 0);
+  // Refused: a type of 14 and above, a layer outside the 19.
+  EXPECT_EQ(vro_material_new(14, invalid_id, 0), invalid_id);
+  EXPECT_EQ(vro_material_new(material_type_plain, invalid_id, 19), invalid_id);
+  // A material with a model cannot be freed: it asserts and keeps the count.
+  uint32_t model = vro_model_new(ui, 6);
+  int count = num_materials;
+  vro_material_free(ui);
+  EXPECT_EQ(num_materials, count);
+  vro_model_free(model);
+  materials[ui].model_id_list = invalid_id;  // the failed free already unlinked the slot
+  for (uint32_t m : {plain, on2_old, on5, on2_new}) vro_material_free(m);
+  --num_materials;  // the slot left behind by the refused free
+  for (uint32_t t : tex) vro_texture_free(t);
+}
+
+TEST_F(Scene, ModelsKeepCapacitiesAndTheSharedQuadIndices) {
+  EXPECT_EQ(total_vertex_memory, standard_index_buffer_bytes);
+  ASSERT_NE(standard_index_buffer, nullptr);
+  const uint16_t *indices = reinterpret_cast<const uint16_t *>(standard_index_buffer->copy);
+  const uint16_t first[12] = {0, 2, 3, 0, 3, 1, 4, 6, 7, 4, 7, 5};
+  EXPECT_EQ(memcmp(indices, first, sizeof first), 0);
+  EXPECT_EQ(indices[16374], 4 * 2729);
+  EXPECT_EQ(indices[16379], 4 * 2729 + 1);
+  EXPECT_EQ(indices[16380], 0);
+
+  uint32_t material = vro_material_new(material_type_alpha_ui, invalid_id, 1);
+  EXPECT_EQ(vro_model_standard_indexed_new(material, 4, 16384), invalid_id);
+  uint32_t standard = vro_model_standard_indexed_new(material, 4, 16383);
+  EXPECT_NE(standard, invalid_id);
+  uint32_t plain = vro_model_new(material, 8);
+  screen_colour_vertex vertices[10] = {};
+  vro_model_add_vertices(plain, 10, vertices);
+  EXPECT_EQ(models[plain].num_vertices, 0);
+  vro_model_add_vertices(plain, 8, vertices);
+  vro_model_add_vertices(plain, 0, vertices);
+  EXPECT_EQ(models[plain].num_vertices, 8);
+  EXPECT_FALSE(vro_model_do_vertices_fit(plain, 1));
+  uint32_t indexed = vro_model_indexed_new(material, 4, 6);
+  vro_model_add_indexed_vertices(indexed, 4, vertices, 0, nullptr);
+  EXPECT_FALSE(vro_model_should_render(indexed));  // vertices but no indices
+  const uint16_t too_many[7] = {};
+  vro_model_add_indexed_vertices(indexed, 0, vertices, 7, too_many);
+  EXPECT_EQ(models[indexed].num_indices, 0);
+  EXPECT_EQ(total_vertex_memory, standard_index_buffer_bytes + 4 * 20 + 8 * 20 + 4 * 20 + 6 * 2);
+  // Newest first in the material's list.
+  EXPECT_EQ(materials[material].model_id_list, indexed);
+  EXPECT_EQ(vro_model_get_next_id(indexed), plain);
+  for (uint32_t model : {standard, plain, indexed}) vro_model_free(model);
+  EXPECT_EQ(total_vertex_memory, standard_index_buffer_bytes);
+  vro_material_free(material);
+}
+}  // namespace
