@@ -260,7 +260,7 @@ void vro_rz6_put_pixel(vro_rz6_buffer_data *buffer, int x, int y, uint32_t color
 void vro_rz6_decompress_into_buffer(uint32_t sprite_id, vro_rz6_buffer_data *buffer) {
   if (!rz6_valid(sprite_id)) return;
   const sprite_file_data &file = sprite_data[sprite_id];
-  if (!KVT_ASSERT(0 < file.num_sprites)) return;
+  if (!KVT_ASSERT_TEXT(0 < file.num_sprites, "sprite_index < sprite_data[sprite_id].num_sprites")) return;
   if (!KVT_ASSERT(buffer)) return;
   if (!KVT_ASSERT(buffer->data)) return;
   uint32_t runs;
@@ -284,8 +284,11 @@ uint32_t *vro_rz6_decompress(uint32_t sprite_id, int sprite_index, bool clear) {
   uint32_t runs;
   int width, height;
   if (!rz6_sprite_header(file, sprite_index, &runs, &width, &height)) return NULL;
-  if (!KVT_ASSERT(width <= max_32bit_sprite_scale)) return NULL;
-  if (!KVT_ASSERT(height <= max_32bit_sprite_scale)) return NULL;
+  // Checked before the buffer takes the size, so a refused sprite leaves the buffer as it was.
+  if (!KVT_ASSERT_TEXT(width <= max_32bit_sprite_scale, "decomp_buffer.width <= max_32bit_sprite_scale"))
+    return NULL;
+  if (!KVT_ASSERT_TEXT(height <= max_32bit_sprite_scale, "decomp_buffer.height <= max_32bit_sprite_scale"))
+    return NULL;
   decomp_buffer.width = width;
   decomp_buffer.height = height;
   decomp_buffer.clip = vro_rz6_clip_box{0, 0, width, height};
