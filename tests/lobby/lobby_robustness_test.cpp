@@ -21,13 +21,22 @@ bool back_to_baseline(server &srv, int threads, int fds, int timeout_ms) {
     return false;
 }
 
+// One served connection first, so that threads a runtime starts lazily count in the baseline.
+void warm_up(server &srv) {
+    {
+        client c("127.0.0.1", srv.port());
+        c.hello("Warm");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+
 }  // namespace
 
 TEST(LobbyRobustness, BadInputLeavesServerUpAndAtBaseline) {
     raise_fd_limit();
     server srv;
     ASSERT_NE(srv.port(), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    warm_up(srv);
     const int threads0 = srv.threads(), fds0 = srv.descriptors();
 
     constexpr int workers = 24, per_worker = 125;  // 3000 connections
@@ -110,7 +119,7 @@ TEST(LobbyRobustness, GlobalConnectionLimitRefusesAndRecovers) {
     raise_fd_limit();
     server srv;
     ASSERT_NE(srv.port(), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    warm_up(srv);
     const int threads0 = srv.threads(), fds0 = srv.descriptors();
     std::vector<client> held;
     held.reserve(4200);
