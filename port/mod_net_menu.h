@@ -1,0 +1,5 @@
+// Network menu: the background step run whenever the event queue is empty.
+#pragma once
+
+// The network menu's background step (may set the pending mode and freeze the picture).
+void KVT_mod_net_menu_background();

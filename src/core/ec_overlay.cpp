@@ -1,0 +1,66 @@
+// Debug overlay.
+#include "core/ec_overlay.h"
+
+#include "core/ec_assert.h"
+#include "core/ec_cursor.h"
+#include "core/ec_debug_log.h"
+#include "core/ec_memory.h"
+#include "core/gdi_main.h"
+#include "core/kvt_image.h"
+#include "game/g_game.h"
+#include "gfx/vro_engine.h"
+#include "gfx/vro_view.h"
+#include "native_platform.h"
+#include "sound/ec_fmod.h"
+#include "ui/g_ui_font.h"
+
+KVT_STATE bool debug_overlay;
+KVT_STATE bool debug_show_dps;
+KVT_STATE bool debug_show_log;
+
+static void format_row(safestring *row, const wchar16 *format, int a, int b = 0) {
+  wchar16 text[256];
+  KVT_swprintf(text, 256, format, a, b);
+  safestring_create(row, text);
+}
+
+int debug_info_lines(safestring rows[max_debug_info_rows]) {
+  int n = 0;
+  format_row(&rows[n++], u"framerate : %i", (int)game_clock.frames_per_second);
+  format_row(&rows[n++], u"Allocations: %i  Used: %iMB", memory_num_allocations(), memory_allocated_bytes_total() >> 20);
+  format_row(&rows[n++], u"Current Resolution: %ix%i", screen_size.x, screen_size.y);
+  if (game_is_inactive()) return n;
+  cursor_debug_string(&rows[n++]);
+  vro_video_memory_string(&rows[n++]);
+  format_row(&rows[n++], u"Active channels: %i", num_active_channels);
+  return n;
+}
+
+void debug_info_string() {
+  safestring rows[max_debug_info_rows];
+  int n = debug_info_lines(rows);
+  for (int i = 0; i < n; i++)
+    ui_font_draw_string(&rows[i], debug_overlay_left, debug_overlay_left + debug_overlay_row_height * (float)i,
+                        debug_overlay_scale);
+}
+
+void debug_draw_overlay() {
+  if (debug_overlay) debug_info_string();
+  if (debug_show_dps) debug_show_dps = false;  // no damage line to show yet
+  if (debug_show_log && debug_log_data) {
+    int first = num_debug_log_lines > debug_overlay_log_lines ? num_debug_log_lines - debug_overlay_log_lines : 0;
+    for (int i = first; i < num_debug_log_lines; i++) {
+      const char *line = debug_log_data + (size_t)i * max_debug_log_line_length;
+      char narrow[max_debug_log_line_length];
+      int length = debug_log_line_length[i] - 2;  // without the CR LF
+      if (length < 0) length = 0;
+      if (length > max_debug_log_line_length - 1) length = max_debug_log_line_length - 1;
+      for (int k = 0; k < length; k++) narrow[k] = line[k];
+      narrow[length] = 0;
+      safestring row;
+      safestring_create_from_char(&row, narrow);
+      ui_font_draw_string(&row, debug_overlay_left,
+                          debug_overlay_left + debug_overlay_row_height * (float)(i - first), debug_overlay_scale);
+    }
+  }
+}

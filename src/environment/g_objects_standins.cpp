@@ -1,0 +1,5 @@
+// Stand-ins for the object graphics until the environment subsystem provides them.
+#include "environment/g_objects.h"
+
+void objects_update_seasons_gfx() {}
+void calc_object_uvs() {}

@@ -1,0 +1,36 @@
+// Game flow: the game-wide state record (current client, local players, views) and the game
+// mode's services that the engine core calls (quit, pause, save).
+#pragma once
+#include "core/ec_types.h"
+
+struct client_data;
+
+constexpr int max_local_player_flags = 4;
+constexpr int num_game_start_flags = 5;
+
+struct game_globals_data {
+  client_data *client;         // the client being processed, or null
+  bool uses_shared_town;
+  int32_t menu_player_count;   // the player now choosing in the menus (1..4)
+  int32_t menu_total_players;  // players being chosen in the menus
+  int32_t difficulty;          // 0..11
+};
+
+extern game_globals_data game_globals;
+extern bool load_character[max_local_player_flags];
+extern bool player_may_save[max_local_player_flags];
+extern bool game_start_flags[num_game_start_flags];
+extern int32_t pending_notice_id;
+extern int32_t num_local_players;  // 1 or 2
+extern int32_t num_views;          // local views drawn side by side, 1 or 2
+
+// Whether the current client's game state is none; asserts "game_globals.client" without one.
+bool game_is_inactive();
+// Whether the current client's game state is playing; asserts "game_globals.client" without one.
+bool game_is_active();
+// Ends the running game: the current client's state becomes none and app mode 12 is entered.
+void game_force_shutdown();
+// Pauses the current client (pause menu).
+void game_save_state_pre_menu_pause();
+// Saves the running game.
+void game_save(int32_t slot, int32_t flags);

@@ -1,0 +1,4 @@
+// Stand-in for the story texts until the game-flow subsystem provides them.
+#include "game/g_story.h"
+
+void story_load_all() {}

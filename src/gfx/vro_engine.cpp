@@ -1,0 +1,397 @@
+// Engine modules, the drawing device's window-wide objects, render targets and frame composition.
+#include "gfx/vro_engine.h"
+
+#include "core/ec_assert.h"
+#include "core/ec_config.h"
+#include "core/ec_debug_log.h"
+#include "core/kvt_image.h"
+#include "game/g_game.h"
+#include "gfx/vro_material.h"
+#include "gfx/vro_model.h"
+#include "gfx/vro_present.h"
+#include "gfx/vro_sprite.h"
+#include "gfx/vro_texture.h"
+#include "gfx/vro_view.h"
+#include "native_input.h"
+#include "native_platform.h"
+#include "vro_gl_backend.h"
+
+KVT_STATE vro_module_data vro_module_table[num_engine_modules];
+KVT_STATE gl_object *d3d_device;
+KVT_STATE gl_object *d3d_device_context;
+KVT_STATE gl_object *swap_chain;
+KVT_STATE gl_object *back_buffer_view;
+KVT_STATE gl_object *window_depth_texture;
+KVT_STATE gl_object *window_depth_view;
+KVT_STATE gl_object *window_depth_state;
+KVT_STATE gl_object *rasterizer_state;
+KVT_STATE texture_rendering_data texture_rendering[4];
+KVT_STATE gl_object *texture_depth_stencil_buffer;
+KVT_STATE gl_object *texture_depth_stencil_view;
+KVT_STATE gl_object *texture_depth_stencil_state;
+
+constexpr uint32_t dxgi_usage_render_target_output = 0x20;
+constexpr uint32_t d3d_driver_type_hardware = 1;
+constexpr uint32_t d3d_sdk_version = 7;
+constexpr uint32_t d3d_usage_default = 0;
+constexpr uint32_t d3d_usage_dynamic = 2;
+constexpr uint32_t d3d_cpu_access_write = 0x10000;
+constexpr uint32_t d3d_depth_write_all = 1;
+constexpr uint32_t d3d_comparison_less_equal = 4;
+constexpr uint32_t d3d_fill_solid = 3;
+constexpr uint32_t d3d_cull_none = 1;
+constexpr int sampler_linear = 2;
+
+void vro_engine_image_init() {
+  vro_module_table[0] = vro_module_data{vro_rz6_init, vro_rz6_free};
+  vro_module_table[1] = vro_module_data{vro_textures_init, vro_textures_free_all};
+  vro_module_table[2] = vro_module_data{vro_materials_init, vro_materials_free};
+  vro_module_table[3] = vro_module_data{vro_models_init, vro_models_free};
+  vro_module_table[4] = vro_module_data{vro_view_init, nullptr};
+  vro_rendering_surfaces_reset();
+}
+
+bool vro_log_call_failure(int32_t result, const char *file, const char *function, int line) {
+  if (result == 0) return false;
+  wchar16 text[1024];
+  int n = KVT_swprintf(text, 1024, u"DirectX 11 error.\nFunction: %S", function ? function : "");
+  debug_log_add_line(text);
+  if (n >= 0) n += KVT_swprintf(text + n, (size_t)(1024 - n), u"\nFile: %S", file ? file : "");
+  debug_log_add_line(text);
+  if (n >= 0 && n < 1024) KVT_swprintf(text + n, (size_t)(1024 - n), u"\nLine: %i", line);
+  debug_log_add_line(text);
+  return true;
+}
+
+gl_object *vro_get_device() {
+  KVT_ASSERT(d3d_device);
+  return d3d_device;
+}
+
+gl_object *vro_get_device_context() {
+  KVT_ASSERT(d3d_device_context);
+  return d3d_device_context;
+}
+
+static void release(gl_object **object) {
+  if (*object) vro_gl_Release(*object);
+  *object = nullptr;
+}
+
+static D3D11_DEPTH_STENCIL_DESC depth_state_description() {
+  D3D11_DEPTH_STENCIL_DESC desc{};
+  desc.DepthEnable = 1;
+  desc.DepthWriteMask = d3d_depth_write_all;
+  desc.DepthFunc = d3d_comparison_less_equal;
+  desc.StencilEnable = 0;
+  return desc;
+}
+
+static bool make_depth(int width, int height, gl_object **texture, gl_object **view, gl_object **state) {
+  D3D11_TEXTURE2D_DESC desc{};
+  desc.Width = (uint32_t)width;
+  desc.Height = (uint32_t)height;
+  desc.MipLevels = 1;
+  desc.ArraySize = 1;
+  desc.Format = vro_format_d16_unorm;
+  desc.SampleDesc.Count = 1;
+  desc.Usage = d3d_usage_default;
+  desc.BindFlags = vro_bind_depth_stencil;
+  if (!VRO_CHECK(vro_gl_CreateTexture2D(d3d_device, &desc, nullptr, texture))) return false;
+  if (!VRO_CHECK(vro_gl_CreateDepthStencilView(d3d_device, *texture, nullptr, view))) return false;
+  D3D11_DEPTH_STENCIL_DESC state_desc = depth_state_description();
+  return VRO_CHECK(vro_gl_CreateDepthStencilState(d3d_device, &state_desc, state));
+}
+
+bool create_device_resources() {
+  DXGI_SWAP_CHAIN_DESC desc{};
+  desc.BufferDesc.Width = (uint32_t)screen_size.x;
+  desc.BufferDesc.Height = (uint32_t)screen_size.y;
+  desc.BufferDesc.RefreshRate.Numerator = 60;
+  desc.BufferDesc.RefreshRate.Denominator = 1;
+  desc.BufferDesc.Format = vro_format_b8g8r8a8_unorm;
+  desc.SampleDesc.Count = 1;
+  desc.BufferUsage = dxgi_usage_render_target_output;
+  desc.BufferCount = 1;
+  desc.OutputWindow = KVT_GetActiveWindow();
+  desc.Windowed = 1;
+  uint32_t level = 0;
+  vro_hresult hr = vro_gl_create_device(nullptr, d3d_driver_type_hardware, nullptr, 0, nullptr, 0,
+                                        d3d_sdk_version, &desc, &swap_chain, &d3d_device, &level,
+                                        &d3d_device_context);
+  KVT_ASSERT_TEXT(hr == vro_s_ok, "hr == S_OK");
+  bool device_ok = hr == vro_s_ok && d3d_device && d3d_device_context && swap_chain;
+  if (!KVT_ASSERT(device_ok)) {
+    vro_log_call_failure(hr ? hr : -1, __FILE__, __PRETTY_FUNCTION__, __LINE__);
+    return false;
+  }
+  gl_object *back_buffer = nullptr;
+  if (!VRO_CHECK(vro_gl_GetBuffer(swap_chain, 0, nullptr, &back_buffer))) return false;
+  bool ok = VRO_CHECK(vro_gl_CreateRenderTargetView(d3d_device, back_buffer, nullptr, &back_buffer_view));
+  vro_gl_Release(back_buffer);
+  if (!ok) return false;
+  if (!make_depth(vro_view_width(), screen_size.y, &window_depth_texture, &window_depth_view,
+                  &window_depth_state))
+    return false;
+  D3D11_RASTERIZER_DESC raster{};
+  raster.FillMode = d3d_fill_solid;
+  raster.CullMode = d3d_cull_none;
+  raster.DepthClipEnable = 1;
+  return VRO_CHECK(vro_gl_CreateRasterizerState(d3d_device, &raster, &rasterizer_state));
+}
+
+void vro_modules_init() {
+  for (const vro_module_data &module : vro_module_table)
+    if (module.init) module.init();
+}
+
+void vro_modules_free() {
+  for (int i = num_engine_modules - 1; i >= 0; i--)
+    if (vro_module_table[i].free) vro_module_table[i].free();
+}
+
+void vro_rendering_surfaces_reset() {
+  for (texture_rendering_data &record : texture_rendering) {
+    record = texture_rendering_data{};
+    for (uint32_t &id : record.target_texture_mem_id) id = invalid_id;
+  }
+  texture_depth_stencil_buffer = nullptr;
+  texture_depth_stencil_view = nullptr;
+  texture_depth_stencil_state = nullptr;
+}
+
+static bool client_record_empty(const texture_rendering_data &record) {
+  bool empty = KVT_ASSERT(record.vertex_buffer == NULL);
+  for (int t = 0; t < num_client_targets; t++) {
+    empty &= KVT_ASSERT_TEXT(record.target_texture[t] == NULL, "texture_rendering[ c ].target_texture[ t ] == NULL");
+    empty &= KVT_ASSERT_TEXT(record.target_texture_mem_id[t] == invalid_id,
+                             "texture_rendering[ c ].target_texture_mem_id[ t ] == invalid_id");
+    empty &= KVT_ASSERT_TEXT(record.target_view[t] == NULL, "texture_rendering[ c ].target_view[ t ] == NULL");
+    empty &= KVT_ASSERT_TEXT(record.shader_resource_view[t] == NULL,
+                             "texture_rendering[ c ].shader_resource_view[ t ] == NULL");
+  }
+  return empty;
+}
+
+static uint32_t take_surface_record(int bytes) {
+  uint32_t index = 0;
+  while (index < (uint32_t)max_rendering_surface_allocs && rendering_surface_allocations_tbl[index] != invalid_id)
+    index++;
+  if (!KVT_ASSERT(index < (uint32_t)max_rendering_surface_allocs)) return invalid_id;
+  rendering_surface_allocations_tbl[index] = (uint32_t)bytes;
+  total_texture_memory += bytes;
+  return index;
+}
+
+static bool make_client_target(texture_rendering_data &record, int t, int width, int height) {
+  D3D11_TEXTURE2D_DESC desc{};
+  desc.Width = (uint32_t)width;
+  desc.Height = (uint32_t)height;
+  desc.MipLevels = 1;
+  desc.ArraySize = 1;
+  desc.Format = vro_format_r32g32b32a32_float;
+  desc.SampleDesc.Count = 1;
+  desc.Usage = d3d_usage_default;
+  desc.BindFlags = vro_bind_render_target | vro_bind_shader_resource;
+  if (!VRO_CHECK(vro_gl_CreateTexture2D(d3d_device, &desc, nullptr, &record.target_texture[t]))) return false;
+  if (!VRO_CHECK(vro_gl_CreateRenderTargetView(d3d_device, record.target_texture[t], nullptr, &record.target_view[t])))
+    return false;
+  if (!VRO_CHECK(vro_gl_CreateShaderResourceView(d3d_device, record.target_texture[t], nullptr,
+                                                 &record.shader_resource_view[t])))
+    return false;
+  record.target_texture_mem_id[t] = take_surface_record(width * height * 4);
+  return KVT_ASSERT_TEXT(record.target_texture_mem_id[t] != invalid_id,
+                         "texture_rendering[ c ].target_texture_mem_id[ t ] != invalid_id");
+}
+
+bool vro_texture_memory_rendering_surface_add(int views) {
+  KVT_input_views(views);
+  for (const texture_rendering_data &record : texture_rendering) client_record_empty(record);
+  KVT_ASSERT(texture_depth_stencil_view == NULL);
+  KVT_ASSERT(texture_depth_stencil_buffer == NULL);
+  KVT_ASSERT(texture_depth_stencil_state == NULL);
+  int width = views > 1 ? (int)((uint32_t)screen_size.x / 2u) : screen_size.x;
+  int height = screen_size.y;
+  if (views > 1 || config.bloom) {
+    int targets = config.bloom ? num_client_targets : 1;
+    for (int c = 0; c < views && c < 4; c++) {
+      texture_rendering_data &record = texture_rendering[c];
+      for (int t = 0; t < targets; t++) {
+        bool half = t >= 2;
+        int w = half ? (int)((float)width * 0.5f) : width, h = half ? (int)((float)height * 0.5f) : height;
+        if (!make_client_target(record, t, w, h)) return false;
+      }
+      D3D11_BUFFER_DESC desc{};
+      desc.ByteWidth = screen_quad_buffer_bytes;
+      desc.Usage = d3d_usage_dynamic;
+      desc.BindFlags = vro_bind_vertex_buffer;
+      desc.CPUAccessFlags = d3d_cpu_access_write;
+      if (!VRO_CHECK(vro_gl_CreateBuffer(d3d_device, &desc, nullptr, &record.vertex_buffer))) return false;
+    }
+  }
+  return make_depth(width, height, &texture_depth_stencil_buffer, &texture_depth_stencil_view,
+                    &texture_depth_stencil_state);
+}
+
+void vro_texture_memory_rendering_surface_remove() {
+  for (texture_rendering_data &record : texture_rendering) {
+    for (int t = 0; t < num_client_targets; t++) {
+      release(&record.shader_resource_view[t]);
+      release(&record.target_view[t]);
+      release(&record.target_texture[t]);
+      uint32_t rsa_id = record.target_texture_mem_id[t];
+      if (rsa_id == invalid_id) continue;
+      if (KVT_ASSERT(rsa_id < (uint32_t)max_rendering_surface_allocs) &&
+          KVT_ASSERT(rendering_surface_allocations_tbl[rsa_id] != invalid_id)) {
+        total_texture_memory -= (int)rendering_surface_allocations_tbl[rsa_id];
+        rendering_surface_allocations_tbl[rsa_id] = invalid_id;
+      }
+      record.target_texture_mem_id[t] = invalid_id;
+    }
+    release(&record.vertex_buffer);
+  }
+  release(&texture_depth_stencil_view);
+  release(&texture_depth_stencil_buffer);
+  release(&texture_depth_stencil_state);
+}
+
+void vro_shutdown() {
+  vro_texture_memory_rendering_surface_remove();
+  vro_modules_free();
+  release(&window_depth_view);
+  release(&back_buffer_view);
+  release(&window_depth_texture);
+  release(&window_depth_state);
+  release(&rasterizer_state);
+  release(&swap_chain);
+  release(&d3d_device_context);
+  release(&d3d_device);
+}
+
+// ---- drawing ------------------------------------------------------------------------------------
+
+static void set_viewport(float width, float height) {
+  D3D11_VIEWPORT viewport{0.0f, 0.0f, width, height, 0.0f, 1.0f};
+  vro_gl_RSSetViewports(d3d_device_context, 1, &viewport);
+}
+
+static void bind_and_clear(gl_object *const *views, int count, gl_object *depth_view, gl_object *depth_state,
+                           const float colour[4]) {
+  vro_gl_OMSetRenderTargets(d3d_device_context, (uint32_t)count, views, depth_view);
+  if (depth_state) vro_gl_OMSetDepthStencilState(d3d_device_context, depth_state, 0);
+  for (int i = 0; i < count; i++) vro_gl_ClearRenderTargetView(d3d_device_context, views[i], colour);
+  if (depth_view) vro_gl_ClearDepthStencilView(d3d_device_context, depth_view, vro_clear_depth, 1.0f, 0);
+}
+
+void vro_menu_render(uint32_t colour) {
+  if (!d3d_device_context) return;
+  const float clear[4] = {(float)((colour >> 16) & 0xFF) / 255.0f, (float)((colour >> 8) & 0xFF) / 255.0f,
+                          (float)(colour & 0xFF) / 255.0f, 1.0f};
+  bind_and_clear(&back_buffer_view, 1, window_depth_view, window_depth_state, clear);
+  set_viewport((float)screen_size.x, (float)screen_size.y);
+  vro_render_layers(0, 0, 0);
+  vro_gl_Present(swap_chain, config.vsync ? 1u : 0u, 0);
+}
+
+void vro_screen_quad_vertices(float x0, float y0, float x1, float y1, screen_quad_vertex out[6]) {
+  const float corner[6][4] = {{x0, y0, 0, 0}, {x1, y1, 1, 1}, {x1, y0, 1, 0},
+                              {x0, y0, 0, 0}, {x0, y1, 0, 1}, {x1, y1, 1, 1}};
+  for (int i = 0; i < 6; i++)
+    out[i] = screen_quad_vertex{corner[i][0], corner[i][1], 0.0f, 1.0f, corner[i][2], corner[i][3], 0xFFFFFFFFu};
+}
+
+void vro_draw_alpha_sprite_ui_quads(uint32_t client, float x0, float y0, float x1, float y1) {
+  if (!KVT_ASSERT(client < 4)) return;
+  gl_object *vertexbuffer = texture_rendering[client].vertex_buffer;
+  if (!KVT_ASSERT(vertexbuffer)) return;
+  screen_quad_vertex quad[6];
+  vro_screen_quad_vertices(x0, y0, x1, y1, quad);
+  vro_mat_alpha_sprite_ui_copy_vertices(vertexbuffer, 0, screen_quad_vertices, quad);
+}
+
+static void draw_screen_quad(uint32_t client) {
+  const uint32_t stride = screen_quad_vertex_size, offset = 0;
+  vro_gl_IASetVertexBuffers(d3d_device_context, 0, 1, &texture_rendering[client].vertex_buffer, &stride, &offset);
+  vro_gl_Draw(d3d_device_context, screen_quad_vertices, 0);
+}
+
+static void blur_pass(uint32_t client, int target, gl_object *source, int horizontal, float w, float h) {
+  texture_rendering_data &record = texture_rendering[client];
+  const float blue[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+  bind_and_clear(&record.target_view[target], 1, nullptr, nullptr, blue);
+  vro_draw_alpha_sprite_ui_quads(client, 0.0f, 0.0f, w * 0.5f, h * 0.5f);
+  set_viewport((float)(int)(w * 0.5f), (float)(int)(h * 0.5f));
+  vro_material_set_shaders(material_type_blur);
+  vro_material_set_global_data_shader_vars(horizontal, 0, 0.5f);
+  vro_material_set_shader_texture_resource_view(source);
+  vro_material_set_shader_sampler(sampler_linear);
+  draw_screen_quad(client);
+}
+
+void vro_game_render_client_to_texture(int views, uint32_t client) {
+  if (!d3d_device_context) return;
+  float w = (float)vro_view_width(), h = (float)screen_size.y;
+  const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  bool into_window = views <= 1 && !config.bloom;
+  if (into_window) {
+    bind_and_clear(&back_buffer_view, 1, window_depth_view, window_depth_state, black);
+  } else {
+    if (!KVT_ASSERT_TEXT(client < 4, "client_id < max_clients")) return;
+    texture_rendering_data &record = texture_rendering[client];
+    int count = record.target_view[1] ? 2 : 1;
+    bind_and_clear(record.target_view, count, texture_depth_stencil_view, texture_depth_stencil_state, black);
+  }
+  set_viewport(w, h);
+  vro_render_layers(client, 1, 0);
+  if (views == 1 && config.bloom && client < 4 && texture_rendering[client].target_view[3]) {
+    texture_rendering_data &record = texture_rendering[client];
+    for (int i = 0; i < bloom_repetitions; i++) {
+      blur_pass(client, 2, i == 0 ? record.shader_resource_view[1] : record.shader_resource_view[3], 1, w, h);
+      blur_pass(client, 3, record.shader_resource_view[2], 0, w, h);
+    }
+    vro_gl_OMSetRenderTargets(d3d_device_context, 1, &record.target_view[1], texture_depth_stencil_view);
+    vro_gl_OMSetDepthStencilState(d3d_device_context, texture_depth_stencil_state, 0);
+    vro_draw_alpha_sprite_ui_quads(client, 0.0f, 0.0f, w, h);
+    set_viewport(w, h);
+    vro_material_set_shaders(material_type_bloom_blend);
+    vro_material_set_global_data_shader_vars(1, 0, 1.0f);
+    vro_material_set_shader_blend_textures_resource_view(record.shader_resource_view[0], record.shader_resource_view[3]);
+    vro_material_set_shader_sampler(sampler_linear);
+    draw_screen_quad(client);
+  }
+  vro_render_layers(client, 1, 1);
+}
+
+void vro_game_render_present(int views) {
+  if (!d3d_device_context) return;
+  if (views > 1 || config.bloom) {
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    bind_and_clear(&back_buffer_view, 1, window_depth_view, window_depth_state, black);
+    set_viewport((float)screen_size.x, (float)screen_size.y);
+    float w = (float)vro_view_width(), h = (float)screen_size.y;
+    int shown = views > 1 ? 2 : 1;
+    for (int c = 0; c < shown; c++) vro_draw_alpha_sprite_ui_quads((uint32_t)c, w * (float)c, 0.0f, w * (float)(c + 1), h);
+    vro_material_set_shaders(material_type_alpha_sprite_ui);
+    vro_material_set_global_data_shader_vars(1, 0, 1.0f);
+    for (int c = 0; c < shown; c++) {
+      int target = (shown == 1 && config.bloom) ? 1 : 0;
+      vro_material_set_shader_texture_resource_view(texture_rendering[c].shader_resource_view[target]);
+      vro_material_set_shader_sampler(sampler_linear);
+      draw_screen_quad((uint32_t)c);
+    }
+  }
+  vro_gl_Present(swap_chain, config.vsync ? 1u : 0u, 0);
+}
+
+void vro_video_memory_text(int32_t vertex_bytes, int32_t texture_bytes, safestring *text) {
+  if (!KVT_ASSERT(text)) return;
+  int32_t vertices_k = vertex_bytes / 1024, textures_k = texture_bytes / 1024;
+  wchar16 line[256];
+  KVT_swprintf(line, 256, u"Video Memory -- Vertices: %ik Textures: %ik Total: %imb", vertices_k, textures_k,
+               (vertices_k + textures_k) / 1024);
+  safestring_create(text, line);
+}
+
+void vro_video_memory_string(safestring *text) {
+  vro_video_memory_text(total_vertex_memory, total_texture_memory, text);
+}

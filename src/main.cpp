@@ -1,0 +1,15 @@
+// Program entry of kvt-game: crash trace, game image, start-up lobby path, then the engine's
+// start-up routine, whose result is the exit status.
+#include "core/gdi_main.h"
+#include "core/kvt_image.h"
+#include "native_main.h"
+#include "native_trace.h"
+#include "net_session.h"
+
+int main(int argc, char **argv) {
+  KVT_native_trace_init();
+  KVT_image_init();
+  KVT_argv = argv;
+  net_session_from_environment(argv);
+  return gdi_init(argc, argv);
+}

@@ -1,0 +1,20 @@
+// Stand-in for the account check until the front-end menus provide it: nothing to check or
+// convert, so the mode draws one blank frame and opens the main menu on the next game step.
+#include "menus/g_account.h"
+
+#include "core/gdi_main.h"
+#include "gfx/vro_engine.h"
+
+void g_account_image_init() {
+  app_mode_table[appmode_account].enter = appmode_account_init;
+  app_mode_table[appmode_account].exit = appmode_account_exit;
+  app_mode_table[appmode_account].frame = appmode_account_frame;
+}
+
+void appmode_account_init() {}
+void appmode_account_exit() {}
+
+void appmode_account_frame() {
+  vro_menu_render(0x000000);
+  if (game_tick_ready()) next_app_mode = appmode_main_menu;
+}

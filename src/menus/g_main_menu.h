@@ -1,0 +1,8 @@
+// Main menu (app mode 2).
+#pragma once
+
+// Binds the handlers of app mode 2. Called by KVT_image_init.
+void g_main_menu_image_init();
+void appmode_main_menu_init();
+void appmode_main_menu_exit();
+void appmode_main_menu_frame();

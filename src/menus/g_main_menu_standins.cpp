@@ -1,0 +1,22 @@
+// Stand-in for the main menu until the front-end menus provide it: an empty screen on which the
+// game clock keeps running (so automated runs reach their step limit).
+#include "menus/g_main_menu.h"
+
+#include "core/ec_config.h"
+#include "core/gdi_main.h"
+#include "gfx/vro_engine.h"
+#include "native_platform.h"
+
+void g_main_menu_image_init() {
+  app_mode_table[appmode_main_menu].enter = appmode_main_menu_init;
+  app_mode_table[appmode_main_menu].exit = appmode_main_menu_exit;
+  app_mode_table[appmode_main_menu].frame = appmode_main_menu_frame;
+}
+
+void appmode_main_menu_init() {}
+void appmode_main_menu_exit() {}
+
+void appmode_main_menu_frame() {
+  vro_menu_render(0x000000);
+  if (!game_tick_ready() && !config.vsync) KVT_Sleep(10);
+}

@@ -1,0 +1,13 @@
+// Player character: the player sprite sheets.
+#pragma once
+#include <cstdint>
+
+// Loads the player sprite sheets with their textures and materials (loading step at 15 %).
+void player_load_gfx();
+// Frees them (app mode 12).
+void player_free_gfx();
+
+struct vector2d;
+// Writes the current client's player's position and answers its world id; 0 (reported, the
+// output untouched) without a current player.
+int32_t player_get_position(vector2d *position);

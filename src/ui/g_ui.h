@@ -1,0 +1,13 @@
+// In-game interface: the interface scale and the interface graphics the engine core loads.
+#pragma once
+#include "core/ec_types.h"
+
+extern float ui_scale;     // interface scale relative to a 1920 x 1080 drawing
+extern float ui_scale_x3;  // three times ui_scale
+
+// Recomputes ui_scale and the interface metrics for a drawing size.
+void ui_set_scale_from_resolution(int32_t width, int32_t height);
+// Creates the interface materials and the cursor-item graphics (loading step at 45 %).
+void ui_init_graphics();
+// Frees them (app mode 12).
+void ui_free_graphics();

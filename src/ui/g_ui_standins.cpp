@@ -1,0 +1,16 @@
+// Stand-ins for the interface until the interface subsystem provides it. The scale follows the
+// drawing height relative to 1080 so screens laid out with it keep their proportions.
+#include "ui/g_ui.h"
+
+#include "core/kvt_image.h"
+
+KVT_STATE float ui_scale;
+KVT_STATE float ui_scale_x3;
+
+void ui_set_scale_from_resolution(int32_t, int32_t height) {
+  ui_scale = height > 0 ? (float)height / 1080.0f : 1.0f;
+  ui_scale_x3 = ui_scale * 3.0f;
+}
+
+void ui_init_graphics() {}
+void ui_free_graphics() {}

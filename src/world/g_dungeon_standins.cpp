@@ -1,0 +1,14 @@
+// Stand-in for the world memory until the world subsystem provides it: a small tracked block,
+// so start-up and quit keep their allocate/free pairing.
+#include "core/ec_assert.h"
+#include "core/ec_memory.h"
+#include "core/kvt_image.h"
+#include "world/g_dungeon.h"
+
+KVT_STATE dungeon_location *world_list;
+
+bool world_allocate_memory() {
+  if (!KVT_ASSERT(world_list == NULL)) return false;
+  world_list = (dungeon_location *)KUV_MALLOC(64, "world_list");
+  return KVT_ASSERT(world_list != NULL);
+}
