@@ -45,8 +45,7 @@ bool rz6_valid(uint32_t sprite_id) {
 
 // Locates one sprite's header; false (with an assertion) when the index or the header lies
 // outside the file.
-bool rz6_sprite_header(const sprite_file_data &file, int sprite_index, uint32_t *runs_offset,
-                       int *width, int *height) {
+bool rz6_sprite_header(const sprite_file_data &file, int sprite_index, uint32_t *runs_offset, int *width, int *height) {
   if (!KVT_ASSERT(sprite_index >= 0)) return false;
   if (!KVT_ASSERT(sprite_index < file.num_sprites)) return false;
   uint32_t offset = read_u32(file.offsets + 4 * (size_t)sprite_index);
@@ -82,8 +81,8 @@ void rz6_put_run(const rz6_target &t, int64_t x, int y, int64_t count, int width
 
 // Decodes one sprite into the target. A malformed run stops the decode with an assertion; pixels
 // already written stay.
-void rz6_decode(const sprite_file_data &file, uint32_t runs_offset, int width, int height,
-                const uint32_t *palette, const rz6_target &t) {
+void rz6_decode(const sprite_file_data &file, uint32_t runs_offset, int width, int height, const uint32_t *palette,
+                const rz6_target &t) {
   const uint8_t *data = file.data;
   const uint64_t size = file.data_size;
   uint64_t pos = runs_offset;
@@ -148,8 +147,7 @@ bool rz6_monster_sheet(uint32_t sprite_id, uint32_t *runs_offset, int *width, in
   if (!KVT_ASSERT(file.sprite_type == sprite_type_8bit)) return false;
   if (!rz6_sprite_header(file, 0, runs_offset, width, height)) return false;
   if (!KVT_ASSERT(*width == monster_texture_width)) return false;
-  if (!KVT_ASSERT((*height == monster_texture_height_256) || (*height == monster_texture_height_128)))
-    return false;
+  if (!KVT_ASSERT((*height == monster_texture_height_256) || (*height == monster_texture_height_128))) return false;
   return true;
 }
 
@@ -251,8 +249,7 @@ void vro_rz6_change_color(uint32_t sprite_id, int color_index, uint32_t color) {
 }
 
 void vro_rz6_put_pixel(vro_rz6_buffer_data *buffer, int x, int y, uint32_t color, bool clip) {
-  if (clip && (x < buffer->clip.left || x >= buffer->clip.right || y < buffer->clip.top ||
-               y >= buffer->clip.bottom))
+  if (clip && (x < buffer->clip.left || x >= buffer->clip.right || y < buffer->clip.top || y >= buffer->clip.bottom))
     return;
   buffer->data[(size_t)y * (size_t)buffer->width + (size_t)x] = color;
 }
@@ -285,16 +282,13 @@ uint32_t *vro_rz6_decompress(uint32_t sprite_id, int sprite_index, bool clear) {
   int width, height;
   if (!rz6_sprite_header(file, sprite_index, &runs, &width, &height)) return NULL;
   // Checked before the buffer takes the size, so a refused sprite leaves the buffer as it was.
-  if (!KVT_ASSERT_TEXT(width <= max_32bit_sprite_scale, "decomp_buffer.width <= max_32bit_sprite_scale"))
-    return NULL;
-  if (!KVT_ASSERT_TEXT(height <= max_32bit_sprite_scale, "decomp_buffer.height <= max_32bit_sprite_scale"))
-    return NULL;
+  if (!KVT_ASSERT_TEXT(width <= max_32bit_sprite_scale, "decomp_buffer.width <= max_32bit_sprite_scale")) return NULL;
+  if (!KVT_ASSERT_TEXT(height <= max_32bit_sprite_scale, "decomp_buffer.height <= max_32bit_sprite_scale")) return NULL;
   decomp_buffer.width = width;
   decomp_buffer.height = height;
   decomp_buffer.clip = vro_rz6_clip_box{0, 0, width, height};
   if (clear) memset(decomp_buffer.data, 0, (size_t)width * (size_t)height * 4);
-  rz6_decode(file, runs, width, height, file.palette,
-             rz6_target{decomp_buffer.data, width, decomp_buffer.clip});
+  rz6_decode(file, runs, width, height, file.palette, rz6_target{decomp_buffer.data, width, decomp_buffer.clip});
   return decomp_buffer.data;
 }
 

@@ -22,8 +22,8 @@ constexpr uint32_t max_rz6_8bit_colors = 256;
 constexpr uint32_t rz6_32bit_marker = 0xFFFFFFFFu;  // num_colors of a file of 32-bit sprites
 constexpr int sprite_type_8bit = 0;
 constexpr int sprite_type_32bit = 1;
-constexpr uint8_t rz6_sprite_control_byte_jump = 0x40;       // kind bits of an 8-bit jump run
-constexpr uint32_t rz6_sprite_control_dword_jump = 0x4000;   // kind bits of a 32-bit jump run
+constexpr uint8_t rz6_sprite_control_byte_jump = 0x40;      // kind bits of an 8-bit jump run
+constexpr uint32_t rz6_sprite_control_dword_jump = 0x4000;  // kind bits of a 32-bit jump run
 constexpr int max_32bit_sprite_scale = 4096;
 constexpr int decomp_buffer_bytes = 0x4000000;
 constexpr int player_texture_width = 256;
@@ -35,13 +35,13 @@ constexpr int monster_texture_height_256 = 256;
 // One open sprite file. `data` is the whole file as the packed data file handed it out.
 struct sprite_file_data {
   bool active;
-  int sprite_type;            // sprite_type_8bit or sprite_type_32bit
-  uint8_t *data;              // owned until vro_rz6_free_sprites
-  uint32_t data_size;         // bytes in data (every read is checked against it)
+  int sprite_type;     // sprite_type_8bit or sprite_type_32bit
+  uint8_t *data;       // owned until vro_rz6_free_sprites
+  uint32_t data_size;  // bytes in data (every read is checked against it)
   uint32_t num_colors;
   uint32_t palette[max_rz6_8bit_colors];  // decoders read this copy, never the file's bytes
   int num_sprites;
-  const uint8_t *offsets;     // the file's offset table (num_sprites u32, unaligned-safe reads)
+  const uint8_t *offsets;  // the file's offset table (num_sprites u32, unaligned-safe reads)
 };
 
 // Clip box of a decode target; right and bottom are exclusive.

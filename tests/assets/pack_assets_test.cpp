@@ -64,23 +64,40 @@ struct stated_sheet {
   int cols, rows;     // the grid the game cuts the sheet into
 };
 const stated_sheet stated[] = {
-    {"ui_gfx\\item_icons.rz6", 0, 0, 32, 32},       {"units\\objects_base.rz6", 512, 512, 1, 1},
-    {"units\\objects_spring.rz6", 512, 512, 1, 1},  {"units\\objects_summer.rz6", 512, 512, 1, 1},
-    {"units\\objects_autumn.rz6", 512, 512, 1, 1},  {"units\\objects_winter.rz6", 512, 512, 1, 1},
-    {"units\\npcs\\npcs.rz6", 512, 256, 16, 8},     {"units\\vfx.rz6", 0, 0, 8, 8},
-    {"ui_gfx\\buffdebuff.rz6", 0, 0, 8, 16},        {"env_gfx\\env_final.rz6", 0, 0, 24, 24},
-    {"env_gfx\\env_overlay.rz6", 128, 128, 1, 1},   {"ui_gfx\\ui.rz6", 1024, 1024, 1, 1},
-    {"ui_gfx\\arial_font.rz6", 1024, 512, 32, 16},  {"ui_gfx\\survival_tree.rz6", 0, 0, 16, 8},
-    {"ui_gfx\\ancient_tree.rz6", 0, 0, 16, 8},      {"ui_gfx\\community.rz6", 0, 0, 2, 2},
-    {"env_gfx\\skybox_colors.rz6", 32, 64, 1, 1},   {"env_gfx\\moon.rz6", 256, 128, 4, 2},
-    {"env_gfx\\badlands_moon.rz6", 256, 128, 4, 2}, {"env_gfx\\clouds.rz6", 256, 256, 4, 4},
-    {"ui_gfx\\logo_head.rz6", 0, 0, 1, 1},          {"ui_gfx\\logo_words.rz6", 0, 0, 1, 1},
-    {"ui_gfx\\church_loading.rz6", 0, 0, 1, 1},     {"ui_gfx\\intro_light.rz6", 0, 0, 1, 1},
-    {"ui_gfx\\title.rz6", 0, 0, 1, 1},              {"ui_gfx\\title_background.rz6", 0, 0, 1, 1},
-    {"ui_gfx\\xbox_controller.rz6", 0, 0, 1, 1},    {"env_gfx\\sun.rz6", 0, 0, 1, 1},
-    {"env_gfx\\badlands_sun.rz6", 0, 0, 1, 1},      {"env_gfx\\parallax_1.rz6", 0, 0, 1, 1},
-    {"env_gfx\\parallax_5.rz6", 0, 0, 1, 1},        {"env_gfx\\badlands_1.rz6", 0, 0, 1, 1},
-    {"env_gfx\\badlands_4.rz6", 0, 0, 1, 1},        {"player\\player_base.rz6", 256, 0, 8, 16},
+    {"ui_gfx\\item_icons.rz6", 0, 0, 32, 32},
+    {"units\\objects_base.rz6", 512, 512, 1, 1},
+    {"units\\objects_spring.rz6", 512, 512, 1, 1},
+    {"units\\objects_summer.rz6", 512, 512, 1, 1},
+    {"units\\objects_autumn.rz6", 512, 512, 1, 1},
+    {"units\\objects_winter.rz6", 512, 512, 1, 1},
+    {"units\\npcs\\npcs.rz6", 512, 256, 16, 8},
+    {"units\\vfx.rz6", 0, 0, 8, 8},
+    {"ui_gfx\\buffdebuff.rz6", 0, 0, 8, 16},
+    {"env_gfx\\env_final.rz6", 0, 0, 24, 24},
+    {"env_gfx\\env_overlay.rz6", 128, 128, 1, 1},
+    {"ui_gfx\\ui.rz6", 1024, 1024, 1, 1},
+    {"ui_gfx\\arial_font.rz6", 1024, 512, 32, 16},
+    {"ui_gfx\\survival_tree.rz6", 0, 0, 16, 8},
+    {"ui_gfx\\ancient_tree.rz6", 0, 0, 16, 8},
+    {"ui_gfx\\community.rz6", 0, 0, 2, 2},
+    {"env_gfx\\skybox_colors.rz6", 32, 64, 1, 1},
+    {"env_gfx\\moon.rz6", 256, 128, 4, 2},
+    {"env_gfx\\badlands_moon.rz6", 256, 128, 4, 2},
+    {"env_gfx\\clouds.rz6", 256, 256, 4, 4},
+    {"ui_gfx\\logo_head.rz6", 0, 0, 1, 1},
+    {"ui_gfx\\logo_words.rz6", 0, 0, 1, 1},
+    {"ui_gfx\\church_loading.rz6", 0, 0, 1, 1},
+    {"ui_gfx\\intro_light.rz6", 0, 0, 1, 1},
+    {"ui_gfx\\title.rz6", 0, 0, 1, 1},
+    {"ui_gfx\\title_background.rz6", 0, 0, 1, 1},
+    {"ui_gfx\\xbox_controller.rz6", 0, 0, 1, 1},
+    {"env_gfx\\sun.rz6", 0, 0, 1, 1},
+    {"env_gfx\\badlands_sun.rz6", 0, 0, 1, 1},
+    {"env_gfx\\parallax_1.rz6", 0, 0, 1, 1},
+    {"env_gfx\\parallax_5.rz6", 0, 0, 1, 1},
+    {"env_gfx\\badlands_1.rz6", 0, 0, 1, 1},
+    {"env_gfx\\badlands_4.rz6", 0, 0, 1, 1},
+    {"player\\player_base.rz6", 256, 0, 8, 16},
 };
 
 TEST_F(PackAssets, EverySheetOpensWithItsSizeAndForm) {
@@ -187,7 +204,8 @@ TEST_F(PackAssets, EverySoundIsAWavOrOggTheMixerReads) {
       }
       EXPECT_TRUE(data) << s.entry;
       EXPECT_TRUE(bits == 16 || bits == 32) << s.entry;
-      forms.insert(std::to_string(bits) + (tag == 3 ? "f" : "i") + "x" + std::to_string(channels) + (extra ? "+chunk" : ""));
+      forms.insert(std::to_string(bits) + (tag == 3 ? "f" : "i") + "x" + std::to_string(channels) +
+                   (extra ? "+chunk" : ""));
     }
     pack_file_close((void *)d);
   }

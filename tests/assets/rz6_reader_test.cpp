@@ -169,9 +169,14 @@ TEST_F(Rz6Reader, DecompressBufferTakesUpTo4096EachWay) {
 }
 
 TEST_F(Rz6Reader, FixedSizeDecodersKeepTheirSizeRules) {
-  use_pack({{"p255.rz6", sheet8(255, 8)}, {"p257.rz6", sheet8(257, 8)}, {"p256.rz6", sheet8(256, 512)},
-            {"p513.rz6", sheet8(256, 513)}, {"m192.rz6", sheet8(128, 192)}, {"m128.rz6", sheet8(128, 128)},
-            {"m256.rz6", sheet8(128, 256)}, {"c32.rz6", raw_file(-1, 256, 1, words({0x80FF, 1}))}});
+  use_pack({{"p255.rz6", sheet8(255, 8)},
+            {"p257.rz6", sheet8(257, 8)},
+            {"p256.rz6", sheet8(256, 512)},
+            {"p513.rz6", sheet8(256, 513)},
+            {"m192.rz6", sheet8(128, 192)},
+            {"m128.rz6", sheet8(128, 128)},
+            {"m256.rz6", sheet8(128, 256)},
+            {"c32.rz6", raw_file(-1, 256, 1, words({0x80FF, 1}))}});
   std::vector<uint32_t> texture(256 * 512 + 1, 5);
   for (const char *bad : {"p255.rz6", "p257.rz6", "p513.rz6", "c32.rz6"}) {
     vro_rz6_decompress_player_graphics(vro_rz6_new_sprites(bad), texture.data());
@@ -311,7 +316,8 @@ TEST_F(Rz6Reader, RandomlyCorruptedSheetsNeverWriteOutside) {
   std::vector<uint8_t> base = rz6_encode_8bit({0xFF000000u, 0xFF00FF00u, 0xFFFF0000u},
                                               {{256, 16, [] {
                                                   std::vector<int> p(256 * 16);
-                                                  for (size_t i = 0; i < p.size(); i++) p[i] = (i / 7) % 4 == 3 ? rz6_transparent : (int)(i % 3);
+                                                  for (size_t i = 0; i < p.size(); i++)
+                                                    p[i] = (i / 7) % 4 == 3 ? rz6_transparent : (int)(i % 3);
                                                   return p;
                                                 }()}});
   uint32_t seed = 12345;

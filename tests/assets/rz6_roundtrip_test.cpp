@@ -46,7 +46,8 @@ const std::vector<case8> cases8 = {
     {"checkerboard_holes", 3, 17, 9, [](int x, int y) { return (x + y) % 2 ? 2 : rz6_transparent; }},
     {"full_palette_every_index", 256, 256, 3, [](int x, int y) { return (x + 85 * y) % 256; }},
     {"odd_size_column", 7, 1, 33, [](int, int y) { return y % 7; }},
-    {"odd_size_mixed", 9, 33, 5, [](int x, int y) { return mix(x * 31 + y) % 4 == 0 ? rz6_transparent : (int)(mix(x + y * 100) % 9); }},
+    {"odd_size_mixed", 9, 33, 5,
+     [](int x, int y) { return mix(x * 31 + y) % 4 == 0 ? rz6_transparent : (int)(mix(x + y * 100) % 9); }},
     {"index_zero_everywhere", 1, 5, 5, [](int, int) { return 0; }},
 };
 
@@ -153,12 +154,12 @@ TEST_F(Rz6RoundTrip, EverySpriteOfAFileDecodesByIndex) {
 
 TEST(Rz6Encoder, RefusesWhatTheFormatCannotHold) {
   rz6_sprite8 ok{2, 1, {0, 1}};
-  EXPECT_TRUE(rz6_encode_8bit(std::vector<uint32_t>(257, 1), {ok}).empty());   // palette too large
-  EXPECT_TRUE(rz6_encode_8bit(std::vector<uint32_t>(1, 1), {ok}).empty());     // index 1 not in palette
-  EXPECT_TRUE(rz6_encode_8bit(std::vector<uint32_t>(2, 1), {{0, 1, {}}}).empty());  // no width
-  EXPECT_TRUE(rz6_encode_8bit(std::vector<uint32_t>(2, 1), {{2, 2, {0, 1}}}).empty());  // too few pixels
-  EXPECT_TRUE(rz6_encode_32bit({{65537, 1, std::vector<uint32_t>(65537), {}}}).empty());    // too wide
-  EXPECT_TRUE(rz6_encode_32bit({{2, 1, {1, 2}, {1}}}).empty());                         // short mask
+  EXPECT_TRUE(rz6_encode_8bit(std::vector<uint32_t>(257, 1), {ok}).empty());              // palette too large
+  EXPECT_TRUE(rz6_encode_8bit(std::vector<uint32_t>(1, 1), {ok}).empty());                // index 1 not in palette
+  EXPECT_TRUE(rz6_encode_8bit(std::vector<uint32_t>(2, 1), {{0, 1, {}}}).empty());        // no width
+  EXPECT_TRUE(rz6_encode_8bit(std::vector<uint32_t>(2, 1), {{2, 2, {0, 1}}}).empty());    // too few pixels
+  EXPECT_TRUE(rz6_encode_32bit({{65537, 1, std::vector<uint32_t>(65537), {}}}).empty());  // too wide
+  EXPECT_TRUE(rz6_encode_32bit({{2, 1, {1, 2}, {1}}}).empty());                           // short mask
   EXPECT_FALSE(rz6_encode_8bit(std::vector<uint32_t>(2, 1), {ok}).empty());
 }
 

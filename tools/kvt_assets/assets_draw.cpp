@@ -57,12 +57,24 @@ uint32_t hsv(double h, double s, double v) {
   double r = 0, g = 0, b = 0;
   int sector = (int)(h / 60.0);
   switch (sector) {
-    case 0: r = c, g = x; break;
-    case 1: r = x, g = c; break;
-    case 2: g = c, b = x; break;
-    case 3: g = x, b = c; break;
-    case 4: r = x, b = c; break;
-    default: r = c, b = x; break;
+    case 0:
+      r = c, g = x;
+      break;
+    case 1:
+      r = x, g = c;
+      break;
+    case 2:
+      g = c, b = x;
+      break;
+    case 3:
+      g = x, b = c;
+      break;
+    case 4:
+      r = x, b = c;
+      break;
+    default:
+      r = c, b = x;
+      break;
   }
   return argb(255, (int)((r + m) * 255), (int)((g + m) * 255), (int)((b + m) * 255));
 }
@@ -79,7 +91,8 @@ struct canvas {
   int w = 0, h = 0;
   std::vector<uint32_t> value;
   std::vector<uint8_t> mask;
-  canvas(int width, int height) : w(width), h(height), value((size_t)width * height, 0), mask((size_t)width * height, 0) {}
+  canvas(int width, int height)
+      : w(width), h(height), value((size_t)width * height, 0), mask((size_t)width * height, 0) {}
   void put(int x, int y, uint32_t v) {
     if (x < 0 || y < 0 || x >= w || y >= h) return;
     value[(size_t)y * w + x] = v;
@@ -114,8 +127,12 @@ struct canvas {
 void shape(canvas &c, int kind, int x0, int y0, int size, uint32_t v) {
   double cx = x0 + size / 2.0, cy = y0 + size / 2.0, r = size * 0.38;
   switch (kind & 7) {
-    case 0: c.disc(cx, cy, r, v); break;
-    case 1: c.rect((int)(cx - r), (int)(cy - r), (int)(2 * r), (int)(2 * r), v); break;
+    case 0:
+      c.disc(cx, cy, r, v);
+      break;
+    case 1:
+      c.rect((int)(cx - r), (int)(cy - r), (int)(2 * r), (int)(2 * r), v);
+      break;
     case 2:  // diamond
       for (int y = (int)(cy - r); y <= (int)(cy + r); y++)
         for (int x = (int)(cx - r); x <= (int)(cx + r); x++)
@@ -139,7 +156,8 @@ void shape(canvas &c, int kind, int x0, int y0, int size, uint32_t v) {
       c.rect((int)(cx - r / 3), (int)(cy - r), (int)(2 * r / 3) + 1, (int)(2 * r), v);
       break;
     case 6:  // horizontal bars
-      for (int k = 0; k < 3; k++) c.rect((int)(cx - r), (int)(cy - r + k * r * 0.8), (int)(2 * r), (int)(r * 0.4) + 1, v);
+      for (int k = 0; k < 3; k++)
+        c.rect((int)(cx - r), (int)(cy - r + k * r * 0.8), (int)(2 * r), (int)(r * 0.4) + 1, v);
       break;
     default:  // star of two squares
       c.rect((int)(cx - r * 0.7), (int)(cy - r * 0.7), (int)(1.4 * r), (int)(1.4 * r), v);
@@ -320,7 +338,8 @@ void draw_particles(canvas &c, const assets_sheet &s) {
     double r = cw * (0.15 + 0.3 * ((i % 5) / 4.0));
     for (int y = 0; y < cw; y++)
       for (int x = 0; x < cw; x++) {
-        double d = std::sqrt((x + 0.5 - cw / 2.0) * (x + 0.5 - cw / 2.0) + (y + 0.5 - cw / 2.0) * (y + 0.5 - cw / 2.0)) / r;
+        double d =
+            std::sqrt((x + 0.5 - cw / 2.0) * (x + 0.5 - cw / 2.0) + (y + 0.5 - cw / 2.0) * (y + 0.5 - cw / 2.0)) / r;
         if (d < 1) c.put(x0 + x, y0 + y, (hsv(i * 37.0, 0.35, 1.0) & 0xFFFFFFu) | ((uint32_t)(255 * (1 - d)) << 24));
       }
     if (i % 3 == 0) shape(c, i, x0, y0, cw, 0xFFFFFFFFu);
@@ -331,7 +350,7 @@ void draw_season(canvas &c, const assets_sheet &s) {
   uint32_t color = s.entry.find("spring") != std::string::npos   ? 0xFF60D060u
                    : s.entry.find("summer") != std::string::npos ? 0xFFF0E040u
                    : s.entry.find("autumn") != std::string::npos ? 0xFFE07020u
-                                                                  : 0xFFF8F8FFu;
+                                                                 : 0xFFF8F8FFu;
   int cw = s.width / s.cols;
   for (int i = 0; i < s.cols * s.rows; i++) c.rect((i % s.cols) * cw, (i / s.cols) * cw, cw / 3, cw / 6, color);
 }
@@ -352,12 +371,12 @@ void draw_player(canvas &c, const assets_sheet &s) {
     int x0 = (i % 8) * 32, y0 = (i / 8) * 32;
     int sway = (i % 4) - 1;
     if (s.style == "player_base") {
-      uint32_t row_color = 8 + (uint32_t)(i / 8) * 3;  // each row of frames in its own colour
-      c.disc(x0 + 16, y0 + 8, 6, 2);                    // head (skin ramp)
-      c.rect(x0 + 11, y0 + 14, 10, 9, 1);               // torso
+      uint32_t row_color = 8 + (uint32_t)(i / 8) * 3;    // each row of frames in its own colour
+      c.disc(x0 + 16, y0 + 8, 6, 2);                     // head (skin ramp)
+      c.rect(x0 + 11, y0 + 14, 10, 9, 1);                // torso
       c.rect(x0 + 12 + sway, y0 + 23, 3, 8, row_color);  // legs
       c.rect(x0 + 17 - sway, y0 + 23, 3, 8, row_color);
-      c.text(std::to_string(i), x0, y0, 1, 6);          // the cell number, top left
+      c.text(std::to_string(i), x0, y0, 1, 6);  // the cell number, top left
       c.put(x0 + 14, y0 + 8, 5);
       c.put(x0 + 18, y0 + 8, 5);
       c.put(x0 + 16, y0 + 10, 7);

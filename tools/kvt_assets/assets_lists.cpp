@@ -179,8 +179,7 @@ bool assets_list_read(const std::string &source_dir, assets_list *out, std::stri
   }
 
   // Story texts, row 0 being the introduction.
-  if (!read_table(source_dir, "story", &t, error) || !has_columns(t, {"text_filename"}, "story", error))
-    return false;
+  if (!read_table(source_dir, "story", &t, error) || !has_columns(t, {"text_filename"}, "story", error)) return false;
   for (size_t i = 0; i < t.rows.size(); i++) {
     std::string name = cell(t, t.rows[i], "text_filename");
     if (!name.empty()) out->stories.push_back({"story\\" + name + ".txt", (int)i});

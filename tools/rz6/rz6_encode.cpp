@@ -104,8 +104,15 @@ std::vector<uint8_t> rz6_encode_8bit(const std::vector<uint32_t> &palette, const
       }
       encode_row(
           row_view{value.data(), opaque.data(), s.width}, 256, 3,
-          [&](int n) { out.push_back(0x40); out.push_back((uint8_t)(n - 1)); },
-          [&](int n, uint32_t v) { out.push_back(0x80); out.push_back((uint8_t)(n - 1)); out.push_back((uint8_t)v); },
+          [&](int n) {
+            out.push_back(0x40);
+            out.push_back((uint8_t)(n - 1));
+          },
+          [&](int n, uint32_t v) {
+            out.push_back(0x80);
+            out.push_back((uint8_t)(n - 1));
+            out.push_back((uint8_t)v);
+          },
           [&](int n, const uint32_t *v) {
             out.push_back(0x00);
             out.push_back((uint8_t)(n - 1));
@@ -132,9 +139,11 @@ std::vector<uint8_t> rz6_encode_32bit(const std::vector<rz6_sprite32> &sprites) 
       if (!s.mask.empty())
         for (int x = 0; x < s.width; x++) opaque[x] = s.mask[(size_t)y * s.width + x] != 0;
       encode_row(
-          row_view{row, opaque.data(), s.width}, 16384, 2,
-          [&](int n) { put_u32(out, 0x4000u | (uint32_t)(n - 1)); },
-          [&](int n, uint32_t v) { put_u32(out, 0x8000u | (uint32_t)(n - 1)); put_u32(out, v); },
+          row_view{row, opaque.data(), s.width}, 16384, 2, [&](int n) { put_u32(out, 0x4000u | (uint32_t)(n - 1)); },
+          [&](int n, uint32_t v) {
+            put_u32(out, 0x8000u | (uint32_t)(n - 1));
+            put_u32(out, v);
+          },
           [&](int n, const uint32_t *v) {
             put_u32(out, (uint32_t)(n - 1));
             for (int k = 0; k < n; k++) put_u32(out, v[k]);
