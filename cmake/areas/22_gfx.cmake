@@ -33,8 +33,8 @@ target_link_options(gfx_tests PRIVATE "LINKER:--wrap=_Z23KVT_native_hide_picture
 target_compile_definitions(gfx_tests PRIVATE KVT_SHADER_DIR="${CMAKE_SOURCE_DIR}/data/shaders/dx11")
 
 if(KVT_BENCH)
-  add_executable(gfx_bench bench/gfx/sprite_bench.cpp tests/gfx/gfx_fixture.cpp)
-  target_link_libraries(gfx_bench PRIVATE kvt_game kvt_pack_writer kvt_rz6 benchmark::benchmark GTest::gtest)
+  add_executable(gfx_bench bench/gfx/sprite_bench.cpp)
+  target_link_libraries(gfx_bench PRIVATE kvt_game kvt_pack_writer benchmark::benchmark)
   target_link_options(gfx_bench PRIVATE "LINKER:--wrap=_Z23KVT_native_hide_picturev"
                       "LINKER:--wrap=_Z22KVT_input_virtual_sizePiS_")
   target_compile_definitions(gfx_bench PRIVATE KVT_SHADER_DIR="${CMAKE_SOURCE_DIR}/data/shaders/dx11")
