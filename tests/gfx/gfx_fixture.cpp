@@ -35,6 +35,26 @@ std::vector<uint8_t> test_sprite() {
   return rz6_encode_32bit({s});
 }
 
+// The same size with one opaque pixel (row 1, column 2: black).
+std::vector<uint8_t> test_overlay() {
+  rz6_sprite32 s;
+  s.width = 4;
+  s.height = 2;
+  s.pixels.assign(8, 0u);
+  s.pixels[6] = 0xFF000000u;
+  s.mask = {0, 0, 0, 0, 0, 0, 1, 0};
+  return rz6_encode_32bit({s});
+}
+
+// A 2 x 2 sprite: a size that matches neither of the others.
+std::vector<uint8_t> test_small() {
+  rz6_sprite32 s;
+  s.width = 2;
+  s.height = 2;
+  s.pixels.assign(4, 0xFF123456u);
+  return rz6_encode_32bit({s});
+}
+
 void build_pack(gfx_env &env) {
   std::vector<kvt_pack_source> sources;
   for (const char *name : shader_names)
@@ -42,6 +62,8 @@ void build_pack(gfx_env &env) {
       sources.push_back({std::string("shaders\\dx11\\") + name + ext,
                          gfx_read_file(std::string(KVT_SHADER_DIR) + "/" + name + ext)});
   sources.push_back({"gfx_test\\sprite.rz6", test_sprite()});
+  sources.push_back({"gfx_test\\overlay.rz6", test_overlay()});
+  sources.push_back({"gfx_test\\small.rz6", test_small()});
   std::vector<uint8_t> pack;
   std::string error;
   ASSERT_TRUE(kvt_pack_build(sources, &pack, &error)) << error;

@@ -2,11 +2,15 @@
 // and the tables' bookkeeping (lowest slots, lists, memory counts, capacities).
 #include <cstring>
 
+#include "core/ec_config.h"
 #include "core/ec_fileio.h"
+#include "game/g_game.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
+#include "gfx/vro_sprite.h"
 #include "gfx/vro_texture.h"
 #include "gfx_fixture.h"
+#include "vro_gl_core.h"
 
 namespace {
 struct screen_colour_vertex {
@@ -223,5 +227,110 @@ TEST_F(Scene, ModelsKeepCapacitiesAndTheSharedQuadIndices) {
   for (uint32_t model : {standard, plain, indexed}) vro_model_free(model);
   EXPECT_EQ(total_vertex_memory, standard_index_buffer_bytes);
   vro_material_free(material);
+}
+}  // namespace
+
+namespace {
+TEST_F(Scene, EveryMaterialTypeFindsItsShaderFilesInThePack) {
+  const char *const expected[num_material_types] = {"plain", "block", "overlay", "sprite", "alpha_sprite",
+                                                    "parallax", "ui", "alpha_ui", "alpha_sprite_ui", "title_ui",
+                                                    "ui", "map", "blur", "bloom_blend"};
+  for (int i = 0; i < num_material_types; ++i) {
+    ASSERT_NE(shaders[i].vertex_shader, nullptr) << i;
+    ASSERT_NE(shaders[i].pixel_shader, nullptr) << i;
+    EXPECT_STREQ(shaders[i].vertex_shader->shader_name, expected[i]) << i;
+    EXPECT_STREQ(shaders[i].pixel_shader->shader_name, expected[i]) << i;
+    EXPECT_GT(material_type_tbl[i].vertex_size, 0) << i;
+  }
+}
+
+TEST_F(Scene, GlobalDataCarriesGradingAndTheSplitScreenWidth) {
+  const float gamma = config.gamma;
+  const int views = num_views;
+  config.gamma = 1.5f;
+  num_views = 2;
+  vro_material_set_global_data_shader_vars(0, 1, 0.5f);
+  const float *data = reinterpret_cast<const float *>(global_data_buffer->copy);
+  EXPECT_FLOAT_EQ(data[0], 0.25f);  // brightness
+  EXPECT_FLOAT_EQ(data[1], 1.5f);   // contrast
+  EXPECT_FLOAT_EQ(data[4], 16.0f);  // 64 / 2 views * 0.5
+  EXPECT_FLOAT_EQ(data[5], 24.0f);
+  EXPECT_FLOAT_EQ(data[6], 0.0f);
+  vro_material_set_global_data_shader_vars(7, 0, 1.0f);
+  EXPECT_FLOAT_EQ(data[4], 64.0f);  // not split
+  EXPECT_FLOAT_EQ(data[6], 1.0f);
+  config.gamma = gamma;
+  num_views = views;
+}
+
+TEST_F(Scene, SpriteFileUpdatesNeedTheTexturesSizeAndOverlaysCoverTheBase) {
+  uint32_t texture = invalid_id;
+  vro_texture_safe_new_empty_from_file(&texture, "gfx_test\\sprite.rz6");
+  ASSERT_NE(texture, invalid_id);
+  EXPECT_EQ(textures[texture].memory_size, 32u);
+  vro_texture_update_combined_rz6files(texture, "gfx_test\\sprite.rz6", "gfx_test\\overlay.rz6");
+  const uint32_t *copy = reinterpret_cast<const uint32_t *>(textures[texture].texture->copy);
+  ASSERT_NE(copy, nullptr);
+  const uint32_t combined[8] = {0xFFFF0000u, 0xFF00FF00u, 0u, 0xFF0000FFu,
+                                0xFFFFFFFFu, 0xFFFFFFFFu, 0xFF000000u, 0xFFFFFFFFu};
+  EXPECT_EQ(memcmp(copy, combined, sizeof combined), 0);
+  vro_texture_update_rz6file(texture, "gfx_test\\small.rz6");  // another size: left unchanged
+  EXPECT_EQ(memcmp(copy, combined, sizeof combined), 0);
+  vro_texture_update_rz6file(texture, "gfx_test\\sprite.rz6");
+  EXPECT_EQ(copy[6], 0xFFFFFFFFu);
+  EXPECT_EQ(num_sprite_files, 0);
+  vro_texture_safe_free(&texture);
+}
+
+TEST_F(Scene, ThePlainProgramFeedsOnlyBrightColoursToTheSecondTarget) {
+  gfx_env &env = gfx();
+  gl_object *textures2[2] = {nullptr, nullptr}, *views[2] = {nullptr, nullptr};
+  for (int i = 0; i < 2; ++i) {
+    D3D11_TEXTURE2D_DESC desc{};
+    desc.Width = 4;
+    desc.Height = 2;
+    desc.MipLevels = desc.ArraySize = desc.SampleDesc.Count = 1;
+    desc.Format = vro_format_r32g32b32a32_float;
+    desc.BindFlags = vro_bind_render_target | vro_bind_shader_resource;
+    vro_gl_CreateTexture2D(env.device, &desc, nullptr, &textures2[i]);
+    vro_gl_CreateRenderTargetView(env.device, textures2[i], nullptr, &views[i]);
+  }
+  vro_gl_OMSetRenderTargets(env.context, 2, views, nullptr);
+  D3D11_VIEWPORT viewport{0, 0, 4, 2, 0, 1};
+  vro_gl_RSSetViewports(env.context, 1, &viewport);
+  const float clear[4] = {0, 0, 1, 0};
+  for (gl_object *view : views) vro_gl_ClearRenderTargetView(env.context, view, clear);
+  // Left half white (bright), right half mid grey (luminance 0.5): world = clip coordinates.
+  struct plain_vertex {
+    float x, y, z;
+    uint32_t colour;
+  };
+  auto rect = [](plain_vertex *v, float x0, float x1, uint32_t c) {
+    const float corners[6][2] = {{x0, 1}, {x0, -1}, {x1, -1}, {x0, 1}, {x1, -1}, {x1, 1}};
+    for (int i = 0; i < 6; ++i) v[i] = {corners[i][0], corners[i][1], 0, c};
+  };
+  plain_vertex vertices[12];
+  rect(vertices, -1, 0, 0xFFFFFFFFu);
+  rect(vertices + 6, 0, 1, 0xFF808080u);
+  uint32_t material = vro_material_new(material_type_plain, invalid_id, 0);
+  uint32_t model = vro_model_new(material, 12);
+  vro_model_add_vertices(model, 12, vertices);
+  vro_material_render(0, material, 0);
+  float pixels[2][8][4];
+  gl.BindFramebuffer(GL_FRAMEBUFFER, vro_gl_state.framebuffer);
+  for (int i = 0; i < 2; ++i) {
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures2[i]->name, 0);
+    gl.ReadPixels(0, 0, 4, 2, GL_RGBA, GL_FLOAT, pixels[i]);
+  }
+  vro_gl_state.dirty_targets = 1;
+  EXPECT_FLOAT_EQ(pixels[0][0][0], 1.0f);               // picture: white
+  EXPECT_NEAR(pixels[0][3][0], 128.0f / 255.0f, 1e-6);  // picture: grey
+  EXPECT_FLOAT_EQ(pixels[1][0][0], 1.0f);               // bright output keeps white
+  EXPECT_FLOAT_EQ(pixels[1][3][0], 0.0f);               // and turns grey into black
+  EXPECT_FLOAT_EQ(pixels[1][3][2], 0.0f);
+  EXPECT_FLOAT_EQ(pixels[1][3][3], 1.0f);
+  vro_model_free(model);
+  vro_material_free(material);
+  for (gl_object *o : {views[0], views[1], textures2[0], textures2[1]}) vro_gl_Release(o);
 }
 }  // namespace
