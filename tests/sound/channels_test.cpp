@@ -290,6 +290,46 @@ TEST_F(Channels, BadChannelIdsAreIgnoredOrReported) {
   for (const channel_data &ch : channels) EXPECT_EQ(ch.fmod_channel, nullptr);
 }
 
+// Loading stops at the first bad row or failed sound (no pack is open here, so every file is
+// missing) and leaves every handle empty.
+TEST_F(Channels, LoadingStopsAtABadRowOrAMissingFile) {
+  channels_stop_all();
+  sounds_free_all();
+  struct load_case {
+    const char *name;
+    int32_t rows;   // rows in the table
+    int32_t alts;   // num_alts of row 0
+    const char *report;
+  } cases[] = {
+      {"empty table", 0, 1, "num_sound_definitions > 0"},
+      {"no alternative", 3, 0, "sound_definitions[i].num_alts >= 1"},
+      {"five alternatives", 3, 5, "sound_definitions[i].num_alts <= max_sound_alts"},
+      {"missing file", 3, 1, "sound: a sound of 0 bytes is neither WAV nor Ogg Vorbis\n"},
+  };
+  sound_definition_data table[3] = {};
+  for (auto &row : table) {
+    row.num_alts = 1;
+    row.volume_mod = 1.0f;
+    strcpy(row.filename1, "no_such_sound");
+  }
+  for (const auto &c : cases) {
+    table[0].num_alts = c.alts;
+    sound_definitions = table;
+    num_sound_definitions = c.rows;
+    memset(fmod_sound, 0, sizeof fmod_sound);
+    testing::internal::CaptureStderr();
+    sounds_load_all();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(c.report), std::string::npos) << c.name << ": " << err;
+    int loaded = 0;
+    for (auto &row : fmod_sound)
+      for (FMOD_SOUND *s : row) loaded += s != nullptr;
+    EXPECT_EQ(loaded, 0) << c.name;
+  }
+  sound_definitions = rows;
+  num_sound_definitions = 0;  // nothing left to free in TearDown
+}
+
 TEST_F(Channels, ResetClearsChannelsAndHandles) {
   channel_play(row_effect, 1.0f);
   channels_stop_all();

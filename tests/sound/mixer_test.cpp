@@ -376,6 +376,31 @@ TEST_F(Mixer, ForgetAllSilencesEveryVoice) {
   EXPECT_EQ(play(s), a) << "forgotten voices are free";
 }
 
+TEST_F(Mixer, AnOggThatCannotBeDecodedFailsToPlayAndLeavesTheVoiceFree) {
+  std::vector<uint8_t> bogus = {'O', 'g', 'g', 'S', 1, 2, 3, 4, 5, 6, 7, 8};
+  FMOD_SOUND *s = make(bogus);
+  ASSERT_NE(s, nullptr) << "accepted by its header; decoded only when played";
+  EXPECT_TRUE(s->is_vorbis);
+  FMOD_SYSTEM *sys = nullptr;
+  FMOD_System_Create(&sys);
+  FMOD_CHANNEL *v = nullptr;
+  EXPECT_EQ(FMOD__System__playSound(sys, s, nullptr, false, &v), FMOD_ERR);
+  EXPECT_EQ(v, nullptr);
+  FMOD_SOUND *wav = make(wav_constant(1000, 10));
+  EXPECT_EQ(play(wav), &snd_mixer_voices()[0]) << "the first voice is still free";
+}
+
+TEST_F(Mixer, AMutedVoiceIsMixedAsSilenceButKeepsPlaying) {
+  FMOD_SOUND *s = make(wav_constant(1000, 100));
+  FMOD_CHANNEL *v = play(s);
+  v->muted = true;  // as when started on a network session's menu screens
+  EXPECT_EQ(mix(10), std::vector<float>(20, 0.0f));
+  EXPECT_DOUBLE_EQ(v->position, 10.0);
+  bool playing = false;
+  FMOD__ChannelControl__isPlaying(v, &playing);
+  EXPECT_TRUE(playing);
+}
+
 TEST_F(Mixer, TinyBuffersAndAHugeRateStayInBounds) {
   // A one-frame sound claiming a rate of 4 GHz loops without reading past its single frame.
   FMOD_SOUND *s = make(wav16({1000}, 1, 0xFFFFFFFFu), snd_mode_default | snd_mode_loop);

@@ -81,4 +81,25 @@ TEST_F(SoundPack, EverySoundLoadsAndPlaysThroughTheDevice) {
   }
 }
 
+// A table longer than the handle table loads the rows that have room and stops there.
+TEST_F(SoundPack, RowsBeyondTheHandleTableAreNotLoaded) {
+  ASSERT_EQ(sound_system_start(), 0);
+  ASSERT_GT(num_sound_definitions, 0);
+  std::vector<sound_definition_data> longer(max_sound_definitions + 3);
+  for (size_t i = 0; i < longer.size(); i++) longer[i] = sound_definitions[i % num_sound_definitions];
+  sound_definition_data *real = sound_definitions;
+  int32_t real_count = num_sound_definitions;
+  sound_definitions = longer.data();
+  num_sound_definitions = (int32_t)longer.size();
+  testing::internal::CaptureStderr();
+  sounds_load_all();
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("i < max_sound_definitions"), std::string::npos) << err;
+  EXPECT_NE(fmod_sound[max_sound_definitions - 1][0], nullptr) << "the last row with room is loaded";
+  num_sound_definitions = max_sound_definitions;  // free what was loaded
+  sounds_free_all();
+  sound_definitions = real;
+  num_sound_definitions = real_count;
+}
+
 }  // namespace
