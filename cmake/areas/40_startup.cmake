@@ -37,4 +37,14 @@ add_executable(kvt-game ${PROJECT_SOURCE_DIR}/src/main.cpp)
 target_link_libraries(kvt-game PRIVATE kvt_game)
 
 kvt_add_test(NAME startup_tests SOURCES
-  ${PROJECT_SOURCE_DIR}/tests/startup/app_mode_clock_test.cpp)
+  ${PROJECT_SOURCE_DIR}/tests/startup/startup_support.cpp
+  ${PROJECT_SOURCE_DIR}/tests/startup/app_mode_clock_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/startup/controller_cursor_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/startup/view_console_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/startup/engine_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/startup/e2e_test.cpp)
+target_compile_definitions(startup_tests PRIVATE KVT_GAME="$<TARGET_FILE:kvt-game>")
+add_dependencies(startup_tests kvt-game)
+if(TARGET kvt_test_pack)
+  add_dependencies(startup_tests kvt_test_pack)
+endif()

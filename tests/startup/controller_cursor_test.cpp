@@ -1,0 +1,184 @@
+// Controller dead zones, button states, prompt glyphs and the cursor, including a virtual
+// game controller found and read through SDL.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "core/ec_controller.h"
+#include "core/ec_cursor.h"
+#include "core/gdi_main.h"
+#include "core/kvt_image.h"
+#include "game/g_game.h"
+#include "gfx/vro_view.h"
+
+namespace {
+
+class Controller : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KVT_image_init();
+    game_globals.client = nullptr;
+    controller_detect();
+  }
+};
+
+TEST_F(Controller, AxisValuesBecomeStepsOutsideTheDeadZone) {
+  struct {
+    int value, step;
+  } cases[] = {{0, 0}, {8000, 0}, {-8000, 0}, {8001, 0}, {9499, 0}, {9500, 1}, {-9500, -1},
+               {32767, 16}, {-32768, -16}, {12000, 2}, {-12000, -2}};
+  for (auto &c : cases) {
+    controller_handle_axis_input(SDL_CONTROLLER_AXIS_LEFTX, c.value);
+    EXPECT_EQ(controller_state[0].left_x, c.step) << c.value;
+  }
+  controller_handle_axis_input(SDL_CONTROLLER_AXIS_RIGHTY, -9500);
+  EXPECT_EQ(controller_state[0].right_y, -1);
+  controller_handle_axis_input(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 30000);
+  EXPECT_EQ(controller_state[0].left_trigger, 0);
+  controller_handle_axis_input(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 30001);
+  EXPECT_EQ(controller_state[0].left_trigger, 1);
+  controller_handle_axis_input(9, 32767);  // unknown axes are ignored
+  EXPECT_EQ(controller_state[0].left_x, -2);
+}
+
+TEST_F(Controller, ButtonStatesFollowPressHoldRelease) {
+  EXPECT_EQ(handle_my_button_input(0, true, 3), button_state_pressed);
+  EXPECT_EQ(handle_my_button_input(0, true, 3), button_state_held);
+  EXPECT_EQ(handle_my_button_input(0, false, 3), button_state_released);
+  EXPECT_EQ(handle_my_button_input(0, false, 3), button_state_up);
+  EXPECT_EQ(handle_my_button_input(0, true, 3), button_state_pressed);
+  // Bad ids and buttons change nothing.
+  EXPECT_EQ(handle_my_button_input(4, true, 3), button_state_up);
+  EXPECT_EQ(handle_my_button_input(-1, true, 3), button_state_up);
+  EXPECT_EQ(handle_my_button_input(0, true, 19), button_state_up);
+  EXPECT_EQ(handle_my_button_input(0, true, -1), button_state_up);
+  EXPECT_EQ(controller_state[0].buttons[3], button_state_pressed);
+}
+
+TEST_F(Controller, LeftStickDrivesTheDirectionButtons) {
+  controller_handle_axis_input(SDL_CONTROLLER_AXIS_LEFTY, -20000);
+  controller_get_ui_left_stick_direction();
+  controller_get_ui_left_stick_direction();
+  EXPECT_EQ(controller_state[0].buttons[11], button_state_held);
+  EXPECT_EQ(controller_state[0].buttons[12], button_state_up);
+  controller_handle_axis_input(SDL_CONTROLLER_AXIS_LEFTY, 0);
+  controller_get_ui_left_stick_direction();
+  EXPECT_EQ(controller_state[0].buttons[11], button_state_released);
+}
+
+TEST_F(Controller, ButtonNumbersAndGlyphs) {
+  EXPECT_EQ(controller_sdl_to_button(SDL_CONTROLLER_BUTTON_INVALID), 0);
+  EXPECT_EQ(controller_sdl_to_button(SDL_CONTROLLER_BUTTON_A), 0);
+  EXPECT_EQ(controller_sdl_to_button(SDL_CONTROLLER_BUTTON_START), 6);
+  EXPECT_EQ(controller_sdl_to_button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT), 10);
+  EXPECT_EQ(controller_sdl_to_button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER), 15);
+  EXPECT_EQ(controller_sdl_to_button(SDL_CONTROLLER_BUTTON_LEFTSTICK), 18);
+  EXPECT_EQ(get_ps_smallfont_char_0(SDL_CONTROLLER_BUTTON_A), 153);
+  EXPECT_EQ(get_ps_smallfont_char_0(SDL_CONTROLLER_BUTTON_DPAD_DOWN), 167);
+  EXPECT_EQ(get_ps_smallfont_char_0(SDL_CONTROLLER_BUTTON_INVALID), -1);
+  EXPECT_EQ(get_ps_smallfont_char_0(SDL_CONTROLLER_BUTTON_START), -1);
+  int special[][2] = {{-1, -1}, {0, 133}, {3, 136}, {4, -1}, {5, -1}, {6, 154}, {8, 161}, {12, 151}, {13, -1}};
+  for (auto &c : special) EXPECT_EQ(get_ps_special_char(c[0]), c[1]) << c[0];
+}
+
+TEST_F(Controller, VirtualControllerIsFoundAndReadWithDeadZones) {
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS), 0) << SDL_GetError();
+  SDL_Window *window = SDL_CreateWindow("pad", 0, 0, 64, 64, 0);
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  int index = SDL_JoystickAttachVirtualEx(&desc);
+  ASSERT_GE(index, 0) << SDL_GetError();
+
+  SDL_Event event;
+  bool added = false;
+  while (SDL_PollEvent(&event))
+    if (event.type == SDL_CONTROLLERDEVICEADDED) added = app_event_dispatch(&event) || true;
+  EXPECT_TRUE(added);
+  ASSERT_NE(main_gamepad, nullptr);
+  EXPECT_TRUE(controller_is_connected);
+  controller_detect();
+  EXPECT_EQ(controller_glyph_set, 0);
+
+  SDL_Joystick *joystick = SDL_GameControllerGetJoystick(main_gamepad);
+  SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, -30001);
+  SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, 0);
+  SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_RIGHTX, 8000);
+  SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_RIGHTY, 9000);
+  SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_B, 1);
+  SDL_GameControllerUpdate();
+
+  vector2d left{}, right{};
+  EXPECT_EQ(controller_get_adjusted_left_stick(&left), 2);
+  EXPECT_FLOAT_EQ(left.x, -22001.0f / 24768.0f);
+  EXPECT_FLOAT_EQ(left.y, 0.0f);
+  EXPECT_TRUE(controller_get_adjusted_right_stick(&right));
+  EXPECT_FLOAT_EQ(right.x, 0.0f);
+  EXPECT_FLOAT_EQ(right.y, 1000.0f / 24768.0f);
+
+  // The button event reaches the mode's controller handler, which keeps the button state.
+  static int32_t seen_state;
+  app_mode_table[appmode_main_menu].controller_button = [](bool pressed, int button) {
+    seen_state = handle_my_button_input(0, pressed, controller_sdl_to_button(button));
+  };
+  current_app_mode = appmode_main_menu;
+  seen_state = -1;
+  while (SDL_PollEvent(&event)) app_event_dispatch(&event);
+  EXPECT_EQ(seen_state, button_state_pressed);
+  EXPECT_EQ(controller_state[0].buttons[1], button_state_pressed);
+
+  // Unplugging closes it; the states are reset.
+  SDL_JoystickDetachVirtual(index);
+  while (SDL_PollEvent(&event)) app_event_dispatch(&event);
+  EXPECT_EQ(main_gamepad, nullptr);
+  EXPECT_FALSE(controller_is_connected);
+  EXPECT_EQ(controller_state[0].buttons[1], button_state_up);
+  EXPECT_EQ(controller_get_adjusted_left_stick(&left), -1);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+}
+
+class Cursor : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KVT_image_init();
+    game_globals.client = nullptr;
+    num_views = 1;
+    screen_size = ivector2d{1280, 720};
+    mouse_scale = vector2d{0.5f, 0.5f};
+    system_cursor_shown = false;
+  }
+};
+
+TEST_F(Cursor, WindowPositionsAreScaledAndClamped) {
+  struct {
+    int x, y, cx, cy;
+    bool inside;
+  } cases[] = {{1000, 600, 500, 300, true}, {-2, 10, 0, 5, false},  {-1, 10, 0, 5, true},
+               {2560, 1440, 1279, 719, false}, {2557, 0, 1279, 0, true}};
+  for (auto &c : cases) {
+    cursor_set_position(c.x, c.y);
+    EXPECT_EQ(cursor_positions[0].x, c.cx) << c.x;
+    EXPECT_EQ(cursor_positions[0].y, c.cy) << c.y;
+    EXPECT_EQ(cursor_in_window, c.inside) << c.x;
+    EXPECT_EQ(system_cursor_shown, !c.inside) << c.x;
+  }
+}
+
+TEST_F(Cursor, TwoViewsHalveTheAreaAndCentreAtAQuarter) {
+  num_views = 2;
+  cursor_set_position(1400, 100);  // 700 lies beyond the 640-wide view
+  EXPECT_EQ(cursor_positions[0].x, 639);
+  EXPECT_FALSE(cursor_in_window);
+  mouse_scale = vector2d{1.0f, 1.0f};
+  cursor_centre_all();
+  for (const ivector2d &p : cursor_positions) {
+    EXPECT_EQ(p.x, 320);
+    EXPECT_EQ(p.y, 360);
+  }
+  EXPECT_TRUE(cursor_in_window);
+  EXPECT_FALSE(system_cursor_shown);
+}
+
+}  // namespace

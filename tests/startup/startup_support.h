@@ -1,0 +1,29 @@
+// Helpers of the start-up tests: a temporary working folder holding the test pack, running the
+// built kvt-game with extra environment variables, and reading 24-bit BMP screenshots.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A fresh folder below the system's temporary folder (with KVT.zdp copied in when with_pack).
+std::string startup_make_run_folder(bool with_pack);
+
+struct startup_run_result {
+  int status;       // exit status, or 128 + signal
+  bool signalled;   // ended by a signal (a crash)
+  std::string err;  // standard error
+};
+
+// Runs kvt-game in folder with the given arguments and "NAME=value" variables (time-limited).
+startup_run_result startup_run_game(const std::string &folder, const std::vector<std::string> &args,
+                                    const std::vector<std::string> &env, int timeout_seconds = 60);
+
+struct startup_bmp {
+  int width = 0, height = 0, bits = 0;
+  std::vector<uint8_t> rgb;  // top row first, 3 bytes per pixel
+  bool load(const std::string &path);
+  uint32_t pixel(int x, int y) const;  // 0xRRGGBB
+};
+
+// Removes a run folder and everything in it.
+void startup_remove_folder(const std::string &folder);
