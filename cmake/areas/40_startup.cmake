@@ -48,3 +48,8 @@ add_dependencies(startup_tests kvt-game)
 if(TARGET kvt_test_pack)
   add_dependencies(startup_tests kvt_test_pack)
 endif()
+
+if(KVT_BENCH)
+  add_executable(startup_bench ${PROJECT_SOURCE_DIR}/bench/startup/splash_bench.cpp)
+  target_link_libraries(startup_bench PRIVATE kvt_game benchmark::benchmark)
+endif()
