@@ -42,6 +42,7 @@ kvt_add_test(NAME startup_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/startup/controller_cursor_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/startup/view_console_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/startup/engine_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/startup/dispatch_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/startup/e2e_test.cpp)
 target_compile_definitions(startup_tests PRIVATE KVT_GAME="$<TARGET_FILE:kvt-game>")
 add_dependencies(startup_tests kvt-game)

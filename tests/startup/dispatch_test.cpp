@@ -1,0 +1,121 @@
+// Event dispatch to the current mode's slots, window focus, quit, and app mode 0's failure path.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/ec_memory.h"
+#include "core/gdi_main.h"
+#include "core/kvt_image.h"
+#include "game/g_game.h"
+#include "units/g_client.h"
+#include "units/g_units.h"
+#include "world/g_dungeon.h"
+#include "world/g_rlg.h"
+
+namespace {
+
+std::vector<std::string> seen;
+
+class Dispatch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KVT_image_init();
+    clients_init();
+    game_globals.client = nullptr;
+    seen.clear();
+    app_mode_data &row = app_mode_table[appmode_options];
+    row = app_mode_data{};
+    row.wheel = [](int step) { seen.push_back("wheel " + std::to_string(step)); };
+    row.left_button = [](bool down, unsigned) { seen.push_back(down ? "left down" : "left up"); };
+    row.right_button = [](bool down, unsigned) { seen.push_back(down ? "right down" : "right up"); };
+    row.key_up = [](unsigned key) { seen.push_back("key up " + std::to_string(key)); };
+    current_app_mode = appmode_options;
+  }
+};
+
+SDL_Event make(uint32_t type) {
+  SDL_Event event{};
+  event.type = type;
+  return event;
+}
+
+TEST_F(Dispatch, EventsReachTheirSlotsAndEmptySlotsAreSkipped) {
+  SDL_Event wheel = make(SDL_MOUSEWHEEL);
+  wheel.wheel.y = 2;
+  EXPECT_FALSE(app_event_dispatch(&wheel));
+  wheel.wheel.y = 0;
+  app_event_dispatch(&wheel);
+  SDL_Event button = make(SDL_MOUSEBUTTONDOWN);
+  button.button.button = SDL_BUTTON_RIGHT;
+  app_event_dispatch(&button);
+  button.button.button = SDL_BUTTON_MIDDLE;  // no slot for the middle button
+  app_event_dispatch(&button);
+  button = make(SDL_MOUSEBUTTONUP);
+  button.button.button = SDL_BUTTON_LEFT;
+  app_event_dispatch(&button);
+  SDL_Event key = make(SDL_KEYUP);
+  key.key.keysym.sym = SDLK_ESCAPE;
+  app_event_dispatch(&key);
+  key.type = SDL_KEYDOWN;  // key-down and character slots are empty in this mode
+  app_event_dispatch(&key);
+  SDL_Event axis = make(SDL_CONTROLLERAXISMOTION);  // no controller open: ignored
+  app_event_dispatch(&axis);
+  std::vector<std::string> expected = {"wheel -1", "wheel 1", "right down", "left up", "key up 27"};
+  EXPECT_EQ(seen, expected);
+}
+
+TEST_F(Dispatch, QuitWithoutAClientReportsButEndsTheLoop) {
+  SDL_Event quit = make(SDL_QUIT);
+  EXPECT_TRUE(app_event_dispatch(&quit));
+  EXPECT_EQ(current_app_mode, appmode_options);  // the running-game way changed nothing
+}
+
+TEST_F(Dispatch, QuitWithAnIdleClientEntersTheQuitMode) {
+  static int quit_entered;
+  quit_entered = 0;
+  app_mode_table[appmode_quit].enter = [] { quit_entered++; };
+  game_globals.client = &client[0];
+  client[0].game_state = game_state_none;
+  SDL_Event quit = make(SDL_QUIT);
+  EXPECT_TRUE(app_event_dispatch(&quit));
+  EXPECT_EQ(current_app_mode, appmode_quit);
+  EXPECT_TRUE(app_event_dispatch(&quit));  // already there: not entered again
+  EXPECT_EQ(quit_entered, 1);
+}
+
+TEST_F(Dispatch, FocusPausesAndResumesTheClock) {
+  EXPECT_TRUE(app_is_active);
+  SDL_Event window = make(SDL_WINDOWEVENT);
+  window.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  app_event_dispatch(&window);
+  EXPECT_FALSE(app_is_active);
+  game_clock_reset(0);
+  EXPECT_FALSE(game_tick_ready_at(100));
+  window.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  app_event_dispatch(&window);
+  EXPECT_TRUE(app_is_active);
+  EXPECT_TRUE(game_tick_ready_at(100));
+  window.window.event = SDL_WINDOWEVENT_HIDDEN;
+  app_event_dispatch(&window);
+  EXPECT_FALSE(app_is_active);
+  SDL_Event foreground = make(SDL_APP_DIDENTERFOREGROUND);
+  app_event_dispatch(&foreground);
+  EXPECT_TRUE(app_is_active);
+}
+
+TEST(InitMode, AnOccupiedAreaGoesStraightToQuitAndFreesWhatWasMade) {
+  KVT_image_init();
+  memory_system_reset();
+  unit_hash_table = (unit *)KUV_MALLOC(16, "occupied");
+  set_app_mode(appmode_init);
+  EXPECT_EQ(current_app_mode, appmode_quit);
+  EXPECT_EQ(world_list, nullptr);
+  EXPECT_EQ(world_rlg, nullptr);
+  EXPECT_EQ(unit_hash_table, nullptr);
+  EXPECT_FALSE(definitions_loaded);
+  EXPECT_EQ(memory_num_allocations(), 0);
+}
+
+}  // namespace
