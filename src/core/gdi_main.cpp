@@ -418,7 +418,8 @@ static bool console_start() {
 }
 
 bool engine_start() {
-  if (SDL_Init(SDL_INIT_EVERYTHING) != 0) return false;
+  // Audio is started by the sound system itself, so a machine without sound still plays silent.
+  if (SDL_Init(SDL_INIT_EVERYTHING & ~SDL_INIT_AUDIO) != 0) return false;
   SDL_AddEventWatch(app_background_watch, nullptr);
   cloud_service = 0;
   if (!platform_flag) platform_kind = 0;

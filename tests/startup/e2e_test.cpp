@@ -71,6 +71,17 @@ TEST(EndToEnd, RunsThroughTheSplashAndStopsAtTheStepLimit) {
   startup_remove_folder(folder);
 }
 
+TEST(EndToEnd, WithoutAudioTheGameRunsSilent) {
+  std::string folder = startup_make_run_folder(true);
+  startup_run_result run = startup_run_game(
+      folder, {}, {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=bogus", "MESA_SHADER_CACHE_DISABLE=true", "KVT_FRAMES=60"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("sound: no audio device ("), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("the game runs silent"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("native: 60 frames run, stopping\n"), std::string::npos) << run.err;
+  startup_remove_folder(folder);
+}
+
 TEST(EndToEnd, WithoutThePackTheProgramDoesNotCrash) {
   std::string folder = startup_make_run_folder(false);
   startup_run_result run = startup_run_game(folder, {}, with(headless, {"KVT_FRAMES=40"}));
