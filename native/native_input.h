@@ -40,6 +40,8 @@ void KVT_input_views(int views);
 int KVT_input_view_offset();
 // 1 with the session's virtual game size written, 0 (both unchanged) without one.
 int KVT_input_virtual_size(int *width, int *height);
+// The largest rectangle of the virtual size's aspect in the window, centred.
+void KVT_input_letterbox(int window_width, int window_height, int *x, int *y, int *w, int *h);
 // True while both views are drawn at full size in a lockstep session.
 bool KVT_input_full_views();
 

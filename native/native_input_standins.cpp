@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "native_input.h"
+#include "gfx/vro_present.h"
 
 int KVT_input_poll(KVT_input_source source, SDL_Event *event) { return source ? source(event) : 0; }
 bool KVT_input_tick_allowed() { return true; }
@@ -20,3 +21,11 @@ void KVT_input_views(int) {}
 int KVT_input_view_offset() { return 0; }
 int KVT_input_virtual_size(int *, int *) { return 0; }
 bool KVT_input_full_views() { return false; }
+void KVT_input_letterbox(int window_width, int window_height, int *x, int *y, int *w, int *h) {
+  int vw = window_width, vh = window_height;
+  if (!KVT_input_virtual_size(&vw, &vh)) {
+    vw = window_width;
+    vh = window_height;
+  }
+  vro_present_letterbox(vw, vh, window_width, window_height, x, y, w, h);
+}

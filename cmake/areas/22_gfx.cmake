@@ -29,7 +29,8 @@ kvt_add_test(NAME gfx_tests SOURCES
   LIBS kvt_pack_writer kvt_rz6)
 # The present tests stand in (by mangled name) for the platform's picture gate and the session's virtual size.
 target_link_options(gfx_tests PRIVATE "LINKER:--wrap=_Z23KVT_native_hide_picturev"
-                    "LINKER:--wrap=_Z22KVT_input_virtual_sizePiS_")
+                    "LINKER:--wrap=_Z22KVT_input_virtual_sizePiS_"
+                    "LINKER:--wrap=_Z19KVT_input_letterboxiiPiS_S_S_")
 target_compile_definitions(gfx_tests PRIVATE KVT_SHADER_DIR="${CMAKE_SOURCE_DIR}/data/shaders/dx11")
 
 if(KVT_BENCH)

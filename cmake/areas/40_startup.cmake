@@ -11,27 +11,7 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/gfx/vro_engine.cpp
   ${PROJECT_SOURCE_DIR}/native/native_main.cpp
   ${PROJECT_SOURCE_DIR}/native/native_window.cpp
-  ${PROJECT_SOURCE_DIR}/native/native_input.cpp
-  # Stand-ins for later subsystems (docs/stand-ins.md).
-  ${PROJECT_SOURCE_DIR}/native/native_input_standins.cpp
-  ${PROJECT_SOURCE_DIR}/port/mod_local_coop_standins.cpp
-  ${PROJECT_SOURCE_DIR}/port/mod_net_menu_standins.cpp
-  ${PROJECT_SOURCE_DIR}/net/net_session_standins.cpp
-  ${PROJECT_SOURCE_DIR}/src/units/g_client_standins.cpp
-  ${PROJECT_SOURCE_DIR}/src/units/g_units_standins.cpp
-  ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_standins.cpp
-  ${PROJECT_SOURCE_DIR}/src/world/g_rlg_standins.cpp
-  ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_geo_standins.cpp
-  ${PROJECT_SOURCE_DIR}/src/game/g_game_standins.cpp
-  ${PROJECT_SOURCE_DIR}/src/game/g_story_standins.cpp
-  ${PROJECT_SOURCE_DIR}/src/environment/g_environment_standins.cpp
-  ${PROJECT_SOURCE_DIR}/src/environment/g_objects_standins.cpp
-  ${PROJECT_SOURCE_DIR}/src/player/g_player_standins.cpp
-  ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_standins.cpp
-  ${PROJECT_SOURCE_DIR}/src/ui/g_ui_standins.cpp
-  ${PROJECT_SOURCE_DIR}/src/ui/g_ui_font_standins.cpp
-  ${PROJECT_SOURCE_DIR}/src/menus/g_account_standins.cpp
-  ${PROJECT_SOURCE_DIR}/src/menus/g_main_menu_standins.cpp)
+  ${PROJECT_SOURCE_DIR}/native/native_input.cpp)
 
 add_executable(kvt-game ${PROJECT_SOURCE_DIR}/src/main.cpp)
 target_link_libraries(kvt-game PRIVATE kvt_game)

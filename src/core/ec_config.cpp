@@ -12,6 +12,7 @@
 #include "core/ec_memory.h"
 #include "core/kvt_image.h"
 #include "native_platform.h"
+#include "ui/g_ui.h"
 
 KVT_STATE config_data config;
 KVT_STATE char (*config_file_save_data)[config_file_line_size];
@@ -301,6 +302,7 @@ void config_load() {
   for (int i = 0; i < num_config_keys; i++) set_key_default(&config, i);
   config.map_zoom = config.map_offset_x = config.map_offset_y = 0.0f;
   config_reset_key_bindings();
+  ui_set_scale_from_resolution(1920, 1080);
   if (!appdata_file_exist(u"kvt_config.txt")) {
     config_file_save(&config);
     return;

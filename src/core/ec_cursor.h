@@ -7,10 +7,6 @@
 #include "core/ec_types.h"
 #include "units/g_client.h"
 
-struct ivector2d {
-  int32_t x, y;
-};
-
 extern ivector2d cursor_positions[max_clients];
 extern bool cursor_in_window;     // the last position lay inside the drawing area
 extern bool system_cursor_shown;  // whether SDL's own cursor is shown

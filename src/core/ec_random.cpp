@@ -7,9 +7,7 @@
 #include "core/ec_assert.h"
 #include "core/kvt_image.h"
 
-// The game's step counter; the game clock's module defines it. Until it is linked in, this
-// weak definition keeps draw traces usable.
-__attribute__((weak)) KVT_STATE uint32_t game_tick_count;
+extern uint32_t game_tick_count;  // the game clock's step counter (gdi_main)
 
 KVT_STATE int picker_size;
 KVT_STATE int picker_entries[max_picker_size];

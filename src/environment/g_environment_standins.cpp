@@ -1,5 +1,22 @@
-// Stand-ins for the environment's graphics until the environment subsystem provides them.
+// Stand-ins for the environment subsystem until it exists: no graphics, no sound channel held,
+// no rain.
 #include "environment/g_environment.h"
+
+#include "core/kvt_image.h"
 
 void environment_create_materials() {}
 void environment_free_materials() {}
+
+KVT_STATE int32_t music_channel;
+KVT_STATE int32_t ambient_channel;
+KVT_STATE int32_t old_ambient_channel;
+KVT_STATE int32_t rain_channel;
+KVT_STATE int32_t rain_mode;
+
+void environment_sound_image_init() {
+  music_channel = -1;
+  ambient_channel = -1;
+  old_ambient_channel = -1;
+  rain_channel = -1;
+  rain_mode = 0;
+}

@@ -26,14 +26,6 @@ KVT_STATE gl_object *alpha_blend_state;
 KVT_STATE gl_object *opaque_blend_state;
 KVT_STATE gl_object *sampler_states[num_sampler_kinds];
 
-// ---- stand-in for the map interface ---------------------------------------------------------------------------
-// Its own definition replaces this one once it exists: the map set-up's values.
-__attribute__((weak)) void ui_map_get_display_values(float *alpha_level, float *alpha_black, bool *smooth) {
-  *alpha_level = 1.0f;
-  *alpha_black = 0.0f;
-  *smooth = false;
-}
-
 // ---- the material types ---------------------------------------------------------------------------------------
 namespace {
 enum layout_kind { layout_world_colour, layout_world_textured, layout_world_weighted, layout_screen_textured,

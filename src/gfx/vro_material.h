@@ -118,6 +118,4 @@ extern gl_object *alpha_blend_state;
 extern gl_object *opaque_blend_state;
 extern gl_object *sampler_states[num_sampler_kinds];
 
-// ---- value owned by the map interface (a stand-in here until it exists) ----
-// The map interface's display values: map_alpha_level, map_alpha_black, map_smooth.
-void ui_map_get_display_values(float *alpha_level, float *alpha_black, bool *smooth);
+#include "ui/g_ui.h"  // ui_map_get_display_values

@@ -14,18 +14,6 @@
 // Presenting state lives with the device (vro_gl_present), outside the game image: a restored
 // start state must not rewind the screenshot numbers or drop the offscreen picture.
 
-// ---- stand-in for the network input layer ---------------------------------------------------------------
-// Its own definition replaces this one once it exists.
-__attribute__((weak)) void KVT_input_letterbox(int window_width, int window_height, int *x, int *y, int *w,
-                                               int *h) {
-  int vw = window_width, vh = window_height;
-  if (!KVT_input_virtual_size(&vw, &vh)) {
-    vw = window_width;
-    vh = window_height;
-  }
-  vro_present_letterbox(vw, vh, window_width, window_height, x, y, w, h);
-}
-
 void vro_present_letterbox(int vw, int vh, int ww, int wh, int *x, int *y, int *w, int *h) {
   int rw = ww, rh = wh;
   if (vw > 0 && vh > 0) {

@@ -45,11 +45,8 @@ uint32_t vro_screenshot_count();
 // Resets both counts and a pending request (tests only; the game never resets them).
 void vro_present_reset_counts();
 
-// ---- service of the network input layer (a stand-in here until that layer exists) ----
-// The platform layer's window and picture gate are in native_window.h, the virtual size in
-// native_input.h.
-// The largest rectangle of the virtual size's aspect in the window, centred.
-void KVT_input_letterbox(int window_width, int window_height, int *x, int *y, int *w, int *h);
+// The window and picture gate are in native_window.h; the virtual size and KVT_input_letterbox
+// in native_input.h.
 // The letterbox rule for a given virtual size (what KVT_input_letterbox computes).
 void vro_present_letterbox(int virtual_width, int virtual_height, int window_width, int window_height, int *x,
                            int *y, int *w, int *h);

@@ -11,3 +11,6 @@ void ui_set_scale_from_resolution(int32_t width, int32_t height);
 void ui_init_graphics();
 // Frees them (app mode 12).
 void ui_free_graphics();
+
+// The map's display values (map_alpha_level, map_alpha_black, map_smooth) the map material reads.
+void ui_map_get_display_values(float *alpha_level, float *alpha_black, bool *smooth);

@@ -14,3 +14,9 @@ void ui_set_scale_from_resolution(int32_t, int32_t height) {
 
 void ui_init_graphics() {}
 void ui_free_graphics() {}
+
+void ui_map_get_display_values(float *alpha_level, float *alpha_black, bool *smooth) {
+  *alpha_level = 1.0f;
+  *alpha_black = 0.0f;
+  *smooth = false;
+}

@@ -13,14 +13,20 @@
 // Link-time stand-ins (--wrap) for the platform's picture gate and the session's virtual size.
 static int test_hide_picture = 0;
 static int test_virtual_width = 0, test_virtual_height = 0;
-// The wrapped symbols are the C++ (mangled) names of KVT_native_hide_picture() and
-// KVT_input_virtual_size(int *, int *).
+// The wrapped symbols are the C++ (mangled) names of KVT_native_hide_picture(),
+// KVT_input_virtual_size(int *, int *) and KVT_input_letterbox.
 extern "C" int __wrap__Z23KVT_native_hide_picturev() { return test_hide_picture; }
 extern "C" int __wrap__Z22KVT_input_virtual_sizePiS_(int *width, int *height) {
   if (!test_virtual_width) return 0;
   *width = test_virtual_width;
   *height = test_virtual_height;
   return 1;
+}
+// KVT_input_letterbox(int, int, int *, int *, int *, int *): the session's letterbox of the test's
+// virtual size (the input layer computes it next to its own virtual size, out of reach of --wrap).
+extern "C" void __wrap__Z19KVT_input_letterboxiiPiS_S_S_(int ww, int wh, int *x, int *y, int *w, int *h) {
+  int vw = test_virtual_width ? test_virtual_width : ww, vh = test_virtual_width ? test_virtual_height : wh;
+  vro_present_letterbox(vw, vh, ww, wh, x, y, w, h);
 }
 
 namespace {
