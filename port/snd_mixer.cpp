@@ -1,6 +1,7 @@
 // Software mixer over SDL audio (see snd_mixer.h). The device and voice tables are ordinary
 // globals: the audio thread owns them, so they stay outside the game image.
 #include "snd_mixer.h"
+#include "core/ec_bytes.h"
 
 #include <cmath>
 #include <cstdio>
@@ -38,11 +39,6 @@ bool is_voice(const snd_voice *voice) {
   uintptr_t p = (uintptr_t)voice, base = (uintptr_t)voices;
   if (p < base || p >= base + sizeof voices) return false;
   return (p - base) % sizeof(snd_voice) == 0;
-}
-
-uint16_t read_u16(const uint8_t *p) { return (uint16_t)(p[0] | (p[1] << 8)); }
-uint32_t read_u32(const uint8_t *p) {
-  return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
 }
 
 void register_sound(snd_sound *sound) {

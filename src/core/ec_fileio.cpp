@@ -1,5 +1,6 @@
 // Packed data file, LZW codec and application-data files: see ec_fileio.h.
 #include "core/ec_fileio.h"
+#include "core/ec_bytes.h"
 
 #include <SDL2/SDL.h>
 #include <stdio.h>
@@ -25,11 +26,6 @@ namespace {
 constexpr char pack_file_path[] = ".\\\\KVT.zdp";  // install path ".\" + "\" + the name
 // The longest string one LZW code can stand for: a chain through every table entry.
 constexpr uint32_t lzw_max_string_length = lzw_max_table_size;
-
-uint32_t read_u32(const uint8_t *bytes) {
-  return (uint32_t)bytes[0] | (uint32_t)bytes[1] << 8 | (uint32_t)bytes[2] << 16 |
-         (uint32_t)bytes[3] << 24;
-}
 
 int pack_name_hash(const char *name) {
   uint16_t sum = 0;

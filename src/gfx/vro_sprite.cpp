@@ -1,5 +1,6 @@
 // Sprite files: open, palette edits and run-length decoding (see vro_sprite.h).
 #include "gfx/vro_sprite.h"
+#include "core/ec_bytes.h"
 
 #include <cstring>
 
@@ -13,18 +14,6 @@ KVT_STATE int num_sprite_files;
 KVT_STATE vro_rz6_buffer_data decomp_buffer;
 
 namespace {
-
-uint32_t read_u32(const uint8_t *p) {
-  uint32_t v;
-  memcpy(&v, p, 4);
-  return v;
-}
-
-uint16_t read_u16(const uint8_t *p) {
-  uint16_t v;
-  memcpy(&v, p, 2);
-  return v;
-}
 
 // Where decoded pixels go: rows of `pitch` pixels, of which `rows` exist; only pixels inside
 // `box` (already within pitch x rows) are written.

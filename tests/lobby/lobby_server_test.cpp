@@ -365,12 +365,7 @@ TEST(LobbyServer, TwoRacingJoinsOneWins) {
 TEST(LobbyServer, HostThatDoesNotSayReadyIsDropped) {
     server srv;
     client host("127.0.0.1", srv.port()), joiner("127.0.0.2", srv.port());
-    host.hello("Anna");
-    joiner.hello("Jo");
-    host.send_line("HOST\tg\t-\t-");
-    ASSERT_EQ(host.line(), "HOSTING\t1");
-    joiner.send_line("JOIN\t1\t-");
-    ASSERT_EQ(host.line(), "JOINED\tJo");
+    ASSERT_NO_FATAL_FAILURE(match_host_and_joiner(host, joiner));
     host.send_line("LIST");
     EXPECT_TRUE(host.closed_within(3000));
     EXPECT_EQ(joiner.line(), "DENIED\tthe host did not answer");

@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 namespace lobby_test {
 
 using clock_type = std::chrono::steady_clock;
@@ -252,6 +254,17 @@ private:
     int fd_ = -1;
     std::string buf_;
 };
+
+// Brings a host (Anna, game "g" with id 1) and a joiner (Jo) to the point where the host has
+// been told JOINED. Call it inside ASSERT_NO_FATAL_FAILURE.
+inline void match_host_and_joiner(client &host, client &joiner) {
+    host.hello("Anna");
+    joiner.hello("Jo");
+    host.send_line("HOST\tg\t-\t-");
+    ASSERT_EQ(host.line(), "HOSTING\t1");
+    joiner.send_line("JOIN\t1\t-");
+    ASSERT_EQ(host.line(), "JOINED\tJo");
+}
 
 inline std::string addr(int a, int b, int c) {
     return "127." + std::to_string(a) + "." + std::to_string(b) + "." + std::to_string(c);

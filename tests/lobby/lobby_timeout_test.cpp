@@ -60,12 +60,7 @@ TEST(LobbyTimeout, QuietHostIsDroppedAfter90Seconds) {
 TEST(LobbyTimeout, SilentHostAfterJoinedAndJoinerGivingUp) {
     server srv;
     client host("127.0.0.1", srv.port()), joiner("127.0.0.2", srv.port());
-    host.hello("Anna");
-    joiner.hello("Jo");
-    host.send_line("HOST\tg\t-\t-");
-    ASSERT_EQ(host.line(), "HOSTING\t1");
-    joiner.send_line("JOIN\t1\t-");
-    ASSERT_EQ(host.line(), "JOINED\tJo");
+    ASSERT_NO_FATAL_FAILURE(match_host_and_joiner(host, joiner));
     auto t0 = clock_type::now();
     // The host says nothing: after 20 s its connection ends with the time-out.
     EXPECT_TRUE(host.closed_within(30000));
@@ -81,12 +76,7 @@ TEST(LobbyTimeout, SilentHostAfterJoinedAndJoinerGivingUp) {
 TEST(LobbyTimeout, HostPingingInsteadOfReadyLeavesJoinerAfter40Seconds) {
     server srv;
     client host("127.0.0.1", srv.port()), joiner("127.0.0.2", srv.port());
-    host.hello("Anna");
-    joiner.hello("Jo");
-    host.send_line("HOST\tg\t-\t-");
-    ASSERT_EQ(host.line(), "HOSTING\t1");
-    joiner.send_line("JOIN\t1\t-");
-    ASSERT_EQ(host.line(), "JOINED\tJo");
+    ASSERT_NO_FATAL_FAILURE(match_host_and_joiner(host, joiner));
     auto t0 = clock_type::now();
     // PINGs keep the host's READY wait going; the joiner gives up after 40 s.
     std::optional<std::string> reply;
