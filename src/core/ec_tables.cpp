@@ -6,6 +6,7 @@
 #include "core/ec_assert.h"
 #include "core/ec_fileio.h"
 #include "core/kvt_image.h"
+#include "monsters/g_monsters.h"
 
 KVT_STATE sound_definition_data *sound_definitions;
 KVT_STATE int32_t num_sound_definitions;
@@ -143,6 +144,7 @@ void derive_monster_sprites() {
     m.model_id = invalid_id;
     m.loaded = 0;
   }
+  monster_unique_gfx_reset();
 }
 
 void derive_objects() {

@@ -137,15 +137,22 @@ void vertex_copy(gl_object *buffer, int start, int count, const void *vertices) 
   copy_vertices(type_info[T].vertex_size, buffer, start, count, vertices);
 }
 
+// Field by field, so the record's padding keeps the image's zeros (a whole-record copy would
+// carry whatever bytes a temporary held there, and two processes would differ).
 template <int T>
-material_type_operations operations_of() {
-  return material_type_operations{type_info[T].shader_file, create_layout<T>, release_layout<T>,
-                                  fx_set_globals<T>, type_info[T].vertex_size, vertex_copy<T>};
+void bind_operations() {
+  material_type_operations &op = material_type_tbl[T];
+  op.material_shader_file = type_info[T].shader_file;
+  op.create_layout = create_layout<T>;
+  op.release_layout = release_layout<T>;
+  op.fx_set_globals = fx_set_globals<T>;
+  op.vertex_size = type_info[T].vertex_size;
+  op.vertex_copy = vertex_copy<T>;
 }
 
 template <int... T>
 void bind_table(std::integer_sequence<int, T...>) {
-  ((material_type_tbl[T] = operations_of<T>()), ...);
+  (bind_operations<T>(), ...);
 }
 
 bool material_ok(uint32_t material_id) {

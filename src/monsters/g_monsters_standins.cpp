@@ -1,5 +1,19 @@
 // Stand-ins for the monster graphics until the monster subsystem provides them.
 #include "monsters/g_monsters.h"
 
+#include "core/kvt_image.h"
+
+KVT_STATE unique_monster_gfx_data unique_gfx[max_unique_monsters];
+
+void monster_unique_gfx_reset() {
+  for (unique_monster_gfx_data &slot : unique_gfx) {
+    slot.texture_data = nullptr;
+    slot.texture_id = invalid_id;
+    slot.material_id = invalid_id;
+    slot.model_id = invalid_id;
+    slot.height = 0;
+  }
+}
+
 void monster_load_gfx() {}
 void monster_free_gfx() {}

@@ -3,6 +3,7 @@
 // each site prints once per process, and ctest runs every case in its own process.
 #include <cstring>
 
+#include "monsters/g_monsters.h"
 #include "core/ec_fileio.h"
 #include "data_tables_support.h"
 
@@ -105,6 +106,13 @@ TEST_F(loader_test, other_derived_fields_are_written_into_the_rows) {
   EXPECT_EQ(s.texture_id, invalid_id);
   EXPECT_EQ(s.material_id, invalid_id);
   EXPECT_EQ(s.model_id, invalid_id);
+  for (const unique_monster_gfx_data &slot : unique_gfx) {
+    EXPECT_EQ(slot.texture_data, nullptr);
+    EXPECT_EQ(slot.texture_id, invalid_id);
+    EXPECT_EQ(slot.material_id, invalid_id);
+    EXPECT_EQ(slot.model_id, invalid_id);
+    EXPECT_EQ(slot.height, 0);
+  }
 }
 
 TEST_F(loader_test, an_entry_that_is_not_whole_records_yields_the_whole_records_only) {
