@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "core/ec_assert.h"
+#include "native_input.h"
 
 // ---- wide text -------------------------------------------------------------------------------
 
@@ -409,6 +410,12 @@ bool KVT_GetWindowInfo(void *, KVT_WINDOWINFO *info) {
   if (window_size_query && !window_size_query(&width, &height)) {
     width = 1920;
     height = 1080;
+  }
+  // In a session both copies lay out for the session's virtual size, not their own windows.
+  int virtual_width = width, virtual_height = height;
+  if (KVT_input_virtual_size(&virtual_width, &virtual_height)) {
+    width = virtual_width;
+    height = virtual_height;
   }
   info->rcWindow = KVT_RECT{0, 0, width, height};
   info->rcClient = info->rcWindow;

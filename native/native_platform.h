@@ -117,7 +117,8 @@ void *KVT_GetDC(void *window);
 void *KVT_CreateCompatibleDC(void *dc);
 // Zeroed 64 MiB pixel buffer through bits (the console's screen buffer); a fixed token, or null.
 void *KVT_CreateDIBSection(void *dc, const void *info, uint32_t usage, void **bits);
-// Window and client rectangle (0, 0, width, height) of the game window; 1920 x 1080 without one.
+// Window and client rectangle (0, 0, width, height) of the game window (1920 x 1080 without one),
+// or of the session's virtual size when a session sets one.
 bool KVT_GetWindowInfo(void *window, KVT_WINDOWINFO *info);
 // The window layer registers how to ask the current window size (null: no window).
 typedef bool (*KVT_window_size_query)(int *width, int *height);

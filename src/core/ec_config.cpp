@@ -233,8 +233,9 @@ void config_decode(const char *file_data, uint32_t file_size) {
   const char *end = file_data + file_size;
   const char *line = file_data;
   while (line < end) {
+    // A line runs to its carriage return; the byte after it (the line feed) is skipped.
     const char *line_end = line;
-    while (line_end < end && *line_end != '\r' && *line_end != '\n') line_end++;
+    while (line_end < end && *line_end != '\r') line_end++;
     if (line_end - line < config_file_line_size) {
       char key[64], value[64];
       int used = get_next_word(line, line_end, key);
@@ -246,9 +247,7 @@ void config_decode(const char *file_data, uint32_t file_size) {
         }
       }
     }
-    line = line_end;
-    if (line < end && *line == '\r') line++;
-    if (line < end && *line == '\n') line++;
+    line = end - line_end > 2 ? line_end + 2 : end;
   }
 }
 
@@ -334,4 +333,5 @@ void config_load() {
     default: break;
   }
   if (version_read <= 3) config_file_save(&config);
+  ui_set_scale_from_resolution(config.window_width, config.window_height);
 }

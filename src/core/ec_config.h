@@ -16,18 +16,24 @@ constexpr int config_current_version = 4;
 struct config_data {
   int32_t version;
   bool fullscreen, borderless, vsync;
+  uint8_t padding_0;  // explicit padding: the record lives in the game image, so no byte of it
+                      // may be left to chance when it is copied (the options screens' edit copy)
   int32_t window_width, window_height;
   float gamma;
   int32_t quality_lighting;
   bool screen_shake, bloom;
+  uint8_t padding_1[2];
   float music_volume, combat_volume, sfx_volume;
   bool show_helm, auto_walk_up_one, always_show_item_names;
+  uint8_t padding_2;
   int32_t latest_news;
   bool first_tips, rain, pickup_seeds, gamepad;
   int32_t xbox_input;
   bool direction_dig, cloud_saves, verbose_loading;
+  uint8_t padding_3;
   int32_t damage_numbers;  // used as on/off; saved as 0 or 1
   bool hp_bar;
+  uint8_t padding_4[3];
   int32_t default_style, map_mode;
   float map_transparency;
   float map_zoom, map_offset_x, map_offset_y;  // the map view's own; not in the file
@@ -44,6 +50,7 @@ struct config_data {
       key_minimap_alt, key_minimap_up, key_minimap_down, key_survival, key_enter, key_escape,
       key_recall, key_story_log, key_achievement_panel, key_directional_dig, key_quest_log;
 };
+static_assert(sizeof(bool) == 1 && sizeof(config_data) == 296, "config_data has no hidden padding");
 
 extern config_data config;
 // The save buffer: max_config_file_lines lines, allocated for one save only.

@@ -27,17 +27,15 @@ int32_t cell_int32(const char *text) {
   return (int32_t)value;
 }
 
-// A line runs to its carriage return (or a lone line feed); answers where it ends.
+// A line runs to its carriage return; answers where it ends.
 const char *line_end(const char *position, const char *end) {
-  while (position < end && *position != '\r' && *position != '\n') position++;
+  while (position < end && *position != '\r') position++;
   return position;
 }
 
-// Skips the line end: the carriage return and the line feed after it.
+// Skips the line end at position: the carriage return and the byte after it (its line feed).
 const char *skip_line_end(const char *position, const char *end) {
-  if (position < end && *position == '\r') position++;
-  if (position < end && *position == '\n') position++;
-  return position;
+  return end - position > 2 ? position + 2 : end;
 }
 
 void store_cell(const excel_parse_table *table, const excel_column_definition *column, char *dest,
@@ -158,6 +156,8 @@ bool excel_parse_text(excel_parse_table *table, const char *file_data, uint32_t 
     break;
   }
   if (!KVT_ASSERT(num_categories > 0)) return false;
+  const char *header_end = position;
+  if (!KVT_ASSERT((int64_t)num_categories * (int64_t)sizeof(excel_header) < 0x7FFFFFFF)) return false;
   table->all_categories =
       (excel_header *)KUV_MALLOC((int)sizeof(excel_header) * num_categories, "excel headers");
   if (!table->all_categories) return false;
@@ -175,7 +175,7 @@ bool excel_parse_text(excel_parse_table *table, const char *file_data, uint32_t 
     if (strcasecmp(header->name, "id") == 0 && !table->id_category) table->id_category = header;
   }
   if (!KVT_ASSERT(table->id_category != NULL)) return false;
-  const char *data_start = skip_line_end(line_end(file_data, end), end);
+  const char *data_start = skip_line_end(header_end, end);
 
   // Count the data lines.
   int num_entries = 0;

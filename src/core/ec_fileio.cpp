@@ -10,6 +10,7 @@
 #include "core/ec_assert.h"
 #include "core/ec_debug_log.h"
 #include "core/ec_memory.h"
+#include "core/gdi_main.h"
 #include "core/kvt_image.h"
 #include "native_platform.h"
 
@@ -23,7 +24,6 @@ KVT_STATE safestring appdata_path;
 
 namespace {
 
-constexpr char pack_file_path[] = ".\\\\KVT.zdp";  // install path ".\" + "\" + the name
 // The longest string one LZW code can stand for: a chain through every table entry.
 constexpr uint32_t lzw_max_string_length = lzw_max_table_size;
 
@@ -133,7 +133,15 @@ bool packfile_open_stream(SDL_RWops *stream) {
 
 }  // namespace
 
-bool packfile_load() { return packfile_open_stream(__wrap_SDL_RWFromFile(pack_file_path, "rb")); }
+bool packfile_load() {
+  // The install folder ends in a backslash and one more joins the name (a doubled separator is
+  // harmless). Without start-up (tools, tests) the install folder is the working folder, as it
+  // always is on this platform.
+  const char *folder = install_path[0] ? install_path : ".\\";
+  char path[max_install_path + 16];
+  snprintf(path, sizeof(path), "%s\\KVT.zdp", folder);
+  return packfile_open_stream(__wrap_SDL_RWFromFile(path, "rb"));
+}
 
 bool packfile_load_from(const char *path) {
   FILE *file = path ? fopen(path, "rb") : nullptr;

@@ -5,6 +5,7 @@
 
 #include "core/ec_config.h"
 #include "core_b_support.h"
+#include "ui/g_ui.h"
 
 namespace {
 
@@ -105,6 +106,14 @@ TEST_F(core_b_config, camera_distance_follows_the_window) {
   load_file("window_width 2560\r\nwindow_height 1080\r\n");
   config_file_save(&config);
   EXPECT_EQ(saved_value("camera_dist"), "30.19");
+
+  // The interface scale follows the loaded window size, not the 1920 x 1080 of the defaults.
+  load_file("window_width 2560\r\nwindow_height 1440\r\n");
+  float loaded_scale = ui_scale;
+  ui_set_scale_from_resolution(1920, 1080);
+  ASSERT_NE(ui_scale, loaded_scale);
+  ui_set_scale_from_resolution(2560, 1440);
+  EXPECT_EQ(ui_scale, loaded_scale);
 }
 
 TEST_F(core_b_config, older_versions_are_upgraded_and_written_back) {
@@ -145,11 +154,16 @@ TEST_F(core_b_config, lines_and_words) {
   std::string long_line = "bloom 0 " + std::string(1100, 'x');
   std::string long_key = std::string(70, 'k') + " 1";
   load_file("version 4\r\n\r\n  rain\t0  \r\nunknown_key 5\r\n" + long_line + "\r\n" + long_key +
-            "\r\nfullscreen 1\nvsync 0");
+            "\r\nfullscreen 1\nvsync 0\r\nshow_helm 0\rxhp_bar 1");
   EXPECT_FALSE(config.rain);
   EXPECT_TRUE(config.bloom);  // its line was too long to be read
+  // Only a carriage return ends a line: "1\nvsync" is the value of fullscreen, and vsync keeps
+  // its default.
   EXPECT_TRUE(config.fullscreen);
-  EXPECT_FALSE(config.vsync);
+  EXPECT_TRUE(config.vsync);
+  // The byte after a carriage return is skipped whatever it is: "hp_bar 1" is read.
+  EXPECT_FALSE(config.show_helm);
+  EXPECT_TRUE(config.hp_bar);
   char word[64];
   const char text[] = "\t  key   value";
   EXPECT_EQ(get_next_word(text, text + sizeof(text) - 1, word), 6);

@@ -5,6 +5,7 @@
 
 #include "core/ec_fileio.h"
 #include "core/ec_memory.h"
+#include "core/gdi_main.h"
 #include "core_b_support.h"
 #include "kvt_pack_writer.h"
 
@@ -222,6 +223,15 @@ TEST_F(core_b_pack, missing_and_empty_packs) {
   ASSERT_TRUE(load(build(sources)));
   EXPECT_FALSE(packfile_load());  // a second open is refused; the first stays usable
   EXPECT_NE(pack_file_get_index("a"), -1);
+  packfile_close();
+
+  // The pack is opened from the install folder that start-up found.
+  write_whole_file("install/KVT.zdp", build(sources));
+  strcpy(install_path, "install\\");
+  bool opened = packfile_load();
+  install_path[0] = 0;
+  ASSERT_TRUE(opened);
+  EXPECT_NE(pack_file_get_index("units\\random.bin"), -1);
 }
 
 TEST_F(core_b_pack, damaged_packs_never_read_outside_the_file) {

@@ -173,6 +173,7 @@ TEST(core_b_string_table, faulty_files_give_an_empty_table) {
       {"negative id would land before the table", "id\tstring_token\tstring\r\n-1\ta\tA\r\n3\tb\tB\r\n"},
       {"id too large to allocate", "id\tstring_token\tstring\r\n2000000000\ta\tA\r\n"},
       {"id beyond int range", "id\tstring_token\tstring\r\n99999999999999\ta\tA\r\n"},
+      {"line feeds alone do not end lines", "id\tstring_token\tstring\n0\ta\tA\n1\tb\tB\n"},
   };
   for (const reject_case &c : cases) {
     EXPECT_FALSE(parse_strings(c.text)) << c.what;
