@@ -53,7 +53,7 @@ KVT_STATE int32_t num_achievement_definitions;
 KVT_STATE story_definition_data *story_definitions;
 KVT_STATE int32_t num_story_definitions;
 
-KVT_STATE int32_t recipe_sort_index[num_recipes];
+KVT_STATE int32_t recipe_order[num_recipes];
 KVT_STATE excel_parse_table data_table_descriptors[num_data_tables];
 
 namespace {
@@ -163,18 +163,17 @@ void derive_missiles() {
   }
 }
 
-// The crafting list order: position sort_order of each of the 284 rows. A short table and a
-// sort_order outside 0..283 are reported and never write outside recipe_sort_index; a position
-// claimed twice keeps the first row.
-void derive_recipe_sort_index() {
-  for (int32_t &entry : recipe_sort_index) entry = invalid_index;
+// The crafting list order: position sort_order of each of the 284 rows gets that row (a later
+// row overwrites an earlier one at the same position). A short table and a sort_order outside
+// 0..283 are reported and never write outside recipe_order; unclaimed positions stay -1.
+void derive_recipe_order() {
+  for (int32_t &entry : recipe_order) entry = invalid_index;
   (void)KVT_ASSERT(num_recipe_definitions >= num_recipes);  // go on with the rows there are
   int32_t rows = num_recipe_definitions < num_recipes ? num_recipe_definitions : num_recipes;
   for (int32_t r = 0; r < rows; r++) {
     int32_t position = recipe_definitions[r].sort_order;
     if (!KVT_ASSERT(position >= 0 && position < num_recipes)) continue;
-    if (!KVT_ASSERT(recipe_sort_index[position] == invalid_index)) continue;
-    recipe_sort_index[position] = r;
+    recipe_order[position] = r;
   }
 }
 
@@ -186,8 +185,7 @@ void derive_recipe_sort_index() {
   (KVT_ASSERT_TEXT((table) != nullptr && (id) >= 0 && (id) < (count), text) ? &(table)[id] : nullptr)
 
 uint32_t ec_tables_pack_color(int32_t red, int32_t green, int32_t blue) {
-  return 0xFF000000u | ((uint32_t)(red & 0xFF) << 16) | ((uint32_t)(green & 0xFF) << 8) |
-         (uint32_t)(blue & 0xFF);
+  return 0xFF000000u | (uint32_t)red << 16 | (uint32_t)green << 8 | (uint32_t)blue;
 }
 
 void ec_tables_image_init() {
@@ -234,7 +232,7 @@ void init_definitions() {
       case table_monster_scaling: init_monster_definitions(); break;
       case table_objects: derive_objects(); break;
       case table_missiles: derive_missiles(); break;
-      case table_recipes: derive_recipe_sort_index(); break;
+      case table_recipes: derive_recipe_order(); break;
       case table_levels: init_player_level_definitions(); break;
       default: break;
     }

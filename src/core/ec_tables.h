@@ -67,8 +67,10 @@ extern int32_t num_achievement_definitions;
 extern story_definition_data *story_definitions;
 extern int32_t num_story_definitions;
 
-// The recipe row at each crafting-list position; -1 where no row claimed the position.
-extern int32_t recipe_sort_index[num_recipes];
+// The recipe row at each crafting-list position; -1 where no row claimed the position. The
+// crafting panel walks it as recipe_order; the loader's own name for it is recipe_sort_index.
+extern int32_t recipe_order[num_recipes];
+inline constexpr int32_t (&recipe_sort_index)[num_recipes] = recipe_order;
 
 // The table descriptors in load order (binary file name, record size, destination, count).
 extern excel_parse_table data_table_descriptors[num_data_tables];
@@ -82,7 +84,8 @@ void init_definitions();
 // table pointers and counts (a table without a buffer reports "*table->destination_data").
 void free_binary_excel_file();
 
-// 0xFF000000 | red << 16 | green << 8 | blue (each channel taken as its low 8 bits).
+// 0xFF000000 | red << 16 | green << 8 | blue, taken as the row's three int channels stand
+// (0..255 in a well-formed table; a channel outside that range spills into its neighbours' bits).
 uint32_t ec_tables_pack_color(int32_t red, int32_t green, int32_t blue);
 
 // Checked row access: the row, or null with an assertion when the index lies outside the table

@@ -43,7 +43,7 @@ TEST_F(kvt_data_test, rows_are_laid_out_by_the_game_struct) {
   std::string message;
   ASSERT_EQ(compile("missiles", "missile_type\tvelocity\tred\tis_beam\temitter\n"
                                 "bolt\t0.5\t200\t1\t-1\n"
-                                "arrow\t\t\t\t7\n",
+                                "arrow\t\t010\t\t7\n",
                     &message),
             0)
       << message;
@@ -59,6 +59,7 @@ TEST_F(kvt_data_test, rows_are_laid_out_by_the_game_struct) {
   EXPECT_EQ(rows[0].color, 0u);  // derived at load time, zero in the file
   EXPECT_EQ(rows[1].velocity, 0.0f);  // empty cells are zero
   EXPECT_EQ(rows[1].emitter, 7);
+  EXPECT_EQ(rows[1].red, 10);  // decimal even with a leading zero
 }
 
 TEST_F(kvt_data_test, the_string_table_gets_the_line_ends_the_game_reads) {
@@ -77,6 +78,8 @@ TEST_F(kvt_data_test, malformed_sources_are_refused_with_their_place) {
       {"levels", "level\thit_points\n1\n", "1 cells, the header has 2"},
       {"levels", "level\texp_needed\n1\t-5\n", "negative value"},
       {"sounds", "sound\tis_music\nx\t256\n", "out of range"},
+      {"sounds", "sound\tis_music\nx\t2\n", "out of range"},      // a flag is 0 or 1
+      {"levels", "level\thit_points\n1\t0x10\n", "not an integer"},  // decimal only, as the game reads
       {"damage_types", "damage_type\nxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\n", "text longer than 63"},
       {"strings", "id\tstring_token\tstring\n0\ttoken\t\n", "empty cell"},
       {"strings", "id\tstring_token\tstring\n0\ta\tb\n0\tc\td\n", "id given twice"},

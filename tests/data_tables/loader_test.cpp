@@ -139,31 +139,31 @@ TEST_F(loader_test, a_missing_table_is_null_and_loading_goes_on) {
   EXPECT_NE(err.find("num_recipe_definitions >= num_recipes"), std::string::npos) << err;
   EXPECT_NE(err.find("num_scaling_definitions == max_monster_level"), std::string::npos) << err;
   EXPECT_NE(err.find("num_level_definitions_61148C == max_player_level"), std::string::npos) << err;
-  for (int32_t i = 0; i < num_recipes; i++) EXPECT_EQ(recipe_sort_index[i], invalid_index);
+  for (int32_t i = 0; i < num_recipes; i++) EXPECT_EQ(recipe_order[i], invalid_index);
 }
 
 TEST_F(loader_test, recipe_order_maps_each_position_to_its_row) {
   ASSERT_TRUE(open_test_pack({{"xls\\recipes.zdt", rows_bytes(full_recipes())}}));
   init_definitions();
   ASSERT_EQ(num_recipe_definitions, num_recipes);
-  for (int32_t p = 0; p < num_recipes; p++) EXPECT_EQ(recipe_sort_index[p], num_recipes - 1 - p);
+  for (int32_t p = 0; p < num_recipes; p++) EXPECT_EQ(recipe_order[p], num_recipes - 1 - p);
 }
 
-TEST_F(loader_test, recipe_positions_outside_the_list_or_taken_twice_are_refused) {
+TEST_F(loader_test, recipe_positions_outside_the_list_are_refused_and_a_later_row_wins) {
   std::vector<recipe_definition_data> rows = full_recipes();
   rows[0].sort_order = num_recipes;  // one past the list
   rows[1].sort_order = -1;
   rows[2].sort_order = 1000000;
-  rows[3].sort_order = rows[4].sort_order;  // taken twice: the first row keeps it
+  rows[4].sort_order = rows[3].sort_order;  // taken twice: the later row is the one listed
   rows.push_back(recipe_row(-5));            // a row past 284 is never looked at
   ASSERT_TRUE(open_test_pack({{"xls\\recipes.zdt", rows_bytes(rows)}}));
   std::string err = stderr_of([] { init_definitions(); });
   EXPECT_NE(err.find("position >= 0 && position < num_recipes"), std::string::npos) << err;
-  EXPECT_NE(err.find("recipe_sort_index[position] == invalid_index"), std::string::npos) << err;
-  EXPECT_EQ(recipe_sort_index[rows[4].sort_order], 3);
-  for (int r : {0, 1, 2, 4})
-    for (int32_t p = 0; p < num_recipes; p++) EXPECT_NE(recipe_sort_index[p], r);
-  EXPECT_EQ(recipe_sort_index[num_recipes - 1], invalid_index);  // row 0's own place stays free
+  EXPECT_EQ(recipe_order[rows[3].sort_order], 4);
+  for (int r : {0, 1, 2, 3})
+    for (int32_t p = 0; p < num_recipes; p++) EXPECT_NE(recipe_order[p], r);
+  EXPECT_EQ(recipe_order[num_recipes - 1], invalid_index);  // row 0's own place stays free
+  EXPECT_EQ(recipe_sort_index, recipe_order);                // one table under both names
 }
 
 TEST_F(loader_test, a_short_recipe_table_fills_only_its_rows) {
@@ -171,9 +171,9 @@ TEST_F(loader_test, a_short_recipe_table_fills_only_its_rows) {
   ASSERT_TRUE(open_test_pack({{"xls\\recipes.zdt", rows_bytes(rows)}}));
   std::string err = stderr_of([] { init_definitions(); });
   EXPECT_NE(err.find("num_recipe_definitions >= num_recipes"), std::string::npos) << err;
-  EXPECT_EQ(recipe_sort_index[5], 0);
-  EXPECT_EQ(recipe_sort_index[0], 1);
-  EXPECT_EQ(recipe_sort_index[1], invalid_index);
+  EXPECT_EQ(recipe_order[5], 0);
+  EXPECT_EQ(recipe_order[0], 1);
+  EXPECT_EQ(recipe_order[1], invalid_index);
 }
 
 TEST_F(loader_test, count_checks_report_without_changing_the_tables) {
@@ -221,9 +221,19 @@ TEST_F(loader_test, free_hands_buffers_back_and_leaves_no_pointer_behind) {
   EXPECT_NE(err.find("*table->destination_data"), std::string::npos) << err;  // the missing ones
 }
 
-TEST(data_tables_pack_color, takes_the_low_eight_bits_of_each_channel) {
-  EXPECT_EQ(ec_tables_pack_color(255, 128, 3), 0xFFFF8003u);
-  EXPECT_EQ(ec_tables_pack_color(0x1FF, -1, 0), 0xFFFFFF00u);
+TEST(data_tables_pack_color, is_the_plain_or_of_the_shifted_channels) {
+  struct colour_case {
+    int32_t red, green, blue;
+    uint32_t packed;
+  } cases[] = {
+      {255, 128, 3, 0xFFFF8003u},
+      {0, 0, 0, 0xFF000000u},
+      {0x1FF, 0, 0, 0xFFFF0000u},   // bit 8 of red lands on the alpha byte, which is set anyway
+      {0, 0x100, 0x7F, 0xFF01007Fu},  // green's bit 8 reaches red's lowest bit
+      {0, 0, -1, 0xFFFFFFFFu},       // a negative channel sets every bit above it
+  };
+  for (const colour_case &c : cases)
+    EXPECT_EQ(ec_tables_pack_color(c.red, c.green, c.blue), c.packed) << c.red << " " << c.green << " " << c.blue;
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ TEST_F(pack_content_test, every_named_row_and_string_is_in_the_pack) {
 }
 
 TEST_F(pack_content_test, recipe_order_is_a_permutation) {
-  std::set<int32_t> rows(recipe_sort_index, recipe_sort_index + num_recipes);
+  std::set<int32_t> rows(recipe_order, recipe_order + num_recipes);
   EXPECT_EQ(rows.size(), (size_t)num_recipes);
   EXPECT_EQ(*rows.begin(), 0);
   EXPECT_EQ(*rows.rbegin(), num_recipes - 1);

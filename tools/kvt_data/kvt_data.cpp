@@ -480,7 +480,7 @@ long long parse_integer(const std::string &cell, const std::string &where, long 
   if (cell.empty()) return 0;
   errno = 0;
   char *end = nullptr;
-  long long v = std::strtoll(cell.c_str(), &end, 0);
+  long long v = std::strtoll(cell.c_str(), &end, 10);
   if (errno || *end || end == cell.c_str()) fail(where, "not an integer: '" + cell + "'");
   if (v < lo || v > hi) fail(where, "out of range: '" + cell + "'");
   return v;
@@ -491,7 +491,7 @@ unsigned long long parse_unsigned(const std::string &cell, const std::string &wh
   errno = 0;
   char *end = nullptr;
   if (cell[0] == '-') fail(where, "negative value for an unsigned field: '" + cell + "'");
-  unsigned long long v = std::strtoull(cell.c_str(), &end, 0);
+  unsigned long long v = std::strtoull(cell.c_str(), &end, 10);
   if (errno || *end || end == cell.c_str()) fail(where, "not an unsigned integer: '" + cell + "'");
   return v;
 }
@@ -526,7 +526,8 @@ void fill_cell(uint8_t *record, const column_def &col, const std::string &cell, 
       break;
     }
     case col_u8: {
-      uint8_t v = (uint8_t)parse_integer(cell, where, 0, 255);
+      // Every one-byte column is a flag; the game reads anything but 0 and 1 as undefined.
+      uint8_t v = (uint8_t)parse_integer(cell, where, 0, 1);
       std::memcpy(field, &v, 1);
       break;
     }
