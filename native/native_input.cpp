@@ -1,6 +1,7 @@
 // The per-frame automation hook: progress lines and the step limit of KVT_FRAMES.
 #include "native_input.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -10,7 +11,7 @@
 namespace {
 int64_t last_tick_seen = -1;
 bool step_limit_read = false;
-uint32_t step_limit = 0xFFFFFFFFu;
+uint32_t step_limit = (uint32_t)INT32_MAX;  // unset: the largest int
 }  // namespace
 
 uint32_t KVT_native_step_limit() {
@@ -20,7 +21,7 @@ uint32_t KVT_native_step_limit() {
     if (text && *text) {
       char *end = nullptr;
       unsigned long value = strtoul(text, &end, 10);
-      if (*end == 0 && text[0] != '-' && value <= 0xFFFFFFFFul) step_limit = (uint32_t)value;
+      if (*end == 0 && text[0] != '-' && value <= (unsigned long)INT32_MAX) step_limit = (uint32_t)value;
     }
   }
   return step_limit;

@@ -47,5 +47,5 @@ bool KVT_input_full_views();
 
 // The per-frame automation hook (frame: the pump's pass counter).
 void KVT_native_frame(uint32_t frame);
-// The step limit of KVT_FRAMES (the largest value when unset or not a number).
+// The step limit of KVT_FRAMES (the largest int when unset, not a number or above it).
 uint32_t KVT_native_step_limit();

@@ -23,12 +23,12 @@ kvt_add_test(NAME startup_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/startup/view_console_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/startup/engine_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/startup/dispatch_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/startup/splash_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/startup/e2e_test.cpp)
 target_compile_definitions(startup_tests PRIVATE KVT_GAME="$<TARGET_FILE:kvt-game>")
-add_dependencies(startup_tests kvt-game)
-if(TARGET kvt_test_pack)
-  add_dependencies(startup_tests kvt_test_pack)
-endif()
+# The test pack's target is made after every area file has been read, so the dependency is named
+# unconditionally (resolved when the build is generated).
+add_dependencies(startup_tests kvt-game kvt_test_pack)
 
 if(KVT_BENCH)
   add_executable(startup_bench ${PROJECT_SOURCE_DIR}/bench/startup/splash_bench.cpp)

@@ -101,6 +101,7 @@ void appmode_splash_init() {
   splash_state = splash_state_fade_in;
   splash_fade = 0;
   splash_progress = 0;
+  splash_sound_channel = (int32_t)invalid_id;
   if (system_cursor_shown) cursor_show_system(false);
 }
 

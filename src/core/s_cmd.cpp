@@ -293,6 +293,8 @@ void console_draw() {
   if (!screen_buffer) return;
   bool cursor = num_console_lines > 0 && (KVT_GetTickCount() & 0x200u) != 0;
   safestring *last = num_console_lines > 0 ? &console_lines[num_console_lines - 1] : nullptr;
+  // A full line has no room for the cursor: only a cursor that was really added is removed.
+  int32_t typed_length = last ? last->length : 0;
   if (cursor) safestring_concat_str(last, u"_");
   for (int j = 0; j < num_console_lines; j++) {
     int y = 16 * j;
@@ -303,7 +305,7 @@ void console_draw() {
       if (rows) draw_glyph(x, y, rows);
     }
   }
-  if (cursor) safestring_truncate(last, last->length - 1);
+  if (cursor && last->length > typed_length) safestring_truncate(last, typed_length);
 }
 
 void gdi_blit() {
