@@ -155,8 +155,10 @@ void apply_targets() {
     gl.BindFramebuffer(GL_FRAMEBUFFER, scaled);
     gl.ClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
     if (!scaled) vro_present_drawable_size(&width, &height);
-    int offset = KVT_input_view_offset();
-    gl.Viewport((int)s.viewport[0] - offset, height - (int)(s.viewport[1] + s.viewport[3]),
+    // Computed in floats and truncated once, so a fractional view rectangle lands where it would
+    // on the window's own rows.
+    float offset = (float)KVT_input_view_offset();
+    gl.Viewport((int)(s.viewport[0] - offset), (int)((float)height - (s.viewport[1] + s.viewport[3])),
                 (int)s.viewport[2], (int)s.viewport[3]);
     return;
   }

@@ -27,10 +27,12 @@ kvt_add_test(NAME gfx_tests SOURCES
   tests/gfx/present_test.cpp
   tests/gfx/scene_test.cpp
   LIBS kvt_pack_writer kvt_rz6)
-# The present tests stand in (by mangled name) for the platform's picture gate and the session's virtual size.
+# The present tests stand in (by mangled name) for the platform's picture gate and the session's virtual size;
+# the fixture records the texts of failed assertions on their way to the reporter.
 target_link_options(gfx_tests PRIVATE "LINKER:--wrap=_Z23KVT_native_hide_picturev"
                     "LINKER:--wrap=_Z22KVT_input_virtual_sizePiS_"
-                    "LINKER:--wrap=_Z19KVT_input_letterboxiiPiS_S_S_")
+                    "LINKER:--wrap=_Z19KVT_input_letterboxiiPiS_S_S_"
+                    "LINKER:--wrap=_Z20__wrap_assert_failedPKcS0_S0_ib")
 target_compile_definitions(gfx_tests PRIVATE KVT_SHADER_DIR="${CMAKE_SOURCE_DIR}/data/shaders/dx11")
 
 if(KVT_BENCH)

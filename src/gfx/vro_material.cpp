@@ -63,20 +63,22 @@ constexpr D3D11_INPUT_ELEMENT_DESC element(const char *semantic, uint32_t format
   return D3D11_INPUT_ELEMENT_DESC{semantic, 0, format, 0, offset, 0, 0};
 }
 
+// The colour is four unsigned bytes taken in memory order (format 28); the shaders reorder the
+// bytes of the 0xAARRGGBB word themselves.
 const D3D11_INPUT_ELEMENT_DESC world_colour[] = {element("POSITION", vro_format_r32g32b32_float, 0),
-                                                 element("COLOR", vro_format_b8g8r8a8_unorm, 12)};
+                                                 element("COLOR", vro_format_r8g8b8a8_unorm, 12)};
 const D3D11_INPUT_ELEMENT_DESC world_textured[] = {element("POSITION", vro_format_r32g32b32_float, 0),
                                                    element("TEXCOORD", vro_format_r32g32_float, 12),
-                                                   element("COLOR", vro_format_b8g8r8a8_unorm, 20)};
+                                                   element("COLOR", vro_format_r8g8b8a8_unorm, 20)};
 const D3D11_INPUT_ELEMENT_DESC world_weighted[] = {element("POSITION", vro_format_r32g32b32_float, 0),
                                                    element("TEXCOORD", vro_format_r32g32_float, 12),
                                                    element("BLENDWEIGHT", vro_format_r32_float, 20),
-                                                   element("COLOR", vro_format_b8g8r8a8_unorm, 24)};
+                                                   element("COLOR", vro_format_r8g8b8a8_unorm, 24)};
 const D3D11_INPUT_ELEMENT_DESC screen_textured[] = {element("SV_POSITION", vro_format_r32g32b32a32_float, 0),
                                                     element("TEXCOORD", vro_format_r32g32_float, 16),
-                                                    element("COLOR", vro_format_b8g8r8a8_unorm, 24)};
+                                                    element("COLOR", vro_format_r8g8b8a8_unorm, 24)};
 const D3D11_INPUT_ELEMENT_DESC screen_colour[] = {element("SV_POSITION", vro_format_r32g32b32a32_float, 0),
-                                                  element("COLOR", vro_format_b8g8r8a8_unorm, 16)};
+                                                  element("COLOR", vro_format_r8g8b8a8_unorm, 16)};
 
 struct element_list {
   const D3D11_INPUT_ELEMENT_DESC *elements;
@@ -157,7 +159,8 @@ void bind_table(std::integer_sequence<int, T...>) {
 
 bool material_ok(uint32_t material_id) {
   if (!KVT_ASSERT_TEXT(material_id < max_materials, "material_id >= 0 && material_id < max_materials")) return false;
-  return KVT_ASSERT(materials[material_id].material_type != (int)invalid_id);
+  return KVT_ASSERT_TEXT(materials[material_id].material_type != (int)invalid_id,
+                         "materials[ material_id ].material_type != invalid_id");
 }
 }  // namespace
 
@@ -205,7 +208,8 @@ static gl_object *make_sampler(bool linear, bool wrap_across) {
 
 void vro_materials_init() {
   if (!KVT_ASSERT(num_materials == 0)) return;
-  for (vro_material_data &m : materials) free_slot(m);
+  // A free record: type, model list and next material invalid_id, every other field 0.
+  for (vro_material_data &m : materials) m = vro_material_data{(int)invalid_id, 0, invalid_id, 0, 0, invalid_id};
   for (int i = 0; i < num_material_types; ++i) shader_load(i);
   matrix_buffer = make_constant_buffer(128);
   global_data_buffer = make_constant_buffer(32);
@@ -235,8 +239,10 @@ void vro_materials_free() {
 }
 
 void shader_load(int index) {
-  if (!KVT_ASSERT(index < num_material_types && index >= 0)) return;
-  if (!KVT_ASSERT(material_type_tbl[index].material_shader_file)) return;
+  if (!KVT_ASSERT_TEXT(index >= 0 && index < num_material_types, "index < num_material_types")) return;
+  if (!KVT_ASSERT_TEXT(material_type_tbl[index].material_shader_file,
+                       "material_type_tbl[ index ].material_shader_file"))
+    return;
   char name[256];
   uint32_t size = 0;
   snprintf(name, sizeof name, "%s.vso", material_type_tbl[index].material_shader_file);
@@ -255,12 +261,13 @@ uint32_t vro_material_new(int material_type, uint32_t texture_id, int rendering_
   if (!KVT_ASSERT(material_type >= 0 && material_type < num_material_types)) return invalid_id;
   // The layer indexes the layer lists: one outside 0..18 would be written out of bounds.
   if (!KVT_ASSERT(rendering_layer >= 0 && rendering_layer < num_rendering_layers)) return invalid_id;
-  if (!KVT_ASSERT(num_materials < (int)max_materials)) return invalid_id;
+  if (!KVT_ASSERT_TEXT(num_materials < (int)max_materials, "num_materials < max_materials")) return invalid_id;
   if (texture_id != invalid_id && !KVT_ASSERT(texture_id < max_textures)) return invalid_id;
   uint32_t index = 0;
   while (index < max_materials && materials[index].material_type != (int)invalid_id) ++index;
   if (!KVT_ASSERT(index < max_materials)) return invalid_id;
-  if (!KVT_ASSERT(material_type_tbl[material_type].vertex_size)) return invalid_id;
+  if (!KVT_ASSERT_TEXT(material_type_tbl[material_type].vertex_size, "material_type_tbl[mt].vertex_size"))
+    return invalid_id;
   vro_material_data &m = materials[index];
   m.material_type = material_type;
   m.texture_id = texture_id;
@@ -282,11 +289,14 @@ void vro_material_safe_new(uint32_t *id, int material_type, uint32_t texture_id,
 void vro_material_free(uint32_t material_id) {
   if (!KVT_ASSERT(material_id < max_materials)) return;
   vro_material_data &m = materials[material_id];
-  if (!KVT_ASSERT(m.material_type != (int)invalid_id)) return;  // already free
+  if (!KVT_ASSERT_TEXT(m.material_type != (int)invalid_id, "materials[ material_id ].material_type != invalid_id"))
+    return;  // already free
   vro_texture_remove_material(m.texture_id, material_id);
   m.material_type = (int)invalid_id;
   m.texture_id = invalid_id;
-  if (!KVT_ASSERT(materials[material_id].model_id_list == invalid_id)) return;
+  if (!KVT_ASSERT_TEXT(materials[material_id].model_id_list == invalid_id,
+                       "materials[ material_id ].model_id_list == invalid_id"))
+    return;
   free_slot(m);
   --num_materials;
 }
@@ -298,9 +308,11 @@ void vro_material_safe_free(uint32_t *id) {
 }
 
 bool vro_material_set_shaders(int material_type) {
-  if (!KVT_ASSERT(material_type >= 0 && material_type < num_material_types)) return false;
-  if (!KVT_ASSERT(shaders[material_type].vertex_shader)) return false;
-  if (!KVT_ASSERT(shaders[material_type].pixel_shader)) return false;
+  if (!KVT_ASSERT_TEXT(material_type >= 0 && material_type < num_material_types,
+                       "material_type < num_material_types"))
+    return false;
+  if (!KVT_ASSERT_TEXT(shaders[material_type].vertex_shader, "shaders[ material_type ].vertex_shader")) return false;
+  if (!KVT_ASSERT_TEXT(shaders[material_type].pixel_shader, "shaders[ material_type ].pixel_shader")) return false;
   gl_object *context = vro_gl_current_context();
   vro_gl_VSSetShader(context, shaders[material_type].vertex_shader, nullptr, 0);
   vro_gl_PSSetShader(context, shaders[material_type].pixel_shader, nullptr, 0);
@@ -311,13 +323,17 @@ bool vro_material_set_shaders(int material_type) {
 }
 
 void vro_material_render(uint32_t client, uint32_t material_id, int pass) {
-  if (!material_ok(material_id)) return;
+  if (!KVT_ASSERT(material_id < max_materials)) return;
+  if (!KVT_ASSERT_TEXT(materials[material_id].material_type != (int)invalid_id,
+                       "materials[ material_id ].material_type != invalid_id"))
+    return;
   const vro_material_data &m = materials[material_id];
   if (m.model_id_list == invalid_id) return;
   bool set_ok = vro_material_set_shaders(m.material_type);
   if (!KVT_ASSERT(set_ok)) return;
   const material_type_operations &ops = material_type_tbl[m.material_type];
-  if (!KVT_ASSERT(material_type_tbl[m.material_type].fx_set_globals)) return;
+  if (!KVT_ASSERT_TEXT(material_type_tbl[m.material_type].fx_set_globals, "material_type_tbl[ mt ].fx_set_globals"))
+    return;
   ops.fx_set_globals(client, material_id, pass);
   uint32_t model = m.model_id_list;
   for (uint32_t steps = 0; model != invalid_id && steps < max_models; ++steps) {
@@ -375,8 +391,8 @@ void vro_material_set_alpha_blend(bool alpha) {
 void vro_material_copy_vertices(uint32_t material_id, gl_object *buffer, int start, int count, const void *vertices) {
   if (!KVT_ASSERT(material_id < max_materials)) return;
   int mt = materials[material_id].material_type;
-  if (!KVT_ASSERT((mt >= 0) && (mt < num_material_types))) return;
-  if (!KVT_ASSERT(material_type_tbl[mt].vertex_copy)) return;
+  if (!KVT_ASSERT_TEXT((mt >= 0) && (mt < num_material_types), "( mt >= 0 ) && ( mt < num_material_types )")) return;
+  if (!KVT_ASSERT_TEXT(material_type_tbl[mt].vertex_copy, "material_type_tbl[ mt ].vertex_copy")) return;
   material_type_tbl[mt].vertex_copy(buffer, start, count, vertices);
 }
 
@@ -387,13 +403,12 @@ void vro_mat_alpha_sprite_ui_copy_vertices(gl_object *vertexbuffer, int start, i
 }
 
 uint32_t vro_material_get_next_id(uint32_t material_id) {
-  if (!KVT_ASSERT_TEXT(material_id < max_materials, "material_id >= 0 && material_id < max_materials")) return invalid_id;
+  if (!material_ok(material_id)) return invalid_id;
   return materials[material_id].next_material_id;
 }
 
 void vro_material_set_next_id(uint32_t material_id, uint32_t next_id) {
-  if (!KVT_ASSERT_TEXT(material_id < max_materials, "material_id >= 0 && material_id < max_materials")) return;
-  if (!KVT_ASSERT(materials[material_id].material_type != (int)invalid_id)) return;
+  if (!material_ok(material_id)) return;
   if (!KVT_ASSERT_TEXT(next_id < max_materials || next_id == invalid_id,
                        "( next_id >= 0 && next_id < max_materials ) || ( next_id == invalid_id )")) return;
   materials[material_id].next_material_id = next_id;
@@ -410,7 +425,7 @@ int vro_material_get_rendering_layer(uint32_t material_id) {
 }
 
 void vro_material_add_model(uint32_t material_id, uint32_t model_id) {
-  if (!material_ok(material_id)) return;
+  if (!KVT_ASSERT(material_id < max_materials)) return;
   vro_model_set_next_id(model_id, materials[material_id].model_id_list);
   materials[material_id].model_id_list = model_id;
 }

@@ -19,7 +19,7 @@ constexpr int max_model_vertices = 1 << 22;
 
 static bool model_ok(uint32_t model_id) {
   if (!KVT_ASSERT_TEXT(model_id < max_models, "model_id >= 0 && model_id < max_models")) return false;
-  return KVT_ASSERT(models[model_id].vertexbuffer);
+  return KVT_ASSERT_TEXT(models[model_id].vertexbuffer, "models[ model_id ].vertexbuffer");
 }
 
 static gl_object *create_buffer(uint32_t bytes, uint32_t bind) {
@@ -64,10 +64,12 @@ void vro_models_free() {
 }
 
 static uint32_t make_model(uint32_t material_id, int max_vertices, int max_indices, int flags) {
-  if (!KVT_ASSERT(num_models < (int)max_models)) return invalid_id;
+  if (!KVT_ASSERT_TEXT(num_models < (int)max_models, "num_models < max_models")) return invalid_id;
   // A bad material has no vertex size: a buffer sized from it would be nonsense, so refuse.
   if (!KVT_ASSERT(material_id < max_materials)) return invalid_id;
-  if (!KVT_ASSERT(materials[material_id].material_type != (int)invalid_id)) return invalid_id;
+  if (!KVT_ASSERT_TEXT(materials[material_id].material_type != (int)invalid_id,
+                       "materials[ material_id ].material_type != invalid_id"))
+    return invalid_id;
   if (!KVT_ASSERT(max_vertices >= 0 && max_vertices <= max_model_vertices)) return invalid_id;
   if (!KVT_ASSERT(max_indices >= 0 && max_indices <= max_model_vertices)) return invalid_id;
   uint32_t index = 0;
@@ -80,14 +82,14 @@ static uint32_t make_model(uint32_t material_id, int max_vertices, int max_indic
   m.vertexbuffer_size = max_vertices * vertex_size;
   m.vertexbuffer = create_buffer((uint32_t)m.vertexbuffer_size, vro_bind_vertex_buffer);
   bool vb_okay = m.vertexbuffer != nullptr;
-  KVT_ASSERT(models[index].vertexbuffer);
+  KVT_ASSERT_TEXT(models[index].vertexbuffer, "models[ index ].vertexbuffer");
   KVT_ASSERT(vb_okay);
   total_vertex_memory += m.vertexbuffer_size;
   if (flags & model_flags_indexed) {
     m.max_indices = max_indices;
     m.indexbuffer_size = max_indices * 2;
     m.indexbuffer = create_buffer((uint32_t)m.indexbuffer_size, vro_bind_index_buffer);
-    KVT_ASSERT(models[index].indexbuffer);
+    KVT_ASSERT_TEXT(models[index].indexbuffer, "models[ index ].indexbuffer");
     total_vertex_memory += m.indexbuffer_size;
   } else if (flags & model_flags_standard_indexed) {
     m.max_indices = max_indices;
@@ -173,7 +175,13 @@ static bool append_vertices(uint32_t model_id, int count, const void *vertices) 
 
 void vro_model_add_vertices(uint32_t model_id, int count, const void *vertices) {
   if (!model_ok(model_id)) return;
-  if (!KVT_ASSERT((models[model_id].flags & (model_flags_standard_indexed | model_flags_indexed)) == 0)) return;
+  const vro_model_data &m = models[model_id];
+  if (!KVT_ASSERT_TEXT(count >= 0 && (m.num_vertices + count) <= m.max_vertices,
+                       "( models[model_id].num_vertices + num_to_add ) <= models[model_id].max_vertices"))
+    return;
+  if (!KVT_ASSERT_TEXT((models[model_id].flags & (model_flags_standard_indexed | model_flags_indexed)) == 0,
+                       "( models[ model_id ].flags & ( model_flags_standard_indexed | model_flags_indexed ) ) == 0"))
+    return;
   append_vertices(model_id, count, vertices);
 }
 
@@ -193,8 +201,11 @@ void vro_model_add_indexed_vertices(uint32_t model_id, int vertex_count, const v
                                     const uint16_t *indices) {
   if (!model_ok(model_id)) return;
   vro_model_data &m = models[model_id];
-  if (!KVT_ASSERT(models[model_id].flags & model_flags_indexed)) return;
-  if (!KVT_ASSERT((models[model_id].flags & model_flags_standard_indexed) == 0)) return;
+  if (!KVT_ASSERT_TEXT(models[model_id].flags & model_flags_indexed, "models[ model_id ].flags & model_flags_indexed"))
+    return;
+  if (!KVT_ASSERT_TEXT((models[model_id].flags & model_flags_standard_indexed) == 0,
+                       "( models[ model_id ].flags & model_flags_standard_indexed ) == 0"))
+    return;
   // The index list has a fixed size: indices past it would be written out of bounds.
   if (!KVT_ASSERT(index_count >= 0 && m.num_indices + index_count <= m.max_indices)) return;
   if (!append_vertices(model_id, vertex_count, vertices)) return;
@@ -206,7 +217,9 @@ void vro_model_add_standard_indexed_vertices(uint32_t model_id, int vertex_count
                                              int index_count) {
   if (!model_ok(model_id)) return;
   vro_model_data &m = models[model_id];
-  if (!KVT_ASSERT(models[model_id].flags & model_flags_standard_indexed)) return;
+  if (!KVT_ASSERT_TEXT(models[model_id].flags & model_flags_standard_indexed,
+                       "models[ model_id ].flags & model_flags_standard_indexed"))
+    return;
   // The shared buffer holds 16380 quad indices: drawing more would read past it.
   if (!KVT_ASSERT(index_count >= 0 && m.num_indices + index_count <= m.max_indices)) return;
   if (!append_vertices(model_id, vertex_count, vertices)) return;
@@ -237,8 +250,9 @@ bool vro_model_should_render(uint32_t model_id) {
 void vro_model_render(int vertex_size, uint32_t model_id) {
   if (!model_ok(model_id)) return;
   const vro_model_data &m = models[model_id];
-  if (!KVT_ASSERT(models[model_id].flags & model_flags_visible)) return;
-  if (!KVT_ASSERT(models[model_id].num_vertices)) return;
+  if (!KVT_ASSERT_TEXT(models[model_id].flags & model_flags_visible, "models[ model_id ].flags & model_flags_visible"))
+    return;
+  if (!KVT_ASSERT_TEXT(models[model_id].num_vertices, "models[ model_id ].num_vertices")) return;
   gl_object *context = vro_gl_current_context();
   uint32_t stride = (uint32_t)vertex_size, offset = 0;
   vro_gl_IASetVertexBuffers(context, 0, 1, &m.vertexbuffer, &stride, &offset);

@@ -41,6 +41,8 @@ void vro_present_drawable_size(int *width, int *height) {
 unsigned scaled_target(int *width, int *height) {
   int vw = 0, vh = 0;
   if (!KVT_input_virtual_size(&vw, &vh)) return 0;
+  // The size comes from the other machine: one the device cannot hold is drawn as no virtual size.
+  if (vw < 1 || vh < 1 || vw > vro_max_virtual_size || vh > vro_max_virtual_size) return 0;
   *width = vw;
   *height = vh;
   if (!vro_gl_present.scaled_framebuffer) {
@@ -202,8 +204,9 @@ int32_t vro_gl_Present(gl_object *, uint32_t, uint32_t) {
   }
   bool wanted = vro_gl_present.screenshot_wanted;
   vro_gl_present.screenshot_wanted = false;
+  // An empty value names no folder (it would put the files in the file-system root).
   const char *folder = getenv("KVT_SCREENSHOTS");
-  if (folder) {
+  if (folder && *folder) {
     uint32_t before = vro_gl_present.presents_counted++;
     if (before % vro_screenshot_interval == 0 || wanted) take_screenshot(folder);
   }

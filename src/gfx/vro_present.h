@@ -20,6 +20,7 @@ struct SDL_Window;
 constexpr uint32_t vro_screenshot_interval = 90;
 constexpr int vro_screenshot_header_size = 54;
 constexpr int vro_screenshot_max_window = 8192;
+constexpr int vro_max_virtual_size = 16384;  // largest virtual game size drawn offscreen
 
 // Offscreen framebuffer for the virtual game size (size written to the out-arguments), or 0 when
 // the window is drawn into directly.

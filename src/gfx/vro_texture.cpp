@@ -22,8 +22,8 @@ const int rendering_layer_pass[num_rendering_layers] = {0, 1, 1, 1, 1, 1, 1, 1, 
 
 static bool texture_ok(uint32_t texture_id) {
   if (!KVT_ASSERT(texture_id < max_textures)) return false;
-  if (!KVT_ASSERT(textures[texture_id].active)) return false;
-  return KVT_ASSERT(textures[texture_id].texture != NULL);
+  if (!KVT_ASSERT_TEXT(textures[texture_id].active, "textures[ texture_id ].active")) return false;
+  return KVT_ASSERT_TEXT(textures[texture_id].texture != NULL, "textures[ texture_id ].texture != NULL");
 }
 
 void vro_textures_init() {
@@ -52,8 +52,13 @@ uint32_t get_next_texture_index() {
 
 void texture_create(int width, uint32_t index, int height) {
   if (!KVT_ASSERT(index < max_textures)) return;
-  if (!KVT_ASSERT(textures[index].texture == NULL)) return;
+  if (!KVT_ASSERT_TEXT(textures[index].texture == NULL, "textures[ index ].texture == NULL")) return;
   if (width < 0 || height < 0) width = height = 0;
+  // Sizes come from sprite files: a side beyond what the device can hold would overflow the
+  // 32-bit byte count (and ask for gigabytes), so such a texture is made empty.
+  if (!KVT_ASSERT_TEXT(width <= max_texture_side && height <= max_texture_side,
+                       "width <= max_texture_side && height <= max_texture_side"))
+    width = height = 0;
   D3D11_TEXTURE2D_DESC desc{};
   desc.Width = (uint32_t)width;
   desc.Height = (uint32_t)height;
@@ -82,11 +87,13 @@ static uint32_t texture_height(uint32_t index) {
 
 void copy_texture_to_card(uint32_t index, const uint32_t *pixels, int width, int height) {
   if (!KVT_ASSERT(index < max_textures)) return;
-  if (!KVT_ASSERT(textures[index].texture)) return;
+  if (!KVT_ASSERT_TEXT(textures[index].texture, "textures[ index ].texture")) return;
   if (!KVT_ASSERT_TEXT(pixels, "src")) return;
   if (width <= 0 || height <= 0) return;
   uint32_t size = (uint32_t)width * (uint32_t)height;
-  if (!KVT_ASSERT(size <= textures[index].memory_size / sizeof(uint32_t))) return;
+  if (!KVT_ASSERT_TEXT(size <= textures[index].memory_size / sizeof(uint32_t),
+                       "size <= textures[ index ].memory_size / sizeof( dword )"))
+    return;
   // Rows are written at the texture's pitch: a picture wider or taller than the texture would
   // run past its pixels even when the total count fits.
   if (!KVT_ASSERT((uint32_t)width <= texture_width(index) && (uint32_t)height <= texture_height(index))) return;
@@ -105,7 +112,7 @@ void copy_texture_to_card(uint32_t index, const uint32_t *pixels, int width, int
 }
 
 static uint32_t take_slot() {
-  if (!KVT_ASSERT(num_textures < (int)max_textures)) return invalid_id;
+  if (!KVT_ASSERT_TEXT(num_textures < (int)max_textures, "num_textures < max_textures")) return invalid_id;
   uint32_t index = get_next_texture_index();
   if (!KVT_ASSERT(index != invalid_id)) return invalid_id;
   textures[index].active = true;
@@ -164,7 +171,7 @@ void vro_texture_safe_new_empty_from_file(uint32_t *id, const char *filename) {
 
 void vro_texture_free(uint32_t texture_id) {
   if (!KVT_ASSERT(texture_id < max_textures)) return;
-  if (!KVT_ASSERT(textures[texture_id].active)) return;
+  if (!KVT_ASSERT_TEXT(textures[texture_id].active, "textures[ texture_id ].active")) return;
   vro_texture_data &t = textures[texture_id];
   vro_gl_Release(t.texture_rv);
   vro_gl_Release(t.texture);
@@ -172,7 +179,9 @@ void vro_texture_free(uint32_t texture_id) {
   t.texture = nullptr;
   total_texture_memory -= (int)t.memory_size;
   t.memory_size = 0;
-  if (!KVT_ASSERT(textures[texture_id].material_id_list == invalid_id)) return;
+  if (!KVT_ASSERT_TEXT(textures[texture_id].material_id_list == invalid_id,
+                       "textures[ texture_id ].material_id_list == invalid_id"))
+    return;
   t.active = false;
   --num_textures;
 }
@@ -242,8 +251,8 @@ void vro_texture_update_combined_rz6files(uint32_t texture_id, const char *base_
 
 void vro_texture_update_subregion(uint32_t texture_id, int first_row, const uint32_t *pixels) {
   if (!KVT_ASSERT(texture_id < max_textures)) return;
-  if (!KVT_ASSERT(textures[texture_id].active == true)) return;
-  if (!KVT_ASSERT(textures[texture_id].texture != NULL)) return;
+  if (!KVT_ASSERT_TEXT(textures[texture_id].active == true, "textures[ texture_id ].active == true")) return;
+  if (!KVT_ASSERT_TEXT(textures[texture_id].texture != NULL, "textures[ texture_id ].texture != NULL")) return;
   if (!KVT_ASSERT_TEXT(pixels, "texture_data")) return;
   if (!KVT_ASSERT(first_row >= 0)) return;
   copy_texture_to_card(texture_id, pixels + (size_t)first_row * 512, 512, 256);
@@ -263,7 +272,9 @@ void vro_texture_remove_material(uint32_t texture_id, uint32_t material_id) {
   uint32_t *list = &null_material_id_list;
   if (texture_id != invalid_id) {
     if (!KVT_ASSERT(texture_id < max_textures)) return;
-    if (!KVT_ASSERT(textures[texture_id].material_id_list != invalid_id)) return;
+    if (!KVT_ASSERT_TEXT(textures[texture_id].material_id_list != invalid_id,
+                         "textures[ texture_id ].material_id_list != invalid_id"))
+      return;
     list = &textures[texture_id].material_id_list;
   } else if (!KVT_ASSERT(null_material_id_list != invalid_id)) {
     return;
@@ -289,8 +300,10 @@ void vro_texture_remove_material(uint32_t texture_id, uint32_t material_id) {
 
 gl_object *vro_texture_get_texture_rv(uint32_t texture_id) {
   if (!KVT_ASSERT(texture_id < max_textures)) return nullptr;
-  if (!KVT_ASSERT(textures[texture_id].active == true)) return nullptr;
-  if (!KVT_ASSERT(textures[texture_id].texture != NULL)) return nullptr;
+  if (!KVT_ASSERT_TEXT(textures[texture_id].active == true, "textures[ texture_id ].active == true"))
+    return nullptr;
+  if (!KVT_ASSERT_TEXT(textures[texture_id].texture != NULL, "textures[ texture_id ].texture != NULL"))
+    return nullptr;
   return textures[texture_id].texture_rv;
 }
 

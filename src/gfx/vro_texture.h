@@ -20,6 +20,7 @@ constexpr uint32_t max_textures = 256;
 constexpr int num_rendering_layers = 19;
 constexpr int max_materials_per_layer = 128;
 constexpr int max_rendering_surface_allocs = 16;
+constexpr int max_texture_side = 16384;  // larger sides (outside input) give an empty texture
 
 struct vro_texture_data {
   bool active;

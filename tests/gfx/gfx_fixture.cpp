@@ -21,6 +21,18 @@
 #include "rz6/rz6_encode.h"
 #include "vro_gl_core.h"
 
+// Every failed assertion passes through the reporter; the stand-in (--wrap of its mangled name)
+// records the text and hands on to it.
+static std::vector<std::string> recorded_asserts;
+extern "C" bool __real__Z20__wrap_assert_failedPKcS0_S0_ib(const char *, const char *, const char *, int, bool);
+extern "C" bool __wrap__Z20__wrap_assert_failedPKcS0_S0_ib(const char *expression, const char *file,
+                                                           const char *signature, int line, bool stack) {
+  recorded_asserts.push_back(expression ? expression : "");
+  return __real__Z20__wrap_assert_failedPKcS0_S0_ib(expression, file, signature, line, stack);
+}
+const std::vector<std::string> &gfx_asserts() { return recorded_asserts; }
+void gfx_clear_asserts() { recorded_asserts.clear(); }
+
 namespace {
 const char *const shader_names[] = {"plain", "block", "overlay", "sprite", "alpha_sprite", "parallax", "ui",
                                     "alpha_ui", "alpha_sprite_ui", "title_ui", "map", "blur", "bloom_blend"};
@@ -55,6 +67,14 @@ std::vector<uint8_t> test_small() {
   return rz6_encode_32bit({s});
 }
 
+// A sprite file whose header claims 65536 x 65536 pixels (the largest the format can state).
+std::vector<uint8_t> test_huge() {
+  std::vector<uint8_t> bytes = test_small();
+  uint32_t offset = bytes[8] | (bytes[9] << 8) | (bytes[10] << 16) | ((uint32_t)bytes[11] << 24);
+  for (uint32_t i = 0; i < 4; ++i) bytes[offset + i] = 0xFF;
+  return bytes;
+}
+
 void build_pack(gfx_env &env) {
   std::vector<kvt_pack_source> sources;
   for (const char *name : shader_names)
@@ -64,6 +84,7 @@ void build_pack(gfx_env &env) {
   sources.push_back({"gfx_test\\sprite.rz6", test_sprite()});
   sources.push_back({"gfx_test\\overlay.rz6", test_overlay()});
   sources.push_back({"gfx_test\\small.rz6", test_small()});
+  sources.push_back({"gfx_test\\huge.rz6", test_huge()});
   std::vector<uint8_t> pack;
   std::string error;
   ASSERT_TRUE(kvt_pack_build(sources, &pack, &error)) << error;

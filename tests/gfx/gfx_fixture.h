@@ -34,5 +34,9 @@ void gfx_clear_window(float r, float g, float b, float a);
 // Starts textures, materials and models (and sprite files); stops them again.
 void gfx_start_modules();
 void gfx_stop_modules();
+// Texts of the assertions that failed since the last gfx_clear_asserts (every failure, in order;
+// recorded through a link-time stand-in that still reports them as usual).
+const std::vector<std::string> &gfx_asserts();
+void gfx_clear_asserts();
 // Bytes of a file (empty when missing).
 std::vector<uint8_t> gfx_read_file(const std::string &path);

@@ -203,4 +203,34 @@ TEST_F(Present, AVirtualSizeIsLetterboxedIntoTheWindow) {
   EXPECT_EQ(red_at(44), 0);   // row 13: top band
   EXPECT_EQ(red_at(50), 0);
 }
+
+TEST_F(Present, AnEmptyScreenshotFolderCountsNothingAndWritesNothing) {
+  gfx_env &env = gfx();
+  setenv("KVT_SCREENSHOTS", "", 1);
+  vro_gl_screenshot_next();
+  vro_gl_Present(env.swap_chain, 1, 0);
+  EXPECT_EQ(vro_present_count(), 0u);
+  EXPECT_EQ(vro_screenshot_count(), 0u);
+}
+
+// A virtual size the device cannot hold (from the other machine) is drawn as none: into the window.
+TEST_F(Present, AnUnusableVirtualSizeDrawsIntoTheWindow) {
+  const int sizes[][2] = {{0, 108}, {192, -1}, {vro_max_virtual_size + 1, 108}, {192, 1 << 30}};
+  for (const auto &size : sizes) {
+    test_virtual_width = size[0];
+    test_virtual_height = size[1];
+    int w = -7, h = -7;
+    EXPECT_EQ(scaled_target(&w, &h), 0u) << size[0] << "x" << size[1];
+  }
+  test_virtual_width = 192;
+  test_virtual_height = 108;
+  ::testing::internal::CaptureStderr();
+  int w = 0, h = 0;
+  EXPECT_NE(scaled_target(&w, &h), 0u);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(w, 192);
+  EXPECT_EQ(h, 108);
+  test_virtual_width = test_virtual_height = 0;
+  vro_gl_state.dirty_targets = 1;
+}
 }  // namespace

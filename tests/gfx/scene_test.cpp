@@ -1,6 +1,7 @@
 // Textures, materials and models: a known scene drawn through the layers reads back as expected,
 // and the tables' bookkeeping (lowest slots, lists, memory counts, capacities).
 #include <cstring>
+#include <functional>
 
 #include "core/ec_config.h"
 #include "core/ec_fileio.h"
@@ -332,5 +333,141 @@ TEST_F(Scene, ThePlainProgramFeedsOnlyBrightColoursToTheSecondTarget) {
   vro_model_free(model);
   vro_material_free(material);
   for (gl_object *o : {views[0], views[1], textures2[0], textures2[1]}) vro_gl_Release(o);
+}
+}  // namespace
+
+namespace {
+// Misuse is reported in the modules' own words: each case fails exactly one check first, and
+// changes nothing the later cases rely on.
+TEST_F(Scene, MisuseIsReportedWithTheModulesAssertionTexts) {
+  const uint32_t pixel = white;
+  uint32_t texture = vro_texture_add_from_raw(&pixel, 1, 1);
+  uint32_t bare = vro_texture_add_from_raw(&pixel, 1, 1);
+  uint32_t material = vro_material_new(material_type_alpha_ui, texture, 1);
+  uint32_t plain = vro_model_new(material, 8);
+  uint32_t indexed = vro_model_indexed_new(material, 4, 6);
+  uint32_t empty = vro_model_new(material, 4);
+  const uint32_t free_material = 200, free_model = 1000, free_texture = 100;
+  screen_colour_vertex vertices[10] = {};
+  std::vector<uint32_t> big(4, red);
+
+  struct row {
+    const char *expected;
+    std::function<void()> misuse;
+  };
+  const row rows[] = {
+      {"textures[ texture_id ].material_id_list == invalid_id", [&] { vro_texture_free(texture); }},
+      {"textures[ texture_id ].active", [&] { vro_texture_update(free_texture, &pixel, 1, 1); }},
+      {"textures[ texture_id ].active == true", [&] { vro_texture_get_texture_rv(free_texture); }},
+      {"textures[ texture_id ].texture != NULL", [&] { vro_texture_update_subregion(texture, 0, big.data()); }},
+      {"size <= textures[ index ].memory_size / sizeof( dword )",
+       [&] { copy_texture_to_card(bare, big.data(), 2, 2); }},
+      {"textures[ index ].texture == NULL", [&] { texture_create(1, bare, 1); }},
+      {"textures[ texture_id ].material_id_list != invalid_id",
+       [&] { vro_texture_remove_material(bare, material); }},
+      {"textures[ texture_id ].memory_size == width * height * sizeof( dword )",
+       [&] { vro_texture_update_rz6file(bare, "gfx_test\\small.rz6"); }},
+      {"materials[ material_id ].material_type != invalid_id", [&] { vro_material_render(0, free_material, 0); }},
+      {"materials[ material_id ].material_type != invalid_id", [&] { vro_material_get_next_id(free_material); }},
+      {"material_type < num_material_types", [&] { vro_material_set_shaders(num_material_types); }},
+      {"( mt >= 0 ) && ( mt < num_material_types )",
+       [&] { vro_material_copy_vertices(free_material, nullptr, 0, 1, vertices); }},
+      {"index < num_material_types", [&] { shader_load(num_material_types); }},
+      {"material_id < max_materials", [&] { vro_model_new(max_materials, 4); }},
+      {"max_indicies < standard_max_index_buffer_size",
+       [&] { vro_model_standard_indexed_new(material, 4, standard_max_index_buffer_size); }},
+      {"( models[model_id].num_vertices + num_to_add ) <= models[model_id].max_vertices",
+       [&] { vro_model_add_vertices(plain, 10, vertices); }},
+      {"( models[ model_id ].flags & ( model_flags_standard_indexed | model_flags_indexed ) ) == 0",
+       [&] { vro_model_add_vertices(indexed, 1, vertices); }},
+      {"models[ model_id ].flags & model_flags_indexed",
+       [&] { vro_model_add_indexed_vertices(plain, 1, vertices, 0, nullptr); }},
+      {"models[ model_id ].vertexbuffer", [&] { vro_model_render(20, free_model); }},
+      {"models[ model_id ].num_vertices", [&] { vro_model_render(20, empty); }},
+  };
+  // The material's texture lost its device objects in the first case: the subregion case relies on it.
+  for (const row &r : rows) {
+    gfx_clear_asserts();
+    r.misuse();
+    ASSERT_FALSE(gfx_asserts().empty()) << r.expected;
+    EXPECT_EQ(gfx_asserts().front(), r.expected);
+  }
+
+  // Full tables are reported by their counts.
+  gfx_clear_asserts();
+  std::vector<uint32_t> made;
+  for (uint32_t i = num_textures; i < max_textures; ++i) made.push_back(vro_texture_add_from_raw(&pixel, 1, 1));
+  EXPECT_EQ(vro_texture_add_from_raw(&pixel, 1, 1), invalid_id);
+  ASSERT_EQ(gfx_asserts().size(), 1u);
+  EXPECT_EQ(gfx_asserts().front(), "num_textures < max_textures");
+  for (uint32_t id : made) vro_texture_free(id);
+
+  gfx_clear_asserts();
+  made.clear();
+  for (uint32_t i = num_materials; i < max_materials; ++i)
+    made.push_back(vro_material_new(material_type_plain, invalid_id, 0));
+  EXPECT_EQ(vro_material_new(material_type_plain, invalid_id, 0), invalid_id);
+  ASSERT_EQ(gfx_asserts().size(), 1u);
+  EXPECT_EQ(gfx_asserts().front(), "num_materials < max_materials");
+  for (uint32_t id : made) vro_material_free(id);
+
+  gfx_clear_asserts();
+  made.clear();
+  for (uint32_t i = num_models; i < max_models; ++i) made.push_back(vro_model_new(material, 1));
+  EXPECT_EQ(vro_model_new(material, 1), invalid_id);
+  ASSERT_EQ(gfx_asserts().size(), 1u);
+  EXPECT_EQ(gfx_asserts().front(), "num_models < max_models");
+  for (uint32_t id : made) vro_model_free(id);
+
+  for (uint32_t model : {plain, indexed, empty}) vro_model_free(model);
+  vro_material_free(material);
+  vro_texture_free(texture);
+  vro_texture_free(bare);
+}
+
+TEST_F(Scene, FreeMaterialRecordsStartWithNoTextureFieldSet) {
+  // A record never used: type, model list and next material invalid_id, the rest 0.
+  const vro_material_data &m = materials[max_materials - 1];
+  EXPECT_EQ(m.material_type, (int)invalid_id);
+  EXPECT_EQ(m.texture_id, 0u);
+  EXPECT_EQ(m.model_id_list, invalid_id);
+  EXPECT_EQ(m.next_material_id, invalid_id);
+  EXPECT_EQ(m.rendering_layer, 0);
+  EXPECT_EQ(m.vertex_size, 0);
+}
+
+TEST_F(Scene, ASpriteFileClaimingAnEnormousSizeGivesAnEmptyTexture) {
+  gfx_clear_asserts();
+  uint32_t texture = invalid_id;
+  vro_texture_safe_new_empty_from_file(&texture, "gfx_test\\huge.rz6");
+  ASSERT_NE(texture, invalid_id);
+  EXPECT_EQ(textures[texture].memory_size, 0u);
+  EXPECT_EQ(total_texture_memory, 0);
+  ASSERT_NE(textures[texture].texture, nullptr);
+  EXPECT_EQ(textures[texture].texture->width, 0u);
+  ASSERT_FALSE(gfx_asserts().empty());
+  EXPECT_EQ(gfx_asserts().front(), "width <= max_texture_side && height <= max_texture_side");
+  vro_texture_safe_free(&texture);
+}
+
+// The window viewport is (x - offset, H - (y + height)) truncated once: a view rectangle at
+// y = 0.5, 10 high in a 48-row window covers window rows 37 to 46 counted from the bottom.
+TEST_F(Scene, AFractionalViewportIsTruncatedAfterFlippingToTheWindowsRows) {
+  gfx_clear_window(0, 0, 0, 1);
+  D3D11_VIEWPORT viewport{0, 0.5f, 64, 10, 0, 1};
+  vro_gl_RSSetViewports(gfx().context, 1, &viewport);
+  uint32_t material = vro_material_new(material_type_alpha_ui, invalid_id, 0);
+  uint32_t model = vro_model_new(material, 6);
+  screen_colour_vertex rect[6];
+  screen_rect(rect, 0, 0, 64, 48, white);
+  vro_model_add_vertices(model, 6, rect);
+  vro_material_render(0, material, 0);
+  std::vector<uint32_t> pixels = gfx_read_pixels(64, 48);
+  EXPECT_EQ(gfx_pixel(pixels, 64, 48, 10, 0), 0xFF000000u);  // window row 47: above the view
+  EXPECT_EQ(gfx_pixel(pixels, 64, 48, 10, 1), white);        // row 46
+  EXPECT_EQ(gfx_pixel(pixels, 64, 48, 10, 10), white);       // row 37
+  EXPECT_EQ(gfx_pixel(pixels, 64, 48, 10, 11), 0xFF000000u);
+  vro_model_free(model);
+  vro_material_free(material);
 }
 }  // namespace
