@@ -19,6 +19,7 @@ native/* *
 port/* *
 *native_* *
 *ec_assert.cpp.o *assert_sites*
+*ec_assert.cpp.o frames
 *ec_random.cpp.o *rand_state*
 *ec_random.cpp.o *rand_calls*
 *ec_random.cpp.o *rand_trace*

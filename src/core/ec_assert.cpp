@@ -9,8 +9,10 @@
 #include "core/ec_strings.h"
 #include "core/kvt_image.h"
 
-// The main loop's frame counter lives here until the main loop's own module takes it over.
-KVT_STATE uint32_t frames;
+// The event pump's frame counter: platform-layer state outside the game image. It counts empty
+// polls, which depend on event timing, so it differs between machines and must not be restored
+// with the start state.
+uint32_t frames;
 
 namespace {
 
@@ -90,7 +92,8 @@ bool assert_exists(int line, const char *file) {
   if (!KVT_ASSERT_TEXT(file, "file_name")) return false;
   if (!assert_log_sites_ready) assert_reset_sites();
   // The file name as a string record (one unit per byte, widened as a signed byte), cut at 1023.
-  site_name name;
+  // Zero-filled: the whole record is copied into the image, so no stack bytes may come with it.
+  site_name name{};
   size_t full_length = strlen(file);
   name.length = full_length < 1023 ? (int32_t)full_length : 1023;
   for (int i = 0; i < name.length; i++) name.text[i] = (wchar16)(int16_t)(signed char)file[i];

@@ -16,7 +16,8 @@
 constexpr int max_assert_sites = 512;       // standard-error sites (platform layer)
 constexpr int max_assert_log_sites = 4096;  // debug-log sites
 
-// Main-loop passes on which the event queue was found empty; shown as "(frame %u)".
+// Main-loop passes on which the event queue was found empty; shown as "(frame %u)". Platform-layer
+// state, outside the game image.
 extern uint32_t frames;
 
 // Reports a failed assertion: stderr line once per site (at most 512 sites), counts repeats,

@@ -24,7 +24,7 @@ void debug_log_add_line(const wchar16 *text) {
   if (!KVT_ASSERT(num_debug_log_lines < max_debug_log_lines)) return;
   int n = 0;
   if (text)
-    while (text[n] && n <= max_debug_log_line_length) n++;
+    while (text[n]) n++;
   debug_log_line_length[num_debug_log_lines] = n + 2;
   if (!KVT_ASSERT_TEXT(debug_log_line_length[num_debug_log_lines] < max_debug_log_line_length - 1,
                        "debug_log_line_length[ num_debug_log_lines ] < max_debug_log_line_length - 1"))

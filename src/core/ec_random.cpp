@@ -58,7 +58,8 @@ uint32_t KVT_native_rand_state() { return rand_state; }
 int KVT_native_rand_calls() { return rand_calls; }
 
 void KVT_native_rand_trace(FILE *file, uint32_t until_step) {
-  if (rand_trace) fclose(rand_trace);
+  // The same stream handed in again keeps tracing; closing it would leave a dangling target.
+  if (rand_trace && rand_trace != file) fclose(rand_trace);
   rand_trace = file;
   rand_trace_end = file ? until_step : 0;
 }

@@ -130,6 +130,12 @@ TEST_F(CoreLog, LineLengthLimit) {
   // The refused line is not counted; only the assertion's own four lines follow the first.
   EXPECT_EQ(num_debug_log_lines, 5);
   EXPECT_EQ(log_line(1).rfind("ASSERT( debug_log_line_length", 0), 0u);
+
+  // The refused line's recorded length is its full length plus CR LF, however long it is.
+  std::u16string very_long(1500, u'z');
+  debug_log_add_line(very_long.c_str());
+  EXPECT_EQ(num_debug_log_lines, 5);
+  EXPECT_EQ(debug_log_line_length[5], 1502);
 }
 
 TEST_F(CoreLog, FormatLineAndLowBytes) {

@@ -23,7 +23,27 @@ TEST(Image, GameGlobalsLieInTheWritableRange) {
   EXPECT_TRUE(in_image(&picker_entries[max_picker_size - 1]));
   EXPECT_TRUE(in_image(&debug_log_data));
   EXPECT_TRUE(in_image(&debug_log_line_length[max_debug_log_lines - 1]));
-  EXPECT_TRUE(in_image(&frames));
+  // The event pump's frame counter depends on event timing: platform state, never restored.
+  EXPECT_FALSE(in_image(&frames));
+}
+
+// Leaves a recognisable pattern in the stack below the caller.
+__attribute__((noinline)) void dirty_stack() {
+  volatile unsigned char junk[16384];
+  for (size_t i = 0; i < sizeof junk; i++) junk[i] = 0xA5;
+}
+
+// Recording a new assertion site copies a text record into the image; none of the stack's bytes
+// may come with it (the image is compared between machines).
+TEST(Image, AssertionSitesCopyNoStackBytesIntoTheImage) {
+  dirty_stack();
+  EXPECT_FALSE(assert_exists(987, "src\\fresh_site.cpp"));
+  size_t run = 0, longest = 0;
+  for (const char *p = kvt_image_begin; p < kvt_image_end; p++) {
+    run = (unsigned char)*p == 0xA5 ? run + 1 : 0;
+    if (run > longest) longest = run;
+  }
+  EXPECT_LT(longest, 16u);
 }
 
 std::vector<char> dump_image(const std::string &path) {

@@ -84,6 +84,13 @@ TEST(Matrix, MultiplyAndInverse) {
   matrix_inverse(&inv, &m);
   matrix_multiply(&check, &m, &inv);
   expect_matrix_near(check, identity, 1e-4f);  // float rounding of a 15-unit translation
+  // A dense matrix without zeros: every cofactor's sign and sub-determinant counts.
+  const matrix dense = {{{2, -1, 0.5f, 3}, {1, 4, -2, 0.25f}, {-3, 0.5f, 5, 1}, {0.75f, 2, 1, -4}}};
+  matrix_inverse(&inv, &dense);
+  matrix_multiply(&check, &dense, &inv);
+  expect_matrix_near(check, identity, 1e-6f);
+  matrix_multiply(&check, &inv, &dense);
+  expect_matrix_near(check, identity, 1e-6f);
   matrix_multiply(&m, &m, &identity);          // result may alias an operand
   matrix_multiply(&check, &view, &proj);
   expect_matrix_near(m, check, 0.0f);

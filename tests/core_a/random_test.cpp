@@ -81,6 +81,20 @@ TEST(Random, TraceWritesTaggedDrawsUntilItsEndStep) {
   std::stringstream s2;
   s2 << again.rdbuf();
   EXPECT_EQ(s2.str(), "");
+
+  // Handing the open trace's own stream in again extends it instead of closing it.
+  game_tick_count = 1;
+  FILE *f = fopen(path, "w");
+  KVT_native_rand_trace(f, 2);
+  KVT_native_rand_trace(f, 3);
+  KVT_rand_at("y.cpp", 2);
+  game_tick_count = 2;
+  KVT_rand_at("y.cpp", 3);
+  KVT_native_rand_trace(nullptr, 0);  // closes it
+  std::ifstream third(path);
+  std::stringstream s3;
+  s3 << third.rdbuf();
+  EXPECT_EQ(s3.str(), "1 y.cpp:2\n2 y.cpp:3\n");
   game_tick_count = 0;
   unlink(path);
 }
