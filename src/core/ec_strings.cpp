@@ -107,7 +107,7 @@ void safestring_concat(safestring *dest, const safestring *src) {
 
 void safestring_concat_str(safestring *dest, const wchar16 *text) {
   if (!KVT_ASSERT(dest)) return;
-  if (!KVT_ASSERT(text)) return;
+  if (!KVT_ASSERT_TEXT(text, "src")) return;
   if (!dest_usable(dest)) return;
   int32_t count = 0;
   while (text[count] && count < max_length) count++;
@@ -116,7 +116,7 @@ void safestring_concat_str(safestring *dest, const wchar16 *text) {
 
 void safestring_concat_charstr(safestring *dest, const char *text) {
   if (!KVT_ASSERT(dest)) return;
-  if (!KVT_ASSERT(text)) return;
+  if (!KVT_ASSERT_TEXT(text, "src")) return;
   if (!dest_usable(dest)) return;
   append_narrow(dest, text);
 }
@@ -155,7 +155,7 @@ void safestring_truncate(safestring *dest, int32_t new_length) {
 
 void safestring_to_char(const safestring *src, char *out) {
   if (!KVT_ASSERT(src)) return;
-  if (!KVT_ASSERT(out)) return;
+  if (!KVT_ASSERT_TEXT(out, "dest")) return;
   int32_t length = src->length < 0 ? 0 : src->length > max_length ? max_length : src->length;
   for (int32_t i = 0; i < length; i++) out[i] = (char)(src->text[i] & 0xFF);
   out[length] = 0;

@@ -118,9 +118,19 @@ TEST(core_b_safestring, create_copy_truncate_convert) {
   EXPECT_EQ(full.length, 1023);
   EXPECT_EQ(full.text[1022], u'A');
 
-  safestring_create(nullptr, u"x");  // reported, nothing done
+  // Null arguments are reported by role ("dest", "src"), and nothing is done.
+  testing::internal::CaptureStderr();
+  safestring_create(nullptr, u"x");
   safestring_concat_str(&k, nullptr);
+  safestring_concat_charstr(&k, nullptr);
+  safestring_to_char(&k, nullptr);
+  std::string reports = testing::internal::GetCapturedStderr();
   EXPECT_EQ(text_of(k), u"press A'");
+  size_t dest_reports = 0, src_reports = 0;
+  for (size_t at = 0; (at = reports.find("ASSERT( dest )", at)) != std::string::npos; at++) dest_reports++;
+  for (size_t at = 0; (at = reports.find("ASSERT( src )", at)) != std::string::npos; at++) src_reports++;
+  EXPECT_EQ(dest_reports, 2u) << reports;
+  EXPECT_EQ(src_reports, 2u) << reports;
 }
 
 TEST(core_b_string_table, ids_quotes_and_empty_rows) {
