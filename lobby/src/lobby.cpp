@@ -330,9 +330,9 @@ void Lobby::connection(stream_handle s, const std::string &ip) {
     bool admitted = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        auto it = counts_.find(ip);
-        if (it == counts_.end()) {
-            counts_.emplace(ip, 1);
+        auto it = state_.counts.find(ip);
+        if (it == state_.counts.end()) {
+            state_.counts.emplace(ip, 1);
             admitted = true;
         } else if (it->second < limits_.per_address) {
             it->second++;
@@ -359,8 +359,8 @@ void Lobby::connection(stream_handle s, const std::string &ip) {
     s.reset();
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        auto it = counts_.find(ip);
-        if (it != counts_.end() && --it->second <= 0) counts_.erase(it);
+        auto it = state_.counts.find(ip);
+        if (it != state_.counts.end() && --it->second <= 0) state_.counts.erase(it);
     }
     if (!error.empty()) log_line(ip + ": closed: " + error);
 }
@@ -431,7 +431,7 @@ std::string Lobby::list_lines(const std::string &build_id) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         auto now = clock_type::now();
-        for (const auto &[id, g] : games_) {
+        for (const auto &[id, g] : state_.games) {
             if (g.build_id != build_id) {
                 others++;
                 continue;
@@ -460,10 +460,10 @@ std::string Lobby::host(line_reader &reader, connection_info &me, const request 
     bool inserted = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (games_.size() < limits_.max_games) {
+        if (state_.games.size() < limits_.max_games) {
             Game g{q.name, me.name, me.build_id, q.salt, q.verifier, q.character,
                    clock_type::now(), std::move(tx)};
-            inserted = games_.try_emplace(id, std::move(g)).second;
+            inserted = state_.games.try_emplace(id, std::move(g)).second;
         }
     }
     if (!inserted) {
@@ -473,20 +473,23 @@ std::string Lobby::host(line_reader &reader, connection_info &me, const request 
     log_line(me.ip + ": " + me.name + " hosts game " + std::to_string(id) + " \"" + q.name + "\"");
     if (std::string e = send(out, "HOSTING\t" + std::to_string(id), limits_.write_timeout_ms);
         !e.empty()) {
+        { auto gone = std::move(rx); }  // a joiner that took the game meanwhile: the host has left
         std::lock_guard<std::mutex> lock(mutex_);
-        games_.erase(id);
+        state_.games.erase(id);
         return e;
     }
-    std::string result = wait_for_joiner(reader, rx);
+    // The queue's receiving end goes with the wait, before the game leaves the list: a joiner
+    // that takes the game in between is told at once that the host has just left.
+    std::string result = wait_for_joiner(reader, std::move(rx));
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        games_.erase(id);
+        state_.games.erase(id);
     }
     log_line(me.ip + ": game " + std::to_string(id) + " ended");
     return result;
 }
 
-std::string Lobby::wait_for_joiner(line_reader &reader, channel_receiver<Joiner> &joiners) {
+std::string Lobby::wait_for_joiner(line_reader &reader, channel_receiver<Joiner> joiners) {
     stream_handle self = reader.s;
     const int wt = limits_.write_timeout_ms;
     auto last_line = clock_type::now();
@@ -541,8 +544,8 @@ bool Lobby::join(line_reader &reader, connection_info &me, uint32_t id,
     std::optional<Game> game;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        auto it = games_.find(id);
-        if (it == games_.end()) {
+        auto it = state_.games.find(id);
+        if (it == state_.games.end()) {
             reason = "that game is no longer there";
         } else if (it->second.build_id != me.build_id) {
             reason = "that game runs a different build";
@@ -553,7 +556,7 @@ bool Lobby::join(line_reader &reader, connection_info &me, uint32_t id,
             reason = "wrong password";
         } else {
             game.emplace(std::move(it->second));
-            games_.erase(it);
+            state_.games.erase(it);
         }
     }
     if (reason) {
@@ -574,7 +577,11 @@ bool Lobby::join(line_reader &reader, connection_info &me, uint32_t id,
     std::optional<stream_handle> host =
         reply_rx.recv_for(std::chrono::milliseconds(limits_.host_answer_ms));
     if (!host) {
+        // Give up the reply queue at once: a host that answers only now finds nobody and ends,
+        // instead of relaying into this connection after the refusal.
+        { auto gone = std::move(reply_rx); }
         send(*self, "DENIED\tthe host did not answer", wt);
+        shutdown(self->fd, SHUT_RDWR);
         error.clear();
         return true;
     }

@@ -221,8 +221,9 @@ private:
     // HOST from the request loop; returns "" or the error that ended the connection; sets
     // *stays when the connection goes on in the request loop (the list was full).
     std::string host(line_reader &reader, connection_info &me, const request &q, bool &stays);
-    // The host's wait after HOSTING; returns "" or the error that ended the connection.
-    std::string wait_for_joiner(line_reader &reader, channel_receiver<Joiner> &joiners);
+    // The host's wait after HOSTING; returns "" or the error that ended the connection. The
+    // queue is taken over and dropped on return, so late joiners learn at once that it is gone.
+    std::string wait_for_joiner(line_reader &reader, channel_receiver<Joiner> joiners);
     // JOIN; returns true when the connection has ended (with *error set).
     bool join(line_reader &reader, connection_info &me, uint32_t id,
               const std::optional<std::string> &proof, std::string &error);
@@ -231,9 +232,13 @@ private:
     lobby_limits limits_;
     std::atomic<uint32_t> next_id_{1};
     std::atomic<int> connections_{0};
+    // Everything the connection threads share, behind mutex_.
+    struct State {
+        std::unordered_map<uint32_t, Game> games;
+        std::unordered_map<std::string, int> counts;  // an entry only while its count is 1 or more
+    };
     std::mutex mutex_;
-    std::unordered_map<uint32_t, Game> games_;
-    std::unordered_map<std::string, int> counts_;
+    State state_;
 };
 
 }  // namespace kvt_lobby

@@ -200,6 +200,12 @@ TEST(LobbyServer, HostListAndHostLeaving) {
     EXPECT_EQ(h1.line(), "ERROR\tonly PING while hosting");
     h1.send_line("PING");
     EXPECT_EQ(h1.line(), "PONG");
+    // ... and the refused lines cost it nothing: its game is still listed.
+    a.send_line("LIST");
+    EXPECT_EQ(a.line(), "GAME\t1\tOpen game\t0\tAnna\t0\t-\t-");
+    EXPECT_EQ(a.line(), "GAME\t2\tLocked\t1\tBo\t0\t" + salt + "\t" + character);
+    EXPECT_EQ(a.line(), "OTHER\t1");
+    EXPECT_EQ(a.line(), "END");
 
     // A host that leaves takes its game off the list.
     h1.close_now();
