@@ -118,4 +118,28 @@ TEST(InitMode, AnOccupiedAreaGoesStraightToQuitAndFreesWhatWasMade) {
   EXPECT_EQ(memory_num_allocations(), 0);
 }
 
+TEST(SaveBuffers, AllocatedInOrderUntilTheFirstOccupiedOneAndAllFreed) {
+  KVT_image_init();
+  memory_system_reset();
+  save_memory_allocate();
+  EXPECT_EQ(memory_num_allocations(), 8);
+  EXPECT_EQ(memory_allocated_bytes_total(), 2 * (8 << 20) + 2 * (64 << 20) + 4 * 1024);
+  save_memory_free();
+  EXPECT_EQ(memory_num_allocations(), 0);
+  EXPECT_EQ(account_header_memory, nullptr);
+
+  // An occupied cloud file buffer stops the allocation there: the four before it are made.
+  static uint8_t occupied;
+  cloud_file_memory = &occupied;
+  save_memory_allocate();
+  EXPECT_EQ(memory_num_allocations(), 4);
+  EXPECT_EQ(memory_allocated_bytes_total(), (8 << 20) + (64 << 20) + 2 * 1024);
+  EXPECT_NE(game_header_memory, nullptr);
+  EXPECT_EQ(cloud_header_memory, nullptr);
+  EXPECT_EQ(account_file_memory, nullptr);
+  cloud_file_memory = nullptr;
+  save_memory_free();
+  EXPECT_EQ(memory_num_allocations(), 0);
+}
+
 }  // namespace

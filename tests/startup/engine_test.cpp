@@ -172,6 +172,7 @@ TEST(Run, ConsoleAnswersHelpAndShutsDown) {
   char *argv[] = {name, console, nullptr};
   EXPECT_EQ(gdi_init(2, argv), 0);
   EXPECT_TRUE(server_mode);
+  EXPECT_STREQ(install_path, ".\\");  // the working folder, with the backslash appended
   EXPECT_FALSE(console_running);
   std::vector<std::string> lines;
   for (int i = 0; i < num_console_lines; i++) {
