@@ -74,9 +74,10 @@ __attribute__((no_instrument_function)) void on_signal(int signal, siginfo_t *in
     }
   }
   // A fault raised by an instruction happens again on return and now takes its normal course.
-  // A signal sent by a process (raise, kill) would not come back by itself: send it again so
-  // the program does not run on after a fatal signal.
-  if (info && info->si_code <= 0) raise(signal);
+  // A signal sent by a process (raise, kill) and a trap (a breakpoint instruction, which
+  // resumes after itself) would not come back by itself: send it again so the program does not
+  // run on after a fatal signal.
+  if ((info && info->si_code <= 0) || signal == SIGTRAP) raise(signal);
 }
 
 }  // namespace

@@ -203,6 +203,24 @@ TEST_F(CoreLog, AllocationIsZeroFilledAndFreeingUnknownPointersChangesNothing) {
   EXPECT_EQ(KUV_MALLOC(-1, "negative"), nullptr);
 }
 
+// The search for a free entry starts where the last one began plus one, so a freed entry behind
+// it is not reused at once: the report (table order) shows the later block after the earlier.
+TEST_F(CoreLog, FreedEntriesAreNotReusedAtOnce) {
+  void *a = kuv_malloc(1, "a.cpp", 1, nullptr);
+  void *b = kuv_malloc(1, "b.cpp", 2, nullptr);
+  kuv_free(a);
+  void *c = kuv_malloc(1, "c.cpp", 3, nullptr);
+  stderr_capture err;
+  memory_system_close();
+  std::string out = err.take();
+  size_t at_b = out.find("File : b.cpp"), at_c = out.find("File : c.cpp");
+  ASSERT_NE(at_b, std::string::npos) << out;
+  ASSERT_NE(at_c, std::string::npos) << out;
+  EXPECT_LT(at_b, at_c) << out;
+  kuv_free(b);
+  kuv_free(c);
+}
+
 TEST_F(CoreLog, UnfreedBlocksAreReported) {
   void *a = kuv_malloc(3, "src\\units.cpp", 12, "things");
   void *b = kuv_malloc(5, "src\\world.cpp", 34, nullptr);

@@ -58,6 +58,21 @@ TEST(CrashTrace, SignalsSentByAProcessStillEndIt) {
   EXPECT_EQ(r.err, "native: TRACE signal 00000008 entered:\n");
 }
 
+// A breakpoint instruction is a trap: returning from the handler resumes after it, so the
+// program must not run on from there.
+TEST(CrashTrace, BreakpointTrapEndsTheProgram) {
+  SKIP_UNDER_ASAN();
+  child_result r = run_in_child([] {
+    KVT_native_trace_init();
+    KVT_native_trace_clear();
+    __asm__ volatile("int3");
+    fprintf(stderr, "ran on\n");
+  });
+  EXPECT_TRUE(r.signalled);
+  EXPECT_EQ(r.signal_or_status, SIGTRAP);
+  EXPECT_EQ(r.err, "native: TRACE signal 00000005 entered:\n");
+}
+
 void own_segv_handler(int) { abort(); }
 
 TEST(CrashTrace, PreviousHandlerRunsAndASecondSignalPrintsNothing) {
