@@ -22,6 +22,14 @@ static bool model_ok(uint32_t model_id) {
   return KVT_ASSERT_TEXT(models[model_id].vertexbuffer, "models[ model_id ].vertexbuffer");
 }
 
+// An unused record. Cleared byte by byte: the record has padding and lives in the game image,
+// where a whole-record copy could leave whatever bytes a temporary held there.
+static void clear_model(vro_model_data &m) {
+  memset(&m, 0, sizeof m);
+  m.material_id = invalid_id;
+  m.next_model_id = invalid_id;
+}
+
 static gl_object *create_buffer(uint32_t bytes, uint32_t bind) {
   D3D11_BUFFER_DESC desc{bytes, 2 /* dynamic */, bind, 0x10000, 0, 0};
   gl_object *buffer = nullptr;
@@ -32,7 +40,7 @@ static gl_object *create_buffer(uint32_t bytes, uint32_t bind) {
 void vro_models_init() {
   total_vertex_memory = 0;
   num_models = 0;
-  for (vro_model_data &m : models) m = vro_model_data{0, nullptr, 0, nullptr, 0, 0, 0, 0, 0, invalid_id, invalid_id};
+  for (vro_model_data &m : models) clear_model(m);
   if (!KVT_ASSERT_TEXT(vro_gl_current_device(), "d3d_device")) return;
   standard_index_buffer = create_buffer(standard_index_buffer_bytes, vro_bind_index_buffer);
   if (!standard_index_buffer) return;
@@ -76,7 +84,10 @@ static uint32_t make_model(uint32_t material_id, int max_vertices, int max_indic
   while (index < max_models && models[index].flags) ++index;
   if (!KVT_ASSERT(index < max_models)) return invalid_id;
   vro_model_data &m = models[index];
-  m = vro_model_data{flags, nullptr, 0, nullptr, 0, 0, max_vertices, 0, 0, material_id, invalid_id};
+  clear_model(m);
+  m.flags = flags;
+  m.max_vertices = max_vertices;
+  m.material_id = material_id;
   vro_material_add_model(material_id, index);
   int vertex_size = vro_material_get_vertex_size(material_id);
   m.vertexbuffer_size = max_vertices * vertex_size;
@@ -139,7 +150,7 @@ void vro_model_free(uint32_t model_id) {
   total_vertex_memory -= m.indexbuffer_size;
   vro_gl_Release(m.vertexbuffer);
   vro_gl_Release(m.indexbuffer);
-  m = vro_model_data{0, nullptr, 0, nullptr, 0, 0, 0, 0, 0, invalid_id, invalid_id};
+  clear_model(m);
   --num_models;
 }
 

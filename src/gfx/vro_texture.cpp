@@ -28,7 +28,9 @@ static bool texture_ok(uint32_t texture_id) {
 
 void vro_textures_init() {
   if (!KVT_ASSERT(num_textures == 0)) return;
-  for (vro_texture_data &t : textures) t = vro_texture_data{false, nullptr, nullptr, 0, invalid_id};
+  // Cleared byte by byte: the records have padding and live in the game image.
+  memset(textures, 0, sizeof textures);
+  for (vro_texture_data &t : textures) t.material_id_list = invalid_id;
   null_material_id_list = invalid_id;
   total_texture_memory = 0;
   for (uint32_t &size : rendering_surface_allocations_tbl) size = invalid_id;

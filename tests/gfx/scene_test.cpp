@@ -471,3 +471,51 @@ TEST_F(Scene, AFractionalViewportIsTruncatedAfterFlippingToTheWindowsRows) {
   vro_material_free(material);
 }
 }  // namespace
+
+namespace {
+// Bytes of a record that belong to none of its fields must be zero (the records live in the game image).
+template <typename T>
+bool padding_is_zero(const T &record, std::initializer_list<std::pair<size_t, size_t>> fields) {
+  std::vector<bool> covered(sizeof(T), false);
+  for (const auto &f : fields)
+    for (size_t i = 0; i < f.second; ++i) covered[f.first + i] = true;
+  const uint8_t *bytes = reinterpret_cast<const uint8_t *>(&record);
+  for (size_t i = 0; i < sizeof(T); ++i)
+    if (!covered[i] && bytes[i] != 0) return false;
+  return true;
+}
+#define FIELD(T, f) std::pair<size_t, size_t>(offsetof(T, f), sizeof(T::f))
+
+bool model_padding_is_zero(const vro_model_data &m) {
+  using M = vro_model_data;
+  return padding_is_zero(m, {FIELD(M, flags), FIELD(M, vertexbuffer), FIELD(M, vertexbuffer_size),
+                             FIELD(M, indexbuffer), FIELD(M, indexbuffer_size), FIELD(M, num_vertices),
+                             FIELD(M, max_vertices), FIELD(M, num_indices), FIELD(M, max_indices),
+                             FIELD(M, material_id), FIELD(M, next_model_id)});
+}
+
+TEST_F(Scene, TextureAndModelRecordsKeepTheirPaddingZero) {
+  static_assert(sizeof(vro_model_data) > 11 * 4, "the model record has padding");
+  gfx_stop_modules();
+  memset(textures, 0xAB, sizeof textures);
+  memset(models, 0xAB, sizeof models);
+  gfx_start_modules();
+  using T = vro_texture_data;
+  for (const vro_texture_data &t : textures)
+    ASSERT_TRUE(padding_is_zero(t, {FIELD(T, active), FIELD(T, texture), FIELD(T, texture_rv),
+                                    FIELD(T, memory_size), FIELD(T, material_id_list)}));
+  for (const vro_model_data &m : models) ASSERT_TRUE(model_padding_is_zero(m));
+  // A slot made and freed again keeps its padding zero too, whatever was there before.
+  uint32_t material = vro_material_new(material_type_alpha_ui, invalid_id, 0);
+  memset(&models[0], 0xAB, sizeof models[0]);
+  models[0].flags = 0;
+  uint32_t model = vro_model_new(material, 4);
+  ASSERT_EQ(model, 0u);
+  EXPECT_TRUE(model_padding_is_zero(models[model]));
+  memset(reinterpret_cast<uint8_t *>(&models[model]) + sizeof(int), 0xAB, offsetof(vro_model_data, vertexbuffer) - sizeof(int));
+  vro_model_free(model);
+  EXPECT_TRUE(model_padding_is_zero(models[model]));
+  vro_material_free(material);
+}
+#undef FIELD
+}  // namespace
