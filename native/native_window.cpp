@@ -37,6 +37,12 @@ bool env_int(const char *name, int *out) {
   return true;
 }
 
+// The SDL controller behind a handle, or null for the replay token (which SDL must never see:
+// its functions read the handle's record).
+SDL_GameController *sdl_controller(SDL_GameController *controller) {
+  return controller == (SDL_GameController *)&controller_token ? nullptr : controller;
+}
+
 bool window_size_query(int *width, int *height) {
   if (!KVT_window) return false;
   SDL_GetWindowSize(KVT_window, width, height);
@@ -141,6 +147,7 @@ const uint8_t *__wrap_SDL_GetKeyboardState(int *count) {
 
 int16_t __wrap_SDL_GameControllerGetAxis(SDL_GameController *controller, int axis) {
   if (KVT_input_active()) return KVT_input_pad_axis(axis);
+  controller = sdl_controller(controller);
   return controller ? SDL_GameControllerGetAxis(controller, (SDL_GameControllerAxis)axis) : 0;
 }
 
@@ -175,23 +182,27 @@ SDL_GameController *__wrap_SDL_GameControllerOpen(int index) {
 
 SDL_Joystick *__wrap_SDL_GameControllerGetJoystick(SDL_GameController *controller) {
   if (KVT_input_replaying()) return (SDL_Joystick *)&joystick_token;
+  controller = sdl_controller(controller);
   return controller ? SDL_GameControllerGetJoystick(controller) : nullptr;
 }
 
 int32_t __wrap_SDL_JoystickInstanceID(SDL_Joystick *joystick) {
   int real = 0;
-  if (!KVT_input_replaying() && joystick) real = SDL_JoystickInstanceID(joystick);
+  if (!KVT_input_replaying() && joystick && joystick != (SDL_Joystick *)&joystick_token)
+    real = SDL_JoystickInstanceID(joystick);
   return KVT_input_query(4, real, nullptr, nullptr);
 }
 
 uint16_t __wrap_SDL_GameControllerGetVendor(SDL_GameController *controller) {
   int real = 0;
+  controller = sdl_controller(controller);
   if (!KVT_input_replaying() && controller) real = SDL_GameControllerGetVendor(controller);
   return (uint16_t)KVT_input_query(5, real, nullptr, nullptr);
 }
 
 const char *__wrap_SDL_GameControllerName(SDL_GameController *controller) {
   const char *real = "";
+  controller = sdl_controller(controller);
   if (!KVT_input_replaying() && controller) {
     const char *name = SDL_GameControllerName(controller);
     if (name) real = name;
@@ -202,8 +213,8 @@ const char *__wrap_SDL_GameControllerName(SDL_GameController *controller) {
 }
 
 int __wrap_SDL_GameControllerClose(SDL_GameController *controller) {
-  if (!KVT_input_replaying() && controller && controller != (SDL_GameController *)&controller_token)
-    SDL_GameControllerClose(controller);
+  controller = sdl_controller(controller);
+  if (!KVT_input_replaying() && controller) SDL_GameControllerClose(controller);
   return 0;
 }
 

@@ -21,12 +21,17 @@ KVT_STATE controller_state_data controller_state[max_num_controllers];
 constexpr int adjusted_stick_range = 24768;  // 32768 - dead zone
 constexpr int stick_full_push = 30000;
 
+// Checks a controller id: -1 reports "id != invalid_id", 4 and above "id < max_num_controllers".
+// Any other negative id is refused under the second report, so it can never index the states.
+static bool controller_id_valid(int32_t id) {
+  if (!KVT_ASSERT_TEXT(id != (int32_t)invalid_id, "id != invalid_id")) return false;
+  return KVT_ASSERT_TEXT(id >= 0 && id < max_num_controllers, "id < max_num_controllers");
+}
+
 // The current client's controller id (0 without a current client), checked; -1 when bad.
 static int32_t current_controller_id() {
   int32_t id = game_globals.client ? game_globals.client->controller_id : 0;
-  if (!KVT_ASSERT(id != (int32_t)invalid_id)) return -1;
-  if (!KVT_ASSERT(id < max_num_controllers)) return -1;
-  return id;
+  return controller_id_valid(id) ? id : -1;
 }
 
 void controller_set_gamepad() {
@@ -136,8 +141,7 @@ static int32_t next_button_state(int32_t state, bool pressed) {
 }
 
 int32_t handle_my_button_input(int32_t id, bool pressed, int32_t button) {
-  if (!KVT_ASSERT(id != (int32_t)invalid_id)) return button_state_up;
-  if (!KVT_ASSERT(id < max_num_controllers)) return button_state_up;
+  if (!controller_id_valid(id)) return button_state_up;
   if (!KVT_ASSERT_TEXT(button >= 0, "my_button >= 0")) return button_state_up;
   if (!KVT_ASSERT_TEXT(button < num_controller_buttons, "my_button < num_controller_buttons"))
     return button_state_up;

@@ -161,7 +161,7 @@ void vro_rendering_surfaces_reset() {
 }
 
 static bool client_record_empty(const texture_rendering_data &record) {
-  bool empty = KVT_ASSERT(record.vertex_buffer == NULL);
+  bool empty = true;
   for (int t = 0; t < num_client_targets; t++) {
     empty &= KVT_ASSERT_TEXT(record.target_texture[t] == NULL, "texture_rendering[ c ].target_texture[ t ] == NULL");
     empty &= KVT_ASSERT_TEXT(record.target_texture_mem_id[t] == invalid_id,
@@ -170,6 +170,7 @@ static bool client_record_empty(const texture_rendering_data &record) {
     empty &= KVT_ASSERT_TEXT(record.shader_resource_view[t] == NULL,
                              "texture_rendering[ c ].shader_resource_view[ t ] == NULL");
   }
+  empty &= KVT_ASSERT_TEXT(record.vertex_buffer == NULL, "texture_rendering[ c ].vertex_buffer == NULL");
   return empty;
 }
 
@@ -177,7 +178,8 @@ static uint32_t take_surface_record(int bytes) {
   uint32_t index = 0;
   while (index < (uint32_t)max_rendering_surface_allocs && rendering_surface_allocations_tbl[index] != invalid_id)
     index++;
-  if (!KVT_ASSERT(index < (uint32_t)max_rendering_surface_allocs)) return invalid_id;
+  if (!KVT_ASSERT_TEXT(index < (uint32_t)max_rendering_surface_allocs, "index < max_rendering_surface_allocs"))
+    return invalid_id;
   rendering_surface_allocations_tbl[index] = (uint32_t)bytes;
   total_texture_memory += bytes;
   return index;
@@ -241,8 +243,9 @@ void vro_texture_memory_rendering_surface_remove() {
       release(&record.target_texture[t]);
       uint32_t rsa_id = record.target_texture_mem_id[t];
       if (rsa_id == invalid_id) continue;
-      if (KVT_ASSERT(rsa_id < (uint32_t)max_rendering_surface_allocs) &&
-          KVT_ASSERT(rendering_surface_allocations_tbl[rsa_id] != invalid_id)) {
+      if (KVT_ASSERT_TEXT(rsa_id < (uint32_t)max_rendering_surface_allocs, "rsa_id < max_rendering_surface_allocs") &&
+          KVT_ASSERT_TEXT(rendering_surface_allocations_tbl[rsa_id] != invalid_id,
+                          "rendering_surface_allocations_tbl[ rsa_id ] != invalid_id")) {
         total_texture_memory -= (int)rendering_surface_allocations_tbl[rsa_id];
         rendering_surface_allocations_tbl[rsa_id] = invalid_id;
       }

@@ -36,7 +36,7 @@ bool rz6_valid(uint32_t sprite_id) {
 // outside the file.
 bool rz6_sprite_header(const sprite_file_data &file, int sprite_index, uint32_t *runs_offset, int *width, int *height) {
   if (!KVT_ASSERT(sprite_index >= 0)) return false;
-  if (!KVT_ASSERT(sprite_index < file.num_sprites)) return false;
+  if (!KVT_ASSERT_TEXT(sprite_index < file.num_sprites, "sprite_index < sprite_data[sprite_id].num_sprites")) return false;
   uint32_t offset = read_u32(file.offsets + 4 * (size_t)sprite_index);
   if (!KVT_ASSERT((uint64_t)offset + 4 <= file.data_size)) return false;
   *height = (int)read_u16(file.data + offset) + 1;
@@ -133,10 +133,13 @@ void rz6_release(uint32_t index) {
 bool rz6_monster_sheet(uint32_t sprite_id, uint32_t *runs_offset, int *width, int *height) {
   if (!rz6_valid(sprite_id)) return false;
   const sprite_file_data &file = sprite_data[sprite_id];
-  if (!KVT_ASSERT(file.sprite_type == sprite_type_8bit)) return false;
+  if (!KVT_ASSERT_TEXT(file.sprite_type == sprite_type_8bit, "sprite_data[sprite_id].sprite_type == sprite_type_8bit"))
+    return false;
   if (!rz6_sprite_header(file, 0, runs_offset, width, height)) return false;
-  if (!KVT_ASSERT(*width == monster_texture_width)) return false;
-  if (!KVT_ASSERT((*height == monster_texture_height_256) || (*height == monster_texture_height_128))) return false;
+  if (!KVT_ASSERT_TEXT(*width == monster_texture_width, "width == monster_texture_width")) return false;
+  if (!KVT_ASSERT_TEXT((*height == monster_texture_height_256) || (*height == monster_texture_height_128),
+                       "( height == monster_texture_height_256 ) || ( height == monster_texture_height_128 )"))
+    return false;
   return true;
 }
 
@@ -285,7 +288,8 @@ void vro_rz6_decompress_player_graphics(uint32_t sprite_id, uint32_t *texture_me
   if (!rz6_valid(sprite_id)) return;
   if (!KVT_ASSERT(texture_memory)) return;
   const sprite_file_data &file = sprite_data[sprite_id];
-  if (!KVT_ASSERT(file.sprite_type == sprite_type_8bit)) return;
+  if (!KVT_ASSERT_TEXT(file.sprite_type == sprite_type_8bit, "sprite_data[sprite_id].sprite_type == sprite_type_8bit"))
+    return;
   uint32_t runs;
   int width, height;
   if (!rz6_sprite_header(file, 0, &runs, &width, &height)) return;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "assets_test_util.h"
+#include "core/ec_debug_log.h"
 #include "rz6/rz6_encode.h"
 
 namespace {
@@ -201,6 +202,63 @@ TEST_F(Rz6Reader, FixedSizeDecodersKeepTheirSizeRules) {
   EXPECT_EQ(px[128 * 256 - 1], 0xFFABCDEFu);
   EXPECT_EQ(decomp_buffer.width, 128);
   EXPECT_EQ(decomp_buffer.height, 256);
+}
+
+// The "ASSERT( ... )" lines the debug log takes while `run` runs (a fresh log and site table).
+template <typename Run>
+std::string logged_asserts(Run run) {
+  debug_log_data = nullptr;
+  num_debug_log_lines = 0;
+  assert_reset_sites();
+  debug_log_start();
+  run();
+  std::string out;
+  for (int i = 0; debug_log_data && i < num_debug_log_lines; i++) {
+    const char *line = debug_log_data + (size_t)i * max_debug_log_line_length;
+    if (strncmp(line, "ASSERT( ", 8) == 0) out += line;
+  }
+  num_debug_log_lines = 0;
+  if (debug_log_data) debug_log_save(true);
+  return out;
+}
+
+TEST_F(Rz6Reader, SizeRulesReportInTheirOwnWords) {
+  use_pack({{"c32.rz6", raw_file(-1, 256, 1, words({0x80FF, 1}))},
+            {"p255.rz6", sheet8(255, 8)},
+            {"p513.rz6", sheet8(256, 513)},
+            {"m64.rz6", sheet8(64, 128)},
+            {"m192.rz6", sheet8(128, 192)}});
+  std::vector<uint32_t> texture(256 * 513, 5);
+  uint32_t palette[256] = {};
+  enum { player, monster, monster_palette, second_sprite };
+  struct {
+    const char *file;
+    int decoder;
+    const char *report;
+  } cases[] = {
+      {"c32.rz6", player, "ASSERT( sprite_data[sprite_id].sprite_type == sprite_type_8bit )"},
+      {"c32.rz6", monster, "ASSERT( sprite_data[sprite_id].sprite_type == sprite_type_8bit )"},
+      {"p255.rz6", player, "ASSERT( width == player_texture_width )"},
+      {"p513.rz6", player, "ASSERT( height <= player_texture_height )"},
+      {"m64.rz6", monster, "ASSERT( width == monster_texture_width )"},
+      {"m64.rz6", monster_palette, "ASSERT( width == monster_texture_width )"},
+      {"m192.rz6", monster,
+       "ASSERT( ( height == monster_texture_height_256 ) || ( height == monster_texture_height_128 ) )"},
+      {"m192.rz6", second_sprite, "ASSERT( sprite_index < sprite_data[sprite_id].num_sprites )"},
+  };
+  for (auto &c : cases) {
+    uint32_t id = vro_rz6_new_sprites(c.file);
+    ASSERT_NE(id, invalid_id) << c.file;
+    std::string log = logged_asserts([&] {
+      if (c.decoder == player) vro_rz6_decompress_player_graphics(id, texture.data());
+      if (c.decoder == monster) vro_rz6_decompress_monster_graphics(id, texture.data());
+      if (c.decoder == monster_palette) EXPECT_EQ(vro_rz6_decompress_monster_graphics_with_palette(id, palette), nullptr);
+      if (c.decoder == second_sprite) EXPECT_EQ(vro_rz6_decompress(id, 1, true), nullptr);
+    });
+    EXPECT_EQ(log, std::string(c.report) + "\r\n") << c.file << " decoder " << c.decoder;
+    vro_rz6_free_sprites(id);
+  }
+  EXPECT_EQ(texture[0], 5u);
 }
 
 TEST_F(Rz6Reader, FileTableHolds1024AndReusesTheLowestSlot) {

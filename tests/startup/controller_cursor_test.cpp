@@ -3,7 +3,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "core/ec_assert.h"
 #include "core/ec_controller.h"
+#include "core/ec_debug_log.h"
 #include "core/ec_cursor.h"
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
@@ -11,6 +17,26 @@
 #include "gfx/vro_view.h"
 
 namespace {
+
+// A fresh debug log and assertion-site table, so every report of the test is logged.
+void start_assert_log() {
+  debug_log_data = nullptr;
+  num_debug_log_lines = 0;
+  assert_reset_sites();
+  debug_log_start();
+}
+
+// The "ASSERT( ... )" lines logged since start_assert_log; the log is released.
+std::string take_assert_log() {
+  std::string out;
+  for (int i = 0; debug_log_data && i < num_debug_log_lines; i++) {
+    const char *line = debug_log_data + (size_t)i * max_debug_log_line_length;
+    if (strncmp(line, "ASSERT( ", 8) == 0) out += line;
+  }
+  num_debug_log_lines = 0;
+  if (debug_log_data) debug_log_save(true);
+  return out;
+}
 
 class Controller : public ::testing::Test {
  protected:
@@ -52,6 +78,31 @@ TEST_F(Controller, ButtonStatesFollowPressHoldRelease) {
   EXPECT_EQ(handle_my_button_input(0, true, 19), button_state_up);
   EXPECT_EQ(handle_my_button_input(0, true, -1), button_state_up);
   EXPECT_EQ(controller_state[0].buttons[3], button_state_pressed);
+}
+
+TEST_F(Controller, NegativeIdsNeverReachTheStates) {
+  // -1 is the invalid id; any other negative id is refused as out of range, never used as an index.
+  struct {
+    int32_t id;
+    const char *report;
+  } cases[] = {{-1, "ASSERT( id != invalid_id )"}, {4, "ASSERT( id < max_num_controllers )"},
+               {-2, "ASSERT( id < max_num_controllers )"}, {INT_MIN, "ASSERT( id < max_num_controllers )"}};
+  for (auto &c : cases) {
+    start_assert_log();
+    EXPECT_EQ(handle_my_button_input(c.id, true, 3), button_state_up) << c.id;
+    client[0].controller_id = c.id;
+    game_globals.client = &client[0];
+    controller_handle_axis_input(SDL_CONTROLLER_AXIS_LEFTX, 20000);
+    controller_set_left_mode(7);
+    game_globals.client = nullptr;
+    std::string log = take_assert_log();
+    EXPECT_NE(log.find(c.report), std::string::npos) << c.id << ": " << log;
+  }
+  for (const controller_state_data &state : controller_state) {
+    EXPECT_EQ(state.left_x, 0);
+    EXPECT_EQ(state.left_stick_mode, 3);
+    EXPECT_EQ(state.buttons[3], button_state_up);
+  }
 }
 
 TEST_F(Controller, LeftStickDrivesTheDirectionButtons) {

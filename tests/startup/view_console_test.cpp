@@ -1,14 +1,19 @@
 // Views (drawing size, viewports, projections, mouse scale) and the text console.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
+#include "core/ec_assert.h"
 #include "core/ec_config.h"
+#include "core/ec_debug_log.h"
 #include "core/ec_strings.h"
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
 #include "core/s_cmd.h"
 #include "game/g_game.h"
+#include "gfx/vro_engine.h"
+#include "gfx/vro_texture.h"
 #include "gfx/vro_view.h"
 
 namespace {
@@ -82,6 +87,41 @@ TEST_F(Views, TwoViewsHalveTheViewportAndTheCentreMapsToItsMiddle) {
   vro_view_to_world(1, ivector2d{480, 540}, &world);
   EXPECT_NEAR(world.x, 100.0f, 0.01f);
   EXPECT_NEAR(world.y, 50.0f, 0.01f);
+}
+
+// The "ASSERT( ... )" lines the debug log takes while `run` runs (a fresh log and site table).
+template <typename Run>
+std::string logged_asserts(Run run) {
+  debug_log_data = nullptr;
+  num_debug_log_lines = 0;
+  assert_reset_sites();
+  debug_log_start();
+  run();
+  std::string out;
+  for (int i = 0; debug_log_data && i < num_debug_log_lines; i++) {
+    const char *line = debug_log_data + (size_t)i * max_debug_log_line_length;
+    if (strncmp(line, "ASSERT( ", 8) == 0) out += line;
+  }
+  num_debug_log_lines = 0;
+  if (debug_log_data) debug_log_save(true);
+  return out;
+}
+
+TEST_F(Views, RemovingRenderSurfacesReportsBadMemoryRecordsAndGivesBackTheGoodOnes) {
+  for (uint32_t &entry : rendering_surface_allocations_tbl) entry = invalid_id;
+  rendering_surface_allocations_tbl[2] = 4096;
+  total_texture_memory = 4096;
+  texture_rendering[0].target_texture_mem_id[0] = 2;   // a record in use
+  texture_rendering[1].target_texture_mem_id[1] = 16;  // outside the table
+  texture_rendering[2].target_texture_mem_id[3] = 5;   // a free record
+  std::string log = logged_asserts([] { vro_texture_memory_rendering_surface_remove(); });
+  EXPECT_NE(log.find("ASSERT( rsa_id < max_rendering_surface_allocs )"), std::string::npos) << log;
+  EXPECT_NE(log.find("ASSERT( rendering_surface_allocations_tbl[ rsa_id ] != invalid_id )"), std::string::npos)
+      << log;
+  EXPECT_EQ(total_texture_memory, 0);
+  for (uint32_t entry : rendering_surface_allocations_tbl) EXPECT_EQ(entry, invalid_id);
+  for (const texture_rendering_data &record : texture_rendering)
+    for (uint32_t id : record.target_texture_mem_id) EXPECT_EQ(id, invalid_id);
 }
 
 // ---- console ---------------------------------------------------------------------------------
