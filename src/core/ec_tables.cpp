@@ -122,9 +122,12 @@ void derive_tiles() {
   }
 }
 
-// Named after the item code's own check so the report shows where the limit belongs.
+// Named after the item code's own check so the report shows where the limit belongs. Tables
+// indexed by item class hold max_item_defs entries, so a longer table is cut to the classes they
+// can hold: a class the pack adds past them is refused by every class check instead of indexing
+// past those tables.
 void init_item_definitions() {
-  KVT_ASSERT(num_item_definitions < max_item_defs);
+  if (!KVT_ASSERT(num_item_definitions < max_item_defs)) num_item_definitions = max_item_defs - 1;
 }
 
 void init_monster_definitions() {

@@ -78,7 +78,8 @@ extern excel_parse_table data_table_descriptors[num_data_tables];
 // Sets up the 22 table descriptors (called by KVT_image_init).
 void ec_tables_image_init();
 // Loads the 22 tables in order with their derived fields and count checks; a missing table
-// gets a null pointer and a count of 0 and loading goes on.
+// gets a null pointer and a count of 0 and loading goes on; an item table of max_item_defs rows
+// or more is reported and counted as max_item_defs - 1 rows.
 void init_definitions();
 // Hands every table buffer back to the packed data file, story back to sounds; clears the
 // table pointers and counts (a table without a buffer reports "*table->destination_data").

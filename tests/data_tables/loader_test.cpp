@@ -176,7 +176,7 @@ TEST_F(loader_test, a_short_recipe_table_fills_only_its_rows) {
   EXPECT_EQ(recipe_order[1], invalid_index);
 }
 
-TEST_F(loader_test, count_checks_report_without_changing_the_tables) {
+TEST_F(loader_test, count_checks_report_and_only_a_too_long_item_table_is_cut) {
   std::vector<level_definition_data> levels(max_player_level - 1);
   std::vector<monster_scaling_definition_data> scaling(max_monster_level + 1);
   std::vector<item_definition_data> items(max_item_defs);
@@ -189,7 +189,8 @@ TEST_F(loader_test, count_checks_report_without_changing_the_tables) {
   EXPECT_NE(err.find("num_item_definitions < max_item_defs"), std::string::npos) << err;
   EXPECT_EQ(num_level_definitions, max_player_level - 1);
   EXPECT_EQ(num_scaling_definitions, max_monster_level + 1);
-  EXPECT_EQ(num_item_definitions, max_item_defs);
+  // Item classes index tables of max_item_defs entries: the classes past them are dropped.
+  EXPECT_EQ(num_item_definitions, max_item_defs - 1);
 }
 
 TEST_F(loader_test, checked_accessors_refuse_rows_past_a_short_table) {
