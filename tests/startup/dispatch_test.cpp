@@ -9,6 +9,8 @@
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
 #include "game/g_game.h"
+#include "gfx/vro_view.h"
+#include "native_platform.h"
 #include "units/g_client.h"
 #include "units/g_units.h"
 #include "world/g_dungeon.h"
@@ -103,6 +105,34 @@ TEST_F(Dispatch, FocusPausesAndResumesTheClock) {
   SDL_Event foreground = make(SDL_APP_DIDENTERFOREGROUND);
   app_event_dispatch(&foreground);
   EXPECT_TRUE(app_is_active);
+}
+
+TEST_F(Dispatch, RestoredAndMaximisedRescaleTheMouseAndResume) {
+  static int client_width, client_height;
+  KVT_native_set_window_size_query([](int *width, int *height) {
+    *width = client_width;
+    *height = client_height;
+    return true;
+  });
+  screen_size = ivector2d{1024, 768};
+  struct {
+    uint8_t id;
+    int width, height;
+    float scale_x, scale_y;
+  } cases[] = {{SDL_WINDOWEVENT_RESTORED, 512, 384, 2.0f, 2.0f},
+               {SDL_WINDOWEVENT_MAXIMIZED, 2048, 768, 0.5f, 1.0f},
+               {SDL_WINDOWEVENT_RESTORED, 0, 0, 1.0f, 1.0f},
+               {SDL_WINDOWEVENT_MAXIMIZED, 640, 0, 1.0f, 1.0f}};
+  for (auto &c : cases) {
+    client_width = c.width;
+    client_height = c.height;
+    app_is_active = false;
+    window_event_handle(c.id);
+    EXPECT_EQ(mouse_scale.x, c.scale_x) << c.width << "x" << c.height;
+    EXPECT_EQ(mouse_scale.y, c.scale_y) << c.width << "x" << c.height;
+    EXPECT_TRUE(app_is_active);
+  }
+  KVT_native_set_window_size_query(nullptr);
 }
 
 TEST(InitMode, AnOccupiedAreaGoesStraightToQuitAndFreesWhatWasMade) {
