@@ -103,7 +103,7 @@ static bool make_depth(int width, int height, gl_object **texture, gl_object **v
   return VRO_CHECK(vro_gl_CreateDepthStencilState(d3d_device, &state_desc, state));
 }
 
-bool create_device_resources() {
+bool create_device_and_swapchain() {
   DXGI_SWAP_CHAIN_DESC desc{};
   desc.BufferDesc.Width = (uint32_t)screen_size.x;
   desc.BufferDesc.Height = (uint32_t)screen_size.y;
@@ -125,6 +125,11 @@ bool create_device_resources() {
     vro_log_call_failure(hr ? hr : -1, __FILE__, __PRETTY_FUNCTION__, __LINE__);
     return false;
   }
+  return true;
+}
+
+bool create_device_resources() {
+  if (!create_device_and_swapchain()) return false;
   gl_object *back_buffer = nullptr;
   if (!VRO_CHECK(vro_gl_GetBuffer(swap_chain, 0, nullptr, &back_buffer))) return false;
   bool ok = VRO_CHECK(vro_gl_CreateRenderTargetView(d3d_device, back_buffer, nullptr, &back_buffer_view));

@@ -62,6 +62,8 @@ extern gl_object *texture_depth_stencil_state;
 void vro_engine_image_init();
 // The device, its context and swap chain, and the window-wide objects; false when the device fails.
 bool create_device_resources();
+// Its first step: the device, its context and a swap chain of the drawing size; false on failure.
+bool create_device_and_swapchain();
 // The device and context (asserting "d3d_device" / "d3d_device_context" when missing).
 gl_object *vro_get_device();
 gl_object *vro_get_device_context();

@@ -10,11 +10,14 @@
 #include "core/ec_assert.h"
 #include "core/ec_controller.h"
 #include "core/ec_debug_log.h"
+#include "core/ec_overlay.h"
 #include "core/ec_cursor.h"
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
 #include "game/g_game.h"
 #include "gfx/vro_view.h"
+#include "native_window.h"
+#include "units/g_client.h"
 
 namespace {
 
@@ -230,6 +233,119 @@ TEST_F(Cursor, TwoViewsHalveTheAreaAndCentreAtAQuarter) {
   }
   EXPECT_TRUE(cursor_in_window);
   EXPECT_FALSE(system_cursor_shown);
+}
+
+TEST_F(Cursor, DebugLineShowsTheFirstCursorAndTheWorldPointClampedToTheGrid) {
+  screen_size = ivector2d{1920, 1080};
+  vro_view_init();
+  client_view_data &cv = client_views[0];
+  cv.eye = vector3d{100.0f, -50.0f, -30.0f};  // looks at a point above the grid's top row
+  cv.look_at = vector3d{100.0f, -50.0f, 0.0f};
+  vector3d up{0.0f, -1.0f, 0.0f};
+  matrix_lookat_lh(&cv.view, &cv.eye, &cv.look_at, &up);
+  matrix_perspective_fov_lh(&cv.projection, vro_view_fov, 1920, 1080, vro_view_near, vro_view_far);
+  cursor_positions[0] = ivector2d{960, 540};
+  cursor_positions[1] = ivector2d{3, 4};
+  safestring line;
+  cursor_debug_string(&line);
+  char narrow[max_string_size];
+  safestring_to_char(&line, narrow);
+  std::string text = narrow;
+  EXPECT_EQ(text.rfind("cursor: ( 960, 540 )  World: ( ", 0), 0u) << text;
+  EXPECT_EQ(text.substr(text.size() - 12), ", 0.000000 )") << text;
+  double world_x = atof(text.c_str() + strlen("cursor: ( 960, 540 )  World: ( "));
+  EXPECT_NEAR(world_x, 100.0, 0.01) << text;
+}
+
+// ---- debug overlay ------------------------------------------------------------------------------
+
+std::string row_text(const safestring &row) {
+  char narrow[max_string_size];
+  safestring_to_char(&row, narrow);
+  return narrow;
+}
+
+class Overlay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KVT_image_init();
+    screen_size = ivector2d{1280, 720};
+    num_views = 1;
+    game_globals.client = &client[0];
+  }
+  void TearDown() override { game_globals.client = nullptr; }
+};
+
+TEST_F(Overlay, TheBlockStopsAfterThreeRowsOutsideAGame) {
+  safestring rows[max_debug_info_rows];
+  client[0].game_state = game_state_none;
+  ASSERT_EQ(debug_info_lines(rows), 3);
+  EXPECT_EQ(row_text(rows[0]).rfind("framerate : ", 0), 0u);
+  int live = -1, mib = -1;
+  EXPECT_EQ(sscanf(row_text(rows[1]).c_str(), "Allocations: %d  Used: %dMB", &live, &mib), 2) << row_text(rows[1]);
+  EXPECT_EQ(row_text(rows[2]), "Current Resolution: 1280x720");
+
+  client[0].game_state = game_state_playing;
+  int n = debug_info_lines(rows);
+  ASSERT_GT(n, 4);
+  EXPECT_EQ(row_text(rows[3]).rfind("cursor: ( ", 0), 0u);
+  EXPECT_EQ(row_text(rows[4]).rfind("Video Memory -- Vertices: ", 0), 0u);
+}
+
+TEST_F(Overlay, WithoutAClientTheBlockReportsAndGoesOn) {
+  game_globals.client = nullptr;
+  safestring rows[max_debug_info_rows];
+  start_assert_log();
+  int n = debug_info_lines(rows);
+  std::string log = take_assert_log();
+  EXPECT_GT(n, 3);
+  EXPECT_NE(log.find("ASSERT( game_globals.client )"), std::string::npos) << log;
+}
+
+TEST_F(Overlay, DamageLineSwitchTurnsItselfOffWithoutALine) {
+  debug_show_dps = true;
+  debug_overlay = true;
+  debug_show_log = true;
+  debug_draw_overlay();
+  EXPECT_FALSE(debug_show_dps);
+  EXPECT_TRUE(debug_overlay);
+  EXPECT_TRUE(debug_show_log);
+}
+
+// ---- picture hold -------------------------------------------------------------------------------
+
+TEST(PictureHold, HeldPicturesAndASessionCopyWaitingForItsGame) {
+  KVT_image_init();
+  unsetenv("KVT_NET_FD");
+  unsetenv("KVT_AUTOHOST_NAME");
+  current_app_mode = appmode_main_menu;
+  KVT_native_freeze_picture(2);
+  EXPECT_EQ(KVT_native_hide_picture(), 2);  // held outside the game
+  current_app_mode = appmode_loading;
+  EXPECT_EQ(KVT_native_hide_picture(), 0);  // the game clears it
+  EXPECT_EQ(frozen, 0);
+
+  KVT_native_freeze_picture(1);
+  current_app_mode = appmode_game;
+  EXPECT_EQ(KVT_native_hide_picture(), 2);
+  EXPECT_EQ(KVT_native_hide_picture(), 2);
+  current_app_mode = appmode_loading;  // leaving mode 11 restarts the count
+  EXPECT_EQ(KVT_native_hide_picture(), 2);
+  current_app_mode = appmode_game;
+  EXPECT_EQ(KVT_native_hide_picture(), 2);
+  EXPECT_EQ(KVT_native_hide_picture(), 2);
+  EXPECT_EQ(KVT_native_hide_picture(), 0);  // the third pass in a row shows it
+  EXPECT_EQ(frozen, 0);
+
+  // A copy started for a session shows nothing until its game runs, then always.
+  setenv("KVT_AUTOHOST_NAME", "host", 1);
+  current_app_mode = appmode_main_menu;
+  EXPECT_EQ(KVT_native_hide_picture(), 1);
+  current_app_mode = appmode_game;
+  EXPECT_EQ(KVT_native_hide_picture(), 0);
+  current_app_mode = appmode_main_menu;
+  EXPECT_EQ(KVT_native_hide_picture(), 0);
+  unsetenv("KVT_AUTOHOST_NAME");
 }
 
 }  // namespace
