@@ -666,17 +666,21 @@ def make_missiles():
     colours = [(200, 200, 200), (180, 90, 255), (255, 120, 20), (120, 200, 255), (255, 255, 120),
                (90, 220, 60)]
     rows = []
+    # Fixed meanings: 0 and 1 are the bolts of wand classes 157 and 158; the wand and staff
+    # deliveries pick 2 + damage type (bolts), 8 + damage type (beams) and 14 + damage type
+    # (delivery 4), each for damage types 0..5.
     for m in range(63):
-        if m == 2:
-            tok, dt, beam = "magic_bolt", 1, False
-        elif 3 <= m <= 7:
+        if m <= 1:
+            tok, dt, beam = "wand_bolt_%d" % m, 1, False
+        elif 2 <= m <= 7:
             dt = m - 2
             tok, beam = "bolt_%s" % dmg_names[dt], False
-        elif m == 8:
-            tok, dt, beam = "beam", 1, True
-        elif 9 <= m <= 13:
+        elif 8 <= m <= 13:
             dt = m - 8
             tok, beam = "beam_%s" % dmg_names[dt], True
+        elif 14 <= m <= 19:
+            dt = m - 14
+            tok, beam = "wave_%s" % dmg_names[dt], False
         else:
             dt, beam = m % 6, m % 11 == 0
             tok = ["arrow", "rock", "bomb", "fireball", "ice_shard", "spit"][m % 6] + "_%02d" % m

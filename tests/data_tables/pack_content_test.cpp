@@ -251,6 +251,27 @@ TEST_F(pack_content_test, references_land_inside_their_tables) {
   }
 }
 
+TEST_F(pack_content_test, the_delivery_missile_rows_follow_the_damage_type) {
+  // A wand or staff fires row base + its damage type (0..5): bolts from 2, beams from 8 and the
+  // delivery-4 missiles from 14; the variants of a row are told apart by that damage type.
+  struct family_case {
+    int32_t first;
+    bool beam;
+  } families[] = {{2, false}, {8, true}, {14, false}};
+  ASSERT_GE(num_missile_definitions, 20);
+  for (const family_case &f : families)
+    for (int32_t damage = 0; damage < num_damage_types; damage++) {
+      const missile_definition_data &m = missile_definitions[f.first + damage];
+      EXPECT_EQ(m.damage_type, damage) << "missile " << f.first + damage;
+      EXPECT_EQ(m.is_beam != 0, f.beam) << "missile " << f.first + damage;
+      EXPECT_EQ(m.gravity, 0) << "missile " << f.first + damage;
+    }
+  for (int32_t wand_bolt : {0, 1}) {
+    EXPECT_EQ(missile_definitions[wand_bolt].is_beam, 0) << "missile " << wand_bolt;
+    EXPECT_EQ(missile_definitions[wand_bolt].gravity, 0) << "missile " << wand_bolt;
+  }
+}
+
 TEST_F(pack_content_test, the_start_chain_and_rewards_the_game_flow_relies_on) {
   ASSERT_GE(num_quest_definitions, 28);
   EXPECT_EQ(quest_definitions[3].reward, 175);
