@@ -33,7 +33,8 @@ uint32_t KVT_native_rand_state();
 // Draws since process start or the last session seeding.
 int KVT_native_rand_calls();
 // Traces every tagged draw ("%u %s:%d\n") into file until game_tick_count reaches until_step;
-// an open trace is closed first. The trace takes ownership of file (null: no trace).
+// an open trace is closed first (unless file is that same stream). The trace takes ownership
+// of file (null: no trace).
 void KVT_native_rand_trace(FILE *file, uint32_t until_step);
 
 // Adds a candidate; at 1024 held it reports an assertion and adds nothing.
