@@ -36,7 +36,8 @@ bool rz6_valid(uint32_t sprite_id) {
 // outside the file.
 bool rz6_sprite_header(const sprite_file_data &file, int sprite_index, uint32_t *runs_offset, int *width, int *height) {
   if (!KVT_ASSERT(sprite_index >= 0)) return false;
-  if (!KVT_ASSERT_TEXT(sprite_index < file.num_sprites, "sprite_index < sprite_data[sprite_id].num_sprites")) return false;
+  if (!KVT_ASSERT_TEXT(sprite_index < file.num_sprites, "sprite_index < sprite_data[sprite_id].num_sprites"))
+    return false;
   uint32_t offset = read_u32(file.offsets + 4 * (size_t)sprite_index);
   if (!KVT_ASSERT((uint64_t)offset + 4 <= file.data_size)) return false;
   *height = (int)read_u16(file.data + offset) + 1;

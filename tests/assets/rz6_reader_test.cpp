@@ -250,10 +250,12 @@ TEST_F(Rz6Reader, SizeRulesReportInTheirOwnWords) {
     uint32_t id = vro_rz6_new_sprites(c.file);
     ASSERT_NE(id, invalid_id) << c.file;
     std::string log = logged_asserts([&] {
+      const uint32_t *pixels = nullptr;
       if (c.decoder == player) vro_rz6_decompress_player_graphics(id, texture.data());
       if (c.decoder == monster) vro_rz6_decompress_monster_graphics(id, texture.data());
-      if (c.decoder == monster_palette) EXPECT_EQ(vro_rz6_decompress_monster_graphics_with_palette(id, palette), nullptr);
-      if (c.decoder == second_sprite) EXPECT_EQ(vro_rz6_decompress(id, 1, true), nullptr);
+      if (c.decoder == monster_palette) pixels = vro_rz6_decompress_monster_graphics_with_palette(id, palette);
+      if (c.decoder == second_sprite) pixels = vro_rz6_decompress(id, 1, true);
+      EXPECT_EQ(pixels, nullptr);
     });
     EXPECT_EQ(log, std::string(c.report) + "\r\n") << c.file << " decoder " << c.decoder;
     vro_rz6_free_sprites(id);

@@ -88,8 +88,10 @@ TEST_F(Controller, NegativeIdsNeverReachTheStates) {
   struct {
     int32_t id;
     const char *report;
-  } cases[] = {{-1, "ASSERT( id != invalid_id )"}, {4, "ASSERT( id < max_num_controllers )"},
-               {-2, "ASSERT( id < max_num_controllers )"}, {INT_MIN, "ASSERT( id < max_num_controllers )"}};
+  } cases[] = {{-1, "ASSERT( id != invalid_id )"},
+               {4, "ASSERT( id < max_num_controllers )"},
+               {-2, "ASSERT( id < max_num_controllers )"},
+               {INT_MIN, "ASSERT( id < max_num_controllers )"}};
   for (auto &c : cases) {
     start_assert_log();
     EXPECT_EQ(handle_my_button_input(c.id, true, 3), button_state_up) << c.id;

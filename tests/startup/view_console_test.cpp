@@ -116,8 +116,7 @@ TEST_F(Views, RemovingRenderSurfacesReportsBadMemoryRecordsAndGivesBackTheGoodOn
   texture_rendering[2].target_texture_mem_id[3] = 5;   // a free record
   std::string log = logged_asserts([] { vro_texture_memory_rendering_surface_remove(); });
   EXPECT_NE(log.find("ASSERT( rsa_id < max_rendering_surface_allocs )"), std::string::npos) << log;
-  EXPECT_NE(log.find("ASSERT( rendering_surface_allocations_tbl[ rsa_id ] != invalid_id )"), std::string::npos)
-      << log;
+  EXPECT_NE(log.find("ASSERT( rendering_surface_allocations_tbl[ rsa_id ] != invalid_id )"), std::string::npos) << log;
   EXPECT_EQ(total_texture_memory, 0);
   for (uint32_t entry : rendering_surface_allocations_tbl) EXPECT_EQ(entry, invalid_id);
   for (const texture_rendering_data &record : texture_rendering)
