@@ -110,6 +110,91 @@ bool parse_wav(snd_sound *sound, const uint8_t *data, uint32_t length) {
   return false;
 }
 
+// The decoder frees an uninitialised comment table, or indexes a missing one, when the comment
+// header's counts and lengths run past the packet; it also reads bytes past the file's end as
+// zeros. Only a file whose first page holds the 30-byte identification packet and whose comment
+// packet lies on whole pages inside the file, with every count and length fitting, is handed to
+// it; anything else counts as a decoder that cannot be opened.
+struct ogg_packet_reader {
+  const uint8_t *data;
+  uint32_t size;
+  size_t at = 0;                      // start of the next page
+  const uint8_t *segments = nullptr;  // lacing values of the current page
+  int count = 0, next = 0;            // segments on the page, next one to enter
+  const uint8_t *byte = nullptr;      // next payload byte
+  size_t left = 0;                    // bytes left in the current segment
+  bool last = false;                  // the current segment ends the packet
+
+  // Reads the page at `at` whole (header, lacing values, payload), all inside the file.
+  bool page(uint8_t *flag) {
+    constexpr size_t page_header = 27;
+    if (size - at < page_header || memcmp(data + at, "OggS", 4) != 0 || data[at + 4] != 0) return false;
+    *flag = data[at + 5];
+    count = data[at + 26];
+    if (size - at - page_header < (size_t)count) return false;
+    segments = data + at + page_header;
+    size_t body = 0;
+    for (int i = 0; i < count; i++) body += segments[i];
+    size_t start = at + page_header + (size_t)count;
+    if (size - start < body) return false;
+    byte = data + start;
+    at = start + body;
+    next = 0;
+    left = 0;
+    last = false;
+    return true;
+  }
+  // Steps over n bytes of the packet, entering further segments and continued pages.
+  bool skip(size_t n, uint8_t *out = nullptr) {
+    while (n > 0) {
+      if (left == 0) {
+        if (last) return false;
+        if (next == count) {
+          uint8_t flag = 0;
+          if (!page(&flag) || !(flag & 1)) return false;
+          continue;
+        }
+        left = segments[next++];
+        last = left < 255;
+        continue;
+      }
+      size_t step = n < left ? n : left;
+      if (out) {
+        memcpy(out, byte, step);
+        out += step;
+      }
+      byte += step;
+      left -= step;
+      n -= step;
+    }
+    return true;
+  }
+  bool word(uint32_t *value) {
+    uint8_t b[4];
+    if (!skip(4, b)) return false;
+    *value = read_u32(b);
+    return true;
+  }
+};
+
+bool vorbis_headers_sound(const uint8_t *data, uint32_t size) {
+  ogg_packet_reader r{data, size};
+  uint8_t flag = 0;
+  if (!r.page(&flag) || r.count != 1 || r.segments[0] != 30) return false;
+  if (!r.page(&flag)) return false;  // the comment packet starts on the second page
+  uint8_t type[7];
+  uint32_t vendor = 0, comments = 0;
+  if (!r.skip(7, type) || type[0] != 3 || !r.word(&vendor) || !r.skip(vendor) || !r.word(&comments)) return false;
+  // Each comment takes at least its 4-byte length: a count the file could not hold is refused
+  // before it is walked.
+  if (comments > size / 4) return false;
+  for (uint32_t i = 0; i < comments; i++) {
+    uint32_t n = 0;
+    if (!r.word(&n) || !r.skip(n)) return false;
+  }
+  return true;
+}
+
 // Expires voices whose end step has come, so their slot can be reused.
 void expire_voice(snd_voice &v) {
   if (v.playing && !v.game_paused && !v.endless && game_tick_count >= v.end_step) v.playing = false;
@@ -216,9 +301,12 @@ void audio_callback(void *, uint8_t *stream, int len) {
     if (!v.active.load(std::memory_order_relaxed) || v.paused.load(std::memory_order_relaxed)) continue;
     mix_voice(v, out, frames);
   }
+  // A volume factor from the sound table may be infinite or not a number; such a sum is no sample
+  // and is sent as silence (the device's conversion to integers has no answer for it).
   for (int i = 0; i < frames * 2; i++) {
     if (out[i] > 1.0f) out[i] = 1.0f;
     else if (out[i] < -1.0f) out[i] = -1.0f;
+    else if (out[i] != out[i]) out[i] = 0.0f;
   }
 }
 
@@ -326,7 +414,8 @@ FMOD_RESULT FMOD__System__playSound(FMOD_SYSTEM *, FMOD_SOUND *sound, FMOD_CHANN
     double seconds = 0.0;
     if (sound->is_vorbis) {
       int error = 0;
-      v.decoder = stb_vorbis_open_memory(sound->file, (int)sound->file_size, &error, nullptr);
+      if (vorbis_headers_sound(sound->file, sound->file_size))
+        v.decoder = stb_vorbis_open_memory(sound->file, (int)sound->file_size, &error, nullptr);
       if (v.decoder) {
         v.rate = stb_vorbis_get_info(v.decoder).sample_rate;
         seconds = stb_vorbis_stream_length_in_seconds(v.decoder);

@@ -7,6 +7,7 @@
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
 
+#include "core/ec_bytes.h"
 #include "core/gdi_main.h"
 #include "snd_mixer.h"
 #include "sound_test_util.h"
@@ -74,6 +75,12 @@ TEST_F(Mixer, TwoVoicesAreSummedAndClampedAndVolumeScales) {
   EXPECT_EQ(FMOD__ChannelControl__setVolume(va, 0.5f), FMOD_OK);
   out = mix(1);
   EXPECT_FLOAT_EQ(out[0], 0.25f * 0.5f + 0.25f);
+  // A volume that is not a number (a bad factor in the sound table) is sent as silence.
+  FMOD__ChannelControl__setVolume(vb, std::nanf(""));
+  FMOD__ChannelControl__setPaused(va, true);
+  snd_mixer_voices()[1].position = 0.0;
+  snd_mixer_voices()[1].active.store(true);
+  EXPECT_EQ(mix(2), std::vector<float>(4, 0.0f));
 }
 
 TEST_F(Mixer, LoopingSoundWrapsAndLoopCountRepeats) {
@@ -388,6 +395,48 @@ TEST_F(Mixer, AnOggThatCannotBeDecodedFailsToPlayAndLeavesTheVoiceFree) {
   EXPECT_EQ(v, nullptr);
   FMOD_SOUND *wav = make(wav_constant(1000, 10));
   EXPECT_EQ(play(wav), &snd_mixer_voices()[0]) << "the first voice is still free";
+}
+
+// Damaged headers of a real Ogg file: the decoder would free or index a comment table it never
+// filled, or read past the file. Each is refused at play like an undecodable file; the intact
+// file still plays.
+TEST_F(Mixer, OggWithDamagedHeadersFailsToPlay) {
+  const std::vector<uint8_t> file = read_file(KVT_SOUND_FIXTURES "/tone48.ogg");
+  // The fixture: identification page of 58 bytes, then the comment packet (68 bytes: type,
+  // "vorbis", vendor length 52 at byte 7, the vendor, comment count 0 at byte 63, framing).
+  ASSERT_GT(file.size(), 200u);
+  const size_t comment = 58 + 27 + file[58 + 26];
+  ASSERT_EQ(memcmp(&file[comment], "\x03vorbis", 7), 0);
+  ASSERT_EQ(read_u32(&file[comment + 7]), 52u);
+  ASSERT_EQ(read_u32(&file[comment + 63]), 0u);
+  auto patched = [&](size_t at, uint32_t value) {
+    std::vector<uint8_t> f = file;
+    for (int i = 0; i < 4; i++) f[at + i] = (uint8_t)(value >> (8 * i));
+    return f;
+  };
+  struct ogg_case {
+    const char *name;
+    std::vector<uint8_t> file;
+  } cases[] = {
+      {"comment count past the packet", patched(comment + 63, 3)},
+      {"huge comment count", patched(comment + 63, 0x40000000u)},
+      {"vendor length past the packet", patched(comment + 7, 1000)},
+      {"vendor length near 4 GiB", patched(comment + 7, 0xFFFFFFFFu)},
+      {"cut inside the comment page", std::vector<uint8_t>(file.begin(), file.begin() + 120)},
+      {"cut after the first page", std::vector<uint8_t>(file.begin(), file.begin() + 58)},
+      {"second page without its capture pattern", patched(58, 0x5867674Fu)},
+  };
+  FMOD_SYSTEM *sys = nullptr;
+  FMOD_System_Create(&sys);
+  for (auto &c : cases) {
+    FMOD_SOUND *s = make(c.file);
+    ASSERT_NE(s, nullptr) << c.name << ": accepted by its header";
+    FMOD_CHANNEL *v = reinterpret_cast<FMOD_CHANNEL *>(1);
+    EXPECT_EQ(FMOD__System__playSound(sys, s, nullptr, false, &v), FMOD_ERR) << c.name;
+    EXPECT_EQ(v, nullptr) << c.name;
+    EXPECT_FALSE(snd_mixer_voices()[0].playing) << c.name << ": the voice stays free";
+  }
+  EXPECT_EQ(play(make(file)), &snd_mixer_voices()[0]);
 }
 
 TEST_F(Mixer, AMutedVoiceIsMixedAsSilenceButKeepsPlaying) {
