@@ -231,6 +231,9 @@ bool refill_vorbis(snd_voice &v) {
     if (got <= 0) return false;
   }
   if (got > snd_decode_block_frames) got = snd_decode_block_frames;
+  // The decoder leaves the second channel of a mono stream silent; play it on both sides.
+  if (stb_vorbis_get_info(v.decoder).channels == 1)
+    for (int i = 0; i < got; i++) block[i * 2 + 1] = block[i * 2];
   if (v.decoded_count > 0) {
     v.carry[0] = v.decoded[(v.decoded_count - 1) * 2];
     v.carry[1] = v.decoded[(v.decoded_count - 1) * 2 + 1];

@@ -15,14 +15,8 @@ target_compile_definitions(sound_tests PRIVATE
   KVT_SOUND_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/sound/fixtures"
   KVT_TEST_PACK="${KVT_PACK}")
 
-# The pack test loads every sound of the project's test pack; the pack target is made after the
-# areas are read, so the dependency is added at the end of the directory.
-function(kvt_sound_pack_dependency)
-  if(TARGET kvt_test_pack)
-    add_dependencies(sound_tests kvt_test_pack)
-  endif()
-endfunction()
-cmake_language(DEFER CALL kvt_sound_pack_dependency)
+# The pack test loads every sound of the project's test pack.
+add_dependencies(sound_tests kvt_test_pack)
 
 if(KVT_BENCH)
   add_executable(sound_bench bench/sound/mixer_bench.cpp)

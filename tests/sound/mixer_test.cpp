@@ -178,6 +178,26 @@ TEST_F(Mixer, OggMusicIsStreamedThroughTheDecoderAcrossBlocks) {
   EXPECT_EQ(out[(total + 5) * 2], 0.0f);
 }
 
+TEST_F(Mixer, MonoOggPlaysOnBothSides) {
+  std::vector<uint8_t> file = read_file(KVT_SOURCE_DIR "/data/assets/music/loop.ogg");
+  ASSERT_GT(file.size(), 100u);
+  int err = 0;
+  stb_vorbis *info = stb_vorbis_open_memory(file.data(), (int)file.size(), &err, nullptr);
+  ASSERT_NE(info, nullptr);
+  ASSERT_EQ(stb_vorbis_get_info(info).channels, 1) << "the music loop is a mono stream";
+  stb_vorbis_close(info);
+  FMOD_SOUND *s = make(file);
+  ASSERT_NE(s, nullptr);
+  ASSERT_NE(play(s), nullptr);
+  std::vector<float> out = mix(20000);
+  float loudest = 0.0f;
+  for (size_t n = 0; n + 1 < out.size(); n += 2) {
+    EXPECT_EQ(out[n], out[n + 1]) << "frame " << n / 2;
+    loudest = std::fmax(loudest, std::fabs(out[n]));
+  }
+  EXPECT_GT(loudest, 0.01f);
+}
+
 TEST_F(Mixer, LoopingOggStartsAgainFromTheTop) {
   std::vector<uint8_t> file = read_file(KVT_SOUND_FIXTURES "/tone48.ogg");
   FMOD_SOUND *s = make(file, snd_mode_default | snd_mode_loop);
