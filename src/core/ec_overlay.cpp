@@ -7,6 +7,14 @@
 #include "core/ec_memory.h"
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
+#include "environment/g_objects.h"
+#include "items/g_items.h"
+#include "monsters/g_monsters.h"
+#include "player/g_player.h"
+#include "ui/g_ui.h"
+#include "units/g_units.h"
+#include "vfx/g_particles.h"
+#include "world/g_dungeon.h"
 #include "game/g_game.h"
 #include "gfx/vro_engine.h"
 #include "gfx/vro_view.h"
@@ -32,8 +40,26 @@ int debug_info_lines(safestring rows[max_debug_info_rows]) {
   if (game_is_inactive()) return n;
   cursor_debug_string(&rows[n++]);
   vro_video_memory_string(&rows[n++]);
+  rows[n].length = 0;
+  rows[n].text[0] = 0;
+  player_fill_status_string(&rows[n++]);  // on failure the row keeps what it held
+  debug_count_string(&rows[n++]);
+  format_row(&rows[n++], u"Number of particles: %i", num_particles);
   format_row(&rows[n++], u"Active channels: %i", num_active_channels);
+  format_row(&rows[n++], u"Active Windows :%i", ui_num_open_windows());
+  format_row(&rows[n++], u"Active Dungeon Locations: %i", num_active_dungeon_locations);
   return n;
+}
+
+void debug_count_string(safestring *row) {
+  int32_t objects_active, objects_inactive, monsters_active, monsters_inactive, items_active, items_inactive;
+  objects_count_lists(&objects_active, &objects_inactive);
+  monsters_count_lists(&monsters_active, &monsters_inactive);
+  items_count_lists(&items_active, &items_inactive);
+  wchar16 text[256];
+  KVT_swprintf(text, 256, u"Number of units: %i | Obj: %i/%i | Mon: %i/%i | Item: %i/%i", num_units, objects_active,
+               objects_inactive, monsters_active, monsters_inactive, items_active, items_inactive);
+  safestring_create(row, text);
 }
 
 void debug_info_string() {
@@ -46,7 +72,17 @@ void debug_info_string() {
 
 void debug_draw_overlay() {
   if (debug_overlay) debug_info_string();
-  if (debug_show_dps) debug_show_dps = false;  // no damage line to show yet
+  if (debug_show_dps) {
+    safestring line;
+    if (player_make_dps_string(&line)) {
+      float view_width = (float)(num_views == 2 ? screen_size.x / 2 : screen_size.x);
+      float x = (view_width - ui_font_pixel_strlen(&line, debug_overlay_scale)) / 2.0f;
+      float y = (float)screen_size.y - 32.0f - 32.0f * ui_scale_x3;
+      ui_font_draw_string(&line, x, y, debug_overlay_scale);
+    } else {
+      debug_show_dps = false;
+    }
+  }
   if (debug_show_log && debug_log_data) {
     int first = num_debug_log_lines > debug_overlay_log_lines ? num_debug_log_lines - debug_overlay_log_lines : 0;
     for (int i = first; i < num_debug_log_lines; i++) {

@@ -23,3 +23,5 @@ void debug_draw_overlay();
 void debug_info_string();
 // Builds the rows of the information block; answers how many.
 int debug_info_lines(safestring rows[max_debug_info_rows]);
+// Builds the unit-count row: units and the object, monster and item list counts.
+void debug_count_string(safestring *row);

@@ -3,3 +3,5 @@
 
 void objects_update_seasons_gfx() {}
 void calc_object_uvs() {}
+
+void objects_count_lists(int32_t *active, int32_t *inactive) { *active = *inactive = 0; }

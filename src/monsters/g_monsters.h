@@ -22,3 +22,6 @@ void monster_unique_gfx_reset();
 void monster_load_gfx();
 // Frees the monster graphics (app mode 12).
 void monster_free_gfx();
+
+// Counts the members of the active and the inactive monster list.
+void monsters_count_lists(int32_t *active, int32_t *inactive);

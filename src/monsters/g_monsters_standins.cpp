@@ -17,3 +17,5 @@ void monster_unique_gfx_reset() {
 
 void monster_load_gfx() {}
 void monster_free_gfx() {}
+
+void monsters_count_lists(int32_t *active, int32_t *inactive) { *active = *inactive = 0; }

@@ -11,3 +11,10 @@ struct vector2d;
 // Writes the current client's player's position and answers its world id; 0 (reported, the
 // output untouched) without a current player.
 int32_t player_get_position(vector2d *position);
+
+struct safestring;
+// Fills text with the current player's position, velocity and wand value for the debug block;
+// false (reported, text untouched) without a current client or player.
+bool player_fill_status_string(safestring *text);
+// Fills text with the player's damage-per-second line; false when there is none to show.
+bool player_make_dps_string(safestring *text);

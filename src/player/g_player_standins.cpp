@@ -5,3 +5,6 @@ void player_load_gfx() {}
 void player_free_gfx() {}
 
 int32_t player_get_position(vector2d *) { return 0; }
+
+bool player_fill_status_string(safestring *) { return false; }
+bool player_make_dps_string(safestring *) { return false; }

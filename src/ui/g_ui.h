@@ -14,3 +14,6 @@ void ui_free_graphics();
 
 // The map's display values (map_alpha_level, map_alpha_black, map_smooth) the map material reads.
 void ui_map_get_display_values(float *alpha_level, float *alpha_black, bool *smooth);
+
+// The number of open interface windows of the current client (its set window flags).
+int32_t ui_num_open_windows();

@@ -20,3 +20,5 @@ void ui_map_get_display_values(float *alpha_level, float *alpha_black, bool *smo
   *alpha_black = 0.0f;
   *smooth = false;
 }
+
+int32_t ui_num_open_windows() { return 0; }

@@ -11,3 +11,5 @@ extern uint32_t *unit_id_remap;   // 16384 ids (tracked allocation), null when n
 
 // Allocates the unit table and the id remap table (each must be null before); false on failure.
 bool units_get_memory();
+
+extern int32_t num_units;  // live units

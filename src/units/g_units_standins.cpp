@@ -17,3 +17,5 @@ bool units_get_memory() {
   unit_id_remap = (uint32_t *)KUV_MALLOC(64, "unit_id_remap");
   return KVT_ASSERT(unit_id_remap != NULL);
 }
+
+KVT_STATE int32_t num_units;

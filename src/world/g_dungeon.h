@@ -11,3 +11,5 @@ bool world_allocate_memory();
 
 // The x at which the current client's view shows a world x (across the 512-column wrap).
 float dungeon_wrap_view_x(float x);
+
+extern int32_t num_active_dungeon_locations;  // timed-tile list entries visited by the last update

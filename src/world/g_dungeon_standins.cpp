@@ -15,3 +15,5 @@ bool world_allocate_memory() {
 }
 
 float dungeon_wrap_view_x(float x) { return x; }
+
+KVT_STATE int32_t num_active_dungeon_locations;

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include "world/g_dungeon.h"
+#include "vfx/g_particles.h"
+#include "units/g_units.h"
 #include "core/ec_assert.h"
 #include "core/ec_controller.h"
 #include "core/ec_debug_log.h"
@@ -292,6 +295,23 @@ TEST_F(Overlay, TheBlockStopsAfterThreeRowsOutsideAGame) {
   ASSERT_GT(n, 4);
   EXPECT_EQ(row_text(rows[3]).rfind("cursor: ( ", 0), 0u);
   EXPECT_EQ(row_text(rows[4]).rfind("Video Memory -- Vertices: ", 0), 0u);
+}
+
+TEST_F(Overlay, InAGameTheBlockHasElevenRowsInTheirOrder) {
+  client[0].game_state = game_state_playing;
+  num_units = 17;
+  num_particles = 5;
+  num_active_dungeon_locations = 2;
+  safestring rows[max_debug_info_rows];
+  ASSERT_EQ(debug_info_lines(rows), 11);
+  EXPECT_EQ(row_text(rows[6]).rfind("Number of units: 17 | Obj: ", 0), 0u) << row_text(rows[6]);
+  EXPECT_NE(row_text(rows[6]).find(" | Mon: "), std::string::npos);
+  EXPECT_NE(row_text(rows[6]).find(" | Item: "), std::string::npos);
+  EXPECT_EQ(row_text(rows[7]), "Number of particles: 5");
+  EXPECT_EQ(row_text(rows[8]).rfind("Active channels: ", 0), 0u);
+  EXPECT_EQ(row_text(rows[9]).rfind("Active Windows :", 0), 0u);
+  EXPECT_EQ(row_text(rows[10]), "Active Dungeon Locations: 2");
+  num_units = num_particles = num_active_dungeon_locations = 0;
 }
 
 TEST_F(Overlay, WithoutAClientTheBlockReportsAndGoesOn) {
