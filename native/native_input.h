@@ -40,6 +40,9 @@ void KVT_input_views(int views);
 int KVT_input_view_offset();
 // 1 with the session's virtual game size written, 0 (both unchanged) without one.
 int KVT_input_virtual_size(int *width, int *height);
+// The width a window reports: under double width (a base width known and a wider drawing) the
+// drawing width, else real_width.
+int KVT_input_view_width(int real_width);
 // The largest rectangle of the virtual size's aspect in the window, centred.
 void KVT_input_letterbox(int window_width, int window_height, int *x, int *y, int *w, int *h);
 // True while both views are drawn at full size in a lockstep session.

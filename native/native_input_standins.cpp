@@ -20,6 +20,7 @@ int KVT_input_query(int, int real_value, const char *real_text, const char **out
 void KVT_input_views(int) {}
 int KVT_input_view_offset() { return 0; }
 int KVT_input_virtual_size(int *, int *) { return 0; }
+int KVT_input_view_width(int real_width) { return real_width; }
 bool KVT_input_full_views() { return false; }
 void KVT_input_letterbox(int window_width, int window_height, int *x, int *y, int *w, int *h) {
   int vw = window_width, vh = window_height;

@@ -417,6 +417,7 @@ bool KVT_GetWindowInfo(void *, KVT_WINDOWINFO *info) {
     width = virtual_width;
     height = virtual_height;
   }
+  width = KVT_input_view_width(width);
   info->rcWindow = KVT_RECT{0, 0, width, height};
   info->rcClient = info->rcWindow;
   return true;
