@@ -7,6 +7,7 @@
 #include "assets_test_util.h"
 #include "core/ec_debug_log.h"
 #include "rz6/rz6_encode.h"
+#include "support/assert_log.h"
 
 namespace {
 
@@ -202,24 +203,6 @@ TEST_F(Rz6Reader, FixedSizeDecodersKeepTheirSizeRules) {
   EXPECT_EQ(px[128 * 256 - 1], 0xFFABCDEFu);
   EXPECT_EQ(decomp_buffer.width, 128);
   EXPECT_EQ(decomp_buffer.height, 256);
-}
-
-// The "ASSERT( ... )" lines the debug log takes while `run` runs (a fresh log and site table).
-template <typename Run>
-std::string logged_asserts(Run run) {
-  debug_log_data = nullptr;
-  num_debug_log_lines = 0;
-  assert_reset_sites();
-  debug_log_start();
-  run();
-  std::string out;
-  for (int i = 0; debug_log_data && i < num_debug_log_lines; i++) {
-    const char *line = debug_log_data + (size_t)i * max_debug_log_line_length;
-    if (strncmp(line, "ASSERT( ", 8) == 0) out += line;
-  }
-  num_debug_log_lines = 0;
-  if (debug_log_data) debug_log_save(true);
-  return out;
 }
 
 TEST_F(Rz6Reader, SizeRulesReportInTheirOwnWords) {

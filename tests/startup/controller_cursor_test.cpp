@@ -21,28 +21,9 @@
 #include "gfx/vro_view.h"
 #include "native_window.h"
 #include "units/g_client.h"
+#include "support/assert_log.h"
 
 namespace {
-
-// A fresh debug log and assertion-site table, so every report of the test is logged.
-void start_assert_log() {
-  debug_log_data = nullptr;
-  num_debug_log_lines = 0;
-  assert_reset_sites();
-  debug_log_start();
-}
-
-// The "ASSERT( ... )" lines logged since start_assert_log; the log is released.
-std::string take_assert_log() {
-  std::string out;
-  for (int i = 0; debug_log_data && i < num_debug_log_lines; i++) {
-    const char *line = debug_log_data + (size_t)i * max_debug_log_line_length;
-    if (strncmp(line, "ASSERT( ", 8) == 0) out += line;
-  }
-  num_debug_log_lines = 0;
-  if (debug_log_data) debug_log_save(true);
-  return out;
-}
 
 class Controller : public ::testing::Test {
  protected:

@@ -15,6 +15,7 @@
 #include "gfx/vro_engine.h"
 #include "gfx/vro_texture.h"
 #include "gfx/vro_view.h"
+#include "support/assert_log.h"
 
 namespace {
 
@@ -87,24 +88,6 @@ TEST_F(Views, TwoViewsHalveTheViewportAndTheCentreMapsToItsMiddle) {
   vro_view_to_world(1, ivector2d{480, 540}, &world);
   EXPECT_NEAR(world.x, 100.0f, 0.01f);
   EXPECT_NEAR(world.y, 50.0f, 0.01f);
-}
-
-// The "ASSERT( ... )" lines the debug log takes while `run` runs (a fresh log and site table).
-template <typename Run>
-std::string logged_asserts(Run run) {
-  debug_log_data = nullptr;
-  num_debug_log_lines = 0;
-  assert_reset_sites();
-  debug_log_start();
-  run();
-  std::string out;
-  for (int i = 0; debug_log_data && i < num_debug_log_lines; i++) {
-    const char *line = debug_log_data + (size_t)i * max_debug_log_line_length;
-    if (strncmp(line, "ASSERT( ", 8) == 0) out += line;
-  }
-  num_debug_log_lines = 0;
-  if (debug_log_data) debug_log_save(true);
-  return out;
 }
 
 TEST_F(Views, RemovingRenderSurfacesReportsBadMemoryRecordsAndGivesBackTheGoodOnes) {
