@@ -17,6 +17,7 @@ target_link_libraries(kvt-pack PRIVATE kvt_pack_writer kvt_game)
 kvt_add_test(NAME core_b_tests
   SOURCES
     ${PROJECT_SOURCE_DIR}/tests/core_b/core_b_support.cpp
+    ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
     ${PROJECT_SOURCE_DIR}/tests/core_b/platform_test.cpp
     ${PROJECT_SOURCE_DIR}/tests/core_b/strings_test.cpp
     ${PROJECT_SOURCE_DIR}/tests/core_b/config_test.cpp

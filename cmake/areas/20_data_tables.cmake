@@ -21,6 +21,7 @@ kvt_pack_add_step(${KVT_DATA_STAMP})
 kvt_add_test(NAME data_tables_tests
   SOURCES
     ${PROJECT_SOURCE_DIR}/tests/data_tables/data_tables_support.cpp
+    ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
     ${PROJECT_SOURCE_DIR}/tests/data_tables/loader_test.cpp
     ${PROJECT_SOURCE_DIR}/tests/data_tables/pack_content_test.cpp
     ${PROJECT_SOURCE_DIR}/tests/data_tables/kvt_data_test.cpp

@@ -10,16 +10,6 @@
 #include "core/ec_memory.h"
 #include "core/kvt_image.h"
 
-namespace {
-struct image_environment : ::testing::Environment {
-  void SetUp() override {
-    KVT_image_init();
-    memory_system_reset();
-  }
-};
-const auto *registered = ::testing::AddGlobalTestEnvironment(new image_environment);
-}  // namespace
-
 void scratch_folder_test::SetUp() {
   char cwd[4096];
   previous = getcwd(cwd, sizeof(cwd)) ? cwd : ".";

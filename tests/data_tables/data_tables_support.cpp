@@ -7,16 +7,6 @@
 #include "core/kvt_image.h"
 #include "kvt_pack_writer.h"
 
-namespace {
-struct image_environment : ::testing::Environment {
-  void SetUp() override {
-    KVT_image_init();
-    memory_system_reset();
-  }
-};
-const auto *registered = ::testing::AddGlobalTestEnvironment(new image_environment);
-}  // namespace
-
 bool open_test_pack(const std::vector<test_entry> &entries) {
   if (pack_file) packfile_close();
   std::vector<kvt_pack_source> sources;
