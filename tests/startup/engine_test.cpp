@@ -216,13 +216,7 @@ TEST(Run, SplashShowsTheLogoAndTheBarAtTheirSizes) {
   std::string shots = folder + "/shots";
   ASSERT_EQ(mkdir(shots.c_str(), 0755), 0);
   setenv("KVT_SCREENSHOTS", shots.c_str(), 1);
-  KVT_image_init();
-  memory_system_reset();
-  ASSERT_TRUE(packfile_load());
-  read_data_excel_file();
-  clients_init();
-  config_load();
-  ASSERT_TRUE(engine_start());
+  ASSERT_TRUE(startup_engine_in_working_folder());
   ASSERT_EQ(current_app_mode, appmode_splash);
   ASSERT_EQ(screen_size.x, 1024);
   ASSERT_EQ(screen_size.y, 768);

@@ -39,13 +39,7 @@ void try_every_skip() {
 TEST(Splash, FadesInLoadsOnTheFiftyFirstStepSkipsOnlyAfterAndFadesOutInNineteen) {
   std::string folder = startup_make_run_folder(true);
   ASSERT_EQ(chdir(folder.c_str()), 0);
-  KVT_image_init();
-  memory_system_reset();
-  ASSERT_TRUE(packfile_load());
-  read_data_excel_file();
-  clients_init();
-  config_load();
-  ASSERT_TRUE(engine_start());
+  ASSERT_TRUE(startup_engine_in_working_folder());
   ASSERT_EQ(current_app_mode, appmode_splash);
   EXPECT_EQ(splash_sound_channel, -1);
 

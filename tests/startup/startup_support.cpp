@@ -12,6 +12,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/ec_config.h"
+#include "core/ec_fileio.h"
+#include "core/ec_memory.h"
+#include "core/ec_strings.h"
+#include "core/gdi_main.h"
+#include "core/kvt_image.h"
+#include "units/g_client.h"
+
 std::string startup_make_run_folder(bool with_pack) {
   char pattern[] = "/tmp/kvt_startup_XXXXXX";
   const char *made = mkdtemp(pattern);
@@ -99,4 +107,14 @@ void startup_remove_folder(const std::string &folder) {
   if (folder.rfind("/tmp/kvt_startup_", 0) != 0) return;
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
+}
+
+bool startup_engine_in_working_folder() {
+  KVT_image_init();
+  memory_system_reset();
+  if (!packfile_load()) return false;
+  read_data_excel_file();
+  clients_init();
+  config_load();
+  return engine_start();
 }

@@ -27,3 +27,8 @@ struct startup_bmp {
 
 // Removes a run folder and everything in it.
 void startup_remove_folder(const std::string &folder);
+
+// The start-up order up to the engine, in the working folder: image, allocation table, pack,
+// string table, clients, configuration, engine_start. False when the pack does not open or the
+// engine does not start.
+bool startup_engine_in_working_folder();
