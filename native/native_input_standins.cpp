@@ -2,8 +2,8 @@
 // answered with SDL's own answer, every step is allowed.
 #include <SDL.h>
 
-#include "native_input.h"
 #include "gfx/vro_present.h"
+#include "native_input.h"
 
 int KVT_input_poll(KVT_input_source source, SDL_Event *event) { return source ? source(event) : 0; }
 bool KVT_input_tick_allowed() { return true; }

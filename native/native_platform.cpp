@@ -67,8 +67,7 @@ struct wide_out {
 };
 
 bool is_format_flag(wchar16 unit) {
-  return (unit >= '0' && unit <= '9') || unit == ' ' || unit == '#' || unit == '+' || unit == '-' ||
-         unit == '.';
+  return (unit >= '0' && unit <= '9') || unit == ' ' || unit == '#' || unit == '+' || unit == '-' || unit == '.';
 }
 
 }  // namespace
@@ -122,7 +121,12 @@ int KVT_vswprintf(wchar16 *buffer, size_t count, const wchar16 *format, va_list 
       case 'c':
         out.put((wchar16)va_arg(args, int));
         break;
-      case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': {
+      case 'e':
+      case 'E':
+      case 'f':
+      case 'F':
+      case 'g':
+      case 'G': {
         spec[spec_length++] = (char)conversion;
         spec[spec_length] = 0;
         double value = va_arg(args, double);
@@ -132,7 +136,12 @@ int KVT_vswprintf(wchar16 *buffer, size_t count, const wchar16 *format, va_list 
         out.put_narrow(narrow);
         break;
       }
-      case 'd': case 'i': case 'o': case 'u': case 'x': case 'X': {
+      case 'd':
+      case 'i':
+      case 'o':
+      case 'u':
+      case 'x':
+      case 'X': {
         if (is64) {
           spec[spec_length++] = 'l';
           spec[spec_length++] = 'l';

@@ -45,8 +45,7 @@ int KVT_vswprintf(wchar16 *buffer, size_t count, const wchar16 *format, va_list 
 int KVT_swprintf(wchar16 *buffer, size_t count, const wchar16 *format, ...);
 // Narrow formatter with the system's printf; cut to count; answers the length or -1 when cut.
 int KVT_vsprintf(char *buffer, size_t count, const char *format, va_list arguments);
-int KVT_sprintf(char *buffer, size_t count, const char *format, ...)
-    __attribute__((format(printf, 3, 4)));
+int KVT_sprintf(char *buffer, size_t count, const char *format, ...) __attribute__((format(printf, 3, 4)));
 
 // ---- paths --------------------------------------------------------------------------------------
 constexpr int native_max_path = 1024;  // mapped paths hold at most 1023 bytes and a terminator
@@ -90,8 +89,7 @@ bool KVT_CopyFileW(const wchar16 *from, const wchar16 *to, bool fail_if_exists);
 // Writes "." when the buffer holds at least two units and answers 1; else 0.
 uint32_t KVT_GetCurrentDirectoryW(uint32_t size, wchar16 *buffer);
 // Registry stand-in: always fails with 2 (not found).
-int32_t KVT_RegOpenKeyExW(void *key, const wchar16 *sub_key, uint32_t options, uint32_t access,
-                          void **result);
+int32_t KVT_RegOpenKeyExW(void *key, const wchar16 *sub_key, uint32_t options, uint32_t access, void **result);
 // SDL stream for a narrow path with backslashes turned into '/' (same refusal rules).
 SDL_RWops *__wrap_SDL_RWFromFile(const char *path, const char *mode);
 

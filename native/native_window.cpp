@@ -172,8 +172,8 @@ SDL_GameController *__wrap_SDL_GameControllerOpen(int index) {
       if (SDL_IsGameController(i)) controller = SDL_GameControllerOpen(i);
     }
     if (controller) name = SDL_GameControllerName(controller);
-    fprintf(stderr, "native: controllers on this copy: %d found%s%s\n", count,
-            controller ? ", using " : "", controller ? (name ? name : "") : "");
+    fprintf(stderr, "native: controllers on this copy: %d found%s%s\n", count, controller ? ", using " : "",
+            controller ? (name ? name : "") : "");
   }
   if (KVT_input_replaying())
     return opened ? (controller ? controller : (SDL_GameController *)&controller_token) : nullptr;

@@ -1,12 +1,13 @@
 // Software mixer over SDL audio (see snd_mixer.h). The device and voice tables are ordinary
 // globals: the audio thread owns them, so they stay outside the game image.
 #include "snd_mixer.h"
-#include "core/ec_bytes.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "core/ec_bytes.h"
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
@@ -307,9 +308,12 @@ void audio_callback(void *, uint8_t *stream, int len) {
   // A volume factor from the sound table may be infinite or not a number; such a sum is no sample
   // and is sent as silence (the device's conversion to integers has no answer for it).
   for (int i = 0; i < frames * 2; i++) {
-    if (out[i] > 1.0f) out[i] = 1.0f;
-    else if (out[i] < -1.0f) out[i] = -1.0f;
-    else if (out[i] != out[i]) out[i] = 0.0f;
+    if (out[i] > 1.0f)
+      out[i] = 1.0f;
+    else if (out[i] < -1.0f)
+      out[i] = -1.0f;
+    else if (out[i] != out[i])
+      out[i] = 0.0f;
   }
 }
 
@@ -358,8 +362,8 @@ FMOD_RESULT FMOD__System__close(FMOD_SYSTEM *) {
 
 FMOD_RESULT FMOD__System__release(FMOD_SYSTEM *) { return FMOD_OK; }
 
-FMOD_RESULT FMOD__System__createSound(FMOD_SYSTEM *, const void *data, uint32_t mode,
-                                      const snd_create_info *info, FMOD_SOUND **out) {
+FMOD_RESULT FMOD__System__createSound(FMOD_SYSTEM *, const void *data, uint32_t mode, const snd_create_info *info,
+                                      FMOD_SOUND **out) {
   if (!out) return FMOD_ERR;
   *out = nullptr;
   uint32_t length = info ? info->length : 0;
@@ -408,9 +412,9 @@ FMOD_RESULT FMOD__System__playSound(FMOD_SYSTEM *, FMOD_SOUND *sound, FMOD_CHANN
     v.sound = sound;
     v.volume.store(1.0f, std::memory_order_relaxed);
     v.paused.store(paused, std::memory_order_relaxed);
-    v.muted = KVT_input_net_session() && (current_app_mode == appmode_main_menu ||
-                                          current_app_mode == appmode_char_select ||
-                                          current_app_mode == appmode_local_input);
+    v.muted =
+        KVT_input_net_session() && (current_app_mode == appmode_main_menu || current_app_mode == appmode_char_select ||
+                                    current_app_mode == appmode_local_input);
     int32_t loops = sound->loops ? -1 : 0;
     v.loop_count.store(loops, std::memory_order_relaxed);
     v.rate = sound->rate;

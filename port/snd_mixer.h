@@ -12,10 +12,10 @@
 // Every call answers FMOD_OK (0) or 1 for an error. The device and voice state are ordinary
 // globals owned by the audio thread, outside the game image.
 #pragma once
+#include <SDL.h>
+
 #include <atomic>
 #include <cstdint>
-
-#include <SDL.h>
 
 typedef int32_t FMOD_RESULT;
 constexpr FMOD_RESULT FMOD_OK = 0;
@@ -25,9 +25,9 @@ constexpr uint32_t snd_mixer_version = 0x20000;
 constexpr int snd_mixer_rate = 48000;          // output frames per second
 constexpr int snd_mixer_buffer_frames = 1024;  // frames per device buffer
 constexpr int max_snd_voices = 64;
-constexpr int max_snd_sounds = 8192;            // registry size (for the network snapshot)
-constexpr int snd_decode_block_frames = 2048;   // Ogg frames decoded at a time
-constexpr double snd_steps_per_second = 62.5;   // game steps of 16 ms
+constexpr int max_snd_sounds = 8192;           // registry size (for the network snapshot)
+constexpr int snd_decode_block_frames = 2048;  // Ogg frames decoded at a time
+constexpr double snd_steps_per_second = 62.5;  // game steps of 16 ms
 
 // Mode bits of createSound.
 constexpr uint32_t snd_mode_default = 1;
@@ -60,23 +60,23 @@ struct snd_sound {
 // audio thread once the voice is started.
 struct snd_voice {
   snd_sound *sound;
-  std::atomic<bool> active;     // the audio thread mixes this voice
-  std::atomic<bool> paused;     // the audio thread skips this voice
+  std::atomic<bool> active;         // the audio thread mixes this voice
+  std::atomic<bool> paused;         // the audio thread skips this voice
   std::atomic<int32_t> loop_count;  // -1 endless, 0 once, n more repetitions
   std::atomic<float> volume;
-  double position;              // in source frames
-  stb_vorbis *decoder;          // open while an Ogg sound plays
-  uint32_t rate;                // source frames per second
-  int32_t decoded_count;        // frames in the decoded block
-  float carry[2];               // last frame of the previous decoded block
+  double position;        // in source frames
+  stb_vorbis *decoder;    // open while an Ogg sound plays
+  uint32_t rate;          // source frames per second
+  int32_t decoded_count;  // frames in the decoded block
+  float carry[2];         // last frame of the previous decoded block
   float decoded[snd_decode_block_frames * 2];
   // Game-side state (main thread only).
   bool playing;
   bool game_paused;
   bool endless;
   bool muted;
-  uint32_t end_step;     // from this step on the voice counts as finished
-  uint32_t pause_step;   // step at the start or at the last pause
+  uint32_t end_step;    // from this step on the voice counts as finished
+  uint32_t pause_step;  // step at the start or at the last pause
   uint32_t length_in_steps;
 };
 
@@ -104,12 +104,12 @@ FMOD_RESULT FMOD__System__close(FMOD_SYSTEM *system);
 FMOD_RESULT FMOD__System__release(FMOD_SYSTEM *system);
 // Creates a sound from WAV or Ogg Vorbis data in memory (length from info); 1 and a null sound
 // when the data is neither.
-FMOD_RESULT FMOD__System__createSound(FMOD_SYSTEM *system, const void *data, uint32_t mode,
-                                      const snd_create_info *info, FMOD_SOUND **sound);
+FMOD_RESULT FMOD__System__createSound(FMOD_SYSTEM *system, const void *data, uint32_t mode, const snd_create_info *info,
+                                      FMOD_SOUND **sound);
 // Starts a sound on the first free voice, paused when asked; 1 when no voice is free or an Ogg
 // decoder cannot be opened.
-FMOD_RESULT FMOD__System__playSound(FMOD_SYSTEM *system, FMOD_SOUND *sound, FMOD_CHANNELGROUP *group,
-                                    bool paused, FMOD_CHANNEL **channel);
+FMOD_RESULT FMOD__System__playSound(FMOD_SYSTEM *system, FMOD_SOUND *sound, FMOD_CHANNELGROUP *group, bool paused,
+                                    FMOD_CHANNEL **channel);
 // Stops every voice of the sound and frees it (a sound of the network snapshot is kept).
 FMOD_RESULT FMOD__Sound__release(FMOD_SOUND *sound);
 // Sets the voice's volume factor.

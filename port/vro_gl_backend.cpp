@@ -2,6 +2,7 @@
 #include "vro_gl_backend.h"
 
 #include <SDL.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +21,6 @@ static bool target_set_reported;
 static gl_object *current_device;
 static gl_object *current_context;
 
-
 // ---- mapping tables -------------------------------------------------------------------------------------
 unsigned vro_gl_blend_factor(uint32_t d3d_blend) {
   if (d3d_blend == 0 || d3d_blend == 1) return GL_ZERO;
@@ -31,11 +31,16 @@ unsigned vro_gl_blend_factor(uint32_t d3d_blend) {
 
 unsigned vro_gl_blend_op(uint32_t d3d_op) {
   switch (d3d_op) {
-    case 2: return GL_FUNC_SUBTRACT;
-    case 3: return GL_FUNC_REVERSE_SUBTRACT;
-    case 4: return GL_MIN;
-    case 5: return GL_MAX;
-    default: return GL_FUNC_ADD;
+    case 2:
+      return GL_FUNC_SUBTRACT;
+    case 3:
+      return GL_FUNC_REVERSE_SUBTRACT;
+    case 4:
+      return GL_MIN;
+    case 5:
+      return GL_MAX;
+    default:
+      return GL_FUNC_ADD;
   }
 }
 
@@ -54,13 +59,25 @@ struct vertex_format {
 
 bool vertex_format_of(uint32_t format, vertex_format *out) {
   switch (format) {
-    case 2: *out = {4, GL_FLOAT, 0, 16}; return true;
-    case 6: *out = {3, GL_FLOAT, 0, 12}; return true;
-    case 16: *out = {2, GL_FLOAT, 0, 8}; return true;
-    case 41: *out = {1, GL_FLOAT, 0, 4}; return true;
+    case 2:
+      *out = {4, GL_FLOAT, 0, 16};
+      return true;
+    case 6:
+      *out = {3, GL_FLOAT, 0, 12};
+      return true;
+    case 16:
+      *out = {2, GL_FLOAT, 0, 8};
+      return true;
+    case 41:
+      *out = {1, GL_FLOAT, 0, 4};
+      return true;
     case 28:
-    case 87: *out = {4, GL_UNSIGNED_BYTE, 1, 4}; return true;
-    default: *out = {4, GL_FLOAT, 0, 16}; return false;
+    case 87:
+      *out = {4, GL_UNSIGNED_BYTE, 1, 4};
+      return true;
+    default:
+      *out = {4, GL_FLOAT, 0, 16};
+      return false;
   }
 }
 
@@ -97,8 +114,7 @@ void unlink_object(gl_object *object) {
 // Clears every state entry that refers to the object.
 void unbind_object(gl_object *object) {
   gl_object **slots = &vro_gl_state.layout;
-  static_assert(offsetof(gl_state, targets) + 2 * sizeof(gl_object *) ==
-                gl_state_object_slots * sizeof(gl_object *));
+  static_assert(offsetof(gl_state, targets) + 2 * sizeof(gl_object *) == gl_state_object_slots * sizeof(gl_object *));
   for (int i = 0; i < gl_state_object_slots; ++i)
     if (slots[i] == object) slots[i] = nullptr;
   vro_gl_state.dirty_targets = 1;
@@ -173,8 +189,8 @@ void apply_targets() {
   GLenum status = gl.CheckFramebufferStatus(GL_FRAMEBUFFER);
   if (status != GL_FRAMEBUFFER_COMPLETE && !target_set_reported) {
     target_set_reported = true;
-    fprintf(stderr, "vro_gl: a render target set is not usable (status %x; colour %ux%u)\n", status,
-            first->width, first->height);
+    fprintf(stderr, "vro_gl: a render target set is not usable (status %x; colour %ux%u)\n", status, first->width,
+            first->height);
   }
   static const GLenum both[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
   gl.DrawBuffers(s.targets[1] ? 2 : 1, both);
@@ -481,9 +497,7 @@ void vro_gl_IASetIndexBuffer(gl_object *, gl_object *buffer, uint32_t format, ui
 
 void vro_gl_IASetPrimitiveTopology(gl_object *, uint32_t) {}
 void vro_gl_VSSetShader(gl_object *, gl_object *, void *const *, uint32_t) {}
-void vro_gl_PSSetShader(gl_object *, gl_object *shader, void *const *, uint32_t) {
-  vro_gl_state.pixel_shader = shader;
-}
+void vro_gl_PSSetShader(gl_object *, gl_object *shader, void *const *, uint32_t) { vro_gl_state.pixel_shader = shader; }
 
 void vro_gl_VSSetConstantBuffers(gl_object *, uint32_t slot, uint32_t count, gl_object *const *buffers) {
   copy_slots(vro_gl_state.constants, slot, count, buffers);
@@ -571,8 +585,8 @@ void vro_gl_Unmap(gl_object *, gl_object *resource, uint32_t) {
   if (resource->kind == gl_kind_buffer) upload_buffer(resource);
 }
 
-void vro_gl_UpdateSubresource(gl_object *, gl_object *resource, uint32_t, const D3D11_BOX *, const void *data,
-                              uint32_t, uint32_t) {
+void vro_gl_UpdateSubresource(gl_object *, gl_object *resource, uint32_t, const D3D11_BOX *, const void *data, uint32_t,
+                              uint32_t) {
   if (!resource || !data) return;
   if (resource->kind == gl_kind_buffer) {
     memcpy(resource->copy, data, resource->size);

@@ -175,7 +175,7 @@ constexpr uint32_t vro_bind_constant_buffer = 0x4;
 constexpr uint32_t vro_bind_shader_resource = 0x8;
 constexpr uint32_t vro_bind_render_target = 0x20;
 constexpr uint32_t vro_bind_depth_stencil = 0x40;
-constexpr uint32_t vro_format_r32g32b32a32_float = 2;   // four floats
+constexpr uint32_t vro_format_r32g32b32a32_float = 2;  // four floats
 constexpr uint32_t vro_format_r32g32b32_float = 6;
 constexpr uint32_t vro_format_r32g32_float = 16;
 constexpr uint32_t vro_format_r8g8b8a8_unorm = 28;
@@ -216,8 +216,8 @@ struct gl_layout_element {
 struct gl_object {
   int kind;
   int references;
-  unsigned name;       // OpenGL buffer, texture or sampler; 0 otherwise and for the back buffer
-  unsigned size;       // buffer bytes
+  unsigned name;  // OpenGL buffer, texture or sampler; 0 otherwise and for the back buffer
+  unsigned size;  // buffer bytes
   unsigned bind_flags;
   unsigned width, height;
   int is_backbuffer;
@@ -269,7 +269,7 @@ constexpr int gl_state_object_slots = 21;
 // Presenting state (gfx/vro_present): kept with the device for the whole run.
 struct vro_gl_present_state {
   unsigned scaled_framebuffer, scaled_colour, scaled_depth;  // offscreen picture, 0 until first use
-  int scaled_width, scaled_height;  // size its storage was last made for
+  int scaled_width, scaled_height;                           // size its storage was last made for
   bool screenshot_wanted;
   uint32_t presents_counted;  // presents while KVT_SCREENSHOTS is set
   uint32_t shots_taken;
@@ -284,8 +284,8 @@ extern gl_object *all_objects;  // every live object, newest first
 // framebuffer; needs the entry points of vro_gl_load.
 vro_hresult vro_gl_create_device(void *adapter, uint32_t driver_type, void *software, uint32_t flags,
                                  const uint32_t *feature_levels, uint32_t num_levels, uint32_t sdk_version,
-                                 const DXGI_SWAP_CHAIN_DESC *desc, gl_object **swap_chain,
-                                 gl_object **device, uint32_t *feature_level, gl_object **context);
+                                 const DXGI_SWAP_CHAIN_DESC *desc, gl_object **swap_chain, gl_object **device,
+                                 uint32_t *feature_level, gl_object **context);
 // The device and context made by the last vro_gl_create_device (null before); the device looks at
 // neither handle, so modules without the engine's handles pass these.
 gl_object *vro_gl_current_device();
@@ -296,30 +296,24 @@ int vro_gl_Release(gl_object *object);
 // Adds one reference; answers the new count (0 for null).
 int vro_gl_AddRef(gl_object *object);
 // Buffer with a zero-filled CPU copy of ByteWidth bytes (1 for 0), filled from initial when given.
-vro_hresult vro_gl_CreateBuffer(gl_object *device, const D3D11_BUFFER_DESC *desc,
-                                const D3D11_SUBRESOURCE_DATA *initial, gl_object **buffer);
+vro_hresult vro_gl_CreateBuffer(gl_object *device, const D3D11_BUFFER_DESC *desc, const D3D11_SUBRESOURCE_DATA *initial,
+                                gl_object **buffer);
 // 2-D texture by the format rule (depth, four floats, or BGRA bytes), nearest filtering, one level.
 vro_hresult vro_gl_CreateTexture2D(gl_object *device, const D3D11_TEXTURE2D_DESC *desc,
                                    const D3D11_SUBRESOURCE_DATA *initial, gl_object **texture);
 // Views refer to the resource and hold one reference on it; the description is not read.
-vro_hresult vro_gl_CreateShaderResourceView(gl_object *device, gl_object *resource, const void *desc,
-                                            gl_object **view);
-vro_hresult vro_gl_CreateRenderTargetView(gl_object *device, gl_object *resource, const void *desc,
-                                          gl_object **view);
-vro_hresult vro_gl_CreateDepthStencilView(gl_object *device, gl_object *resource, const void *desc,
-                                          gl_object **view);
+vro_hresult vro_gl_CreateShaderResourceView(gl_object *device, gl_object *resource, const void *desc, gl_object **view);
+vro_hresult vro_gl_CreateRenderTargetView(gl_object *device, gl_object *resource, const void *desc, gl_object **view);
+vro_hresult vro_gl_CreateDepthStencilView(gl_object *device, gl_object *resource, const void *desc, gl_object **view);
 // Blend state from RenderTarget[0].
 vro_hresult vro_gl_CreateBlendState(gl_object *device, const D3D11_BLEND_DESC *desc, gl_object **state);
-vro_hresult vro_gl_CreateDepthStencilState(gl_object *device, const D3D11_DEPTH_STENCIL_DESC *desc,
-                                           gl_object **state);
+vro_hresult vro_gl_CreateDepthStencilState(gl_object *device, const D3D11_DEPTH_STENCIL_DESC *desc, gl_object **state);
 // A kind-9 object without settings: rasterizer state has no effect.
-vro_hresult vro_gl_CreateRasterizerState(gl_object *device, const D3D11_RASTERIZER_DESC *desc,
-                                         gl_object **state);
+vro_hresult vro_gl_CreateRasterizerState(gl_object *device, const D3D11_RASTERIZER_DESC *desc, gl_object **state);
 vro_hresult vro_gl_CreateSamplerState(gl_object *device, const D3D11_SAMPLER_DESC *desc, gl_object **state);
 // Layout of the first min(count, 8) elements; offsets append after 0xFFFFFFFF.
-vro_hresult vro_gl_CreateInputLayout(gl_object *device, const D3D11_INPUT_ELEMENT_DESC *elements,
-                                     uint32_t count, const void *shader_bytes, size_t shader_size,
-                                     gl_object **layout);
+vro_hresult vro_gl_CreateInputLayout(gl_object *device, const D3D11_INPUT_ELEMENT_DESC *elements, uint32_t count,
+                                     const void *shader_bytes, size_t shader_size, gl_object **layout);
 // Shaders are identified by digest and size; an unknown file gives a shader that draws nothing.
 vro_hresult vro_gl_CreateVertexShader(gl_object *device, const void *bytes, size_t size, void *linkage,
                                       gl_object **shader);
@@ -342,21 +336,19 @@ void vro_gl_RSSetState(gl_object *context, gl_object *state);
 void vro_gl_RSSetViewports(gl_object *context, uint32_t count, const D3D11_VIEWPORT *viewports);
 void vro_gl_OMSetBlendState(gl_object *context, gl_object *blend, const float *factor, uint32_t mask);
 void vro_gl_OMSetDepthStencilState(gl_object *context, gl_object *depth, uint32_t reference);
-void vro_gl_OMSetRenderTargets(gl_object *context, uint32_t count, gl_object *const *views,
-                               gl_object *depth_view);
+void vro_gl_OMSetRenderTargets(gl_object *context, uint32_t count, gl_object *const *views, gl_object *depth_view);
 // Clears one colour target (bound alone for the clear), then restores the previous targets.
 void vro_gl_ClearRenderTargetView(gl_object *context, gl_object *view, const float colour[4]);
 // Clears depth (and stencil) of the currently bound targets.
-void vro_gl_ClearDepthStencilView(gl_object *context, gl_object *view, uint32_t flags, float depth,
-                                  uint8_t stencil);
+void vro_gl_ClearDepthStencilView(gl_object *context, gl_object *view, uint32_t flags, float depth, uint8_t stencil);
 // Hands out the CPU copy (kept between maps); row pitch width * 4 for textures.
-vro_hresult vro_gl_Map(gl_object *context, gl_object *resource, uint32_t subresource, uint32_t type,
-                       uint32_t flags, D3D11_MAPPED_SUBRESOURCE *mapped);
+vro_hresult vro_gl_Map(gl_object *context, gl_object *resource, uint32_t subresource, uint32_t type, uint32_t flags,
+                       D3D11_MAPPED_SUBRESOURCE *mapped);
 // Sends the whole CPU copy to OpenGL.
 void vro_gl_Unmap(gl_object *context, gl_object *resource, uint32_t subresource);
 // Whole-resource update from data (the box is not looked at).
-void vro_gl_UpdateSubresource(gl_object *context, gl_object *resource, uint32_t subresource,
-                              const D3D11_BOX *box, const void *data, uint32_t row_pitch, uint32_t depth_pitch);
+void vro_gl_UpdateSubresource(gl_object *context, gl_object *resource, uint32_t subresource, const D3D11_BOX *box,
+                              const void *data, uint32_t row_pitch, uint32_t depth_pitch);
 // Triangle list of count vertices from start, when the draw can be prepared.
 void vro_gl_Draw(gl_object *context, uint32_t count, uint32_t start);
 // Indexed triangle list, when the draw can be prepared and an index buffer is bound.
@@ -364,8 +356,7 @@ void vro_gl_DrawIndexed(gl_object *context, uint32_t count, uint32_t start, int3
 
 // ---- swap chain ----------------------------------------------------------------------------------------
 // A texture object standing for the window's back buffer; a render-target view of it means the window.
-vro_hresult vro_gl_GetBuffer(gl_object *swap_chain, uint32_t index, const void *interface_id,
-                             gl_object **surface);
+vro_hresult vro_gl_GetBuffer(gl_object *swap_chain, uint32_t index, const void *interface_id, gl_object **surface);
 // vro_gl_Present lives with presenting (gfx/vro_present.h).
 
 // ---- own operations ------------------------------------------------------------------------------------

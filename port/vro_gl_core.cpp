@@ -2,6 +2,7 @@
 #include "vro_gl_core.h"
 
 #include <SDL.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -15,7 +16,8 @@ struct gl_entry {
   size_t offset;
 };
 
-#define GL_ENTRY(n) {"gl" #n, offsetof(vro_gl_functions, n)}
+#define GL_ENTRY(n) \
+  { "gl" #n, offsetof(vro_gl_functions, n) }
 constexpr gl_entry gl_entries[] = {
     GL_ENTRY(CreateShader),
     GL_ENTRY(ShaderSource),

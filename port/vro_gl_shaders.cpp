@@ -44,19 +44,19 @@ const vro_gl_shader_id vro_gl_shader_ids[vro_gl_num_shader_ids] = {
 // ---- GLSL ---------------------------------------------------------------------------------------
 // The matrices are stored row by row and applied to row vectors, so the block is row_major and
 // positions multiply from the left.
-#define GLSL_HEADER                                                                              \
-  "#version 330 core\n"                                                                          \
+#define GLSL_HEADER                                                                                  \
+  "#version 330 core\n"                                                                              \
   "layout(std140, row_major) uniform matrix_buffer { mat4 view_matrix; mat4 projection_matrix; };\n" \
-  "layout(std140) uniform global_data { float brightness; float contrast; float alpha_black;\n"  \
+  "layout(std140) uniform global_data { float brightness; float contrast; float alpha_black;\n"      \
   "  float alpha_level; float screen_width; float screen_height; float horizontal; float empty2; };\n"
 
-#define VS_WORLD_POSITION                                                                        \
-  "layout(location = 0) in vec3 position;\n"                                                     \
+#define VS_WORLD_POSITION                    \
+  "layout(location = 0) in vec3 position;\n" \
   "vec4 place() { return (vec4(position, 1.0) * view_matrix) * projection_matrix; }\n"
 
-#define VS_SCREEN_POSITION                                                                       \
-  "layout(location = 0) in vec4 position;\n"                                                     \
-  "vec4 place() { return vec4(2.0 * position.x / screen_width - 1.0,\n"                          \
+#define VS_SCREEN_POSITION                                              \
+  "layout(location = 0) in vec4 position;\n"                            \
+  "vec4 place() { return vec4(2.0 * position.x / screen_width - 1.0,\n" \
   "                           1.0 - 2.0 * position.y / screen_height, position.z, position.w); }\n"
 
 // Colour bytes arrive as blue, green, red, alpha.
@@ -64,25 +64,25 @@ const vro_gl_shader_id vro_gl_shader_ids[vro_gl_num_shader_ids] = {
 #define VS_UV "layout(location = 1) in vec2 uv;\nout vec2 v_uv;\n"
 #define VS_WEIGHT "layout(location = 2) in float weight;\nout float v_weight;\n"
 
-#define FS_COMMON                                                                                \
-  "uniform sampler2D shader_texture;\n"                                                          \
-  "uniform sampler2D shader_texture1;\n"                                                         \
-  "layout(location = 0) out vec4 target0;\n"                                                     \
-  "layout(location = 1) out vec4 target1;\n"                                                     \
-  "vec3 grade(vec3 c) { return (c + brightness) * contrast; }\n"                                 \
-  "float luminance(vec3 c) { return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b; }\n"             \
+#define FS_COMMON                                                                    \
+  "uniform sampler2D shader_texture;\n"                                              \
+  "uniform sampler2D shader_texture1;\n"                                             \
+  "layout(location = 0) out vec4 target0;\n"                                         \
+  "layout(location = 1) out vec4 target1;\n"                                         \
+  "vec3 grade(vec3 c) { return (c + brightness) * contrast; }\n"                     \
+  "float luminance(vec3 c) { return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b; }\n" \
   "vec4 bright(vec4 c) { return luminance(c.rgb) > 0.9 ? c : vec4(0.0, 0.0, 0.0, 1.0); }\n"
 
-static const char vs_world_colour[] = GLSL_HEADER VS_WORLD_POSITION VS_COLOUR
-    "void main() { gl_Position = place(); v_colour = colour.zyxw; }\n";
+static const char vs_world_colour[] =
+    GLSL_HEADER VS_WORLD_POSITION VS_COLOUR "void main() { gl_Position = place(); v_colour = colour.zyxw; }\n";
 static const char vs_world_textured[] = GLSL_HEADER VS_WORLD_POSITION VS_UV VS_COLOUR
     "void main() { gl_Position = place(); v_uv = uv; v_colour = colour.zyxw; }\n";
 static const char vs_world_weighted[] = GLSL_HEADER VS_WORLD_POSITION VS_UV VS_WEIGHT VS_COLOUR
     "void main() { gl_Position = place(); v_uv = uv; v_weight = weight; v_colour = colour.zyxw; }\n";
 static const char vs_screen_textured[] = GLSL_HEADER VS_SCREEN_POSITION VS_UV VS_COLOUR
     "void main() { gl_Position = place(); v_uv = uv; v_colour = colour.zyxw; }\n";
-static const char vs_screen_colour[] = GLSL_HEADER VS_SCREEN_POSITION VS_COLOUR
-    "void main() { gl_Position = place(); v_colour = colour.zyxw; }\n";
+static const char vs_screen_colour[] =
+    GLSL_HEADER VS_SCREEN_POSITION VS_COLOUR "void main() { gl_Position = place(); v_colour = colour.zyxw; }\n";
 
 #define FS_IN_COLOUR "in vec4 v_colour;\n"
 #define FS_IN_UV "in vec2 v_uv;\n"
@@ -209,8 +209,7 @@ const char *vro_gl_identify_shader(const void *bytes, size_t size, bool pixel) {
 }
 
 // ---- building -----------------------------------------------------------------------------------------
-static unsigned compile_stage(GLenum stage, const char *source, const char *stage_name,
-                              const char *program_name) {
+static unsigned compile_stage(GLenum stage, const char *source, const char *stage_name, const char *program_name) {
   GLuint shader = gl.CreateShader(stage);
   gl.ShaderSource(shader, 1, &source, nullptr);
   gl.CompileShader(shader);
@@ -276,8 +275,8 @@ bool vro_gl_build_programs() {
   }
   gl.UseProgram(0);
   const char *version = reinterpret_cast<const char *>(gl.GetString(GL_VERSION));
-  fprintf(stderr, "vro_gl: %s, %d of %d shader programs built\n", version ? version : "(unknown)",
-          built, vro_gl_num_programs);
+  fprintf(stderr, "vro_gl: %s, %d of %d shader programs built\n", version ? version : "(unknown)", built,
+          vro_gl_num_programs);
   return failures == 0;
 }
 

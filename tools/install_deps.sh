@@ -4,7 +4,8 @@ set -euo pipefail
 PKGS=(g++ cmake ninja-build ccache pkg-config
       libsdl2-dev zlib1g-dev libstb-dev musl-dev
       libgtest-dev libgmock-dev libbenchmark-dev
-      libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 binutils)
+      libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 binutils
+      clang-format)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -62,8 +62,8 @@ bool set_up(bench_scene &s) {
   std::vector<kvt_pack_source> sources;
   for (const char *name : {"sprite"})
     for (const char *ext : {".vso", ".pso"})
-      sources.push_back({std::string("shaders\\dx11\\") + name + ext,
-                         read_file(std::string(KVT_SHADER_DIR) + "/" + name + ext)});
+      sources.push_back(
+          {std::string("shaders\\dx11\\") + name + ext, read_file(std::string(KVT_SHADER_DIR) + "/" + name + ext)});
   std::vector<uint8_t> pack;
   std::string error;
   if (!kvt_pack_build(sources, &pack, &error) || !kvt_pack_write_file("/tmp/kvt_gfx_bench.zdp", pack, &error))

@@ -13,15 +13,34 @@ namespace {
 
 std::vector<uint8_t> tone_wav(uint32_t rate, uint32_t frames) {
   std::vector<uint8_t> b;
-  auto u16 = [&](uint32_t v) { b.push_back((uint8_t)v); b.push_back((uint8_t)(v >> 8)); };
-  auto u32 = [&](uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); };
-  auto id = [&](const char *s) { for (int i = 0; i < 4; i++) b.push_back((uint8_t)s[i]); };
-  id("RIFF"); u32(36 + frames * 4); id("WAVE");
-  id("fmt "); u32(16); u16(1); u16(2); u32(rate); u32(rate * 4); u16(4); u16(16);
-  id("data"); u32(frames * 4);
+  auto u16 = [&](uint32_t v) {
+    b.push_back((uint8_t)v);
+    b.push_back((uint8_t)(v >> 8));
+  };
+  auto u32 = [&](uint32_t v) {
+    u16(v & 0xFFFF);
+    u16(v >> 16);
+  };
+  auto id = [&](const char *s) {
+    for (int i = 0; i < 4; i++) b.push_back((uint8_t)s[i]);
+  };
+  id("RIFF");
+  u32(36 + frames * 4);
+  id("WAVE");
+  id("fmt ");
+  u32(16);
+  u16(1);
+  u16(2);
+  u32(rate);
+  u32(rate * 4);
+  u16(4);
+  u16(16);
+  id("data");
+  u32(frames * 4);
   for (uint32_t i = 0; i < frames; i++) {
     int16_t s = (int16_t)(3000 * std::sin(i * 0.05));
-    u16((uint16_t)s); u16((uint16_t)s);
+    u16((uint16_t)s);
+    u16((uint16_t)s);
   }
   return b;
 }

@@ -26,16 +26,16 @@ namespace kvt_lobby {
 
 // Fixed limits; the server uses the defaults.
 struct lobby_limits {
-    size_t max_games = 200;
-    int per_address = 8;
-    int max_connections = 4096;       // all addresses together; lowered to fit the descriptor limit
-    int line_timeout_ms = 90000;      // for a whole request line, and a waiting host's silence
-    int relay_timeout_ms = 120000;
-    int write_timeout_ms = 20000;
-    int ready_timeout_ms = 20000;     // host's answer to JOINED
-    int host_answer_ms = 40000;       // joiner's wait for the host's hand-over
-    int host_poll_ms = 250;
-    int refusal_delay_ms = 400;
+  size_t max_games = 200;
+  int per_address = 8;
+  int max_connections = 4096;   // all addresses together; lowered to fit the descriptor limit
+  int line_timeout_ms = 90000;  // for a whole request line, and a waiting host's silence
+  int relay_timeout_ms = 120000;
+  int write_timeout_ms = 20000;
+  int ready_timeout_ms = 20000;  // host's answer to JOINED
+  int host_answer_ms = 40000;    // joiner's wait for the host's hand-over
+  int host_poll_ms = 250;
+  int refusal_delay_ms = 400;
 };
 
 // Stack size of a connection thread: small, so thousands of idle connections fit in little memory.
@@ -48,29 +48,29 @@ constexpr size_t max_line_bytes = 1025;
 
 // One TCP connection; the descriptor is closed when the last shared handle goes.
 struct stream {
-    int fd = -1;
-    explicit stream(int f) : fd(f) {}
-    stream(const stream &) = delete;
-    stream &operator=(const stream &) = delete;
-    ~stream();
+  int fd = -1;
+  explicit stream(int f) : fd(f) {}
+  stream(const stream &) = delete;
+  stream &operator=(const stream &) = delete;
+  ~stream();
 };
 using stream_handle = std::shared_ptr<stream>;
 
 // Buffered reader over one connection; bytes past the last line stay here for the relay.
 struct line_reader {
-    stream_handle s;
-    std::unique_ptr<char[]> buf;
-    size_t start = 0, end = 0;
-    explicit line_reader(stream_handle h);
+  stream_handle s;
+  std::unique_ptr<char[]> buf;
+  size_t start = 0, end = 0;
+  explicit line_reader(stream_handle h);
 };
 
 enum class read_status { line, end, error };
 
 struct read_result {
-    read_status status = read_status::error;
-    std::string text;        // the line without LF (and without a CR before it)
-    std::string error;       // for read_status::error
-    bool timed_out = false;  // the error was the time-out
+  read_status status = read_status::error;
+  std::string text;        // the line without LF (and without a CR before it)
+  std::string error;       // for read_status::error
+  bool timed_out = false;  // the error was the time-out
 };
 
 // Reads one line; the whole line must arrive within timeout_ms (partial bytes stay buffered).
@@ -98,147 +98,150 @@ long raise_descriptor_limit();
 // fail (and drops what was queued); dropped senders make a waiting receive return early.
 template <class T>
 struct channel_core {
-    std::mutex m;
-    std::condition_variable cv;
-    std::deque<T> items;
-    int senders = 1;
-    bool receiver_alive = true;
+  std::mutex m;
+  std::condition_variable cv;
+  std::deque<T> items;
+  int senders = 1;
+  bool receiver_alive = true;
 };
 
 template <class T>
 class channel_sender {
-public:
-    channel_sender() = default;
-    explicit channel_sender(std::shared_ptr<channel_core<T>> c) : core_(std::move(c)) {}
-    channel_sender(channel_sender &&o) noexcept = default;
-    channel_sender &operator=(channel_sender &&o) noexcept {
-        if (this != &o) { release(); core_ = std::move(o.core_); }
-        return *this;
+ public:
+  channel_sender() = default;
+  explicit channel_sender(std::shared_ptr<channel_core<T>> c) : core_(std::move(c)) {}
+  channel_sender(channel_sender &&o) noexcept = default;
+  channel_sender &operator=(channel_sender &&o) noexcept {
+    if (this != &o) {
+      release();
+      core_ = std::move(o.core_);
     }
-    ~channel_sender() { release(); }
-    // Queues the value; false when the receiver has gone (the value is dropped).
-    bool send(T value) {
-        if (!core_) return false;
-        std::lock_guard<std::mutex> lock(core_->m);
-        if (!core_->receiver_alive) return false;
-        core_->items.push_back(std::move(value));
-        core_->cv.notify_all();
-        return true;
-    }
+    return *this;
+  }
+  ~channel_sender() { release(); }
+  // Queues the value; false when the receiver has gone (the value is dropped).
+  bool send(T value) {
+    if (!core_) return false;
+    std::lock_guard<std::mutex> lock(core_->m);
+    if (!core_->receiver_alive) return false;
+    core_->items.push_back(std::move(value));
+    core_->cv.notify_all();
+    return true;
+  }
 
-    // True when the receiver has gone (a send would fail).
-    bool receiver_gone() {
-        if (!core_) return true;
-        std::lock_guard<std::mutex> lock(core_->m);
-        return !core_->receiver_alive;
-    }
+  // True when the receiver has gone (a send would fail).
+  bool receiver_gone() {
+    if (!core_) return true;
+    std::lock_guard<std::mutex> lock(core_->m);
+    return !core_->receiver_alive;
+  }
 
-private:
-    void release() {
-        if (!core_) return;
-        {
-            std::lock_guard<std::mutex> lock(core_->m);
-            core_->senders--;
-            core_->cv.notify_all();
-        }
-        core_.reset();
+ private:
+  void release() {
+    if (!core_) return;
+    {
+      std::lock_guard<std::mutex> lock(core_->m);
+      core_->senders--;
+      core_->cv.notify_all();
     }
-    std::shared_ptr<channel_core<T>> core_;
+    core_.reset();
+  }
+  std::shared_ptr<channel_core<T>> core_;
 };
 
 template <class T>
 class channel_receiver {
-public:
-    channel_receiver() = default;
-    explicit channel_receiver(std::shared_ptr<channel_core<T>> c) : core_(std::move(c)) {}
-    channel_receiver(channel_receiver &&o) noexcept = default;
-    channel_receiver &operator=(channel_receiver &&) = delete;
-    ~channel_receiver() {
-        if (!core_) return;
-        std::deque<T> dropped;  // destroyed outside the lock: items may own other channel ends
-        std::lock_guard<std::mutex> lock(core_->m);
-        core_->receiver_alive = false;
-        dropped.swap(core_->items);
-    }
-    // Takes a value if one is queued, without waiting.
-    std::optional<T> try_recv() { return recv_for(std::chrono::milliseconds(0)); }
-    // Waits up to the duration for a value; nothing on time-out or when every sender has gone.
-    std::optional<T> recv_for(std::chrono::milliseconds wait) {
-        std::unique_lock<std::mutex> lock(core_->m);
-        core_->cv.wait_for(lock, wait, [&] { return !core_->items.empty() || core_->senders == 0; });
-        if (core_->items.empty()) return std::nullopt;
-        T v = std::move(core_->items.front());
-        core_->items.pop_front();
-        return v;
-    }
+ public:
+  channel_receiver() = default;
+  explicit channel_receiver(std::shared_ptr<channel_core<T>> c) : core_(std::move(c)) {}
+  channel_receiver(channel_receiver &&o) noexcept = default;
+  channel_receiver &operator=(channel_receiver &&) = delete;
+  ~channel_receiver() {
+    if (!core_) return;
+    std::deque<T> dropped;  // destroyed outside the lock: items may own other channel ends
+    std::lock_guard<std::mutex> lock(core_->m);
+    core_->receiver_alive = false;
+    dropped.swap(core_->items);
+  }
+  // Takes a value if one is queued, without waiting.
+  std::optional<T> try_recv() { return recv_for(std::chrono::milliseconds(0)); }
+  // Waits up to the duration for a value; nothing on time-out or when every sender has gone.
+  std::optional<T> recv_for(std::chrono::milliseconds wait) {
+    std::unique_lock<std::mutex> lock(core_->m);
+    core_->cv.wait_for(lock, wait, [&] { return !core_->items.empty() || core_->senders == 0; });
+    if (core_->items.empty()) return std::nullopt;
+    T v = std::move(core_->items.front());
+    core_->items.pop_front();
+    return v;
+  }
 
-    // True when every sender has gone (nothing more can arrive once the queue is empty).
-    bool senders_gone() {
-        std::lock_guard<std::mutex> lock(core_->m);
-        return core_->senders == 0;
-    }
+  // True when every sender has gone (nothing more can arrive once the queue is empty).
+  bool senders_gone() {
+    std::lock_guard<std::mutex> lock(core_->m);
+    return core_->senders == 0;
+  }
 
-private:
-    std::shared_ptr<channel_core<T>> core_;
+ private:
+  std::shared_ptr<channel_core<T>> core_;
 };
 
 // Makes a queue with one sender and its receiver.
 template <class T>
 std::pair<channel_sender<T>, channel_receiver<T>> make_channel() {
-    auto c = std::make_shared<channel_core<T>>();
-    return {channel_sender<T>(c), channel_receiver<T>(c)};
+  auto c = std::make_shared<channel_core<T>>();
+  return {channel_sender<T>(c), channel_receiver<T>(c)};
 }
 
 // What a joiner's thread hands to the host's thread.
 struct Joiner {
-    stream_handle joiner_stream;                // the host's thread writes to the joiner through it
-    std::string name;                           // the joiner's player name
-    channel_sender<stream_handle> reply;        // carries the host's stream back
-    channel_receiver<bool> ok_written;          // ends when the joiner has been sent "OK" (or gave up)
+  stream_handle joiner_stream;          // the host's thread writes to the joiner through it
+  std::string name;                     // the joiner's player name
+  channel_sender<stream_handle> reply;  // carries the host's stream back
+  channel_receiver<bool> ok_written;    // ends when the joiner has been sent "OK" (or gave up)
 };
 
 struct Game {
-    std::string name, host, build_id;
-    std::optional<std::string> salt, verifier, character;
-    std::chrono::steady_clock::time_point start;
-    channel_sender<Joiner> joiners;
+  std::string name, host, build_id;
+  std::optional<std::string> salt, verifier, character;
+  std::chrono::steady_clock::time_point start;
+  channel_sender<Joiner> joiners;
 };
 
 class Lobby : public std::enable_shared_from_this<Lobby> {
-public:
-    explicit Lobby(const lobby_limits &limits);
-    // Accepts connections for ever, one detached thread each.
-    [[noreturn]] void serve(int listener);
-    // Runs one connection from admission to close.
-    void connection(stream_handle s, const std::string &ip);
+ public:
+  explicit Lobby(const lobby_limits &limits);
+  // Accepts connections for ever, one detached thread each.
+  [[noreturn]] void serve(int listener);
+  // Runs one connection from admission to close.
+  void connection(stream_handle s, const std::string &ip);
 
-private:
-    struct connection_info {
-        std::string ip, name, build_id, nonce;
-    };
-    // The request loop; returns "" or the error that ended the connection.
-    std::string talk(line_reader &reader, connection_info &me);
-    // HOST from the request loop; returns "" or the error that ended the connection; sets
-    // *stays when the connection goes on in the request loop (the list was full).
-    std::string host(line_reader &reader, connection_info &me, const request &q, bool &stays);
-    // The host's wait after HOSTING; returns "" or the error that ended the connection. The
-    // queue is taken over and dropped on return, so late joiners learn at once that it is gone.
-    std::string wait_for_joiner(line_reader &reader, channel_receiver<Joiner> joiners);
-    // JOIN; returns true when the connection has ended (with *error set).
-    bool join(line_reader &reader, connection_info &me, uint32_t id,
-              const std::optional<std::string> &proof, std::string &error);
-    std::string list_lines(const std::string &build_id);
+ private:
+  struct connection_info {
+    std::string ip, name, build_id, nonce;
+  };
+  // The request loop; returns "" or the error that ended the connection.
+  std::string talk(line_reader &reader, connection_info &me);
+  // HOST from the request loop; returns "" or the error that ended the connection; sets
+  // *stays when the connection goes on in the request loop (the list was full).
+  std::string host(line_reader &reader, connection_info &me, const request &q, bool &stays);
+  // The host's wait after HOSTING; returns "" or the error that ended the connection. The
+  // queue is taken over and dropped on return, so late joiners learn at once that it is gone.
+  std::string wait_for_joiner(line_reader &reader, channel_receiver<Joiner> joiners);
+  // JOIN; returns true when the connection has ended (with *error set).
+  bool join(line_reader &reader, connection_info &me, uint32_t id, const std::optional<std::string> &proof,
+            std::string &error);
+  std::string list_lines(const std::string &build_id);
 
-    lobby_limits limits_;
-    std::atomic<uint32_t> next_id_{1};
-    std::atomic<int> connections_{0};
-    // Everything the connection threads share, behind mutex_.
-    struct State {
-        std::unordered_map<uint32_t, Game> games;
-        std::unordered_map<std::string, int> counts;  // an entry only while its count is 1 or more
-    };
-    std::mutex mutex_;
-    State state_;
+  lobby_limits limits_;
+  std::atomic<uint32_t> next_id_{1};
+  std::atomic<int> connections_{0};
+  // Everything the connection threads share, behind mutex_.
+  struct State {
+    std::unordered_map<uint32_t, Game> games;
+    std::unordered_map<std::string, int> counts;  // an entry only while its count is 1 or more
+  };
+  std::mutex mutex_;
+  State state_;
 };
 
 }  // namespace kvt_lobby

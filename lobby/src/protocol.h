@@ -21,21 +21,21 @@ constexpr size_t max_character_digits = 480;
 enum class request_kind { hello, host, list, join, ping, ready };
 
 struct request {
-    request_kind kind = request_kind::ping;
-    uint32_t protocol = 0;                  // HELLO
-    std::string build_id;                   // HELLO: 16 lower-case hex digits
-    std::string name;                       // HELLO: player name; HOST: game name
-    std::optional<std::string> salt;        // HOST: 16 hex digits, absent for "-"
-    std::optional<std::string> verifier;    // HOST: 64 hex digits, absent for "-"
-    std::optional<std::string> character;   // HOST: even count of hex digits, absent for "-"
-    uint32_t game_id = 0;                   // JOIN
-    std::optional<std::string> proof;       // JOIN: 64 hex digits, absent for "-"
+  request_kind kind = request_kind::ping;
+  uint32_t protocol = 0;                 // HELLO
+  std::string build_id;                  // HELLO: 16 lower-case hex digits
+  std::string name;                      // HELLO: player name; HOST: game name
+  std::optional<std::string> salt;       // HOST: 16 hex digits, absent for "-"
+  std::optional<std::string> verifier;   // HOST: 64 hex digits, absent for "-"
+  std::optional<std::string> character;  // HOST: even count of hex digits, absent for "-"
+  uint32_t game_id = 0;                  // JOIN
+  std::optional<std::string> proof;      // JOIN: 64 hex digits, absent for "-"
 };
 
 struct parse_result {
-    bool ok = false;
-    request req;          // valid when ok
-    std::string error;    // the refusal text when not ok
+  bool ok = false;
+  request req;        // valid when ok
+  std::string error;  // the refusal text when not ok
 };
 
 // Parses one line's content into a request or the refusal text; any bytes are safe input.

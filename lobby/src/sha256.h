@@ -13,10 +13,10 @@
 namespace kvt_lobby {
 
 struct sha256_state {
-    uint32_t h[8];
-    uint64_t length;      // bytes hashed so far
-    uint8_t block[64];    // partial block waiting for more bytes
-    size_t block_used;
+  uint32_t h[8];
+  uint64_t length;    // bytes hashed so far
+  uint8_t block[64];  // partial block waiting for more bytes
+  size_t block_used;
 };
 
 // Starts a new digest.

@@ -6,8 +6,7 @@
 #pragma once
 #include "core/ec_types.h"
 
-#define KVT_ASSERT(expr) \
-  ((expr) ? true : __wrap_assert_failed(#expr, __FILE__, __PRETTY_FUNCTION__, __LINE__, false))
+#define KVT_ASSERT(expr) ((expr) ? true : __wrap_assert_failed(#expr, __FILE__, __PRETTY_FUNCTION__, __LINE__, false))
 // As KVT_ASSERT, but reports the given text in place of the expression (for checks whose
 // report names a variable, e.g. KVT_ASSERT_TEXT(fd >= 0, "file")).
 #define KVT_ASSERT_TEXT(expr, text) \
@@ -22,8 +21,7 @@ extern uint32_t frames;
 
 // Reports a failed assertion: stderr line once per site (at most 512 sites), counts repeats,
 // then assert_failed(). Always answers false.
-bool __wrap_assert_failed(const char *expression, const char *file, const char *signature, int line,
-                          bool stack);
+bool __wrap_assert_failed(const char *expression, const char *file, const char *signature, int line, bool stack);
 // Writes the four debug-log lines once per (line, file) site. Always answers false.
 bool assert_failed(const char *expression, const char *file, const char *signature, int line, bool stack);
 // Whether the (line, file) site was logged before; records it when not.

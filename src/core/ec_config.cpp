@@ -28,7 +28,8 @@ struct config_key_definition {
   double default_value;
 };
 
-#define KEY(field, kind, value) {kind, offsetof(config_data, field), (double)(value)}
+#define KEY(field, kind, value) \
+  { kind, offsetof(config_data, field), (double)(value) }
 constexpr config_key_definition config_keys[num_config_keys] = {
     KEY(version, kind_int, config_current_version),
     KEY(fullscreen, kind_bool, 0),
@@ -117,9 +118,18 @@ constexpr config_key_definition config_keys[num_config_keys] = {
 constexpr int first_key_code = 31;  // keys 31..80 are the key bindings
 
 enum config_key_index {
-  key_version = 0, key_window_width = 4, key_window_height = 5, key_camera_dist = 6,
-  key_gamma = 7, key_quality_lighting = 9, key_music_volume = 11, key_combat_volume = 12,
-  key_sfx_volume = 13, key_default_style = 17, key_map_mode = 19, key_map_transparency = 20,
+  key_version = 0,
+  key_window_width = 4,
+  key_window_height = 5,
+  key_camera_dist = 6,
+  key_gamma = 7,
+  key_quality_lighting = 9,
+  key_music_volume = 11,
+  key_combat_volume = 12,
+  key_sfx_volume = 13,
+  key_default_style = 17,
+  key_map_mode = 19,
+  key_map_transparency = 20,
   key_latest_news = 21,
 };
 
@@ -143,9 +153,15 @@ int32_t clamp_int(int32_t value, int32_t below_zero_gives, int32_t limit, int32_
 void set_key_default(config_data *record, int index) {
   char *field = (char *)record + config_keys[index].offset;
   switch (config_keys[index].kind) {
-    case kind_bool: *(bool *)field = config_keys[index].default_value != 0; break;
-    case kind_float: *(float *)field = (float)config_keys[index].default_value; break;
-    default: *(int32_t *)field = (int32_t)config_keys[index].default_value; break;
+    case kind_bool:
+      *(bool *)field = config_keys[index].default_value != 0;
+      break;
+    case kind_float:
+      *(float *)field = (float)config_keys[index].default_value;
+      break;
+    default:
+      *(int32_t *)field = (int32_t)config_keys[index].default_value;
+      break;
   }
 }
 
@@ -159,22 +175,87 @@ void camera_follows_window() {
 }  // namespace
 
 const char config_key_names[num_config_keys][64] = {
-    "version", "fullscreen", "borderless", "vsync", "window_width", "window_height",
-    "camera_dist", "gamma", "screen_shake", "quality_lighting", "bloom", "music_volume",
-    "combat_volume", "sfx_volume", "show_helm", "auto_walk_up_one", "always_show_item_names",
-    "default_style", "hp_bar", "map_mode", "map_transparency", "latest_news", "first_tips",
-    "rain", "pickup_seeds", "gamepad", "xbox_input", "direction_dig", "cloud_saves",
-    "verbose_loading", "damage_numbers", "key_move_left", "key_move_right", "key_move_up",
-    "key_crouch", "key_jump", "key_interact", "key_recharge", "key_sleep", "key_shift",
-    "key_ctrl", "key_hotbar_1", "key_hotbar_alt_1", "key_hotbar_2", "key_hotbar_alt_2",
-    "key_hotbar_3", "key_hotbar_alt_3", "key_hotbar_4", "key_hotbar_alt_4", "key_hotbar_5",
-    "key_hotbar_alt_5", "key_hotbar_6", "key_hotbar_alt_6", "key_hotbar_7", "key_hotbar_alt_7",
-    "key_hotbar_8", "key_hotbar_alt_8", "key_hotbar_9", "key_hotbar_alt_9", "key_hotbar_10",
-    "key_hotbar_alt_10", "key_hotbar_11", "key_hotbar_alt_11", "key_hotbar_12",
-    "key_hotbar_alt_12", "key_inventory", "key_inventory_alt", "key_crafting",
-    "key_crafting_alt", "key_minimap", "key_minimap_alt", "key_minimap_up", "key_minimap_down",
-    "key_survival", "key_enter", "key_escape", "key_recall", "key_story_log",
-    "key_achievement_panel", "key_directional_dig", "key_quest_log",
+    "version",
+    "fullscreen",
+    "borderless",
+    "vsync",
+    "window_width",
+    "window_height",
+    "camera_dist",
+    "gamma",
+    "screen_shake",
+    "quality_lighting",
+    "bloom",
+    "music_volume",
+    "combat_volume",
+    "sfx_volume",
+    "show_helm",
+    "auto_walk_up_one",
+    "always_show_item_names",
+    "default_style",
+    "hp_bar",
+    "map_mode",
+    "map_transparency",
+    "latest_news",
+    "first_tips",
+    "rain",
+    "pickup_seeds",
+    "gamepad",
+    "xbox_input",
+    "direction_dig",
+    "cloud_saves",
+    "verbose_loading",
+    "damage_numbers",
+    "key_move_left",
+    "key_move_right",
+    "key_move_up",
+    "key_crouch",
+    "key_jump",
+    "key_interact",
+    "key_recharge",
+    "key_sleep",
+    "key_shift",
+    "key_ctrl",
+    "key_hotbar_1",
+    "key_hotbar_alt_1",
+    "key_hotbar_2",
+    "key_hotbar_alt_2",
+    "key_hotbar_3",
+    "key_hotbar_alt_3",
+    "key_hotbar_4",
+    "key_hotbar_alt_4",
+    "key_hotbar_5",
+    "key_hotbar_alt_5",
+    "key_hotbar_6",
+    "key_hotbar_alt_6",
+    "key_hotbar_7",
+    "key_hotbar_alt_7",
+    "key_hotbar_8",
+    "key_hotbar_alt_8",
+    "key_hotbar_9",
+    "key_hotbar_alt_9",
+    "key_hotbar_10",
+    "key_hotbar_alt_10",
+    "key_hotbar_11",
+    "key_hotbar_alt_11",
+    "key_hotbar_12",
+    "key_hotbar_alt_12",
+    "key_inventory",
+    "key_inventory_alt",
+    "key_crafting",
+    "key_crafting_alt",
+    "key_minimap",
+    "key_minimap_alt",
+    "key_minimap_up",
+    "key_minimap_down",
+    "key_survival",
+    "key_enter",
+    "key_escape",
+    "key_recall",
+    "key_story_log",
+    "key_achievement_panel",
+    "key_directional_dig",
+    "key_quest_log",
 };
 
 void config_reset_key_bindings() {
@@ -186,9 +267,15 @@ void config_set_value(int index, const char *text) {
   if (!KVT_ASSERT(text)) return;
   char *field = (char *)&config + config_keys[index].offset;
   switch (config_keys[index].kind) {
-    case kind_bool: *(bool *)field = text_to_int(text) != 0; break;
-    case kind_float: *(float *)field = (float)atof(text); break;
-    default: *(int32_t *)field = text_to_int(text); break;
+    case kind_bool:
+      *(bool *)field = text_to_int(text) != 0;
+      break;
+    case kind_float:
+      *(float *)field = (float)atof(text);
+      break;
+    default:
+      *(int32_t *)field = text_to_int(text);
+      break;
   }
   switch (index) {
     case key_window_width:
@@ -199,19 +286,38 @@ void config_set_value(int index, const char *text) {
       if (config.window_height < 720) config.window_height = 720;
       camera_follows_window();
       break;
-    case key_camera_dist: config.camera_dist = clamp_float(config.camera_dist, 20.0f, 41.5f); break;
-    case key_gamma: config.gamma = clamp_float(config.gamma, 0.1f, 2.0f); break;
-    case key_quality_lighting: config.quality_lighting = clamp_int(config.quality_lighting, 0, 4, 2); break;
-    case key_music_volume: config.music_volume = clamp_float(config.music_volume, 0.0f, 1.0f); break;
-    case key_combat_volume: config.combat_volume = clamp_float(config.combat_volume, 0.0f, 1.0f); break;
-    case key_sfx_volume: config.sfx_volume = clamp_float(config.sfx_volume, 0.0f, 1.0f); break;
-    case key_default_style: config.default_style = clamp_int(config.default_style, 0, 5, 4); break;
-    case key_map_mode: config.map_mode = clamp_int(config.map_mode, 0, 4, 3); break;
+    case key_camera_dist:
+      config.camera_dist = clamp_float(config.camera_dist, 20.0f, 41.5f);
+      break;
+    case key_gamma:
+      config.gamma = clamp_float(config.gamma, 0.1f, 2.0f);
+      break;
+    case key_quality_lighting:
+      config.quality_lighting = clamp_int(config.quality_lighting, 0, 4, 2);
+      break;
+    case key_music_volume:
+      config.music_volume = clamp_float(config.music_volume, 0.0f, 1.0f);
+      break;
+    case key_combat_volume:
+      config.combat_volume = clamp_float(config.combat_volume, 0.0f, 1.0f);
+      break;
+    case key_sfx_volume:
+      config.sfx_volume = clamp_float(config.sfx_volume, 0.0f, 1.0f);
+      break;
+    case key_default_style:
+      config.default_style = clamp_int(config.default_style, 0, 5, 4);
+      break;
+    case key_map_mode:
+      config.map_mode = clamp_int(config.map_mode, 0, 4, 3);
+      break;
     case key_map_transparency:
       config.map_transparency = clamp_float(config.map_transparency, 0.0f, 1.0f);
       break;
-    case key_latest_news: config.latest_news = clamp_int(config.latest_news, 0, 246, 245); break;
-    default: break;
+    case key_latest_news:
+      config.latest_news = clamp_int(config.latest_news, 0, 246, 245);
+      break;
+    default:
+      break;
   }
 }
 
@@ -268,15 +374,17 @@ void config_file_add_bool_line(const char *key, bool value) {
 void config_file_save(const config_data *record) {
   if (!KVT_ASSERT(record)) return;
   if (!KVT_ASSERT(config_file_save_data == NULL)) return;
-  config_file_save_data = (char(*)[config_file_line_size])KUV_MALLOC(
-      max_config_file_lines * config_file_line_size, "config file save");
+  config_file_save_data =
+      (char(*)[config_file_line_size])KUV_MALLOC(max_config_file_lines * config_file_line_size, "config file save");
   if (!KVT_ASSERT(config_file_save_data != NULL)) return;
   num_config_file_lines = 0;
   for (int i = 0; i < num_config_keys; i++) {
     const char *field = (const char *)record + config_keys[i].offset;
     char line[config_file_line_size];
     switch (config_keys[i].kind) {
-      case kind_bool: config_file_add_bool_line(config_key_names[i], *(const bool *)field); break;
+      case kind_bool:
+        config_file_add_bool_line(config_key_names[i], *(const bool *)field);
+        break;
       case kind_int_saved_as_bool:
         config_file_add_bool_line(config_key_names[i], *(const int32_t *)field != 0);
         break;
@@ -330,7 +438,8 @@ void config_load() {
       config.quality_lighting = 2;
       config.version = config_current_version;
       break;
-    default: break;
+    default:
+      break;
   }
   if (version_read <= 3) config_file_save(&config);
   ui_set_scale_from_resolution(config.window_width, config.window_height);

@@ -39,16 +39,15 @@ struct config_data {
   float map_zoom, map_offset_x, map_offset_y;  // the map view's own; not in the file
   float camera_dist;
   // Key codes (SDL key codes, 0 for none), in key-table order.
-  int32_t key_move_left, key_move_right, key_move_up, key_crouch, key_jump, key_interact,
-      key_recharge, key_sleep, key_shift, key_ctrl;
-  int32_t key_hotbar_1, key_hotbar_alt_1, key_hotbar_2, key_hotbar_alt_2, key_hotbar_3,
-      key_hotbar_alt_3, key_hotbar_4, key_hotbar_alt_4, key_hotbar_5, key_hotbar_alt_5,
-      key_hotbar_6, key_hotbar_alt_6, key_hotbar_7, key_hotbar_alt_7, key_hotbar_8,
-      key_hotbar_alt_8, key_hotbar_9, key_hotbar_alt_9, key_hotbar_10, key_hotbar_alt_10,
-      key_hotbar_11, key_hotbar_alt_11, key_hotbar_12, key_hotbar_alt_12;
-  int32_t key_inventory, key_inventory_alt, key_crafting, key_crafting_alt, key_minimap,
-      key_minimap_alt, key_minimap_up, key_minimap_down, key_survival, key_enter, key_escape,
-      key_recall, key_story_log, key_achievement_panel, key_directional_dig, key_quest_log;
+  int32_t key_move_left, key_move_right, key_move_up, key_crouch, key_jump, key_interact, key_recharge, key_sleep,
+      key_shift, key_ctrl;
+  int32_t key_hotbar_1, key_hotbar_alt_1, key_hotbar_2, key_hotbar_alt_2, key_hotbar_3, key_hotbar_alt_3, key_hotbar_4,
+      key_hotbar_alt_4, key_hotbar_5, key_hotbar_alt_5, key_hotbar_6, key_hotbar_alt_6, key_hotbar_7, key_hotbar_alt_7,
+      key_hotbar_8, key_hotbar_alt_8, key_hotbar_9, key_hotbar_alt_9, key_hotbar_10, key_hotbar_alt_10, key_hotbar_11,
+      key_hotbar_alt_11, key_hotbar_12, key_hotbar_alt_12;
+  int32_t key_inventory, key_inventory_alt, key_crafting, key_crafting_alt, key_minimap, key_minimap_alt,
+      key_minimap_up, key_minimap_down, key_survival, key_enter, key_escape, key_recall, key_story_log,
+      key_achievement_panel, key_directional_dig, key_quest_log;
 };
 static_assert(sizeof(bool) == 1 && sizeof(config_data) == 296, "config_data has no hidden padding");
 

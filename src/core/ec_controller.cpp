@@ -102,49 +102,74 @@ void controller_handle_axis_input(int axis, int value) {
   if (id < 0) return;
   controller_state_data &state = controller_state[id];
   switch (axis) {
-    case SDL_CONTROLLER_AXIS_LEFTX: state.left_x = controller_axis_to_step(value); break;
-    case SDL_CONTROLLER_AXIS_LEFTY: state.left_y = controller_axis_to_step(value); break;
-    case SDL_CONTROLLER_AXIS_RIGHTX: state.right_x = controller_axis_to_step(value); break;
-    case SDL_CONTROLLER_AXIS_RIGHTY: state.right_y = controller_axis_to_step(value); break;
-    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: state.left_trigger = value > controller_trigger_threshold; break;
-    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: state.right_trigger = value > controller_trigger_threshold; break;
-    default: break;
+    case SDL_CONTROLLER_AXIS_LEFTX:
+      state.left_x = controller_axis_to_step(value);
+      break;
+    case SDL_CONTROLLER_AXIS_LEFTY:
+      state.left_y = controller_axis_to_step(value);
+      break;
+    case SDL_CONTROLLER_AXIS_RIGHTX:
+      state.right_x = controller_axis_to_step(value);
+      break;
+    case SDL_CONTROLLER_AXIS_RIGHTY:
+      state.right_y = controller_axis_to_step(value);
+      break;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+      state.left_trigger = value > controller_trigger_threshold;
+      break;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+      state.right_trigger = value > controller_trigger_threshold;
+      break;
+    default:
+      break;
   }
 }
 
 int32_t controller_sdl_to_button(int sdl_button) {
   switch (sdl_button) {
-    case SDL_CONTROLLER_BUTTON_B: return 1;
-    case SDL_CONTROLLER_BUTTON_X: return 2;
-    case SDL_CONTROLLER_BUTTON_Y: return 3;
-    case SDL_CONTROLLER_BUTTON_BACK: return 4;
-    case SDL_CONTROLLER_BUTTON_GUIDE: return 5;
-    case SDL_CONTROLLER_BUTTON_START: return 6;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return 7;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return 8;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return 9;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return 10;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return 15;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return 16;
-    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return 17;
-    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return 18;
-    default: return 0;  // invalid and A
+    case SDL_CONTROLLER_BUTTON_B:
+      return 1;
+    case SDL_CONTROLLER_BUTTON_X:
+      return 2;
+    case SDL_CONTROLLER_BUTTON_Y:
+      return 3;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return 4;
+    case SDL_CONTROLLER_BUTTON_GUIDE:
+      return 5;
+    case SDL_CONTROLLER_BUTTON_START:
+      return 6;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return 7;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return 8;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return 9;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return 10;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return 15;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return 16;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+      return 17;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+      return 18;
+    default:
+      return 0;  // invalid and A
   }
 }
 
 static int32_t next_button_state(int32_t state, bool pressed) {
   if (pressed)
-    return (state == button_state_pressed || state == button_state_held) ? button_state_held
-                                                                           : button_state_pressed;
-  return (state == button_state_pressed || state == button_state_held) ? button_state_released
-                                                                         : button_state_up;
+    return (state == button_state_pressed || state == button_state_held) ? button_state_held : button_state_pressed;
+  return (state == button_state_pressed || state == button_state_held) ? button_state_released : button_state_up;
 }
 
 int32_t handle_my_button_input(int32_t id, bool pressed, int32_t button) {
   if (!controller_id_valid(id)) return button_state_up;
   if (!KVT_ASSERT_TEXT(button >= 0, "my_button >= 0")) return button_state_up;
-  if (!KVT_ASSERT_TEXT(button < num_controller_buttons, "my_button < num_controller_buttons"))
-    return button_state_up;
+  if (!KVT_ASSERT_TEXT(button < num_controller_buttons, "my_button < num_controller_buttons")) return button_state_up;
   int32_t &state = controller_state[id].buttons[button];
   state = next_button_state(state, pressed);
   return state;
@@ -197,19 +222,32 @@ void controller_set_left_mode(int32_t mode) {
 
 int32_t get_ps_smallfont_char_0(int sdl_button) {
   switch (sdl_button) {
-    case SDL_CONTROLLER_BUTTON_INVALID: return -1;
-    case SDL_CONTROLLER_BUTTON_A: return 153;
-    case SDL_CONTROLLER_BUTTON_B: return 154;
-    case SDL_CONTROLLER_BUTTON_X: return 155;
-    case SDL_CONTROLLER_BUTTON_Y: return 156;
-    case SDL_CONTROLLER_BUTTON_BACK: return 159;
-    case SDL_CONTROLLER_BUTTON_GUIDE: return 160;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return 157;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return 158;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return 165;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return 167;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return 168;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return 166;
+    case SDL_CONTROLLER_BUTTON_INVALID:
+      return -1;
+    case SDL_CONTROLLER_BUTTON_A:
+      return 153;
+    case SDL_CONTROLLER_BUTTON_B:
+      return 154;
+    case SDL_CONTROLLER_BUTTON_X:
+      return 155;
+    case SDL_CONTROLLER_BUTTON_Y:
+      return 156;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return 159;
+    case SDL_CONTROLLER_BUTTON_GUIDE:
+      return 160;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return 157;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return 158;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return 165;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return 167;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return 168;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return 166;
     default:
       KVT_ASSERT_TEXT(false, "sdl_code == invalid_id");
       return -1;
@@ -218,15 +256,27 @@ int32_t get_ps_smallfont_char_0(int sdl_button) {
 
 int32_t get_ps_special_char(int index) {
   switch (index) {
-    case -1: return -1;
-    case 0: case 1: case 2: case 3: return 133 + index;
-    case 6: return 154;
-    case 7: return 157;
-    case 8: return 161;
-    case 9: return 155;
-    case 10: return 156;
-    case 11: return 150;
-    case 12: return 151;
+    case -1:
+      return -1;
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+      return 133 + index;
+    case 6:
+      return 154;
+    case 7:
+      return 157;
+    case 8:
+      return 161;
+    case 9:
+      return 155;
+    case 10:
+      return 156;
+    case 11:
+      return 150;
+    case 12:
+      return 151;
     default:
       KVT_ASSERT_TEXT(false, "sdl_code == invalid_id");
       return -1;

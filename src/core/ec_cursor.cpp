@@ -59,7 +59,7 @@ void cursor_debug_string(safestring *text) {
   vro_view_to_world(view_client, cursor_positions[0], &world);
   float world_y = world.y < 0.0f ? 0.0f : (world.y > 1951.9999f ? 1951.9999f : world.y);
   wchar16 line[256];
-  KVT_swprintf(line, 256, u"cursor: ( %i, %i )  World: ( %f, %f )", cursor_positions[0].x,
-               cursor_positions[0].y, (double)world.x, (double)world_y);
+  KVT_swprintf(line, 256, u"cursor: ( %i, %i )  World: ( %f, %f )", cursor_positions[0].x, cursor_positions[0].y,
+               (double)world.x, (double)world_y);
   safestring_create(text, line);
 }

@@ -34,12 +34,9 @@ const char *line_end(const char *position, const char *end) {
 }
 
 // Skips the line end at position: the carriage return and the byte after it (its line feed).
-const char *skip_line_end(const char *position, const char *end) {
-  return end - position > 2 ? position + 2 : end;
-}
+const char *skip_line_end(const char *position, const char *end) { return end - position > 2 ? position + 2 : end; }
 
-void store_cell(const excel_parse_table *table, const excel_column_definition *column, char *dest,
-                const char *text) {
+void store_cell(const excel_parse_table *table, const excel_column_definition *column, char *dest, const char *text) {
   bool empty = text[0] == 0;
   switch (column->type) {
     case excel_cell_safestring: {
@@ -103,11 +100,18 @@ void store_cell(const excel_parse_table *table, const excel_column_definition *c
 // Bytes a column's field takes in the record.
 int32_t field_size(const excel_parse_table *table, const excel_column_definition *column) {
   switch (column->type) {
-    case excel_cell_safestring: return (int32_t)sizeof(safestring);
-    case excel_cell_text: return column->extra > 0 ? column->extra : table->record_size - column->offset;
-    case excel_cell_int: case excel_cell_float: case excel_cell_bit: return 4;
-    case excel_cell_int64: return 8;
-    default: return 1;
+    case excel_cell_safestring:
+      return (int32_t)sizeof(safestring);
+    case excel_cell_text:
+      return column->extra > 0 ? column->extra : table->record_size - column->offset;
+    case excel_cell_int:
+    case excel_cell_float:
+    case excel_cell_bit:
+      return 4;
+    case excel_cell_int64:
+      return 8;
+    default:
+      return 1;
   }
 }
 
@@ -158,8 +162,7 @@ bool excel_parse_text(excel_parse_table *table, const char *file_data, uint32_t 
   if (!KVT_ASSERT(num_categories > 0)) return false;
   const char *header_end = position;
   if (!KVT_ASSERT((int64_t)num_categories * (int64_t)sizeof(excel_header) < 0x7FFFFFFF)) return false;
-  table->all_categories =
-      (excel_header *)KUV_MALLOC((int)sizeof(excel_header) * num_categories, "excel headers");
+  table->all_categories = (excel_header *)KUV_MALLOC((int)sizeof(excel_header) * num_categories, "excel headers");
   if (!table->all_categories) return false;
   table->first_category = table->all_categories;
   table->id_category = nullptr;
@@ -248,8 +251,7 @@ bool excel_parse_text(excel_parse_table *table, const char *file_data, uint32_t 
       int64_t row = cell_integer(id_cell->text);
       char *dest_location = data + row * table->record_size + column->offset;
       if (!KVT_ASSERT((void *)dest_location < (void *)end_of_data)) return false;
-      if (!KVT_ASSERT(column->offset >= 0 && dest_location + field_size(table, column) <= end_of_data))
-        return false;
+      if (!KVT_ASSERT(column->offset >= 0 && dest_location + field_size(table, column) <= end_of_data)) return false;
       store_cell(table, column, dest_location, cell->text);
     }
   }

@@ -31,11 +31,11 @@ enum excel_cell_type : int32_t {
 struct excel_parse_table;
 
 struct excel_column_definition {
-  char name[64];                        // matched without case against the header cells
-  int32_t type;                         // excel_cell_type
-  int32_t offset;                       // field offset within the record
-  int32_t extra;                        // default (types 2, 3, 5), bit (6), field size (1)
-  const excel_parse_table *reference;   // referenced table (not used by the reader)
+  char name[64];                       // matched without case against the header cells
+  int32_t type;                        // excel_cell_type
+  int32_t offset;                      // field offset within the record
+  int32_t extra;                       // default (types 2, 3, 5), bit (6), field size (1)
+  const excel_parse_table *reference;  // referenced table (not used by the reader)
 };
 
 struct excel_cell {
@@ -50,28 +50,28 @@ struct excel_header {
 };
 
 struct excel_parse_table {
-  char text_file_name[64];      // e.g. "xls\strings.txt"
-  char binary_file_name[64];    // e.g. "xls\tiles.zdt"
-  int32_t num_entries;          // data lines read
+  char text_file_name[64];    // e.g. "xls\strings.txt"
+  char binary_file_name[64];  // e.g. "xls\tiles.zdt"
+  int32_t num_entries;        // data lines read
   excel_header *first_category;
-  excel_header *id_category;    // the header named "id"
+  excel_header *id_category;  // the header named "id"
   const excel_column_definition *columns;
   int32_t num_columns;
-  excel_header *all_categories; // work buffer of headers
-  excel_cell *all_cells;        // work buffer of cells
-  void **destination_data;      // the global that receives the table pointer
-  int32_t record_size;          // bytes per row
-  int32_t *count;               // the global that receives the row count
+  excel_header *all_categories;  // work buffer of headers
+  excel_cell *all_cells;         // work buffer of cells
+  void **destination_data;       // the global that receives the table pointer
+  int32_t record_size;           // bytes per row
+  int32_t *count;                // the global that receives the row count
 };
 
-constexpr int excel_max_word = 2048;       // a cell scan stops (and empties the cell) here
-constexpr int excel_max_line = 2047;       // bytes of one line that are looked at
+constexpr int excel_max_word = 2048;  // a cell scan stops (and empties the cell) here
+constexpr int excel_max_line = 2047;  // bytes of one line that are looked at
 
 // Copies one cell (bytes >= 32) from source into dest (excel_max_word bytes); answers the bytes
 // copied (excel_max_word with dest emptied when no end was found), or -1 on bad arguments.
 int get_next_word_in_line(const char *source, const char *source_end, char *dest);
-// Parses a whole text table held in memory (the caller keeps the bytes) into the descriptor's destination; false (with an
-// assertion, count left 0) on any fault.
+// Parses a whole text table held in memory (the caller keeps the bytes) into the descriptor's destination; false (with
+// an assertion, count left 0) on any fault.
 bool excel_parse_text(excel_parse_table *table, const char *file_data, uint32_t file_size);
 // Takes the descriptor's text file from the packed data file and parses it.
 bool excel_read_text_table(excel_parse_table *table);

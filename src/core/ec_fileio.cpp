@@ -1,6 +1,5 @@
 // Packed data file, LZW codec and application-data files: see ec_fileio.h.
 #include "core/ec_fileio.h"
-#include "core/ec_bytes.h"
 
 #include <SDL2/SDL.h>
 #include <stdio.h>
@@ -8,6 +7,7 @@
 #include <strings.h>
 
 #include "core/ec_assert.h"
+#include "core/ec_bytes.h"
 #include "core/ec_debug_log.h"
 #include "core/ec_memory.h"
 #include "core/gdi_main.h"
@@ -191,8 +191,8 @@ void *pack_file_load(const char *name, uint32_t *size_out) {
                        (plain || (uint64_t)entry->uncompressed_size <= (uint64_t)num_codes * lzw_max_string_length);
   uint32_t out_size = 0;
   if (size_possible) {
-    uint8_t *buffer = (uint8_t *)kuv_malloc(entry->uncompressed_size > 0 ? (int)entry->uncompressed_size : 1,
-                                            __FILE__, __LINE__, entry->name);
+    uint8_t *buffer = (uint8_t *)kuv_malloc(entry->uncompressed_size > 0 ? (int)entry->uncompressed_size : 1, __FILE__,
+                                            __LINE__, entry->name);
     if (!buffer) return nullptr;
     if (plain) {
       memcpy(buffer, entry->data, entry->uncompressed_size);
@@ -228,8 +228,7 @@ void pack_file_close(void *buffer) {
 
 // ---- LZW ---------------------------------------------------------------------------------------
 
-void lzw_decode(const uint8_t *codes, uint32_t num_codes, uint8_t *output, uint32_t output_size,
-                uint32_t *out_length) {
+void lzw_decode(const uint8_t *codes, uint32_t num_codes, uint8_t *output, uint32_t output_size, uint32_t *out_length) {
   uint16_t prefix[lzw_max_table_size] = {};
   uint8_t suffix[lzw_max_table_size];
   uint8_t first_byte[lzw_max_table_size];
@@ -377,8 +376,7 @@ void appdata_file_make_path(const wchar16 *name) {
   safestring_concat_str(&appdata_path, name);
 }
 
-bool appdata_file_load_into_mem(const wchar16 *name, void *memory_location, uint32_t memory_size,
-                                uint32_t *out_size) {
+bool appdata_file_load_into_mem(const wchar16 *name, void *memory_location, uint32_t memory_size, uint32_t *out_size) {
   if (!KVT_ASSERT(name) || !KVT_ASSERT(memory_location) || !KVT_ASSERT(memory_size > 0)) return false;
   appdata_file_make_path(name);
   KVT_HANDLE file = KVT_CreateFileW(appdata_path.text, KVT_GENERIC_READ, KVT_OPEN_EXISTING);
@@ -395,8 +393,8 @@ bool appdata_file_load_into_mem(const wchar16 *name, void *memory_location, uint
   return KVT_ASSERT(bytesread == filesize);
 }
 
-bool appdata_file_load_partial_into_mem(const wchar16 *name, void *memory_location,
-                                        uint32_t memory_size, uint32_t size_to_read) {
+bool appdata_file_load_partial_into_mem(const wchar16 *name, void *memory_location, uint32_t memory_size,
+                                        uint32_t size_to_read) {
   if (!KVT_ASSERT(name) || !KVT_ASSERT(memory_location) || !KVT_ASSERT(memory_size > 0) ||
       !KVT_ASSERT(size_to_read <= memory_size))
     return false;

@@ -20,22 +20,22 @@
 #include "core/ec_strings.h"
 #include "core/ec_types.h"
 
-constexpr int max_pack_files = 1024;           // directory slots
-constexpr int lzw_max_table_size = 4096;       // codes 0..4095 (12-bit)
+constexpr int max_pack_files = 1024;      // directory slots
+constexpr int lzw_max_table_size = 4096;  // codes 0..4095 (12-bit)
 constexpr int lzw_clear_code = 256;
 constexpr int lzw_first_free_code = 257;
-constexpr int pack_directory_record_size = 16; // bytes before the name
+constexpr int pack_directory_record_size = 16;  // bytes before the name
 constexpr int pack_max_name_length = 255;
 // Added (mod 256) to every stored name byte by the pack writer; the loader subtracts it.
 constexpr uint8_t pack_name_byte_offset = 0x4B;
 
 struct file_hash_entry {
   uint32_t uncompressed_size;
-  uint32_t further_value;   // kept from the directory, not used
+  uint32_t further_value;  // kept from the directory, not used
   uint32_t stored_size;
-  const uint8_t *data;      // the block inside pack_file
-  void *cached;             // decoded buffer last handed out, or null
-  char name[256];           // empty for a free slot
+  const uint8_t *data;  // the block inside pack_file
+  void *cached;         // decoded buffer last handed out, or null
+  char name[256];       // empty for a free slot
 };
 
 extern uint8_t *pack_file;       // the whole file, null when none is open
@@ -60,8 +60,7 @@ void pack_file_close(void *buffer);
 // Decodes num_codes LZW codes (read as little-endian u16 from bytes) into output, never writing
 // past output_size; *out_length = bytes the stream decodes to (past output_size when it overran,
 // counting stops there).
-void lzw_decode(const uint8_t *codes, uint32_t num_codes, uint8_t *output, uint32_t output_size,
-                uint32_t *out_length);
+void lzw_decode(const uint8_t *codes, uint32_t num_codes, uint8_t *output, uint32_t output_size, uint32_t *out_length);
 // Encodes data as LZW codes that lzw_decode turns back into data (a clear code follows each
 // filled table). Answers the number of codes, or 0xFFFFFFFF when max_codes is too small.
 uint32_t lzw_encode(const uint8_t *data, uint32_t size, uint16_t *codes, uint32_t max_codes);
@@ -69,11 +68,10 @@ uint32_t lzw_encode(const uint8_t *data, uint32_t size, uint16_t *codes, uint32_
 // Builds appdata_path for name and creates its folders.
 void appdata_file_make_path(const wchar16 *name);
 // Reads the whole file when it fits the buffer; true only after a complete read.
-bool appdata_file_load_into_mem(const wchar16 *name, void *memory_location, uint32_t memory_size,
-                                uint32_t *out_size);
+bool appdata_file_load_into_mem(const wchar16 *name, void *memory_location, uint32_t memory_size, uint32_t *out_size);
 // Reads the first size_to_read bytes; true when all were read.
-bool appdata_file_load_partial_into_mem(const wchar16 *name, void *memory_location,
-                                        uint32_t memory_size, uint32_t size_to_read);
+bool appdata_file_load_partial_into_mem(const wchar16 *name, void *memory_location, uint32_t memory_size,
+                                        uint32_t size_to_read);
 // The whole file in a tracked allocation (free with kuv_free), or null.
 void *appdata_file_load(const wchar16 *name, uint32_t *out_size);
 // Whether the file opens for reading.

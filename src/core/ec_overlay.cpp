@@ -8,19 +8,19 @@
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
 #include "environment/g_objects.h"
-#include "items/g_items.h"
-#include "monsters/g_monsters.h"
-#include "player/g_player.h"
-#include "ui/g_ui.h"
-#include "units/g_units.h"
-#include "vfx/g_particles.h"
-#include "world/g_dungeon.h"
 #include "game/g_game.h"
 #include "gfx/vro_engine.h"
 #include "gfx/vro_view.h"
+#include "items/g_items.h"
+#include "monsters/g_monsters.h"
 #include "native_platform.h"
+#include "player/g_player.h"
 #include "sound/ec_fmod.h"
+#include "ui/g_ui.h"
 #include "ui/g_ui_font.h"
+#include "units/g_units.h"
+#include "vfx/g_particles.h"
+#include "world/g_dungeon.h"
 
 KVT_STATE bool debug_overlay;
 KVT_STATE bool debug_show_dps;
@@ -35,7 +35,8 @@ static void format_row(safestring *row, const wchar16 *format, int a, int b = 0)
 int debug_info_lines(safestring rows[max_debug_info_rows]) {
   int n = 0;
   format_row(&rows[n++], u"framerate : %i", (int)game_clock.frames_per_second);
-  format_row(&rows[n++], u"Allocations: %i  Used: %iMB", memory_num_allocations(), memory_allocated_bytes_total() >> 20);
+  format_row(&rows[n++], u"Allocations: %i  Used: %iMB", memory_num_allocations(),
+             memory_allocated_bytes_total() >> 20);
   format_row(&rows[n++], u"Current Resolution: %ix%i", screen_size.x, screen_size.y);
   if (game_is_inactive()) return n;
   cursor_debug_string(&rows[n++]);
@@ -95,8 +96,8 @@ void debug_draw_overlay() {
       narrow[length] = 0;
       safestring row;
       safestring_create_from_char(&row, narrow);
-      ui_font_draw_string(&row, debug_overlay_left,
-                          debug_overlay_left + debug_overlay_row_height * (float)(i - first), debug_overlay_scale);
+      ui_font_draw_string(&row, debug_overlay_left, debug_overlay_left + debug_overlay_row_height * (float)(i - first),
+                          debug_overlay_scale);
     }
   }
 }

@@ -55,8 +55,6 @@ KVT_STATE texture_rect pet_rects[num_pet_rects];
 KVT_STATE texture_rect vfx_rects[num_vfx_rects];
 KVT_STATE texture_rect buff_icon_rects[num_buff_icon_rects];
 
-
-
 constexpr int splash_layer = 2;
 constexpr int sprite_layer = 9;
 constexpr int vfx_layer = 16;
@@ -281,7 +279,8 @@ static void free_set(graphics_set_data &set) {
 
 static void objects_load_gfx() {
   KVT_ASSERT(object_texture_id == invalid_id);
-  if (object_texture_id == invalid_id) object_texture_id = vro_texture_add_empty_from_rz6file("units\\objects_base.rz6");
+  if (object_texture_id == invalid_id)
+    object_texture_id = vro_texture_add_empty_from_rz6file("units\\objects_base.rz6");
   KVT_ASSERT(object_texture_id != invalid_id);
   objects_update_seasons_gfx();
   vro_material_safe_new(&object_material_id, material_type_sprite, object_texture_id, sprite_layer);
@@ -291,7 +290,8 @@ static void objects_load_gfx() {
 
 static void pets_load_gfx() {
   char file[128];
-  const char *sheet = (ambient_definitions && num_ambient_definitions > 0) ? ambient_definitions[0].sprite_filename : "";
+  const char *sheet =
+      (ambient_definitions && num_ambient_definitions > 0) ? ambient_definitions[0].sprite_filename : "";
   snprintf(file, sizeof(file), "units\\pets\\%.63s.rz6", sheet);
   for (int c = 0; c < max_clients; c++) {
     unset(pet_gfx[c]);

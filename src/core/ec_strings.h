@@ -15,8 +15,8 @@
 constexpr int max_string_size = 1024;
 
 struct safestring {
-  int32_t length;                  // units in use, 0..1023
-  wchar16 text[max_string_size];   // text[length] is 0
+  int32_t length;                 // units in use, 0..1023
+  wchar16 text[max_string_size];  // text[length] is 0
 };
 
 struct string_definition_data {

@@ -60,11 +60,28 @@ namespace {
 
 // Table numbers in load order (indexes of data_table_descriptors).
 enum data_table_index : int {
-  table_sounds, table_damage_types, table_block_textures, table_props, table_tiles,
-  table_equipment_slots, table_items, table_treasure, table_monster_sprites, table_monsters,
-  table_monster_scaling, table_objects, table_emitters, table_missiles, table_recipes,
-  table_runewords, table_quests, table_levels, table_character_classes, table_ambient,
-  table_achievement, table_story,
+  table_sounds,
+  table_damage_types,
+  table_block_textures,
+  table_props,
+  table_tiles,
+  table_equipment_slots,
+  table_items,
+  table_treasure,
+  table_monster_sprites,
+  table_monsters,
+  table_monster_scaling,
+  table_objects,
+  table_emitters,
+  table_missiles,
+  table_recipes,
+  table_runewords,
+  table_quests,
+  table_levels,
+  table_character_classes,
+  table_ambient,
+  table_achievement,
+  table_story,
 };
 
 // The global pointer of a table, whatever its row type (written and read through memcpy, so
@@ -75,13 +92,10 @@ void *table_buffer(const excel_parse_table *t) {
   return p;
 }
 
-void set_table_buffer(excel_parse_table *t, void *p) {
-  std::memcpy(t->destination_data, &p, sizeof p);
-}
+void set_table_buffer(excel_parse_table *t, void *p) { std::memcpy(t->destination_data, &p, sizeof p); }
 
 template <typename row_type>
-void describe(data_table_index index, const char *binary_name, row_type **destination,
-              int32_t *count) {
+void describe(data_table_index index, const char *binary_name, row_type **destination, int32_t *count) {
   excel_parse_table &t = data_table_descriptors[index];
   std::memset(&t, 0, sizeof t);
   std::strncpy(t.binary_file_name, binary_name, sizeof t.binary_file_name - 1);
@@ -130,13 +144,10 @@ void init_item_definitions() {
   if (!KVT_ASSERT(num_item_definitions < max_item_defs)) num_item_definitions = max_item_defs - 1;
 }
 
-void init_monster_definitions() {
-  KVT_ASSERT(num_scaling_definitions == max_monster_level);
-}
+void init_monster_definitions() { KVT_ASSERT(num_scaling_definitions == max_monster_level); }
 
 void init_player_level_definitions() {
-  KVT_ASSERT_TEXT(num_level_definitions == max_player_level,
-                  "num_level_definitions_61148C == max_player_level");
+  KVT_ASSERT_TEXT(num_level_definitions == max_player_level, "num_level_definitions_61148C == max_player_level");
 }
 
 void derive_monster_sprites() {
@@ -193,10 +204,8 @@ uint32_t ec_tables_pack_color(int32_t red, int32_t green, int32_t blue) {
 
 void ec_tables_image_init() {
   describe(table_sounds, "xls\\sounds.zdt", &sound_definitions, &num_sound_definitions);
-  describe(table_damage_types, "xls\\damage_types.zdt", &damage_type_definitions,
-           &num_damage_type_definitions);
-  describe(table_block_textures, "xls\\block_textures.zdt", &block_texture_definitions,
-           &num_block_texture_definitions);
+  describe(table_damage_types, "xls\\damage_types.zdt", &damage_type_definitions, &num_damage_type_definitions);
+  describe(table_block_textures, "xls\\block_textures.zdt", &block_texture_definitions, &num_block_texture_definitions);
   describe(table_props, "xls\\props.zdt", &prop_definitions, &num_prop_definitions);
   describe(table_tiles, "xls\\tiles.zdt", &tile_definitions, &num_tile_definitions);
   describe(table_equipment_slots, "xls\\equipment_slots.zdt", &equipment_slot_definitions,
@@ -206,8 +215,7 @@ void ec_tables_image_init() {
   describe(table_monster_sprites, "xls\\monster_sprites.zdt", &monster_sprite_sheet_definitions,
            &num_monster_sprite_sheet_definitions);
   describe(table_monsters, "xls\\monsters.zdt", &monster_definitions, &num_monster_definitions);
-  describe(table_monster_scaling, "xls\\monster_scaling.zdt", &scaling_definitions,
-           &num_scaling_definitions);
+  describe(table_monster_scaling, "xls\\monster_scaling.zdt", &scaling_definitions, &num_scaling_definitions);
   describe(table_objects, "xls\\objects.zdt", &object_definitions, &num_object_definitions);
   describe(table_emitters, "xls\\emitters.zdt", &emitter_definitions, &num_emitter_definitions);
   describe(table_missiles, "xls\\missiles.zdt", &missile_definitions, &num_missile_definitions);
@@ -218,8 +226,7 @@ void ec_tables_image_init() {
   describe(table_character_classes, "xls\\character_classes.zdt", &character_class_definitions,
            &num_character_class_definitions);
   describe(table_ambient, "xls\\ambient.zdt", &ambient_definitions, &num_ambient_definitions);
-  describe(table_achievement, "xls\\achievement.zdt", &achievement_definitions,
-           &num_achievement_definitions);
+  describe(table_achievement, "xls\\achievement.zdt", &achievement_definitions, &num_achievement_definitions);
   describe(table_story, "xls\\story.zdt", &story_definitions, &num_story_definitions);
 }
 
@@ -227,17 +234,38 @@ void init_definitions() {
   for (int i = 0; i < num_data_tables; i++) {
     load_table(&data_table_descriptors[i]);
     switch (i) {
-      case table_sounds: derive_sounds(); break;
-      case table_props: derive_props(); break;
-      case table_tiles: derive_tiles(); break;
-      case table_items: init_item_definitions(); break;
-      case table_monster_sprites: derive_monster_sprites(); break;
-      case table_monster_scaling: init_monster_definitions(); break;
-      case table_objects: derive_objects(); break;
-      case table_missiles: derive_missiles(); break;
-      case table_recipes: derive_recipe_order(); break;
-      case table_levels: init_player_level_definitions(); break;
-      default: break;
+      case table_sounds:
+        derive_sounds();
+        break;
+      case table_props:
+        derive_props();
+        break;
+      case table_tiles:
+        derive_tiles();
+        break;
+      case table_items:
+        init_item_definitions();
+        break;
+      case table_monster_sprites:
+        derive_monster_sprites();
+        break;
+      case table_monster_scaling:
+        init_monster_definitions();
+        break;
+      case table_objects:
+        derive_objects();
+        break;
+      case table_missiles:
+        derive_missiles();
+        break;
+      case table_recipes:
+        derive_recipe_order();
+        break;
+      case table_levels:
+        init_player_level_definitions();
+        break;
+      default:
+        break;
     }
   }
 }
@@ -271,33 +299,27 @@ const tile_definition_data *tile_definition_get(int32_t id) {
   return CHECKED_ROW(tile_definitions, num_tile_definitions, id, "id < num_tile_definitions");
 }
 const item_definition_data *item_definition_get(int32_t item_class) {
-  return CHECKED_ROW(item_definitions, num_item_definitions, item_class,
-                     "item_class < num_item_definitions");
+  return CHECKED_ROW(item_definitions, num_item_definitions, item_class, "item_class < num_item_definitions");
 }
 const monster_definition_data *monster_definition_get(int32_t monster_class) {
   return CHECKED_ROW(monster_definitions, num_monster_definitions, monster_class,
                      "monster_class < num_monster_definitions");
 }
 const monster_scaling_definition_data *scaling_definition_get(int32_t row) {
-  return CHECKED_ROW(scaling_definitions, num_scaling_definitions, row,
-                     "row < num_scaling_definitions");
+  return CHECKED_ROW(scaling_definitions, num_scaling_definitions, row, "row < num_scaling_definitions");
 }
 const object_definition_data *object_definition_get(int32_t object_class) {
-  return CHECKED_ROW(object_definitions, num_object_definitions, object_class,
-                     "object_class < num_object_definitions");
+  return CHECKED_ROW(object_definitions, num_object_definitions, object_class, "object_class < num_object_definitions");
 }
 const missile_definition_data *missile_definition_get(int32_t type) {
-  return CHECKED_ROW(missile_definitions, num_missile_definitions, type,
-                     "type < num_missile_definitions");
+  return CHECKED_ROW(missile_definitions, num_missile_definitions, type, "type < num_missile_definitions");
 }
 const recipe_definition_data *recipe_definition_get(int32_t row) {
-  return CHECKED_ROW(recipe_definitions, num_recipe_definitions, row,
-                     "row < num_recipe_definitions");
+  return CHECKED_ROW(recipe_definitions, num_recipe_definitions, row, "row < num_recipe_definitions");
 }
 const level_definition_data *level_definition_get(int32_t row) {
   return CHECKED_ROW(level_definitions, num_level_definitions, row, "row < num_level_definitions");
 }
 const ambient_definition_data *ambient_definition_get(int32_t type) {
-  return CHECKED_ROW(ambient_definitions, num_ambient_definitions, type,
-                     "type < num_ambient_definitions");
+  return CHECKED_ROW(ambient_definitions, num_ambient_definitions, type, "type < num_ambient_definitions");
 }

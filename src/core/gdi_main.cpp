@@ -83,8 +83,7 @@ static const app_mode_data *current_mode_row() {
 }
 
 bool gdi_argument_selects_console(const char *argument) {
-  return argument && argument[0] == '-' && (argument[1] == 's' || argument[1] == 'S') &&
-         argument[2] == 0;
+  return argument && argument[0] == '-' && (argument[1] == 's' || argument[1] == 'S') && argument[2] == 0;
 }
 
 // ---- game clock ------------------------------------------------------------------------------
@@ -154,8 +153,7 @@ void window_event_handle(uint8_t id) {
       KVT_WINDOWINFO info{};
       info.cbSize = sizeof(info);
       KVT_GetWindowInfo(KVT_GetActiveWindow(), &info);
-      vro_compute_mouse_scale(info.rcClient.right - info.rcClient.left,
-                              info.rcClient.bottom - info.rcClient.top);
+      vro_compute_mouse_scale(info.rcClient.right - info.rcClient.left, info.rcClient.bottom - info.rcClient.top);
       if (id == SDL_WINDOWEVENT_MAXIMIZED && vro_main_window) SDL_ShowWindow(vro_main_window);
       resume_from_background();
       break;
@@ -248,8 +246,7 @@ bool app_event_dispatch(const SDL_Event *event) {
       if (row->wheel) row->wheel(event->wheel.y > 0 ? -1 : 1);
       break;
     case SDL_CONTROLLERAXISMOTION:
-      if (main_gamepad && row->controller_axis)
-        row->controller_axis(event->caxis.axis, event->caxis.value);
+      if (main_gamepad && row->controller_axis) row->controller_axis(event->caxis.axis, event->caxis.value);
       break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:

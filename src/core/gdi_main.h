@@ -55,7 +55,7 @@ struct game_clock_data {
   uint32_t last_step_time;
   uint32_t window_start;  // start of the frame-rate measuring second
   uint32_t last_call_time;
-  uint32_t frame_count;   // calls counted in the current second
+  uint32_t frame_count;  // calls counted in the current second
   uint32_t frames_per_second;
 };
 

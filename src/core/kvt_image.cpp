@@ -3,8 +3,8 @@
 #include "core/kvt_image.h"
 
 #include "core/ec_assert.h"
-#include "core/ec_strings.h"
 #include "core/ec_splash.h"
+#include "core/ec_strings.h"
 #include "core/ec_tables.h"
 #include "core/gdi_main.h"
 #include "core/s_cmd.h"
@@ -16,16 +16,16 @@
 #include "sound/ec_fmod.h"
 
 void KVT_image_init() {
-  assert_reset_sites();  // debug-log assertion sites: every slot free (line -1)
-  strings_image_init();  // the string table's descriptor
-  ec_tables_image_init();  // the 22 data-table descriptors
-  ec_fmod_image_init();  // game sound channels: no voice, sound -1
+  assert_reset_sites();            // debug-log assertion sites: every slot free (line -1)
+  strings_image_init();            // the string table's descriptor
+  ec_tables_image_init();          // the 22 data-table descriptors
+  ec_fmod_image_init();            // game sound channels: no voice, sound -1
   environment_sound_image_init();  // environment sound channel ids -1 (stand-in)
-  vro_materials_image_init();  // the 14 material types' operations
-  gdi_main_image_init();  // app modes 0 and 12, pending mode none, window active
-  console_image_init();  // console commands and app mode 15
-  splash_image_init();  // app mode 1 and the unset graphics ids of the loading
-  vro_engine_image_init();  // the five engine modules, render targets unset
-  g_account_image_init();  // app mode 13 (stand-in)
-  g_main_menu_image_init();  // app mode 2 (stand-in)
+  vro_materials_image_init();      // the 14 material types' operations
+  gdi_main_image_init();           // app modes 0 and 12, pending mode none, window active
+  console_image_init();            // console commands and app mode 15
+  splash_image_init();             // app mode 1 and the unset graphics ids of the loading
+  vro_engine_image_init();         // the five engine modules, render targets unset
+  g_account_image_init();          // app mode 13 (stand-in)
+  g_main_menu_image_init();        // app mode 2 (stand-in)
 }

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr int num_object_types = 183;    // classes 0..182 have their own placing rules
+constexpr int num_object_types = 183;  // classes 0..182 have their own placing rules
 constexpr int num_ambient_types = 26;
 
 struct object_definition_data {
@@ -41,7 +41,7 @@ struct object_definition_data {
   int32_t light_red;
   int32_t light_green;
   int32_t light_blue;
-  uint32_t light_color;        // written by the loader
+  uint32_t light_color;  // written by the loader
   float world_width;
   float world_height;
   float world_depth;
@@ -51,11 +51,11 @@ struct object_definition_data {
   int32_t pixel_y;
   int32_t pixel_width;
   int32_t pixel_height;
-  float drawn_width;           // written by the loader: pixel_width * 0.125
-  float drawn_height;          // written by the loader: pixel_height * 0.125
+  float drawn_width;   // written by the loader: pixel_width * 0.125
+  float drawn_height;  // written by the loader: pixel_height * 0.125
   float wrld_width_var;
   float wrld_height_var;
-  float tex_coords[4];         // written by the graphics load: u0, v0, u1, v1
+  float tex_coords[4];  // written by the graphics load: u0, v0, u1, v1
 };
 static_assert(sizeof(object_definition_data) == 220);
 static_assert(offsetof(object_definition_data, display_string) == 64);
@@ -82,7 +82,7 @@ static_assert(offsetof(object_definition_data, tex_coords) == 204);
 struct ambient_definition_data {
   char code_name[64];
   int32_t reserved_64;
-  char sprite_filename[64];    // the sheet is "units\pets\<sprite_filename>.rz6"
+  char sprite_filename[64];  // the sheet is "units\pets\<sprite_filename>.rz6"
   uint8_t reserved_132[960];
   uint8_t is_flying;
   uint8_t reserved_1093[3];

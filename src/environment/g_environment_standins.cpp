@@ -1,8 +1,7 @@
 // Stand-ins for the environment subsystem until it exists: no graphics, no sound channel held,
 // no rain.
-#include "environment/g_environment.h"
-
 #include "core/kvt_image.h"
+#include "environment/g_environment.h"
 
 void environment_create_materials() {}
 void environment_free_materials() {}

@@ -9,7 +9,7 @@ constexpr int max_local_player_flags = 4;
 constexpr int num_game_start_flags = 5;
 
 struct game_globals_data {
-  client_data *client;         // the client being processed, or null
+  client_data *client;  // the client being processed, or null
   bool uses_shared_town;
   int32_t menu_player_count;   // the player now choosing in the menus (1..4)
   int32_t menu_total_players;  // players being chosen in the menus

@@ -1,9 +1,8 @@
 // Stand-ins for the game flow's services until the game-flow subsystem provides them.
-#include "game/g_game.h"
-
 #include "core/ec_assert.h"
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
+#include "game/g_game.h"
 #include "units/g_client.h"
 
 KVT_STATE game_globals_data game_globals;

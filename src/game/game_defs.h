@@ -7,7 +7,7 @@
 
 constexpr int num_quests = 56;
 constexpr int max_quest_objectives = 3;
-constexpr int max_player_level = 100;    // the levels table has exactly this many rows
+constexpr int max_player_level = 100;  // the levels table has exactly this many rows
 constexpr int num_story_types = 14;
 constexpr int max_story_string_size = 4096;
 
@@ -15,19 +15,19 @@ struct quest_definition_data {
   char quest[64];
   uint8_t hidden;
   uint8_t reserved_65[3];
-  int32_t title;               // string ids
+  int32_t title;  // string ids
   int32_t text;
-  int32_t num_objectives;      // 1..3
+  int32_t num_objectives;  // 1..3
   int32_t obj_text_1, obj_text_2, obj_text_3;
   int32_t obj_text_1c, obj_text_2c, obj_text_3c;  // -1 when the same as the plain text
   uint8_t obj_1_multi, obj_2_multi, obj_3_multi;
   uint8_t reserved_107;
   int32_t complete_text;
-  int32_t reward;              // item class, -1 none
+  int32_t reward;  // item class, -1 none
   int32_t reward_stack_size;
   int32_t experience;
   int32_t survival_exp;
-  int32_t next_quest;          // -1 none
+  int32_t next_quest;  // -1 none
 };
 static_assert(sizeof(quest_definition_data) == 132);
 static_assert(offsetof(quest_definition_data, hidden) == 64);
@@ -40,7 +40,7 @@ static_assert(offsetof(quest_definition_data, next_quest) == 128);
 struct level_definition_data {
   int32_t level;
   int32_t hit_points;
-  uint64_t exp_needed;         // experience needed to leave the level
+  uint64_t exp_needed;  // experience needed to leave the level
   int32_t death_cost;
   int32_t stomach;
   int32_t survival_exp_needed;
@@ -62,7 +62,7 @@ struct story_definition_data {
   char story_type[64];
   char text_filename[64];
   uint8_t reserved_128[960];
-  storystring text;            // run time
+  storystring text;  // run time
   int32_t reserved_9284;
 };
 static_assert(sizeof(story_definition_data) == 9288);

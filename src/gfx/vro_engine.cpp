@@ -116,9 +116,8 @@ bool create_device_and_swapchain() {
   desc.OutputWindow = KVT_GetActiveWindow();
   desc.Windowed = 1;
   uint32_t level = 0;
-  vro_hresult hr = vro_gl_create_device(nullptr, d3d_driver_type_hardware, nullptr, 0, nullptr, 0,
-                                        d3d_sdk_version, &desc, &swap_chain, &d3d_device, &level,
-                                        &d3d_device_context);
+  vro_hresult hr = vro_gl_create_device(nullptr, d3d_driver_type_hardware, nullptr, 0, nullptr, 0, d3d_sdk_version,
+                                        &desc, &swap_chain, &d3d_device, &level, &d3d_device_context);
   KVT_ASSERT_TEXT(hr == vro_s_ok, "hr == S_OK");
   bool device_ok = hr == vro_s_ok && d3d_device && d3d_device_context && swap_chain;
   if (!KVT_ASSERT(device_ok)) {
@@ -135,8 +134,7 @@ bool create_device_resources() {
   bool ok = VRO_CHECK(vro_gl_CreateRenderTargetView(d3d_device, back_buffer, nullptr, &back_buffer_view));
   vro_gl_Release(back_buffer);
   if (!ok) return false;
-  if (!make_depth(vro_view_width(), screen_size.y, &window_depth_texture, &window_depth_view,
-                  &window_depth_state))
+  if (!make_depth(vro_view_width(), screen_size.y, &window_depth_texture, &window_depth_view, &window_depth_state))
     return false;
   D3D11_RASTERIZER_DESC raster{};
   raster.FillMode = d3d_fill_solid;
@@ -363,7 +361,8 @@ void vro_game_render_client_to_texture(int views, uint32_t client) {
     set_viewport(w, h);
     vro_material_set_shaders(material_type_bloom_blend);
     vro_material_set_global_data_shader_vars(1, 0, 1.0f);
-    vro_material_set_shader_blend_textures_resource_view(record.shader_resource_view[0], record.shader_resource_view[3]);
+    vro_material_set_shader_blend_textures_resource_view(record.shader_resource_view[0],
+                                                         record.shader_resource_view[3]);
     vro_material_set_shader_sampler(sampler_linear);
     draw_screen_quad(client);
   }
@@ -378,7 +377,8 @@ void vro_game_render_present(int views) {
     set_viewport((float)screen_size.x, (float)screen_size.y);
     float w = (float)vro_view_width(), h = (float)screen_size.y;
     int shown = views > 1 ? 2 : 1;
-    for (int c = 0; c < shown; c++) vro_draw_alpha_sprite_ui_quads((uint32_t)c, w * (float)c, 0.0f, w * (float)(c + 1), h);
+    for (int c = 0; c < shown; c++)
+      vro_draw_alpha_sprite_ui_quads((uint32_t)c, w * (float)c, 0.0f, w * (float)(c + 1), h);
     vro_material_set_shaders(material_type_alpha_sprite_ui);
     vro_material_set_global_data_shader_vars(1, 0, 1.0f);
     for (int c = 0; c < shown; c++) {

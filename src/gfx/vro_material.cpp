@@ -28,8 +28,13 @@ KVT_STATE gl_object *sampler_states[num_sampler_kinds];
 
 // ---- the material types ---------------------------------------------------------------------------------------
 namespace {
-enum layout_kind { layout_world_colour, layout_world_textured, layout_world_weighted, layout_screen_textured,
-                   layout_screen_colour };
+enum layout_kind {
+  layout_world_colour,
+  layout_world_textured,
+  layout_world_weighted,
+  layout_screen_textured,
+  layout_screen_colour
+};
 
 constexpr int sampler_none = -1;
 constexpr int sampler_map = -2;  // kind 1, or 2 when the map draws smoothly
@@ -70,10 +75,9 @@ const D3D11_INPUT_ELEMENT_DESC world_colour[] = {element("POSITION", vro_format_
 const D3D11_INPUT_ELEMENT_DESC world_textured[] = {element("POSITION", vro_format_r32g32b32_float, 0),
                                                    element("TEXCOORD", vro_format_r32g32_float, 12),
                                                    element("COLOR", vro_format_r8g8b8a8_unorm, 20)};
-const D3D11_INPUT_ELEMENT_DESC world_weighted[] = {element("POSITION", vro_format_r32g32b32_float, 0),
-                                                   element("TEXCOORD", vro_format_r32g32_float, 12),
-                                                   element("BLENDWEIGHT", vro_format_r32_float, 20),
-                                                   element("COLOR", vro_format_r8g8b8a8_unorm, 24)};
+const D3D11_INPUT_ELEMENT_DESC world_weighted[] = {
+    element("POSITION", vro_format_r32g32b32_float, 0), element("TEXCOORD", vro_format_r32g32_float, 12),
+    element("BLENDWEIGHT", vro_format_r32_float, 20), element("COLOR", vro_format_r8g8b8a8_unorm, 24)};
 const D3D11_INPUT_ELEMENT_DESC screen_textured[] = {element("SV_POSITION", vro_format_r32g32b32a32_float, 0),
                                                     element("TEXCOORD", vro_format_r32g32_float, 16),
                                                     element("COLOR", vro_format_r8g8b8a8_unorm, 24)};
@@ -85,8 +89,8 @@ struct element_list {
   uint32_t count;
 };
 
-constexpr element_list layouts[] = {{world_colour, 2}, {world_textured, 3}, {world_weighted, 4},
-                                    {screen_textured, 3}, {screen_colour, 2}};
+constexpr element_list layouts[] = {
+    {world_colour, 2}, {world_textured, 3}, {world_weighted, 4}, {screen_textured, 3}, {screen_colour, 2}};
 
 template <int T>
 void create_layout(const void *bytes, size_t size) {
@@ -129,8 +133,7 @@ void copy_vertices(int vertex_size, gl_object *buffer, int start, int count, con
   D3D11_MAPPED_SUBRESOURCE mapped{};
   vro_gl_Map(context, buffer, 0, start > 0 ? vro_map_write_no_overwrite : vro_map_write_discard, 0, &mapped);
   if (mapped.pData)
-    memcpy(static_cast<uint8_t *>(mapped.pData) + (size_t)start * vertex_size, vertices,
-           (size_t)count * vertex_size);
+    memcpy(static_cast<uint8_t *>(mapped.pData) + (size_t)start * vertex_size, vertices, (size_t)count * vertex_size);
   vro_gl_Unmap(context, buffer, 0);
 }
 
@@ -182,11 +185,11 @@ static gl_object *make_blend(bool alpha) {
   D3D11_BLEND_DESC desc{};
   D3D11_RENDER_TARGET_BLEND_DESC &rt = desc.RenderTarget[0];
   rt.BlendEnable = alpha ? 1 : 0;
-  rt.SrcBlend = 5;       // source alpha
-  rt.DestBlend = 6;      // one minus source alpha
-  rt.BlendOp = 1;        // add
-  rt.SrcBlendAlpha = 2;  // one: the result keeps the source alpha
-  rt.DestBlendAlpha = 1; // zero
+  rt.SrcBlend = 5;        // source alpha
+  rt.DestBlend = 6;       // one minus source alpha
+  rt.BlendOp = 1;         // add
+  rt.SrcBlendAlpha = 2;   // one: the result keeps the source alpha
+  rt.DestBlendAlpha = 1;  // zero
   rt.BlendOpAlpha = 1;
   rt.RenderTargetWriteMask = 0x0F;
   gl_object *state = nullptr;
@@ -230,8 +233,8 @@ void vro_materials_free() {
     vro_gl_Release(shaders[i].pixel_shader);
     shaders[i] = vro_material_shaders{};
   }
-  gl_object **shared[] = {&matrix_buffer, &global_data_buffer, &alpha_blend_state, &opaque_blend_state,
-                          &sampler_states[0], &sampler_states[1], &sampler_states[2]};
+  gl_object **shared[] = {&matrix_buffer,     &global_data_buffer, &alpha_blend_state, &opaque_blend_state,
+                          &sampler_states[0], &sampler_states[1],  &sampler_states[2]};
   for (gl_object **object : shared) {
     vro_gl_Release(*object);
     *object = nullptr;
@@ -308,8 +311,7 @@ void vro_material_safe_free(uint32_t *id) {
 }
 
 bool vro_material_set_shaders(int material_type) {
-  if (!KVT_ASSERT_TEXT(material_type >= 0 && material_type < num_material_types,
-                       "material_type < num_material_types"))
+  if (!KVT_ASSERT_TEXT(material_type >= 0 && material_type < num_material_types, "material_type < num_material_types"))
     return false;
   if (!KVT_ASSERT_TEXT(shaders[material_type].vertex_shader, "shaders[ material_type ].vertex_shader")) return false;
   if (!KVT_ASSERT_TEXT(shaders[material_type].pixel_shader, "shaders[ material_type ].pixel_shader")) return false;
@@ -357,8 +359,8 @@ void vro_material_set_global_data_shader_vars(int horizontal, int split, float s
   vro_view_get_drawing_size(&width, &height);
   if (split && vro_view_get_num_views() == 2) width = (int)((unsigned)width / 2u);
   float data[8];
-  data[1] = config.gamma;                   // contrast
-  data[0] = (data[1] - 1.0f) * 0.5f;        // brightness
+  data[1] = config.gamma;             // contrast
+  data[0] = (data[1] - 1.0f) * 0.5f;  // brightness
   data[2] = black;
   data[3] = level;
   data[4] = (float)width * scale;
@@ -410,7 +412,8 @@ uint32_t vro_material_get_next_id(uint32_t material_id) {
 void vro_material_set_next_id(uint32_t material_id, uint32_t next_id) {
   if (!material_ok(material_id)) return;
   if (!KVT_ASSERT_TEXT(next_id < max_materials || next_id == invalid_id,
-                       "( next_id >= 0 && next_id < max_materials ) || ( next_id == invalid_id )")) return;
+                       "( next_id >= 0 && next_id < max_materials ) || ( next_id == invalid_id )"))
+    return;
   materials[material_id].next_material_id = next_id;
 }
 

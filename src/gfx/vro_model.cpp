@@ -118,8 +118,7 @@ uint32_t vro_model_indexed_new(uint32_t material_id, int max_vertices, int max_i
 }
 
 uint32_t vro_model_standard_indexed_new(uint32_t material_id, int max_vertices, int max_indices) {
-  if (!KVT_ASSERT_TEXT(max_indices < standard_max_index_buffer_size,
-                       "max_indicies < standard_max_index_buffer_size"))
+  if (!KVT_ASSERT_TEXT(max_indices < standard_max_index_buffer_size, "max_indicies < standard_max_index_buffer_size"))
     return invalid_id;
   return make_model(material_id, max_vertices, max_indices, model_flags_visible | model_flags_standard_indexed);
 }

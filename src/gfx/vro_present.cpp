@@ -2,6 +2,7 @@
 #include "gfx/vro_present.h"
 
 #include <SDL.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,7 +60,8 @@ unsigned scaled_target(int *width, int *height) {
     gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, vw, vh);
     gl.BindFramebuffer(GL_FRAMEBUFFER, vro_gl_present.scaled_framebuffer);
     gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, vro_gl_present.scaled_colour);
-    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, vro_gl_present.scaled_depth);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                               vro_gl_present.scaled_depth);
     GLenum status = gl.CheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status == GL_FRAMEBUFFER_COMPLETE)
       fprintf(stderr, "vro_gl: drawing at %dx%d, scaled into the window\n", vw, vh);

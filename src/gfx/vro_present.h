@@ -49,5 +49,5 @@ void vro_present_reset_counts();
 // The window and picture gate are in native_window.h; the virtual size and KVT_input_letterbox
 // in native_input.h.
 // The letterbox rule for a given virtual size (what KVT_input_letterbox computes).
-void vro_present_letterbox(int virtual_width, int virtual_height, int window_width, int window_height, int *x,
-                           int *y, int *w, int *h);
+void vro_present_letterbox(int virtual_width, int virtual_height, int window_width, int window_height, int *x, int *y,
+                           int *w, int *h);

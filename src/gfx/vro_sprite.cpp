@@ -1,10 +1,10 @@
 // Sprite files: open, palette edits and run-length decoding (see vro_sprite.h).
 #include "gfx/vro_sprite.h"
-#include "core/ec_bytes.h"
 
 #include <cstring>
 
 #include "core/ec_assert.h"
+#include "core/ec_bytes.h"
 #include "core/ec_fileio.h"
 #include "core/ec_memory.h"
 #include "core/kvt_image.h"

@@ -17,8 +17,7 @@ KVT_STATE uint32_t rendering_surface_allocations_tbl[max_rendering_surface_alloc
 KVT_STATE uint32_t rendering_layers[num_rendering_layers][max_materials_per_layer];
 KVT_STATE int num_rendering_layer_materials[num_rendering_layers];
 
-const int rendering_layer_pass[num_rendering_layers] = {0, 1, 1, 1, 1, 1, 1, 1, 1, 0,
-                                                        0, 0, 0, 0, 0, 0, 0, 1, 1};
+const int rendering_layer_pass[num_rendering_layers] = {0, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1};
 
 static bool texture_ok(uint32_t texture_id) {
   if (!KVT_ASSERT(texture_id < max_textures)) return false;
@@ -79,13 +78,9 @@ void texture_create(int width, uint32_t index, int height) {
   textures[index].memory_size = bytes;
 }
 
-static uint32_t texture_width(uint32_t index) {
-  return textures[index].texture ? textures[index].texture->width : 0;
-}
+static uint32_t texture_width(uint32_t index) { return textures[index].texture ? textures[index].texture->width : 0; }
 
-static uint32_t texture_height(uint32_t index) {
-  return textures[index].texture ? textures[index].texture->height : 0;
-}
+static uint32_t texture_height(uint32_t index) { return textures[index].texture ? textures[index].texture->height : 0; }
 
 void copy_texture_to_card(uint32_t index, const uint32_t *pixels, int width, int height) {
   if (!KVT_ASSERT(index < max_textures)) return;
@@ -302,10 +297,8 @@ void vro_texture_remove_material(uint32_t texture_id, uint32_t material_id) {
 
 gl_object *vro_texture_get_texture_rv(uint32_t texture_id) {
   if (!KVT_ASSERT(texture_id < max_textures)) return nullptr;
-  if (!KVT_ASSERT_TEXT(textures[texture_id].active == true, "textures[ texture_id ].active == true"))
-    return nullptr;
-  if (!KVT_ASSERT_TEXT(textures[texture_id].texture != NULL, "textures[ texture_id ].texture != NULL"))
-    return nullptr;
+  if (!KVT_ASSERT_TEXT(textures[texture_id].active == true, "textures[ texture_id ].active == true")) return nullptr;
+  if (!KVT_ASSERT_TEXT(textures[texture_id].texture != NULL, "textures[ texture_id ].texture != NULL")) return nullptr;
   return textures[texture_id].texture_rv;
 }
 

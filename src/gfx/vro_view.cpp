@@ -45,8 +45,8 @@ bool vro_create_app_window() {
   if (server_mode) safestring_concat_from_id(&title, console_title_string_id);
   char narrow[max_string_size];
   safestring_to_char(&title, narrow);
-  vro_main_window = __wrap_SDL_CreateWindow(narrow, 0, 0, vro_default_window_width,
-                                            vro_default_window_height, SDL_WINDOW_RESIZABLE);
+  vro_main_window =
+      __wrap_SDL_CreateWindow(narrow, 0, 0, vro_default_window_width, vro_default_window_height, SDL_WINDOW_RESIZABLE);
   if (!vro_main_window) {
     gdi_fatal_error(no_window_string_id);
     return false;
@@ -97,8 +97,7 @@ bool vro_choose_display_size() {
 
 void vro_compute_mouse_scale(int client_width, int client_height) {
   if (client_width != 0 && client_height != 0)
-    mouse_scale = vector2d{(float)screen_size.x / (float)client_width,
-                           (float)screen_size.y / (float)client_height};
+    mouse_scale = vector2d{(float)screen_size.x / (float)client_width, (float)screen_size.y / (float)client_height};
   else
     mouse_scale = vector2d{1.0f, 1.0f};
 }
@@ -124,8 +123,7 @@ void vro_apply_window_mode() {
   KVT_WINDOWINFO info{};
   info.cbSize = sizeof(info);
   KVT_GetWindowInfo(KVT_GetActiveWindow(), &info);
-  vro_compute_mouse_scale(info.rcClient.right - info.rcClient.left,
-                          info.rcClient.bottom - info.rcClient.top);
+  vro_compute_mouse_scale(info.rcClient.right - info.rcClient.left, info.rcClient.bottom - info.rcClient.top);
 }
 
 bool vro_display_mode_usable(int width, int height) {
@@ -144,8 +142,7 @@ int32_t vro_create_display_mode_list() {
     if (num_display_modes > 0 && display_modes[num_display_modes - 1].x == mode.w &&
         display_modes[num_display_modes - 1].y == mode.h)
       continue;
-    debug_log_format_line(u"Display Mode Added: %ix%i <format:%i> <%iHz>", mode.w, mode.h, 87,
-                          mode.refresh_rate);
+    debug_log_format_line(u"Display Mode Added: %ix%i <format:%i> <%iHz>", mode.w, mode.h, 87, mode.refresh_rate);
     display_modes[num_display_modes++] = ivector2d{mode.w, mode.h};
   }
   debug_log_format_line(u"Display Modes Added: %i", num_display_modes);
@@ -192,12 +189,12 @@ void vro_world_to_view(uint32_t client_index, const vector3d *world, vector2d *s
   const client_view_data &cv = client_views[client_index];
   float in[4] = {world->x, world->y, world->z, 1.0f}, v[4], c[4];
   for (int col = 0; col < 4; col++) {
-    v[col] = in[0] * cv.view.m[0][col] + in[1] * cv.view.m[1][col] + in[2] * cv.view.m[2][col] +
-             in[3] * cv.view.m[3][col];
+    v[col] =
+        in[0] * cv.view.m[0][col] + in[1] * cv.view.m[1][col] + in[2] * cv.view.m[2][col] + in[3] * cv.view.m[3][col];
   }
   for (int col = 0; col < 4; col++) {
-    c[col] = v[0] * cv.projection.m[0][col] + v[1] * cv.projection.m[1][col] +
-             v[2] * cv.projection.m[2][col] + v[3] * cv.projection.m[3][col];
+    c[col] = v[0] * cv.projection.m[0][col] + v[1] * cv.projection.m[1][col] + v[2] * cv.projection.m[2][col] +
+             v[3] * cv.projection.m[3][col];
   }
   screen->x = (c[0] / c[3] * 0.5f + 0.5f) * view_viewport.width + view_viewport.x;
   screen->y = view_viewport.height - ((c[1] / c[3] * 0.5f + 0.5f) * view_viewport.height + view_viewport.y);

@@ -30,9 +30,9 @@ struct client_view_data {
 };
 
 extern SDL_Window *vro_main_window;
-extern ivector2d screen_size;        // drawing width and height in pixels
+extern ivector2d screen_size;  // drawing width and height in pixels
 extern ivector2d chosen_display_size;
-extern vector2d mouse_scale;         // drawing size / window client size
+extern vector2d mouse_scale;  // drawing size / window client size
 extern matrix_viewport drawing_viewport;
 extern matrix_viewport view_viewport;
 extern ivector2d view_size;

@@ -7,7 +7,7 @@
 
 constexpr int max_item_defs = 1280;  // the items table must stay below this many rows
 constexpr int num_equipment_slots = 12;
-constexpr int num_recipes = 284;     // the recipe table has exactly this many rows
+constexpr int num_recipes = 284;  // the recipe table has exactly this many rows
 constexpr int num_treasure_outcomes = 5;
 constexpr int num_runeword_items = 7;
 
@@ -22,7 +22,7 @@ constexpr int equipment_slot_outfit = 11;
 struct equipment_slot_definition_data {
   char equipment_slot[64];
   int32_t display_string;
-  uint8_t has_stats;       // an item worn here adds its stats
+  uint8_t has_stats;  // an item worn here adds its stats
   uint8_t reserved_69[3];
 };
 static_assert(sizeof(equipment_slot_definition_data) == 72);
@@ -42,11 +42,11 @@ struct item_definition_data {
   uint8_t show_ilevel;
   uint8_t show_desc;
   uint8_t char_bound;
-  int32_t slot;            // equipment slot; also called equipment_slot by the checks
+  int32_t slot;  // equipment slot; also called equipment_slot by the checks
   int32_t icon;
   int32_t rightarm_index;
   int32_t handed;
-  int32_t weapon_type;     // one weapon kind bit, 0 not a weapon
+  int32_t weapon_type;  // one weapon kind bit, 0 not a weapon
   uint8_t is_pick;
   uint8_t is_axe;
   uint8_t is_hoe;
@@ -72,9 +72,9 @@ struct item_definition_data {
   uint8_t is_special;
   uint8_t can_enchant;
   int32_t season_flags;
-  int32_t block_class;     // tile row, -1 not a block
-  int32_t object_class;    // object row, -1 none
-  int32_t operate_class;   // item row, -1 none
+  int32_t block_class;    // tile row, -1 not a block
+  int32_t object_class;   // object row, -1 none
+  int32_t operate_class;  // item row, -1 none
   int32_t extra_percent;
   uint8_t is_consumable;
   uint8_t reserved_189[3];
@@ -145,16 +145,16 @@ static_assert(offsetof(treasure_definition_data, table_4) == 120);
 
 struct recipe_definition_data {
   char recipe_name[64];
-  int32_t desc_string;     // -1 none
-  int32_t sort_order;      // a permutation of 0..283 over the table
+  int32_t desc_string;  // -1 none
+  int32_t sort_order;   // a permutation of 0..283 over the table
   int32_t reveal_group;
-  int32_t category;        // 0..10
+  int32_t category;  // 0..10
   int32_t final_item;
   int32_t final_quantity;
   int32_t quantity_1, quantity_2, quantity_3, quantity_4;
   int32_t item_1, item_2, item_3, item_4;
   int32_t mushroom_1, mushroom_2, mushroom_3, mushroom_4;
-  int32_t nearby_object;   // object class, -1 none
+  int32_t nearby_object;  // object class, -1 none
   int32_t crystal_shards;
   int32_t compost;
 };
@@ -170,8 +170,8 @@ static_assert(offsetof(recipe_definition_data, compost) == 144);
 
 struct runeword_definition_data {
   char runeword[64];
-  int32_t final_item;      // -1 none
-  int32_t armor_slot;      // -1 none
+  int32_t final_item;  // -1 none
+  int32_t armor_slot;  // -1 none
   uint8_t any_weapon;
   uint8_t reserved_73[3];
   int32_t weapon_type;

@@ -1,9 +1,8 @@
 // Stand-in for the account check until the front-end menus provide it: nothing to check or
 // convert, so the mode draws one blank frame and opens the main menu on the next game step.
-#include "menus/g_account.h"
-
 #include "core/gdi_main.h"
 #include "gfx/vro_engine.h"
+#include "menus/g_account.h"
 
 void g_account_image_init() {
   app_mode_table[appmode_account].enter = appmode_account_init;

@@ -1,10 +1,9 @@
 // Stand-in for the main menu until the front-end menus provide it: an empty screen on which the
 // game clock keeps running (so automated runs reach their step limit).
-#include "menus/g_main_menu.h"
-
 #include "core/ec_config.h"
 #include "core/gdi_main.h"
 #include "gfx/vro_engine.h"
+#include "menus/g_main_menu.h"
 #include "native_platform.h"
 
 void g_main_menu_image_init() {

@@ -1,7 +1,6 @@
 // Stand-ins for the monster graphics until the monster subsystem provides them.
-#include "monsters/g_monsters.h"
-
 #include "core/kvt_image.h"
+#include "monsters/g_monsters.h"
 
 KVT_STATE unique_monster_gfx_data unique_gfx[max_unique_monsters];
 

@@ -5,22 +5,22 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr int max_monster_level = 110;   // the scaling table has exactly this many rows
+constexpr int max_monster_level = 110;  // the scaling table has exactly this many rows
 constexpr int max_unique_monsters = 19;
 
 struct monster_sprite_definition_data {
   char monster_sprite_sheet[64];
   uint8_t active;
-  char filename[64];           // loaded as "units\monsters\%s.rz6"
+  char filename[64];  // loaded as "units\monsters\%s.rz6"
   uint8_t reserved_129[960];
-  char palette_file[64];       // a name beginning with "." means none
+  char palette_file[64];  // a name beginning with "." means none
   uint8_t reserved_1153[963];
-  uint32_t palettes[256];      // run time: 32 x 8 ARGB palette image
-  uint8_t loaded;              // run time
+  uint32_t palettes[256];  // run time: 32 x 8 ARGB palette image
+  uint8_t loaded;          // run time
   uint8_t reserved_3141[3];
-  uint32_t texture_id;         // run time
-  uint32_t material_id;        // run time
-  uint32_t model_id;           // run time
+  uint32_t texture_id;   // run time
+  uint32_t material_id;  // run time
+  uint32_t model_id;     // run time
   int32_t height;
 };
 static_assert(sizeof(monster_sprite_definition_data) == 3160);
@@ -41,7 +41,7 @@ struct monster_definition_data {
   uint8_t title;
   uint8_t can_deactivate;
   uint8_t reserved_78[2];
-  int32_t sprite_sheet;        // -1 none
+  int32_t sprite_sheet;  // -1 none
   int32_t idle_sound;
   int32_t attack_sound;
   uint8_t ultra_100;
@@ -84,7 +84,7 @@ struct monster_definition_data {
   uint8_t reserved_190[2];
   int32_t drop_rate;
   int32_t treasure;
-  int32_t nightmare_kind;      // run time
+  int32_t nightmare_kind;  // run time
 };
 static_assert(sizeof(monster_definition_data) == 204);
 static_assert(offsetof(monster_definition_data, display_string) == 64);
@@ -109,7 +109,7 @@ static_assert(offsetof(monster_definition_data, treasure) == 196);
 static_assert(offsetof(monster_definition_data, nightmare_kind) == 200);
 
 struct monster_scaling_definition_data {
-  int32_t level;               // row i holds level i + 1
+  int32_t level;  // row i holds level i + 1
   float monster_hp_scale;
   float monster_dmg_scale;
   int32_t armor;

@@ -37,10 +37,14 @@ float type_volume(int32_t stype) {
 
 const char *alt_filename(const sound_definition_data &row, int alt) {
   switch (alt) {
-    case 0: return row.filename1;
-    case 1: return row.filename2;
-    case 2: return row.filename3;
-    default: return row.filename4;
+    case 0:
+      return row.filename1;
+    case 1:
+      return row.filename2;
+    case 2:
+      return row.filename3;
+    default:
+      return row.filename4;
   }
 }
 

@@ -30,10 +30,10 @@ struct channel_data {
 };
 
 extern channel_data channels[max_channels];
-extern int32_t num_active_channels;                              // channels found playing by the last update
+extern int32_t num_active_channels;                                    // channels found playing by the last update
 extern FMOD_SOUND *fmod_sound[max_sound_definitions][max_sound_alts];  // handles per row and alternative
-extern FMOD_SYSTEM *fmod_system;                                 // the sound system, null before start
-extern bool sound_paused;                                        // the long-running channels are paused
+extern FMOD_SYSTEM *fmod_system;                                       // the sound system, null before start
+extern bool sound_paused;                                              // the long-running channels are paused
 
 // Resets the channels (no voice, sound -1, flags clear), the active count and every sound handle.
 void channels_reset();

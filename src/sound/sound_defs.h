@@ -11,14 +11,14 @@ constexpr int max_sound_alts = 4;
 constexpr int num_sound_types = 3;  // 0 effect, 1 music, 2 combat
 
 struct sound_definition_data {
-  char sound[64];          // the row's token
-  int32_t sound_type;      // written by the loader: 2 combat, 1 music, 0 effect
-  uint8_t is_music;        // loaded from "music\%s.ogg"
+  char sound[64];      // the row's token
+  int32_t sound_type;  // written by the loader: 2 combat, 1 music, 0 effect
+  uint8_t is_music;    // loaded from "music\%s.ogg"
   uint8_t is_combat;
   uint8_t loops;
   uint8_t reserved_71;
-  float volume_mod;        // the sound's own volume factor
-  int32_t num_alts;        // 1..4
+  float volume_mod;  // the sound's own volume factor
+  int32_t num_alts;  // 1..4
   char filename1[64];
   char filename2[64];
   char filename3[64];

@@ -1,8 +1,7 @@
 // Stand-ins for the interface until the interface subsystem provides it. The scale follows the
 // drawing height relative to 1080 so screens laid out with it keep their proportions.
-#include "ui/g_ui.h"
-
 #include "core/kvt_image.h"
+#include "ui/g_ui.h"
 
 KVT_STATE float ui_scale;
 KVT_STATE float ui_scale_x3;

@@ -7,9 +7,9 @@ constexpr int num_achievements = 20;
 
 struct achievement_definition_data {
   char achievement[64];
-  int32_t reserved_64;     // set by no column
-  int32_t name_string;     // string id
-  int32_t desc_string;     // string id
+  int32_t reserved_64;  // set by no column
+  int32_t name_string;  // string id
+  int32_t desc_string;  // string id
   int32_t points;
 };
 static_assert(sizeof(achievement_definition_data) == 80);

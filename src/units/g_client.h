@@ -17,15 +17,15 @@ enum game_state_id : int32_t {
 };
 
 struct client_data {
-  uint32_t player_id;      // invalid_id when the slot is free
-  uint32_t client_id;      // the slot's own index 0..3
-  int32_t client_kind;     // 0 only local player, 1 first of two, 2 second of two
-  int32_t game_state;      // game_state_id
-  int32_t paused_state;    // game state saved when the pause menu opened
-  int32_t window_state;    // game state saved when a window opened
+  uint32_t player_id;    // invalid_id when the slot is free
+  uint32_t client_id;    // the slot's own index 0..3
+  int32_t client_kind;   // 0 only local player, 1 first of two, 2 second of two
+  int32_t game_state;    // game_state_id
+  int32_t paused_state;  // game state saved when the pause menu opened
+  int32_t window_state;  // game state saved when a window opened
   uint16_t key_flags;
   uint8_t map_scroll[2];
-  int32_t controller_id;   // -1 keyboard and mouse
+  int32_t controller_id;  // -1 keyboard and mouse
   bool direction_dig;
   bool new_world;
   int32_t account_town;

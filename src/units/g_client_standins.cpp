@@ -1,7 +1,6 @@
 // Stand-ins for the client table until the units subsystem provides it.
-#include "units/g_client.h"
-
 #include "core/kvt_image.h"
+#include "units/g_client.h"
 
 KVT_STATE client_data client[max_clients];
 KVT_STATE int32_t num_clients;

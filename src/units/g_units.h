@@ -6,8 +6,8 @@
 
 struct unit;
 
-extern unit *unit_hash_table;     // 16384 unit records (tracked allocation), null when not allocated
-extern uint32_t *unit_id_remap;   // 16384 ids (tracked allocation), null when not allocated
+extern unit *unit_hash_table;    // 16384 unit records (tracked allocation), null when not allocated
+extern uint32_t *unit_id_remap;  // 16384 ids (tracked allocation), null when not allocated
 
 // Allocates the unit table and the id remap table (each must be null before); false on failure.
 bool units_get_memory();

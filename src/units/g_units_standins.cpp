@@ -1,10 +1,9 @@
 // Stand-ins for the unit table's memory until the units subsystem provides it: small tracked
 // blocks, so start-up and quit keep their allocate/free pairing.
-#include "units/g_units.h"
-
 #include "core/ec_assert.h"
 #include "core/ec_memory.h"
 #include "core/kvt_image.h"
+#include "units/g_units.h"
 
 KVT_STATE unit *unit_hash_table;
 KVT_STATE uint32_t *unit_id_remap;

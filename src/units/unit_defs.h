@@ -18,20 +18,20 @@ static_assert(sizeof(damage_type_definition_data) == 64);
 
 struct missile_definition_data {
   char missile_type[64];
-  float velocity;          // tiles per step
+  float velocity;  // tiles per step
   float collision_radius;
   float drawn_diameter;
-  uint32_t color;          // written by the loader: 0xFF000000 | red << 16 | green << 8 | blue
+  uint32_t color;  // written by the loader: 0xFF000000 | red << 16 | green << 8 | blue
   int32_t red;
   int32_t green;
   int32_t blue;
-  int32_t emitter;         // emitter type, -1 none
+  int32_t emitter;  // emitter type, -1 none
   uint8_t inaccurate;
   uint8_t hits_units;
   uint8_t gravity;
   uint8_t is_beam;
   int32_t damage_type;
-  int32_t texture_index;   // <= 0 plain particle, 14 animated 14..17
+  int32_t texture_index;  // <= 0 plain particle, 14 animated 14..17
   uint8_t texture_rotate;
   uint8_t reserved_109[3];
 };
@@ -54,7 +54,7 @@ struct character_class_definition_data {
   uint8_t uses_int;
   uint8_t reserved_74[2];
   int32_t weapon_flags;
-  int32_t ancient_1;          // ancient item classes for levels 1, 5, 10, 15, 20
+  int32_t ancient_1;  // ancient item classes for levels 1, 5, 10, 15, 20
   int32_t ancient_5;
   int32_t ancient_10;
   int32_t ancient_15;

@@ -7,8 +7,8 @@ constexpr int num_emitter_types = 54;  // emit functions exist for types 0..53
 
 struct emitter_definition_data {
   char emitter_type[64];
-  int32_t rate;            // steps added to every pause
-  uint8_t attach_unit;     // the emit position follows the unit
+  int32_t rate;         // steps added to every pause
+  uint8_t attach_unit;  // the emit position follows the unit
   uint8_t reserved_69[3];
 };
 static_assert(sizeof(emitter_definition_data) == 72);

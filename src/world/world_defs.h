@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr int num_block_textures = 166;   // the terrain sheet walks rows 0..165
+constexpr int num_block_textures = 166;  // the terrain sheet walks rows 0..165
 constexpr int max_alternates_per_block = 16;
-constexpr int num_tile_types = 150;       // generated cells 1..149 are tile rows
+constexpr int num_tile_types = 150;  // generated cells 1..149 are tile rows
 constexpr int num_prop_types = 100;
 
 struct block_texture_definition_data {
@@ -25,16 +25,16 @@ struct prop_definition_data {
   int32_t pixel_y;
   int32_t pixel_width;
   int32_t pixel_height;
-  float size_in_tiles[2];    // written by the terrain: pixel size / 8
+  float size_in_tiles[2];  // written by the terrain: pixel size / 8
   float world_z;
   uint8_t can_flip;
   uint8_t reserved_93[3];
-  float tex_coords[4];       // written by the terrain: u0, v0, u1, v1
-  int32_t dig_item;          // item class, -1 none
+  float tex_coords[4];  // written by the terrain: u0, v0, u1, v1
+  int32_t dig_item;     // item class, -1 none
   int32_t map_red;
   int32_t map_green;
   int32_t map_blue;
-  uint32_t map_color;        // written by the loader
+  uint32_t map_color;  // written by the loader
 };
 static_assert(sizeof(prop_definition_data) == 132);
 static_assert(offsetof(prop_definition_data, pixel_x) == 64);
@@ -50,7 +50,7 @@ struct tile_definition_data {
   char rlg_tile[64];
   int32_t dig_sound;
   int32_t hp;
-  int32_t item;              // item class dropped when dug
+  int32_t item;  // item class dropped when dug
   uint8_t dirt_overlay;
   uint8_t creep_kill;
   uint8_t paladin_replace;
@@ -60,12 +60,12 @@ struct tile_definition_data {
   uint8_t is_ore;
   uint8_t reserved_83;
   int32_t light;
-  int32_t dig_prop;          // -1 never converted
+  int32_t dig_prop;  // -1 never converted
   int32_t dirt_zone;
   int32_t dirt_red;
   int32_t dirt_green;
   int32_t dirt_blue;
-  uint32_t dirt_color;       // written by the loader
+  uint32_t dirt_color;  // written by the loader
   int32_t texture_top;
   int32_t texture_front;
   int32_t texture_side;

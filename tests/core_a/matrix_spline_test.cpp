@@ -91,7 +91,7 @@ TEST(Matrix, MultiplyAndInverse) {
   expect_matrix_near(check, identity, 1e-6f);
   matrix_multiply(&check, &inv, &dense);
   expect_matrix_near(check, identity, 1e-6f);
-  matrix_multiply(&m, &m, &identity);          // result may alias an operand
+  matrix_multiply(&m, &m, &identity);  // result may alias an operand
   matrix_multiply(&check, &view, &proj);
   expect_matrix_near(m, check, 0.0f);
 }

@@ -12,27 +12,48 @@
 #include <stdio.h>
 #include <string.h>
 
-static uint64_t bits_d(double x) { uint64_t u; memcpy(&u, &x, 8); return u; }
-static double from_bits_d(uint64_t u) { double x; memcpy(&x, &u, 8); return x; }
-static uint32_t bits_f(float x) { uint32_t u; memcpy(&u, &x, 4); return u; }
-static float from_bits_f(uint32_t u) { float x; memcpy(&x, &u, 4); return x; }
+static uint64_t bits_d(double x) {
+  uint64_t u;
+  memcpy(&u, &x, 8);
+  return u;
+}
+static double from_bits_d(uint64_t u) {
+  double x;
+  memcpy(&x, &u, 8);
+  return x;
+}
+static uint32_t bits_f(float x) {
+  uint32_t u;
+  memcpy(&u, &x, 4);
+  return u;
+}
+static float from_bits_f(uint32_t u) {
+  float x;
+  memcpy(&x, &u, 4);
+  return x;
+}
 
 static uint64_t lcg = 88172645463325252ull;
-static uint64_t next(void) { lcg ^= lcg << 13; lcg ^= lcg >> 7; lcg ^= lcg << 17; return lcg; }
+static uint64_t next(void) {
+  lcg ^= lcg << 13;
+  lcg ^= lcg >> 7;
+  lcg ^= lcg << 17;
+  return lcg;
+}
 
 #define NSPECIAL (sizeof special / sizeof special[0])
 static const uint64_t special[] = {
-  0x0000000000000000ull, 0x8000000000000000ull,                         /* +-0 */
-  0x0000000000000001ull, 0x8000000000000001ull, 0x000fffffffffffffull,  /* subnormals */
-  0x0010000000000000ull,                                                /* smallest normal */
-  0x7ff0000000000000ull, 0xfff0000000000000ull,                         /* +-inf */
-  0x7ff8000000000000ull, 0xfff8000000000000ull, 0x7ff0000000000001ull,  /* NaNs */
-  0x7fefffffffffffffull, 0xffefffffffffffffull,                         /* +-max */
-  0x3ff0000000000000ull, 0xbff0000000000000ull,                         /* +-1 */
-  0x3e40000000000000ull, 0x3fe921fb54442d18ull, 0x3ff921fb54442d18ull,  /* 2^-27, pi/4, pi/2 */
-  0x400921fb54442d18ull, 0x401921fb54442d18ull, 0x4012d97c7f3321d2ull,  /* pi, 2pi, 3pi/2 */
-  0x412e848000000000ull, 0x44b52d02c7e14af6ull, 0x7e37e43c8800759cull,  /* 1e6, 1e23, 1e300 */
-  0x4341c37937e08000ull, 0x41dfffffffc00000ull,                         /* 1e16, 2^31-1 */
+    0x0000000000000000ull, 0x8000000000000000ull,                        /* +-0 */
+    0x0000000000000001ull, 0x8000000000000001ull, 0x000fffffffffffffull, /* subnormals */
+    0x0010000000000000ull,                                               /* smallest normal */
+    0x7ff0000000000000ull, 0xfff0000000000000ull,                        /* +-inf */
+    0x7ff8000000000000ull, 0xfff8000000000000ull, 0x7ff0000000000001ull, /* NaNs */
+    0x7fefffffffffffffull, 0xffefffffffffffffull,                        /* +-max */
+    0x3ff0000000000000ull, 0xbff0000000000000ull,                        /* +-1 */
+    0x3e40000000000000ull, 0x3fe921fb54442d18ull, 0x3ff921fb54442d18ull, /* 2^-27, pi/4, pi/2 */
+    0x400921fb54442d18ull, 0x401921fb54442d18ull, 0x4012d97c7f3321d2ull, /* pi, 2pi, 3pi/2 */
+    0x412e848000000000ull, 0x44b52d02c7e14af6ull, 0x7e37e43c8800759cull, /* 1e6, 1e23, 1e300 */
+    0x4341c37937e08000ull, 0x41dfffffffc00000ull,                        /* 1e16, 2^31-1 */
 };
 static const double ranges[] = {1e-300, 1e-8, 1.0, 3.2, 100.0, 1e4, 1e6, 1e22, 1e300};
 
@@ -47,10 +68,10 @@ int main(void) {
     for (unsigned i = 0; i < NSPECIAL; i++) one_d(names[k], fns[k], from_bits_d(special[i]));
     for (unsigned r = 0; r < sizeof ranges / sizeof ranges[0]; r++)
       for (int i = 0; i < 40; i++) {
-        double u = (double)(next() >> 11) / 9007199254740992.0;  /* 0..1 */
+        double u = (double)(next() >> 11) / 9007199254740992.0; /* 0..1 */
         one_d(names[k], fns[k], (u * 2.0 - 1.0) * ranges[r]);
       }
-    for (int i = 0; i < 60; i++) {  /* any finite bit pattern */
+    for (int i = 0; i < 60; i++) { /* any finite bit pattern */
       uint64_t b = next();
       if (((b >> 52) & 0x7ff) == 0x7ff) b ^= 1ull << 62;
       one_d(names[k], fns[k], from_bits_d(b));

@@ -128,7 +128,8 @@ TEST(core_b_lzw, encoder_is_the_inverse) {
       {"one repeated byte (codes used as they are defined)", std::vector<uint8_t>(100000, 0x41)},
       {"random (table fills and clears)", random_bytes(200000, 7)},
       {"repetitive text", repetitive_bytes(300000)},
-      {"every byte value", [] {
+      {"every byte value",
+       [] {
          std::vector<uint8_t> v;
          for (int r = 0; r < 40; r++)
            for (int b = 0; b < 256; b++) v.push_back((uint8_t)(b * 7 + r));
@@ -242,7 +243,7 @@ TEST_F(core_b_pack, damaged_packs_never_read_outside_the_file) {
     const char *what;
     std::vector<uint8_t> bytes;
     bool opens;
-    std::vector<const char *> readable;  // entries that must still read back exactly
+    std::vector<const char *> readable;      // entries that must still read back exactly
     std::vector<const char *> refused = {};  // entries that must load as null, also on a retry
   };
   auto with = [&](auto change) {
@@ -263,26 +264,42 @@ TEST_F(core_b_pack, damaged_packs_never_read_outside_the_file) {
          b.resize(directory_end);
          b[4 + 12] = 255;
        }),
-       false, {}},
-      {"last block cut short", std::vector<uint8_t>(good.begin(), good.end() - 1), false,
+       false,
+       {}},
+      {"last block cut short",
+       std::vector<uint8_t>(good.begin(), good.end() - 1),
+       false,
        {"xls\\strings.txt", "units\\Random.bin", "empty.txt", "ui_gfx\\ui.rz6"}},
       {"first block claims the whole file",
-       with([&](auto &b) { set_u32(b, strings_record, 0x7FFFFFFFu); }), false, {}, {"xls\\strings.txt", "a"}},
+       with([&](auto &b) { set_u32(b, strings_record, 0x7FFFFFFFu); }),
+       false,
+       {},
+       {"xls\\strings.txt", "a"}},
       {"LZW entry claiming more than it decodes to",
-       with([&](auto &b) { set_u32(b, strings_record + 4, 20001); }), true, {"units\\Random.bin", "a"},
+       with([&](auto &b) { set_u32(b, strings_record + 4, 20001); }),
+       true,
+       {"units\\Random.bin", "a"},
        {"xls\\strings.txt"}},
       {"LZW entry claiming less than it decodes to",
-       with([&](auto &b) { set_u32(b, strings_record + 4, 19999); }), true, {"units\\Random.bin"},
+       with([&](auto &b) { set_u32(b, strings_record + 4, 19999); }),
+       true,
+       {"units\\Random.bin"},
        {"xls\\strings.txt"}},
-      {"LZW entry claiming 2 GiB", with([&](auto &b) { set_u32(b, strings_record + 4, 0x7FFFFFF0u); }), true,
-       {"a"}, {"xls\\strings.txt"}},
+      {"LZW entry claiming 2 GiB",
+       with([&](auto &b) { set_u32(b, strings_record + 4, 0x7FFFFFF0u); }),
+       true,
+       {"a"},
+       {"xls\\strings.txt"}},
       {"LZW codes scrambled",
        with([&](auto &b) {
          std::mt19937 rng(5);
          for (size_t i = directory_end; i < directory_end + 2000; i++) b[i] = (uint8_t)rng();
        }),
-       true, {"units\\Random.bin"}},
-      {"plain entry turned LZW", with([&](auto &b) { set_u32(b, random_record + 4, 4000); }), true,
+       true,
+       {"units\\Random.bin"}},
+      {"plain entry turned LZW",
+       with([&](auto &b) { set_u32(b, random_record + 4, 4000); }),
+       true,
        {"xls\\strings.txt"}},
   };
   for (const damage_case &c : cases) {

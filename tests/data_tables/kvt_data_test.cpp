@@ -25,8 +25,8 @@ class kvt_data_test : public ::testing::Test {
   // Runs kvt-data table <name> on the text; answers its exit status, stderr in *message.
   int compile(const std::string &table, const std::string &text, std::string *message) {
     std::ofstream(dir / "in.tsv", std::ios::binary) << text;
-    std::string command = std::string(KVT_DATA_TOOL) + " table " + table + " " + (dir / "in.tsv").string() +
-                          " " + (dir / "root").string() + " 2>" + (dir / "err.txt").string();
+    std::string command = std::string(KVT_DATA_TOOL) + " table " + table + " " + (dir / "in.tsv").string() + " " +
+                          (dir / "root").string() + " 2>" + (dir / "err.txt").string();
     int status = std::system(command.c_str());
     std::ifstream err(dir / "err.txt");
     *message = std::string((std::istreambuf_iterator<char>(err)), {});
@@ -41,9 +41,10 @@ class kvt_data_test : public ::testing::Test {
 
 TEST_F(kvt_data_test, rows_are_laid_out_by_the_game_struct) {
   std::string message;
-  ASSERT_EQ(compile("missiles", "missile_type\tvelocity\tred\tis_beam\temitter\n"
-                                "bolt\t0.5\t200\t1\t-1\n"
-                                "arrow\t\t010\t\t7\n",
+  ASSERT_EQ(compile("missiles",
+                    "missile_type\tvelocity\tred\tis_beam\temitter\n"
+                    "bolt\t0.5\t200\t1\t-1\n"
+                    "arrow\t\t010\t\t7\n",
                     &message),
             0)
       << message;
@@ -56,7 +57,7 @@ TEST_F(kvt_data_test, rows_are_laid_out_by_the_game_struct) {
   EXPECT_EQ(rows[0].red, 200);
   EXPECT_EQ(rows[0].is_beam, 1);
   EXPECT_EQ(rows[0].emitter, -1);
-  EXPECT_EQ(rows[0].color, 0u);  // derived at load time, zero in the file
+  EXPECT_EQ(rows[0].color, 0u);       // derived at load time, zero in the file
   EXPECT_EQ(rows[1].velocity, 0.0f);  // empty cells are zero
   EXPECT_EQ(rows[1].emitter, 7);
   EXPECT_EQ(rows[1].red, 10);  // decimal even with a leading zero
@@ -78,9 +79,10 @@ TEST_F(kvt_data_test, malformed_sources_are_refused_with_their_place) {
       {"levels", "level\thit_points\n1\n", "1 cells, the header has 2"},
       {"levels", "level\texp_needed\n1\t-5\n", "negative value"},
       {"sounds", "sound\tis_music\nx\t256\n", "out of range"},
-      {"sounds", "sound\tis_music\nx\t2\n", "out of range"},      // a flag is 0 or 1
+      {"sounds", "sound\tis_music\nx\t2\n", "out of range"},         // a flag is 0 or 1
       {"levels", "level\thit_points\n1\t0x10\n", "not an integer"},  // decimal only, as the game reads
-      {"damage_types", "damage_type\nxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\n", "text longer than 63"},
+      {"damage_types", "damage_type\nxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\n",
+       "text longer than 63"},
       {"strings", "id\tstring_token\tstring\n0\ttoken\t\n", "empty cell"},
       {"strings", "id\tstring_token\tstring\n0\ta\tb\n0\tc\td\n", "id given twice"},
       {"no_such_table", "x\n", "no such table"},

@@ -3,9 +3,9 @@
 // each site prints once per process, and ctest runs every case in its own process.
 #include <cstring>
 
-#include "monsters/g_monsters.h"
 #include "core/ec_fileio.h"
 #include "data_tables_support.h"
+#include "monsters/g_monsters.h"
 
 namespace {
 
@@ -42,8 +42,8 @@ std::vector<recipe_definition_data> full_recipes() {
 }
 
 TEST_F(loader_test, tile_colours_are_packed_at_full_half_and_quarter_intensity) {
-  ASSERT_TRUE(open_test_pack({{"xls\\tiles.zdt", rows_bytes<tile_definition_data>(
-                                                     {tile_row(0, 0, 0), tile_row(255, 128, 3)})}}));
+  ASSERT_TRUE(open_test_pack(
+      {{"xls\\tiles.zdt", rows_bytes<tile_definition_data>({tile_row(0, 0, 0), tile_row(255, 128, 3)})}}));
   init_definitions();
   ASSERT_EQ(num_tile_definitions, 2);
   const tile_definition_data &t = tile_definitions[1];
@@ -155,7 +155,7 @@ TEST_F(loader_test, recipe_positions_outside_the_list_are_refused_and_a_later_ro
   rows[1].sort_order = -1;
   rows[2].sort_order = 1000000;
   rows[4].sort_order = rows[3].sort_order;  // taken twice: the later row is the one listed
-  rows.push_back(recipe_row(-5));            // a row past 284 is never looked at
+  rows.push_back(recipe_row(-5));           // a row past 284 is never looked at
   ASSERT_TRUE(open_test_pack({{"xls\\recipes.zdt", rows_bytes(rows)}}));
   std::string err = stderr_of([] { init_definitions(); });
   EXPECT_NE(err.find("position >= 0 && position < num_recipes"), std::string::npos) << err;
@@ -163,7 +163,7 @@ TEST_F(loader_test, recipe_positions_outside_the_list_are_refused_and_a_later_ro
   for (int r : {0, 1, 2, 3})
     for (int32_t p = 0; p < num_recipes; p++) EXPECT_NE(recipe_order[p], r);
   EXPECT_EQ(recipe_order[num_recipes - 1], invalid_index);  // row 0's own place stays free
-  EXPECT_EQ(recipe_sort_index, recipe_order);                // one table under both names
+  EXPECT_EQ(recipe_sort_index, recipe_order);               // one table under both names
 }
 
 TEST_F(loader_test, a_short_recipe_table_fills_only_its_rows) {
@@ -227,11 +227,10 @@ TEST(data_tables_pack_color, is_the_plain_or_of_the_shifted_channels) {
     int32_t red, green, blue;
     uint32_t packed;
   } cases[] = {
-      {255, 128, 3, 0xFFFF8003u},
-      {0, 0, 0, 0xFF000000u},
-      {0x1FF, 0, 0, 0xFFFF0000u},   // bit 8 of red lands on the alpha byte, which is set anyway
+      {255, 128, 3, 0xFFFF8003u},    {0, 0, 0, 0xFF000000u},
+      {0x1FF, 0, 0, 0xFFFF0000u},     // bit 8 of red lands on the alpha byte, which is set anyway
       {0, 0x100, 0x7F, 0xFF01007Fu},  // green's bit 8 reaches red's lowest bit
-      {0, 0, -1, 0xFFFFFFFFu},       // a negative channel sets every bit above it
+      {0, 0, -1, 0xFFFFFFFFu},        // a negative channel sets every bit above it
   };
   for (const colour_case &c : cases)
     EXPECT_EQ(ec_tables_pack_color(c.red, c.green, c.blue), c.packed) << c.red << " " << c.green << " " << c.blue;

@@ -14,10 +14,28 @@
 
 namespace {
 
-const char *const table_names[num_data_tables] = {
-    "sounds", "damage_types", "block_textures", "props", "tiles", "equipment_slots", "items",
-    "treasure", "monster_sprites", "monsters", "monster_scaling", "objects", "emitters", "missiles",
-    "recipes", "runewords", "quests", "levels", "character_classes", "ambient", "achievement", "story"};
+const char *const table_names[num_data_tables] = {"sounds",
+                                                  "damage_types",
+                                                  "block_textures",
+                                                  "props",
+                                                  "tiles",
+                                                  "equipment_slots",
+                                                  "items",
+                                                  "treasure",
+                                                  "monster_sprites",
+                                                  "monsters",
+                                                  "monster_scaling",
+                                                  "objects",
+                                                  "emitters",
+                                                  "missiles",
+                                                  "recipes",
+                                                  "runewords",
+                                                  "quests",
+                                                  "levels",
+                                                  "character_classes",
+                                                  "ambient",
+                                                  "achievement",
+                                                  "story"};
 
 class pack_content_test : public ::testing::Test {
  protected:
@@ -73,13 +91,29 @@ TEST_F(pack_content_test, fixed_table_sizes) {
     const char *table;
     int32_t at_least, at_most;
   } cases[] = {
-      {"sounds", 138, 138}, {"damage_types", 6, 6}, {"block_textures", 166, 166},
-      {"props", 100, 1 << 20}, {"tiles", 150, 1 << 20}, {"equipment_slots", 12, 12},
-      {"items", 1023, max_item_defs - 1}, {"treasure", 99, 1 << 20}, {"monster_sprites", 81, 1 << 20},
-      {"monsters", 81, 1 << 20}, {"monster_scaling", 110, 110}, {"objects", 183, 1 << 20},
-      {"emitters", 54, 54}, {"missiles", 63, 63}, {"recipes", 284, 284}, {"runewords", 89, 1 << 20},
-      {"quests", 56, 56}, {"levels", 100, 100}, {"character_classes", 8, 8}, {"ambient", 26, 26},
-      {"achievement", 20, 20}, {"story", 14, 14}, {"strings", 4316, 1 << 20},
+      {"sounds", 138, 138},
+      {"damage_types", 6, 6},
+      {"block_textures", 166, 166},
+      {"props", 100, 1 << 20},
+      {"tiles", 150, 1 << 20},
+      {"equipment_slots", 12, 12},
+      {"items", 1023, max_item_defs - 1},
+      {"treasure", 99, 1 << 20},
+      {"monster_sprites", 81, 1 << 20},
+      {"monsters", 81, 1 << 20},
+      {"monster_scaling", 110, 110},
+      {"objects", 183, 1 << 20},
+      {"emitters", 54, 54},
+      {"missiles", 63, 63},
+      {"recipes", 284, 284},
+      {"runewords", 89, 1 << 20},
+      {"quests", 56, 56},
+      {"levels", 100, 100},
+      {"character_classes", 8, 8},
+      {"ambient", 26, 26},
+      {"achievement", 20, 20},
+      {"story", 14, 14},
+      {"strings", 4316, 1 << 20},
   };
   for (const size_case &c : cases) {
     EXPECT_GE(count_of(c.table), c.at_least) << c.table;
@@ -142,8 +176,7 @@ TEST_F(pack_content_test, growth_curves_rise) {
 // A row number of another table: -1 or inside that table.
 #define EXPECT_REF(value, count, what) \
   EXPECT_TRUE((value) == -1 || ((value) >= 0 && (value) < (count))) << what << " = " << (value)
-#define EXPECT_ROW(value, count, what) \
-  EXPECT_TRUE((value) >= 0 && (value) < (count)) << what << " = " << (value)
+#define EXPECT_ROW(value, count, what) EXPECT_TRUE((value) >= 0 && (value) < (count)) << what << " = " << (value)
 
 TEST_F(pack_content_test, references_land_inside_their_tables) {
   const int32_t strings = num_string_definitions;
@@ -172,8 +205,10 @@ TEST_F(pack_content_test, references_land_inside_their_tables) {
   }
   for (int32_t t = 0; t < num_treasure_definitions; t++) {
     const treasure_definition_data &tr = treasure_definitions[t];
-    const int32_t outcome[5][3] = {{tr.weight_0, tr.item_0, tr.table_0}, {tr.weight_1, tr.item_1, tr.table_1},
-                                   {tr.weight_2, tr.item_2, tr.table_2}, {tr.weight_3, tr.item_3, tr.table_3},
+    const int32_t outcome[5][3] = {{tr.weight_0, tr.item_0, tr.table_0},
+                                   {tr.weight_1, tr.item_1, tr.table_1},
+                                   {tr.weight_2, tr.item_2, tr.table_2},
+                                   {tr.weight_3, tr.item_3, tr.table_3},
                                    {tr.weight_4, tr.item_4, tr.table_4}};
     int32_t sum = 0;
     for (const auto &o : outcome) {

@@ -34,8 +34,9 @@ const std::vector<std::string> &gfx_asserts() { return recorded_asserts; }
 void gfx_clear_asserts() { recorded_asserts.clear(); }
 
 namespace {
-const char *const shader_names[] = {"plain", "block", "overlay", "sprite", "alpha_sprite", "parallax", "ui",
-                                    "alpha_ui", "alpha_sprite_ui", "title_ui", "map", "blur", "bloom_blend"};
+const char *const shader_names[] = {"plain",    "block", "overlay",    "sprite",          "alpha_sprite",
+                                    "parallax", "ui",    "alpha_ui",   "alpha_sprite_ui", "title_ui",
+                                    "map",      "blur",  "bloom_blend"};
 
 // A 4 x 2 32-bit sprite: top row red, green, transparent, blue; bottom row all white.
 std::vector<uint8_t> test_sprite() {
@@ -79,8 +80,8 @@ void build_pack(gfx_env &env) {
   std::vector<kvt_pack_source> sources;
   for (const char *name : shader_names)
     for (const char *ext : {".vso", ".pso"})
-      sources.push_back({std::string("shaders\\dx11\\") + name + ext,
-                         gfx_read_file(std::string(KVT_SHADER_DIR) + "/" + name + ext)});
+      sources.push_back(
+          {std::string("shaders\\dx11\\") + name + ext, gfx_read_file(std::string(KVT_SHADER_DIR) + "/" + name + ext)});
   sources.push_back({"gfx_test\\sprite.rz6", test_sprite()});
   sources.push_back({"gfx_test\\overlay.rz6", test_overlay()});
   sources.push_back({"gfx_test\\small.rz6", test_small()});

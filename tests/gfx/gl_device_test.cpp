@@ -11,8 +11,9 @@
 #include "vro_gl_shaders.h"
 
 namespace {
-const char *const program_names[] = {"plain", "sprite", "overlay", "alpha_sprite", "block", "ui", "parallax",
-                                     "title_ui", "alpha_sprite_ui", "map", "bloom_blend", "blur", "alpha_ui"};
+const char *const program_names[] = {"plain",       "sprite",   "overlay",  "alpha_sprite",    "block",
+                                     "ui",          "parallax", "title_ui", "alpha_sprite_ui", "map",
+                                     "bloom_blend", "blur",     "alpha_ui"};
 
 TEST(GlDevice, AllThirteenProgramsBuildOnTheOffscreenContext) {
   ASSERT_TRUE(gfx().ready);
@@ -30,8 +31,7 @@ TEST(GlDevice, AllThirteenProgramsBuildOnTheOffscreenContext) {
 TEST(GlDevice, ThePacksShaderFilesAreIdentifiedByDigestAndSize) {
   for (const char *name : program_names) {
     for (bool pixel : {false, true}) {
-      std::vector<uint8_t> bytes =
-          gfx_read_file(std::string(KVT_SHADER_DIR) + "/" + name + (pixel ? ".pso" : ".vso"));
+      std::vector<uint8_t> bytes = gfx_read_file(std::string(KVT_SHADER_DIR) + "/" + name + (pixel ? ".pso" : ".vso"));
       ASSERT_FALSE(bytes.empty()) << name;
       const char *found = vro_gl_identify_shader(bytes.data(), bytes.size(), pixel);
       ASSERT_NE(found, nullptr) << name << (pixel ? ".pso" : ".vso");

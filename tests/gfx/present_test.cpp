@@ -196,11 +196,11 @@ TEST_F(Present, AVirtualSizeIsLetterboxedIntoTheWindow) {
   uint32_t row = vro_screenshot_row_size(64);
   auto red_at = [&](int file_row) { return file[54 + (size_t)file_row * row + 2 + 3 * 32]; };
   // File row r shows window row 2r from the bottom, i.e. 101 - 2r from the top.
-  EXPECT_EQ(red_at(0), 0);    // window row 101: bottom band
-  EXPECT_EQ(red_at(6), 0);    // row 89
-  EXPECT_EQ(red_at(8), 255);  // row 85
-  EXPECT_EQ(red_at(43), 255); // row 15
-  EXPECT_EQ(red_at(44), 0);   // row 13: top band
+  EXPECT_EQ(red_at(0), 0);     // window row 101: bottom band
+  EXPECT_EQ(red_at(6), 0);     // row 89
+  EXPECT_EQ(red_at(8), 255);   // row 85
+  EXPECT_EQ(red_at(43), 255);  // row 15
+  EXPECT_EQ(red_at(44), 0);    // row 13: top band
   EXPECT_EQ(red_at(50), 0);
 }
 

@@ -28,8 +28,8 @@ struct world_vertex {
 };
 static_assert(sizeof(screen_colour_vertex) == 20 && sizeof(screen_vertex) == 28 && sizeof(world_vertex) == 28);
 
-constexpr uint32_t grey = 0xFF404040u, red = 0xFFFF0000u, green = 0xFF00FF00u, blue = 0xFF0000FFu,
-                   white = 0xFFFFFFFFu, yellow = 0xFFFFFF00u;
+constexpr uint32_t grey = 0xFF404040u, red = 0xFFFF0000u, green = 0xFF00FF00u, blue = 0xFF0000FFu, white = 0xFFFFFFFFu,
+                   yellow = 0xFFFFFF00u;
 
 // Two triangles over a screen rectangle (triangle list of 6 vertices).
 void screen_rect(screen_colour_vertex *v, float x0, float y0, float x1, float y1, uint32_t colour) {
@@ -89,8 +89,10 @@ TEST_F(Scene, TexturesMaterialsAndModelsDrawTheKnownPicture) {
   // (identity matrices: world coordinates are clip coordinates).
   uint32_t world = vro_material_new(material_type_sprite, sprite_texture, 4);
   uint32_t world_model = vro_model_indexed_new(world, 4, 6);
-  const world_vertex corners[4] = {{-1, 0, 0, 0, 0, 0, yellow}, {0, 0, 0, 1, 0, 0, yellow},
-                                   {-1, -1, 0, 0, 1, 0, yellow}, {0, -1, 0, 1, 1, 0, yellow}};
+  const world_vertex corners[4] = {{-1, 0, 0, 0, 0, 0, yellow},
+                                   {0, 0, 0, 1, 0, 0, yellow},
+                                   {-1, -1, 0, 0, 1, 0, yellow},
+                                   {0, -1, 0, 1, 1, 0, yellow}};
   const uint16_t indices[6] = {0, 2, 3, 0, 3, 1};
   vro_model_add_indexed_vertices(world_model, 4, corners, 6, indices);
 
@@ -233,9 +235,9 @@ TEST_F(Scene, ModelsKeepCapacitiesAndTheSharedQuadIndices) {
 
 namespace {
 TEST_F(Scene, EveryMaterialTypeFindsItsShaderFilesInThePack) {
-  const char *const expected[num_material_types] = {"plain", "block", "overlay", "sprite", "alpha_sprite",
-                                                    "parallax", "ui", "alpha_ui", "alpha_sprite_ui", "title_ui",
-                                                    "ui", "map", "blur", "bloom_blend"};
+  const char *const expected[num_material_types] = {"plain",    "block", "overlay",  "sprite",          "alpha_sprite",
+                                                    "parallax", "ui",    "alpha_ui", "alpha_sprite_ui", "title_ui",
+                                                    "ui",       "map",   "blur",     "bloom_blend"};
   for (int i = 0; i < num_material_types; ++i) {
     ASSERT_NE(shaders[i].vertex_shader, nullptr) << i;
     ASSERT_NE(shaders[i].pixel_shader, nullptr) << i;
@@ -272,7 +274,7 @@ TEST_F(Scene, SpriteFileUpdatesNeedTheTexturesSizeAndOverlaysCoverTheBase) {
   vro_texture_update_combined_rz6files(texture, "gfx_test\\sprite.rz6", "gfx_test\\overlay.rz6");
   const uint32_t *copy = reinterpret_cast<const uint32_t *>(textures[texture].texture->copy);
   ASSERT_NE(copy, nullptr);
-  const uint32_t combined[8] = {0xFFFF0000u, 0xFF00FF00u, 0u, 0xFF0000FFu,
+  const uint32_t combined[8] = {0xFFFF0000u, 0xFF00FF00u, 0u,          0xFF0000FFu,
                                 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFF000000u, 0xFFFFFFFFu};
   EXPECT_EQ(memcmp(copy, combined, sizeof combined), 0);
   vro_texture_update_rz6file(texture, "gfx_test\\small.rz6");  // another size: left unchanged
@@ -363,8 +365,7 @@ TEST_F(Scene, MisuseIsReportedWithTheModulesAssertionTexts) {
       {"size <= textures[ index ].memory_size / sizeof( dword )",
        [&] { copy_texture_to_card(bare, big.data(), 2, 2); }},
       {"textures[ index ].texture == NULL", [&] { texture_create(1, bare, 1); }},
-      {"textures[ texture_id ].material_id_list != invalid_id",
-       [&] { vro_texture_remove_material(bare, material); }},
+      {"textures[ texture_id ].material_id_list != invalid_id", [&] { vro_texture_remove_material(bare, material); }},
       {"textures[ texture_id ].memory_size == width * height * sizeof( dword )",
        [&] { vro_texture_update_rz6file(bare, "gfx_test\\small.rz6"); }},
       {"materials[ material_id ].material_type != invalid_id", [&] { vro_material_render(0, free_material, 0); }},
@@ -488,10 +489,10 @@ bool padding_is_zero(const T &record, std::initializer_list<std::pair<size_t, si
 
 bool model_padding_is_zero(const vro_model_data &m) {
   using M = vro_model_data;
-  return padding_is_zero(m, {FIELD(M, flags), FIELD(M, vertexbuffer), FIELD(M, vertexbuffer_size),
-                             FIELD(M, indexbuffer), FIELD(M, indexbuffer_size), FIELD(M, num_vertices),
-                             FIELD(M, max_vertices), FIELD(M, num_indices), FIELD(M, max_indices),
-                             FIELD(M, material_id), FIELD(M, next_model_id)});
+  return padding_is_zero(
+      m, {FIELD(M, flags), FIELD(M, vertexbuffer), FIELD(M, vertexbuffer_size), FIELD(M, indexbuffer),
+          FIELD(M, indexbuffer_size), FIELD(M, num_vertices), FIELD(M, max_vertices), FIELD(M, num_indices),
+          FIELD(M, max_indices), FIELD(M, material_id), FIELD(M, next_model_id)});
 }
 
 TEST_F(Scene, TextureAndModelRecordsKeepTheirPaddingZero) {
@@ -502,8 +503,8 @@ TEST_F(Scene, TextureAndModelRecordsKeepTheirPaddingZero) {
   gfx_start_modules();
   using T = vro_texture_data;
   for (const vro_texture_data &t : textures)
-    ASSERT_TRUE(padding_is_zero(t, {FIELD(T, active), FIELD(T, texture), FIELD(T, texture_rv),
-                                    FIELD(T, memory_size), FIELD(T, material_id_list)}));
+    ASSERT_TRUE(padding_is_zero(t, {FIELD(T, active), FIELD(T, texture), FIELD(T, texture_rv), FIELD(T, memory_size),
+                                    FIELD(T, material_id_list)}));
   for (const vro_model_data &m : models) ASSERT_TRUE(model_padding_is_zero(m));
   // A slot made and freed again keeps its padding zero too, whatever was there before.
   uint32_t material = vro_material_new(material_type_alpha_ui, invalid_id, 0);
@@ -512,7 +513,8 @@ TEST_F(Scene, TextureAndModelRecordsKeepTheirPaddingZero) {
   uint32_t model = vro_model_new(material, 4);
   ASSERT_EQ(model, 0u);
   EXPECT_TRUE(model_padding_is_zero(models[model]));
-  memset(reinterpret_cast<uint8_t *>(&models[model]) + sizeof(int), 0xAB, offsetof(vro_model_data, vertexbuffer) - sizeof(int));
+  memset(reinterpret_cast<uint8_t *>(&models[model]) + sizeof(int), 0xAB,
+         offsetof(vro_model_data, vertexbuffer) - sizeof(int));
   vro_model_free(model);
   EXPECT_TRUE(model_padding_is_zero(models[model]));
   vro_material_free(material);

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -17,257 +19,253 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
-#include <dirent.h>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 namespace lobby_test {
 
 using clock_type = std::chrono::steady_clock;
 
 inline void raise_fd_limit() {
-    rlimit rl{};
-    getrlimit(RLIMIT_NOFILE, &rl);
-    rl.rlim_cur = rl.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &rl);
+  rlimit rl{};
+  getrlimit(RLIMIT_NOFILE, &rl);
+  rl.rlim_cur = rl.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &rl);
 }
 
 inline int count_dir(const std::string &path) {
-    DIR *d = opendir(path.c_str());
-    if (!d) return -1;
-    int n = 0;
-    while (dirent *e = readdir(d))
-        if (e->d_name[0] != '.') n++;
-    closedir(d);
-    return n;
+  DIR *d = opendir(path.c_str());
+  if (!d) return -1;
+  int n = 0;
+  while (dirent *e = readdir(d))
+    if (e->d_name[0] != '.') n++;
+  closedir(d);
+  return n;
 }
 
 // The kvt-lobby program as a child process with its log gathered.
 class server {
-public:
-    server() {
-        signal(SIGPIPE, SIG_IGN);
-        int out[2];
-        if (pipe2(out, O_CLOEXEC) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], 1);
-            execl(KVT_LOBBY_BIN, KVT_LOBBY_BIN, "--port", "0", (char *)nullptr);
-            _exit(127);
-        }
-        close(out[1]);
-        fd_ = out[0];
-        reader_ = std::thread([this] { gather(); });
-        auto first = wait_log("kvt-lobby: listening on port ", 10000);
-        if (first) port_ = uint16_t(std::stoi(first->substr(29)));
+ public:
+  server() {
+    signal(SIGPIPE, SIG_IGN);
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(out[1], 1);
+      execl(KVT_LOBBY_BIN, KVT_LOBBY_BIN, "--port", "0", (char *)nullptr);
+      _exit(127);
     }
-    ~server() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (reader_.joinable()) reader_.join();
-        if (fd_ >= 0) close(fd_);
+    close(out[1]);
+    fd_ = out[0];
+    reader_ = std::thread([this] { gather(); });
+    auto first = wait_log("kvt-lobby: listening on port ", 10000);
+    if (first) port_ = uint16_t(std::stoi(first->substr(29)));
+  }
+  ~server() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
     }
-    uint16_t port() const { return port_; }
-    pid_t pid() const { return pid_; }
-    bool alive() const { return pid_ > 0 && kill(pid_, 0) == 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
-    int threads() const { return count_dir("/proc/" + std::to_string(pid_) + "/task"); }
-    int descriptors() const { return count_dir("/proc/" + std::to_string(pid_) + "/fd"); }
+    if (reader_.joinable()) reader_.join();
+    if (fd_ >= 0) close(fd_);
+  }
+  uint16_t port() const { return port_; }
+  pid_t pid() const { return pid_; }
+  bool alive() const { return pid_ > 0 && kill(pid_, 0) == 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+  int threads() const { return count_dir("/proc/" + std::to_string(pid_) + "/task"); }
+  int descriptors() const { return count_dir("/proc/" + std::to_string(pid_) + "/fd"); }
 
-    // The first log line (from the start) containing text, waiting up to timeout_ms.
-    std::optional<std::string> wait_log(const std::string &text, int timeout_ms) {
-        std::unique_lock<std::mutex> lock(m_);
-        std::optional<std::string> found;
-        cv_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] {
-            for (const auto &l : lines_)
-                if (l.find(text) != std::string::npos) {
-                    found = l;
-                    return true;
-                }
-            return done_;
-        });
-        if (!found)
-            for (const auto &l : lines_)
-                if (l.find(text) != std::string::npos) found = l;
-        return found;
-    }
-    int count_log(const std::string &text) {
-        std::lock_guard<std::mutex> lock(m_);
-        int n = 0;
-        for (const auto &l : lines_)
-            if (l.find(text) != std::string::npos) n++;
-        return n;
-    }
-    std::vector<std::string> log() {
-        std::lock_guard<std::mutex> lock(m_);
-        return lines_;
-    }
-
-private:
-    void gather() {
-        std::string partial;
-        char buf[4096];
-        for (;;) {
-            ssize_t n = read(fd_, buf, sizeof buf);
-            if (n <= 0) break;
-            partial.append(buf, size_t(n));
-            size_t lf;
-            std::lock_guard<std::mutex> lock(m_);
-            while ((lf = partial.find('\n')) != std::string::npos) {
-                lines_.push_back(partial.substr(0, lf));
-                partial.erase(0, lf + 1);
-            }
-            cv_.notify_all();
+  // The first log line (from the start) containing text, waiting up to timeout_ms.
+  std::optional<std::string> wait_log(const std::string &text, int timeout_ms) {
+    std::unique_lock<std::mutex> lock(m_);
+    std::optional<std::string> found;
+    cv_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] {
+      for (const auto &l : lines_)
+        if (l.find(text) != std::string::npos) {
+          found = l;
+          return true;
         }
-        std::lock_guard<std::mutex> lock(m_);
-        done_ = true;
-        cv_.notify_all();
+      return done_;
+    });
+    if (!found)
+      for (const auto &l : lines_)
+        if (l.find(text) != std::string::npos) found = l;
+    return found;
+  }
+  int count_log(const std::string &text) {
+    std::lock_guard<std::mutex> lock(m_);
+    int n = 0;
+    for (const auto &l : lines_)
+      if (l.find(text) != std::string::npos) n++;
+    return n;
+  }
+  std::vector<std::string> log() {
+    std::lock_guard<std::mutex> lock(m_);
+    return lines_;
+  }
+
+ private:
+  void gather() {
+    std::string partial;
+    char buf[4096];
+    for (;;) {
+      ssize_t n = read(fd_, buf, sizeof buf);
+      if (n <= 0) break;
+      partial.append(buf, size_t(n));
+      size_t lf;
+      std::lock_guard<std::mutex> lock(m_);
+      while ((lf = partial.find('\n')) != std::string::npos) {
+        lines_.push_back(partial.substr(0, lf));
+        partial.erase(0, lf + 1);
+      }
+      cv_.notify_all();
     }
-    pid_t pid_ = -1;
-    int fd_ = -1;
-    uint16_t port_ = 0;
-    std::thread reader_;
-    std::mutex m_;
-    std::condition_variable cv_;
-    std::vector<std::string> lines_;
-    bool done_ = false;
+    std::lock_guard<std::mutex> lock(m_);
+    done_ = true;
+    cv_.notify_all();
+  }
+  pid_t pid_ = -1;
+  int fd_ = -1;
+  uint16_t port_ = 0;
+  std::thread reader_;
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::vector<std::string> lines_;
+  bool done_ = false;
 };
 
 // One TCP client connection with a line buffer.
 class client {
-public:
-    client() = default;
-    client(const std::string &source, uint16_t port) { open(source, port); }
-    client(const client &) = delete;
-    client &operator=(const client &) = delete;
-    client(client &&o) noexcept : fd_(o.fd_), buf_(std::move(o.buf_)) { o.fd_ = -1; }
-    ~client() { close_now(); }
+ public:
+  client() = default;
+  client(const std::string &source, uint16_t port) { open(source, port); }
+  client(const client &) = delete;
+  client &operator=(const client &) = delete;
+  client(client &&o) noexcept : fd_(o.fd_), buf_(std::move(o.buf_)) { o.fd_ = -1; }
+  ~client() { close_now(); }
 
-    bool open(const std::string &source, uint16_t port) {
-        close_now();
-        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in src{};
-        src.sin_family = AF_INET;
-        inet_pton(AF_INET, source.c_str(), &src.sin_addr);
-        if (bind(fd_, reinterpret_cast<sockaddr *>(&src), sizeof src) != 0) return fail();
-        sockaddr_in dst{};
-        dst.sin_family = AF_INET;
-        dst.sin_port = htons(port);
-        inet_pton(AF_INET, "127.0.0.1", &dst.sin_addr);
-        if (connect(fd_, reinterpret_cast<sockaddr *>(&dst), sizeof dst) != 0) return fail();
-        int one = 1;
-        setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        return true;
+  bool open(const std::string &source, uint16_t port) {
+    close_now();
+    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in src{};
+    src.sin_family = AF_INET;
+    inet_pton(AF_INET, source.c_str(), &src.sin_addr);
+    if (bind(fd_, reinterpret_cast<sockaddr *>(&src), sizeof src) != 0) return fail();
+    sockaddr_in dst{};
+    dst.sin_family = AF_INET;
+    dst.sin_port = htons(port);
+    inet_pton(AF_INET, "127.0.0.1", &dst.sin_addr);
+    if (connect(fd_, reinterpret_cast<sockaddr *>(&dst), sizeof dst) != 0) return fail();
+    int one = 1;
+    setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return true;
+  }
+  int fd() const { return fd_; }
+  bool ok() const { return fd_ >= 0; }
+  void close_now() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    buf_.clear();
+  }
+  // Closes with a reset instead of an orderly end.
+  void reset_now() {
+    linger l{1, 0};
+    if (fd_ >= 0) setsockopt(fd_, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+    close_now();
+  }
+  bool send_raw(const std::string &bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t n = ::send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      done += size_t(n);
     }
-    int fd() const { return fd_; }
-    bool ok() const { return fd_ >= 0; }
-    void close_now() {
-        if (fd_ >= 0) close(fd_);
-        fd_ = -1;
-        buf_.clear();
+    return true;
+  }
+  bool send_line(const std::string &line) { return send_raw(line + "\n"); }
+  // Next line without its LF; nothing on time-out, end or error.
+  std::optional<std::string> line(int timeout_ms = 5000) {
+    auto deadline = clock_type::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+      size_t lf = buf_.find('\n');
+      if (lf != std::string::npos) {
+        std::string l = buf_.substr(0, lf);
+        buf_.erase(0, lf + 1);
+        return l;
+      }
+      if (!fill(deadline)) return std::nullopt;
     }
-    // Closes with a reset instead of an orderly end.
-    void reset_now() {
-        linger l{1, 0};
-        if (fd_ >= 0) setsockopt(fd_, SOL_SOCKET, SO_LINGER, &l, sizeof l);
-        close_now();
+  }
+  // Exactly n bytes (buffered ones first); nothing when they do not all arrive in time.
+  std::optional<std::string> bytes(size_t n, int timeout_ms = 5000) {
+    auto deadline = clock_type::now() + std::chrono::milliseconds(timeout_ms);
+    while (buf_.size() < n)
+      if (!fill(deadline)) return std::nullopt;
+    std::string b = buf_.substr(0, n);
+    buf_.erase(0, n);
+    return b;
+  }
+  // True when the server ends the connection (end or reset) within timeout_ms, nothing unread
+  // in between being kept.
+  bool closed_within(int timeout_ms) {
+    auto deadline = clock_type::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+      buf_.clear();
+      int r = fill_status(deadline);
+      if (r == 0) return true;
+      if (r < 0) return false;
     }
-    bool send_raw(const std::string &bytes) {
-        size_t done = 0;
-        while (done < bytes.size()) {
-            ssize_t n = ::send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-            if (n <= 0) return false;
-            done += size_t(n);
-        }
-        return true;
-    }
-    bool send_line(const std::string &line) { return send_raw(line + "\n"); }
-    // Next line without its LF; nothing on time-out, end or error.
-    std::optional<std::string> line(int timeout_ms = 5000) {
-        auto deadline = clock_type::now() + std::chrono::milliseconds(timeout_ms);
-        for (;;) {
-            size_t lf = buf_.find('\n');
-            if (lf != std::string::npos) {
-                std::string l = buf_.substr(0, lf);
-                buf_.erase(0, lf + 1);
-                return l;
-            }
-            if (!fill(deadline)) return std::nullopt;
-        }
-    }
-    // Exactly n bytes (buffered ones first); nothing when they do not all arrive in time.
-    std::optional<std::string> bytes(size_t n, int timeout_ms = 5000) {
-        auto deadline = clock_type::now() + std::chrono::milliseconds(timeout_ms);
-        while (buf_.size() < n)
-            if (!fill(deadline)) return std::nullopt;
-        std::string b = buf_.substr(0, n);
-        buf_.erase(0, n);
-        return b;
-    }
-    // True when the server ends the connection (end or reset) within timeout_ms, nothing unread
-    // in between being kept.
-    bool closed_within(int timeout_ms) {
-        auto deadline = clock_type::now() + std::chrono::milliseconds(timeout_ms);
-        for (;;) {
-            buf_.clear();
-            int r = fill_status(deadline);
-            if (r == 0) return true;
-            if (r < 0) return false;
-        }
-    }
-    // Sends HELLO and returns the reply line.
-    std::optional<std::string> hello(const std::string &name,
-                                     const std::string &build = "0123456789abcdef") {
-        if (!send_line("HELLO\t1\t" + build + "\t" + name)) return std::nullopt;
-        return line();
-    }
+  }
+  // Sends HELLO and returns the reply line.
+  std::optional<std::string> hello(const std::string &name, const std::string &build = "0123456789abcdef") {
+    if (!send_line("HELLO\t1\t" + build + "\t" + name)) return std::nullopt;
+    return line();
+  }
 
-private:
-    bool fail() {
-        close_now();
-        return false;
+ private:
+  bool fail() {
+    close_now();
+    return false;
+  }
+  bool fill(clock_type::time_point deadline) { return fill_status(deadline) > 0; }
+  // 1 bytes read, 0 end or reset, -1 time-out.
+  int fill_status(clock_type::time_point deadline) {
+    if (fd_ < 0) return 0;
+    for (;;) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock_type::now());
+      if (left.count() < 0) return -1;
+      pollfd p{fd_, POLLIN, 0};
+      int r = poll(&p, 1, int(left.count()));
+      if (r == 0) return -1;
+      if (r < 0) continue;
+      char tmp[65536];
+      ssize_t n = recv(fd_, tmp, sizeof tmp, 0);
+      if (n <= 0) return 0;
+      buf_.append(tmp, size_t(n));
+      return 1;
     }
-    bool fill(clock_type::time_point deadline) { return fill_status(deadline) > 0; }
-    // 1 bytes read, 0 end or reset, -1 time-out.
-    int fill_status(clock_type::time_point deadline) {
-        if (fd_ < 0) return 0;
-        for (;;) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock_type::now());
-            if (left.count() < 0) return -1;
-            pollfd p{fd_, POLLIN, 0};
-            int r = poll(&p, 1, int(left.count()));
-            if (r == 0) return -1;
-            if (r < 0) continue;
-            char tmp[65536];
-            ssize_t n = recv(fd_, tmp, sizeof tmp, 0);
-            if (n <= 0) return 0;
-            buf_.append(tmp, size_t(n));
-            return 1;
-        }
-    }
-    int fd_ = -1;
-    std::string buf_;
+  }
+  int fd_ = -1;
+  std::string buf_;
 };
 
 // Brings a host (Anna, game "g" with id 1) and a joiner (Jo) to the point where the host has
 // been told JOINED. Call it inside ASSERT_NO_FATAL_FAILURE.
 inline void match_host_and_joiner(client &host, client &joiner) {
-    host.hello("Anna");
-    joiner.hello("Jo");
-    host.send_line("HOST\tg\t-\t-");
-    ASSERT_EQ(host.line(), "HOSTING\t1");
-    joiner.send_line("JOIN\t1\t-");
-    ASSERT_EQ(host.line(), "JOINED\tJo");
+  host.hello("Anna");
+  joiner.hello("Jo");
+  host.send_line("HOST\tg\t-\t-");
+  ASSERT_EQ(host.line(), "HOSTING\t1");
+  joiner.send_line("JOIN\t1\t-");
+  ASSERT_EQ(host.line(), "JOINED\tJo");
 }
 
 inline std::string addr(int a, int b, int c) {
-    return "127." + std::to_string(a) + "." + std::to_string(b) + "." + std::to_string(c);
+  return "127." + std::to_string(a) + "." + std::to_string(b) + "." + std::to_string(c);
 }
 
 }  // namespace lobby_test

@@ -18,8 +18,8 @@ using namespace sound_test;
 namespace {
 
 constexpr int num_rows = 48;
-constexpr uint32_t row_effect = 0, row_four_alts = 1, row_music = 2, row_combat = 3, row_looping = 4,
-                   row_five = 5, row_silent_mod = 6, row_fill = 8;  // rows 8.. are plain effects
+constexpr uint32_t row_effect = 0, row_four_alts = 1, row_music = 2, row_combat = 3, row_looping = 4, row_five = 5,
+                   row_silent_mod = 6, row_fill = 8;  // rows 8.. are plain effects
 
 class Channels : public ::testing::Test {
  protected:
@@ -237,8 +237,10 @@ TEST_F(Channels, VolumeIsTypeTimesRequestTimesSoundFactor) {
 }
 
 TEST_F(Channels, PositionalVolumeFallsWithSquaredDistance) {
-  struct { float d, want; } cases[] = {
-      {0.0f, 1.0f}, {16.0f, 1.0f}, {136.0f, 0.75f}, {256.0f, 0.5f}, {1280.0f, 0.25f}, {2303.0f, 0.000244140625f},
+  struct {
+    float d, want;
+  } cases[] = {
+      {0.0f, 1.0f},    {16.0f, 1.0f},   {136.0f, 0.75f}, {256.0f, 0.5f}, {1280.0f, 0.25f}, {2303.0f, 0.000244140625f},
       {2304.0f, 0.0f}, {5000.0f, 0.0f},
   };
   for (const auto &c : cases) EXPECT_FLOAT_EQ(sound_distance_volume(c.d), c.want) << c.d;
@@ -297,8 +299,8 @@ TEST_F(Channels, LoadingStopsAtABadRowOrAMissingFile) {
   sounds_free_all();
   struct load_case {
     const char *name;
-    int32_t rows;   // rows in the table
-    int32_t alts;   // num_alts of row 0
+    int32_t rows;  // rows in the table
+    int32_t alts;  // num_alts of row 0
     const char *report;
   } cases[] = {
       {"empty table", 0, 1, "num_sound_definitions > 0"},

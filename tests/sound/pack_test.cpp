@@ -1,8 +1,7 @@
 // Every sound of the project's test pack is loaded and played through the real mixing callback
 // of SDL's dummy audio driver (the test environment sets SDL_AUDIODRIVER=dummy).
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>

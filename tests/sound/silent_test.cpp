@@ -3,7 +3,6 @@
 // Each case runs in a child process of this test program, so SDL starts fresh with the
 // environment the case needs.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -42,7 +41,8 @@ int silent_child(const char *mode) {
   bool playing_before = channel_is_playing(ch);
   game_tick_count = 63;
   sounds_update();
-  printf("channel=%d playing=%d freed=%d\n", ch, (int)playing_before, (int)(channels[ch < 0 ? 0 : ch].fmod_channel == nullptr));
+  printf("channel=%d playing=%d freed=%d\n", ch, (int)playing_before,
+         (int)(channels[ch < 0 ? 0 : ch].fmod_channel == nullptr));
   sound_system_stop();
   fflush(stdout);
   return 0;

@@ -95,8 +95,8 @@ TEST(CommandLine, OnlyDashSSelectsTheConsole) {
   struct {
     const char *argument;
     bool console;
-  } cases[] = {{"-s", true}, {"-S", true}, {"-sx", false}, {"s", false},
-               {"--s", false}, {"-", false}, {"", false}, {"-t", false}};
+  } cases[] = {{"-s", true},   {"-S", true}, {"-sx", false}, {"s", false},
+               {"--s", false}, {"-", false}, {"", false},    {"-t", false}};
   for (auto &c : cases) EXPECT_EQ(gdi_argument_selects_console(c.argument), c.console) << c.argument;
 }
 

@@ -7,21 +7,21 @@
 #include <cstring>
 #include <string>
 
-#include "world/g_dungeon.h"
-#include "vfx/g_particles.h"
-#include "units/g_units.h"
 #include "core/ec_assert.h"
 #include "core/ec_controller.h"
+#include "core/ec_cursor.h"
 #include "core/ec_debug_log.h"
 #include "core/ec_overlay.h"
-#include "core/ec_cursor.h"
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
 #include "game/g_game.h"
 #include "gfx/vro_view.h"
 #include "native_window.h"
-#include "units/g_client.h"
 #include "support/assert_log.h"
+#include "units/g_client.h"
+#include "units/g_units.h"
+#include "vfx/g_particles.h"
+#include "world/g_dungeon.h"
 
 namespace {
 
@@ -37,8 +37,8 @@ class Controller : public ::testing::Test {
 TEST_F(Controller, AxisValuesBecomeStepsOutsideTheDeadZone) {
   struct {
     int value, step;
-  } cases[] = {{0, 0}, {8000, 0}, {-8000, 0}, {8001, 0}, {9499, 0}, {9500, 1}, {-9500, -1},
-               {32767, 16}, {-32768, -16}, {12000, 2}, {-12000, -2}};
+  } cases[] = {{0, 0},      {8000, 0},   {-8000, 0},    {8001, 0},  {9499, 0},   {9500, 1},
+               {-9500, -1}, {32767, 16}, {-32768, -16}, {12000, 2}, {-12000, -2}};
   for (auto &c : cases) {
     controller_handle_axis_input(SDL_CONTROLLER_AXIS_LEFTX, c.value);
     EXPECT_EQ(controller_state[0].left_x, c.step) << c.value;
@@ -195,8 +195,11 @@ TEST_F(Cursor, WindowPositionsAreScaledAndClamped) {
   struct {
     int x, y, cx, cy;
     bool inside;
-  } cases[] = {{1000, 600, 500, 300, true}, {-2, 10, 0, 5, false},  {-1, 10, 0, 5, true},
-               {2560, 1440, 1279, 719, false}, {2557, 0, 1279, 0, true}};
+  } cases[] = {{1000, 600, 500, 300, true},
+               {-2, 10, 0, 5, false},
+               {-1, 10, 0, 5, true},
+               {2560, 1440, 1279, 719, false},
+               {2557, 0, 1279, 0, true}};
   for (auto &c : cases) {
     cursor_set_position(c.x, c.y);
     EXPECT_EQ(cursor_positions[0].x, c.cx) << c.x;

@@ -1,7 +1,7 @@
 // End-to-end runs of the built kvt-game in a temporary folder (offscreen video, dummy audio).
 #include <dirent.h>
-#include <sys/stat.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
@@ -34,8 +34,7 @@ TEST(EndToEnd, RunsThroughTheSplashAndStopsAtTheStepLimit) {
   std::string folder = startup_make_run_folder(true);
   std::string shots = folder + "/shots";
   ASSERT_EQ(mkdir(shots.c_str(), 0755), 0);
-  startup_run_result run =
-      startup_run_game(folder, {}, with(headless, {"KVT_FRAMES=150", "KVT_SCREENSHOTS=" + shots}));
+  startup_run_result run = startup_run_game(folder, {}, with(headless, {"KVT_FRAMES=150", "KVT_SCREENSHOTS=" + shots}));
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("native: main loop reached\n"), std::string::npos);
   // Mode 0 hands over to the splash at once; the loading runs there; the run then moves on.
@@ -74,7 +73,8 @@ TEST(EndToEnd, RunsThroughTheSplashAndStopsAtTheStepLimit) {
 TEST(EndToEnd, WithoutAudioTheGameRunsSilent) {
   std::string folder = startup_make_run_folder(true);
   startup_run_result run = startup_run_game(
-      folder, {}, {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=bogus", "MESA_SHADER_CACHE_DISABLE=true", "KVT_FRAMES=60"});
+      folder, {},
+      {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=bogus", "MESA_SHADER_CACHE_DISABLE=true", "KVT_FRAMES=60"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("sound: no audio device ("), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("the game runs silent"), std::string::npos) << run.err;

@@ -235,13 +235,13 @@ TEST(Run, SplashShowsTheLogoAndTheBarAtTheirSizes) {
   ASSERT_EQ(shot.height, 384);
   const uint32_t background = 0xE7E0C3, red = 0x600000, white = 0xFFFFFF, black = 0x000000;
   EXPECT_EQ(shot.pixel(2, 2), background);
-  EXPECT_EQ(shot.pixel(192, 360), red);     // (384, 720)
-  EXPECT_EQ(shot.pixel(129, 353), red);     // just inside the left and top edges
-  EXPECT_EQ(shot.pixel(320, 360), black);   // (640, 720)
-  EXPECT_EQ(shot.pixel(382, 366), black);   // just inside the right and bottom edges
-  EXPECT_EQ(shot.pixel(127, 360), white);   // the 4-pixel frame left of the bar
-  EXPECT_EQ(shot.pixel(385, 360), white);   // and right of it
-  EXPECT_EQ(shot.pixel(192, 351), white);   // above it
+  EXPECT_EQ(shot.pixel(192, 360), red);    // (384, 720)
+  EXPECT_EQ(shot.pixel(129, 353), red);    // just inside the left and top edges
+  EXPECT_EQ(shot.pixel(320, 360), black);  // (640, 720)
+  EXPECT_EQ(shot.pixel(382, 366), black);  // just inside the right and bottom edges
+  EXPECT_EQ(shot.pixel(127, 360), white);  // the 4-pixel frame left of the bar
+  EXPECT_EQ(shot.pixel(385, 360), white);  // and right of it
+  EXPECT_EQ(shot.pixel(192, 351), white);  // above it
   EXPECT_EQ(shot.pixel(125, 360), background);
   EXPECT_EQ(shot.pixel(387, 360), background);
   EXPECT_EQ(shot.pixel(192, 348), background);

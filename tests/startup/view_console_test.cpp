@@ -194,8 +194,10 @@ TEST_F(Console, GlyphsAreDrawnInWhiteInsideTheBuffer) {
   for (int y = 0; y < 12; y++)
     for (int x = 16; x < 24; x++) {
       uint32_t p = screen_buffer[y * console_width + x];
-      if (p == 0xFFFFFFu) white++;
-      else if (p != 0) other++;
+      if (p == 0xFFFFFFu)
+        white++;
+      else if (p != 0)
+        other++;
     }
   EXPECT_GT(white, 10);
   EXPECT_EQ(other, 0);

@@ -41,19 +41,15 @@ struct column_def {
   size_t size;
 };
 
-#define COL(type, field, kind) {#field, kind, offsetof(type, field), sizeof(((type *)nullptr)->field)}
+#define COL(type, field, kind) \
+  { #field, kind, offsetof(type, field), sizeof(((type *)nullptr)->field) }
 
 const column_def sounds_columns[] = {
-    COL(sound_definition_data, sound, col_text),
-    COL(sound_definition_data, is_music, col_u8),
-    COL(sound_definition_data, is_combat, col_u8),
-    COL(sound_definition_data, loops, col_u8),
-    COL(sound_definition_data, volume_mod, col_f32),
-    COL(sound_definition_data, num_alts, col_i32),
-    COL(sound_definition_data, filename1, col_text),
-    COL(sound_definition_data, filename2, col_text),
-    COL(sound_definition_data, filename3, col_text),
-    COL(sound_definition_data, filename4, col_text),
+    COL(sound_definition_data, sound, col_text),     COL(sound_definition_data, is_music, col_u8),
+    COL(sound_definition_data, is_combat, col_u8),   COL(sound_definition_data, loops, col_u8),
+    COL(sound_definition_data, volume_mod, col_f32), COL(sound_definition_data, num_alts, col_i32),
+    COL(sound_definition_data, filename1, col_text), COL(sound_definition_data, filename2, col_text),
+    COL(sound_definition_data, filename3, col_text), COL(sound_definition_data, filename4, col_text),
 };
 const column_def damage_types_columns[] = {
     COL(damage_type_definition_data, damage_type, col_text),
@@ -64,16 +60,11 @@ const column_def block_textures_columns[] = {
     COL(block_texture_definition_data, tech, col_i32),
 };
 const column_def props_columns[] = {
-    COL(prop_definition_data, prop_type, col_text),
-    COL(prop_definition_data, pixel_x, col_i32),
-    COL(prop_definition_data, pixel_y, col_i32),
-    COL(prop_definition_data, pixel_width, col_i32),
-    COL(prop_definition_data, pixel_height, col_i32),
-    COL(prop_definition_data, world_z, col_f32),
-    COL(prop_definition_data, can_flip, col_u8),
-    COL(prop_definition_data, dig_item, col_i32),
-    COL(prop_definition_data, map_red, col_i32),
-    COL(prop_definition_data, map_green, col_i32),
+    COL(prop_definition_data, prop_type, col_text),   COL(prop_definition_data, pixel_x, col_i32),
+    COL(prop_definition_data, pixel_y, col_i32),      COL(prop_definition_data, pixel_width, col_i32),
+    COL(prop_definition_data, pixel_height, col_i32), COL(prop_definition_data, world_z, col_f32),
+    COL(prop_definition_data, can_flip, col_u8),      COL(prop_definition_data, dig_item, col_i32),
+    COL(prop_definition_data, map_red, col_i32),      COL(prop_definition_data, map_green, col_i32),
     COL(prop_definition_data, map_blue, col_i32),
 };
 const column_def tiles_columns[] = {
@@ -168,22 +159,14 @@ const column_def items_columns[] = {
     COL(item_definition_data, can_trash, col_u8),
 };
 const column_def treasure_columns[] = {
-    COL(treasure_definition_data, treasure_table, col_text),
-    COL(treasure_definition_data, weight_0, col_i32),
-    COL(treasure_definition_data, item_0, col_i32),
-    COL(treasure_definition_data, table_0, col_i32),
-    COL(treasure_definition_data, weight_1, col_i32),
-    COL(treasure_definition_data, item_1, col_i32),
-    COL(treasure_definition_data, table_1, col_i32),
-    COL(treasure_definition_data, weight_2, col_i32),
-    COL(treasure_definition_data, item_2, col_i32),
-    COL(treasure_definition_data, table_2, col_i32),
-    COL(treasure_definition_data, weight_3, col_i32),
-    COL(treasure_definition_data, item_3, col_i32),
-    COL(treasure_definition_data, table_3, col_i32),
-    COL(treasure_definition_data, weight_4, col_i32),
-    COL(treasure_definition_data, item_4, col_i32),
-    COL(treasure_definition_data, table_4, col_i32),
+    COL(treasure_definition_data, treasure_table, col_text), COL(treasure_definition_data, weight_0, col_i32),
+    COL(treasure_definition_data, item_0, col_i32),          COL(treasure_definition_data, table_0, col_i32),
+    COL(treasure_definition_data, weight_1, col_i32),        COL(treasure_definition_data, item_1, col_i32),
+    COL(treasure_definition_data, table_1, col_i32),         COL(treasure_definition_data, weight_2, col_i32),
+    COL(treasure_definition_data, item_2, col_i32),          COL(treasure_definition_data, table_2, col_i32),
+    COL(treasure_definition_data, weight_3, col_i32),        COL(treasure_definition_data, item_3, col_i32),
+    COL(treasure_definition_data, table_3, col_i32),         COL(treasure_definition_data, weight_4, col_i32),
+    COL(treasure_definition_data, item_4, col_i32),          COL(treasure_definition_data, table_4, col_i32),
 };
 const column_def monster_sprites_columns[] = {
     COL(monster_sprite_definition_data, monster_sprite_sheet, col_text),
@@ -249,46 +232,26 @@ const column_def monster_scaling_columns[] = {
     COL(monster_scaling_definition_data, xp_per_mob, col_i64),
 };
 const column_def objects_columns[] = {
-    COL(object_definition_data, object_type, col_text),
-    COL(object_definition_data, display_string, col_i32),
-    COL(object_definition_data, use_sound, col_i32),
-    COL(object_definition_data, can_deactivate, col_u8),
-    COL(object_definition_data, is_chopable, col_u8),
-    COL(object_definition_data, can_select, col_u8),
-    COL(object_definition_data, can_operate, col_u8),
-    COL(object_definition_data, can_pickup, col_u8),
-    COL(object_definition_data, shift_pickup, col_u8),
-    COL(object_definition_data, is_tall_object, col_u8),
-    COL(object_definition_data, open_crafting, col_u8),
-    COL(object_definition_data, interact_quantity, col_i32),
-    COL(object_definition_data, interact_item, col_i32),
-    COL(object_definition_data, extra_percent, col_i32),
-    COL(object_definition_data, replace, col_i32),
-    COL(object_definition_data, pickup_item, col_i32),
-    COL(object_definition_data, new_world_item, col_i32),
-    COL(object_definition_data, place_ground, col_u8),
-    COL(object_definition_data, check_nearby, col_u8),
-    COL(object_definition_data, growth_rate, col_i32),
-    COL(object_definition_data, rot_rate, col_i32),
-    COL(object_definition_data, perennial, col_i32),
-    COL(object_definition_data, season_flags, col_i32),
-    COL(object_definition_data, season_item, col_i32),
-    COL(object_definition_data, hit_points, col_i32),
-    COL(object_definition_data, light_flicker, col_u8),
-    COL(object_definition_data, light_radius, col_f32),
-    COL(object_definition_data, light_red, col_i32),
-    COL(object_definition_data, light_green, col_i32),
-    COL(object_definition_data, light_blue, col_i32),
-    COL(object_definition_data, world_width, col_f32),
-    COL(object_definition_data, world_height, col_f32),
-    COL(object_definition_data, world_depth, col_f32),
-    COL(object_definition_data, animates, col_u8),
-    COL(object_definition_data, pixel_x, col_i32),
-    COL(object_definition_data, pixel_y, col_i32),
-    COL(object_definition_data, pixel_width, col_i32),
-    COL(object_definition_data, pixel_height, col_i32),
-    COL(object_definition_data, wrld_width_var, col_f32),
-    COL(object_definition_data, wrld_height_var, col_f32),
+    COL(object_definition_data, object_type, col_text),   COL(object_definition_data, display_string, col_i32),
+    COL(object_definition_data, use_sound, col_i32),      COL(object_definition_data, can_deactivate, col_u8),
+    COL(object_definition_data, is_chopable, col_u8),     COL(object_definition_data, can_select, col_u8),
+    COL(object_definition_data, can_operate, col_u8),     COL(object_definition_data, can_pickup, col_u8),
+    COL(object_definition_data, shift_pickup, col_u8),    COL(object_definition_data, is_tall_object, col_u8),
+    COL(object_definition_data, open_crafting, col_u8),   COL(object_definition_data, interact_quantity, col_i32),
+    COL(object_definition_data, interact_item, col_i32),  COL(object_definition_data, extra_percent, col_i32),
+    COL(object_definition_data, replace, col_i32),        COL(object_definition_data, pickup_item, col_i32),
+    COL(object_definition_data, new_world_item, col_i32), COL(object_definition_data, place_ground, col_u8),
+    COL(object_definition_data, check_nearby, col_u8),    COL(object_definition_data, growth_rate, col_i32),
+    COL(object_definition_data, rot_rate, col_i32),       COL(object_definition_data, perennial, col_i32),
+    COL(object_definition_data, season_flags, col_i32),   COL(object_definition_data, season_item, col_i32),
+    COL(object_definition_data, hit_points, col_i32),     COL(object_definition_data, light_flicker, col_u8),
+    COL(object_definition_data, light_radius, col_f32),   COL(object_definition_data, light_red, col_i32),
+    COL(object_definition_data, light_green, col_i32),    COL(object_definition_data, light_blue, col_i32),
+    COL(object_definition_data, world_width, col_f32),    COL(object_definition_data, world_height, col_f32),
+    COL(object_definition_data, world_depth, col_f32),    COL(object_definition_data, animates, col_u8),
+    COL(object_definition_data, pixel_x, col_i32),        COL(object_definition_data, pixel_y, col_i32),
+    COL(object_definition_data, pixel_width, col_i32),    COL(object_definition_data, pixel_height, col_i32),
+    COL(object_definition_data, wrld_width_var, col_f32), COL(object_definition_data, wrld_height_var, col_f32),
 };
 const column_def emitters_columns[] = {
     COL(emitter_definition_data, emitter_type, col_text),
@@ -313,44 +276,26 @@ const column_def missiles_columns[] = {
     COL(missile_definition_data, texture_rotate, col_u8),
 };
 const column_def recipes_columns[] = {
-    COL(recipe_definition_data, recipe_name, col_text),
-    COL(recipe_definition_data, desc_string, col_i32),
-    COL(recipe_definition_data, sort_order, col_i32),
-    COL(recipe_definition_data, reveal_group, col_i32),
-    COL(recipe_definition_data, category, col_i32),
-    COL(recipe_definition_data, final_item, col_i32),
-    COL(recipe_definition_data, final_quantity, col_i32),
-    COL(recipe_definition_data, quantity_1, col_i32),
-    COL(recipe_definition_data, quantity_2, col_i32),
-    COL(recipe_definition_data, quantity_3, col_i32),
-    COL(recipe_definition_data, quantity_4, col_i32),
-    COL(recipe_definition_data, item_1, col_i32),
-    COL(recipe_definition_data, item_2, col_i32),
-    COL(recipe_definition_data, item_3, col_i32),
-    COL(recipe_definition_data, item_4, col_i32),
-    COL(recipe_definition_data, mushroom_1, col_i32),
-    COL(recipe_definition_data, mushroom_2, col_i32),
-    COL(recipe_definition_data, mushroom_3, col_i32),
-    COL(recipe_definition_data, mushroom_4, col_i32),
-    COL(recipe_definition_data, nearby_object, col_i32),
-    COL(recipe_definition_data, crystal_shards, col_i32),
-    COL(recipe_definition_data, compost, col_i32),
+    COL(recipe_definition_data, recipe_name, col_text),   COL(recipe_definition_data, desc_string, col_i32),
+    COL(recipe_definition_data, sort_order, col_i32),     COL(recipe_definition_data, reveal_group, col_i32),
+    COL(recipe_definition_data, category, col_i32),       COL(recipe_definition_data, final_item, col_i32),
+    COL(recipe_definition_data, final_quantity, col_i32), COL(recipe_definition_data, quantity_1, col_i32),
+    COL(recipe_definition_data, quantity_2, col_i32),     COL(recipe_definition_data, quantity_3, col_i32),
+    COL(recipe_definition_data, quantity_4, col_i32),     COL(recipe_definition_data, item_1, col_i32),
+    COL(recipe_definition_data, item_2, col_i32),         COL(recipe_definition_data, item_3, col_i32),
+    COL(recipe_definition_data, item_4, col_i32),         COL(recipe_definition_data, mushroom_1, col_i32),
+    COL(recipe_definition_data, mushroom_2, col_i32),     COL(recipe_definition_data, mushroom_3, col_i32),
+    COL(recipe_definition_data, mushroom_4, col_i32),     COL(recipe_definition_data, nearby_object, col_i32),
+    COL(recipe_definition_data, crystal_shards, col_i32), COL(recipe_definition_data, compost, col_i32),
 };
 const column_def runewords_columns[] = {
-    COL(runeword_definition_data, runeword, col_text),
-    COL(runeword_definition_data, final_item, col_i32),
-    COL(runeword_definition_data, armor_slot, col_i32),
-    COL(runeword_definition_data, any_weapon, col_u8),
-    COL(runeword_definition_data, weapon_type, col_i32),
-    COL(runeword_definition_data, any_crystal, col_u8),
-    COL(runeword_definition_data, runeword_item, col_i32),
-    COL(runeword_definition_data, item_1, col_i32),
-    COL(runeword_definition_data, item_2, col_i32),
-    COL(runeword_definition_data, item_3, col_i32),
-    COL(runeword_definition_data, item_4, col_i32),
-    COL(runeword_definition_data, item_5, col_i32),
-    COL(runeword_definition_data, item_6, col_i32),
-    COL(runeword_definition_data, item_7, col_i32),
+    COL(runeword_definition_data, runeword, col_text),     COL(runeword_definition_data, final_item, col_i32),
+    COL(runeword_definition_data, armor_slot, col_i32),    COL(runeword_definition_data, any_weapon, col_u8),
+    COL(runeword_definition_data, weapon_type, col_i32),   COL(runeword_definition_data, any_crystal, col_u8),
+    COL(runeword_definition_data, runeword_item, col_i32), COL(runeword_definition_data, item_1, col_i32),
+    COL(runeword_definition_data, item_2, col_i32),        COL(runeword_definition_data, item_3, col_i32),
+    COL(runeword_definition_data, item_4, col_i32),        COL(runeword_definition_data, item_5, col_i32),
+    COL(runeword_definition_data, item_6, col_i32),        COL(runeword_definition_data, item_7, col_i32),
 };
 const column_def quests_columns[] = {
     COL(quest_definition_data, quest, col_text),
@@ -375,12 +320,9 @@ const column_def quests_columns[] = {
     COL(quest_definition_data, next_quest, col_i32),
 };
 const column_def levels_columns[] = {
-    COL(level_definition_data, level, col_i32),
-    COL(level_definition_data, hit_points, col_i32),
-    COL(level_definition_data, exp_needed, col_u64),
-    COL(level_definition_data, death_cost, col_i32),
-    COL(level_definition_data, stomach, col_i32),
-    COL(level_definition_data, survival_exp_needed, col_i32),
+    COL(level_definition_data, level, col_i32),      COL(level_definition_data, hit_points, col_i32),
+    COL(level_definition_data, exp_needed, col_u64), COL(level_definition_data, death_cost, col_i32),
+    COL(level_definition_data, stomach, col_i32),    COL(level_definition_data, survival_exp_needed, col_i32),
 };
 const column_def character_classes_columns[] = {
     COL(character_class_definition_data, object_type, col_text),
@@ -418,7 +360,8 @@ struct table_def {
   size_t num_columns;
 };
 
-#define TABLE(name, type) {#name, sizeof(type), name##_columns, sizeof(name##_columns) / sizeof(column_def)}
+#define TABLE(name, type) \
+  { #name, sizeof(type), name##_columns, sizeof(name##_columns) / sizeof(column_def) }
 
 // The 22 tables in the game's load order.
 const table_def tables[] = {
@@ -585,7 +528,8 @@ size_t compile_table(const table_def &table, const std::string &source, const st
 // line ended by CR LF; every cell non-empty, tokens below 64 bytes, lines below 2047 bytes.
 size_t compile_strings(const std::string &source, const std::filesystem::path &root) {
   std::vector<std::string> lines = read_lines(source);
-  if (lines.empty() || lines[0] != "id\tstring_token\tstring") fail(source + ":1", "header must be id, string_token, string");
+  if (lines.empty() || lines[0] != "id\tstring_token\tstring")
+    fail(source + ":1", "header must be id, string_token, string");
   std::string out = "id\tstring_token\tstring\r\n";
   std::vector<bool> seen;
   for (size_t l = 1; l < lines.size(); l++) {
@@ -626,7 +570,8 @@ int usage() {
 int main(int argc, char **argv) {
   if (argc == 4 && std::string(argv[1]) == "all") {
     std::filesystem::path data = argv[2], root = argv[3];
-    for (const table_def &t : tables) compile_table(t, (data / "tables" / (std::string(t.name) + ".tsv")).string(), root);
+    for (const table_def &t : tables)
+      compile_table(t, (data / "tables" / (std::string(t.name) + ".tsv")).string(), root);
     compile_strings((data / "strings" / "strings.tsv").string(), root);
     return 0;
   }

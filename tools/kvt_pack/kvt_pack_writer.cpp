@@ -38,11 +38,10 @@ std::vector<uint8_t> stored_form(const std::vector<uint8_t> &data) {
 
 }  // namespace
 
-bool kvt_pack_build(const std::vector<kvt_pack_source> &sources, std::vector<uint8_t> *pack,
-                    std::string *error) {
+bool kvt_pack_build(const std::vector<kvt_pack_source> &sources, std::vector<uint8_t> *pack, std::string *error) {
   if (sources.size() > (size_t)max_pack_files) {
-    *error = "too many entries: " + std::to_string(sources.size()) + " (at most " +
-             std::to_string(max_pack_files) + ")";
+    *error =
+        "too many entries: " + std::to_string(sources.size()) + " (at most " + std::to_string(max_pack_files) + ")";
     return false;
   }
   std::vector<std::vector<uint8_t>> stored;
@@ -78,8 +77,7 @@ bool kvt_pack_build(const std::vector<kvt_pack_source> &sources, std::vector<uin
   return true;
 }
 
-bool kvt_pack_collect_folder(const std::string &dir, std::vector<kvt_pack_source> *sources,
-                             std::string *error) {
+bool kvt_pack_collect_folder(const std::string &dir, std::vector<kvt_pack_source> *sources, std::string *error) {
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) {
     *error = "not a folder: " + dir;
@@ -131,8 +129,7 @@ bool kvt_pack_write_file(const std::string &path, const std::vector<uint8_t> &by
   return true;
 }
 
-bool kvt_pack_list(const std::vector<uint8_t> &pack, std::vector<kvt_pack_listing> *entries,
-                   std::string *error) {
+bool kvt_pack_list(const std::vector<uint8_t> &pack, std::vector<kvt_pack_listing> *entries, std::string *error) {
   entries->clear();
   if (pack.size() < 4) {
     *error = "pack shorter than its entry count";

@@ -23,13 +23,10 @@ struct kvt_pack_listing {
 
 // Lays out the pack in the given entry order; false with a message on a name that is empty or
 // longer than 255 bytes, more entries than the directory holds, or a pack over 2 GiB.
-bool kvt_pack_build(const std::vector<kvt_pack_source> &sources, std::vector<uint8_t> *pack,
-                    std::string *error);
+bool kvt_pack_build(const std::vector<kvt_pack_source> &sources, std::vector<uint8_t> *pack, std::string *error);
 // Every file below dir (walked in byte order of the relative paths) as sources.
-bool kvt_pack_collect_folder(const std::string &dir, std::vector<kvt_pack_source> *sources,
-                             std::string *error);
+bool kvt_pack_collect_folder(const std::string &dir, std::vector<kvt_pack_source> *sources, std::string *error);
 // Writes bytes to path through a temporary file and a rename (creating the parent folder).
 bool kvt_pack_write_file(const std::string &path, const std::vector<uint8_t> &bytes, std::string *error);
 // Reads the directory of pack bytes (bounds-checked); false with a message when it is damaged.
-bool kvt_pack_list(const std::vector<uint8_t> &pack, std::vector<kvt_pack_listing> *entries,
-                   std::string *error);
+bool kvt_pack_list(const std::vector<uint8_t> &pack, std::vector<kvt_pack_listing> *entries, std::string *error);
