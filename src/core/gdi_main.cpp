@@ -454,7 +454,7 @@ bool engine_start() {
 }
 
 void gdi_fatal_error(uint32_t string_id) {
-  safestring text;
+  safestring text{};  // stays empty when the string table lacks the row
   safestring_create_from_id(&text, string_id);
   KVT_MessageBoxW(nullptr, text.text, u"Fatal Error", 0);
 }
