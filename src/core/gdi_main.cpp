@@ -114,6 +114,7 @@ bool game_tick_ready_at(uint32_t now) {
   else
     game_clock.last_step_time += (uint32_t)game_step_ms;
   game_tick_count++;
+  KVT_native_rand_step_start();  // the runaway guard counts the draws of one step
   return true;
 }
 
