@@ -392,8 +392,16 @@ static bool find_install_path() {
   return true;
 }
 
+// String-table rows of the "Fatal Error" boxes shown here.
+constexpr uint32_t display_size_failed_string_id = 78;
+
+// A failed start-up releases everything start-up made (whichever path failed: the window and SDL
+// too, and the save buffers), so only blocks that really leaked are reported as unfreed.
 static int failure_exit() {
   debug_log_save(true);
+  vro_destroy_app_window();
+  SDL_Quit();
+  save_memory_free();
   free_data_excel_file();
   packfile_close();
   memory_system_close();
@@ -405,7 +413,7 @@ static bool console_start() {
   cloud_service = 0;
   if (!vro_create_app_window()) return false;
   if (!vro_choose_display_size()) {
-    gdi_fatal_error(78);
+    gdi_fatal_error(display_size_failed_string_id);
     return false;
   }
   vro_apply_window_mode();
@@ -413,6 +421,13 @@ static bool console_start() {
   SDL_ShowWindow(vro_main_window);
   set_app_mode(appmode_console);
   return true;
+}
+
+// Shuts down a graphics engine whose modules were started, destroys the window; answers false.
+static bool engine_start_abandon() {
+  vro_shutdown();
+  vro_destroy_app_window();
+  return false;
 }
 
 bool engine_start() {
@@ -423,7 +438,7 @@ bool engine_start() {
   if (!platform_flag) platform_kind = 0;
   if (!vro_create_app_window()) return false;
   if (!vro_choose_display_size()) {
-    gdi_fatal_error(78);
+    gdi_fatal_error(display_size_failed_string_id);
     vro_destroy_app_window();
     return false;
   }
@@ -435,17 +450,16 @@ bool engine_start() {
   vro_view_init();
   vro_modules_init();
   vro_rendering_surfaces_reset();
-  if (!vro_texture_memory_rendering_surface_add(1)) {
-    vro_destroy_app_window();
-    return false;
-  }
+  // From here on the engine modules hold memory: a failure shuts the graphics engine down.
+  if (!vro_texture_memory_rendering_surface_add(1)) return engine_start_abandon();
   channels_reset();
   int sound_error = sound_system_start();
   if (sound_error != 0) {
-    if (sound_error > 0) gdi_fatal_error((uint32_t)sound_error);
-    vro_shutdown();
-    vro_destroy_app_window();
-    return false;
+    if (sound_error > 0) {
+      gdi_fatal_error((uint32_t)sound_error);
+      sound_system_stop();  // a system that was created but did not start
+    }
+    return engine_start_abandon();
   }
   if (config.gamepad) controller_init();
   SDL_ShowWindow(vro_main_window);
