@@ -179,7 +179,8 @@ bool excel_parse_text(excel_parse_table *table, const char *file_data, uint32_t 
   for (int i = 0; i < num_categories; i++) {
     excel_header *header = &table->all_categories[i];
     int word_size = get_next_word_in_line(position, end, word);
-    position += word_size + 1;  // the cell and its tab
+    position += word_size;
+    if (i + 1 < num_categories) position++;  // the tab before the next cell (the last has none)
     word[sizeof(header->name) - 1] = 0;
     strcpy(header->name, word);
     header->first_cell = nullptr;
