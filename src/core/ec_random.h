@@ -2,8 +2,8 @@
 // deterministic generator, so two machines with the same state and seed stay in step and a
 // recorded game replays. Each draw names its source file and line so a trace of draws can be
 // compared between machines. A guard ends the program after an absurd number of draws within one
-// game step (a search that does not end); the game clock restarts its count at every step. The picker collects
-// candidates and chooses one uniformly.
+// game step (a search that does not end); the game clock restarts its count at every step. The
+// picker collects candidates and chooses one uniformly.
 //
 // Use: int r = KVT_RAND();            // 0..32767, tagged with this file's name and line
 //      picker_size = 0; picker_add(a); picker_add(b); int v = picker_choose();

@@ -457,7 +457,7 @@ bool engine_start() {
   if (sound_error != 0) {
     if (sound_error > 0) {
       gdi_fatal_error((uint32_t)sound_error);
-      sound_system_stop();  // a system that was created but did not start
+      sound_system_stop();  // releases a system that was created but did not start
     }
     return engine_start_abandon();
   }
