@@ -408,7 +408,7 @@ int KVT_MessageBoxW(void *, const wchar16 *text, const wchar16 *caption, uint32_
 
 uint32_t KVT_GetTickCount() { return 0; }
 
-void KVT_Sleep(uint32_t milliseconds) { SDL_Delay(milliseconds); }
+void KVT_Sleep(uint32_t) {}
 
 void *KVT_GetActiveWindow() { return &window_token; }
 void *KVT_GetDC(void *) { return &dc_token; }

@@ -108,7 +108,8 @@ void set_app_mode(int32_t mode);
 // Whether the command-line argument selects the text console ("-s" or "-S" exactly).
 bool gdi_argument_selects_console(const char *argument);
 
-// True when one 16 ms game step is due now (at most one per call).
+// True when one 16 ms game step is due now (at most one per call); a granted step restarts the
+// random source's runaway guard.
 bool game_tick_ready();
 // The same with a given wall-clock time in milliseconds (the clock's rule without SDL).
 bool game_tick_ready_at(uint32_t now);
