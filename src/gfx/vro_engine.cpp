@@ -12,9 +12,9 @@
 #include "gfx/vro_sprite.h"
 #include "gfx/vro_texture.h"
 #include "gfx/vro_view.h"
-#include "native_input.h"
-#include "native_platform.h"
-#include "vro_gl_backend.h"
+#include "native/native_input.h"
+#include "native/native_platform.h"
+#include "port/vro_gl_backend.h"
 
 KVT_STATE vro_module_data vro_module_table[num_engine_modules];
 KVT_STATE gl_object *d3d_device;
@@ -321,13 +321,20 @@ static void draw_screen_quad(uint32_t client) {
   vro_gl_Draw(d3d_device_context, screen_quad_vertices, 0);
 }
 
+// A full-screen pass draws without a material, so it binds the layout itself: the one the last
+// material left bound reads the quad's vertices at the wrong offsets.
+static void bind_screen_pass(int shaders, int layout) {
+  vro_material_set_shaders(shaders);
+  vro_material_set_layout(layout);
+}
+
 static void blur_pass(uint32_t client, int target, gl_object *source, int horizontal, float w, float h) {
   texture_rendering_data &record = texture_rendering[client];
   const float blue[4] = {0.0f, 0.0f, 1.0f, 0.0f};
   bind_and_clear(&record.target_view[target], 1, nullptr, nullptr, blue);
   vro_draw_alpha_sprite_ui_quads(client, 0.0f, 0.0f, w * 0.5f, h * 0.5f);
   set_viewport((float)(int)(w * 0.5f), (float)(int)(h * 0.5f));
-  vro_material_set_shaders(material_type_blur);
+  bind_screen_pass(material_type_blur, material_type_blur);
   vro_material_set_global_data_shader_vars(horizontal, 0, 0.5f);
   vro_material_set_shader_texture_resource_view(source);
   vro_material_set_shader_sampler(sampler_linear);
@@ -359,7 +366,7 @@ void vro_game_render_client_to_texture(int views, uint32_t client) {
     vro_gl_OMSetDepthStencilState(d3d_device_context, texture_depth_stencil_state, 0);
     vro_draw_alpha_sprite_ui_quads(client, 0.0f, 0.0f, w, h);
     set_viewport(w, h);
-    vro_material_set_shaders(material_type_bloom_blend);
+    bind_screen_pass(material_type_bloom_blend, material_type_blur);
     vro_material_set_global_data_shader_vars(1, 0, 1.0f);
     vro_material_set_shader_blend_textures_resource_view(record.shader_resource_view[0],
                                                          record.shader_resource_view[3]);
@@ -379,7 +386,7 @@ void vro_game_render_present(int views) {
     int shown = views > 1 ? 2 : 1;
     for (int c = 0; c < shown; c++)
       vro_draw_alpha_sprite_ui_quads((uint32_t)c, w * (float)c, 0.0f, w * (float)(c + 1), h);
-    vro_material_set_shaders(material_type_alpha_sprite_ui);
+    bind_screen_pass(material_type_alpha_sprite_ui, material_type_alpha_sprite_ui);
     vro_material_set_global_data_shader_vars(1, 0, 1.0f);
     for (int c = 0; c < shown; c++) {
       int target = (shown == 1 && config.bloom) ? 1 : 0;

@@ -13,7 +13,8 @@
 #include "gfx/vro_present.h"
 #include "gfx/vro_texture.h"
 #include "gfx/vro_view.h"
-#include "vro_gl_backend.h"
+#include "port/vro_gl_backend.h"
+#include "ui/g_ui.h"
 
 KVT_STATE vro_material_data materials[max_materials];
 KVT_STATE int num_materials;
@@ -321,6 +322,13 @@ bool vro_material_set_shaders(int material_type) {
   gl_object *buffers[2] = {matrix_buffer, global_data_buffer};
   vro_gl_VSSetConstantBuffers(context, 0, 2, buffers);
   vro_gl_PSSetConstantBuffers(context, 0, 2, buffers);
+  return true;
+}
+
+bool vro_material_set_layout(int material_type) {
+  if (!KVT_ASSERT_TEXT(material_type >= 0 && material_type < num_material_types, "material_type < num_material_types"))
+    return false;
+  vro_gl_IASetInputLayout(vro_gl_current_context(), material_layouts[material_type]);
   return true;
 }
 
