@@ -1,5 +1,5 @@
 // The Direct3D 11-shaped drawing device over OpenGL 3.3 core.
-#include "vro_gl_backend.h"
+#include "port/vro_gl_backend.h"
 
 #include <SDL.h>
 
@@ -7,10 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/ec_assert.h"
 #include "gfx/vro_present.h"
-#include "native_input.h"
-#include "vro_gl_core.h"
-#include "vro_gl_shaders.h"
+#include "native/native_input.h"
+#include "port/vro_gl_core.h"
+#include "port/vro_gl_shaders.h"
 
 // Platform-side state (outside the game image): the device's objects are restored by
 // vro_gl_snapshot/vro_gl_restore, not by copying the image.
@@ -123,9 +124,9 @@ void unbind_object(gl_object *object) {
 void delete_gl_name(gl_object *object) {
   if (!object->name) return;
   GLuint name = object->name;
-  if (object->kind == gl_kind_buffer && gl.DeleteBuffers) gl.DeleteBuffers(1, &name);
-  if (object->kind == gl_kind_texture && gl.DeleteTextures) gl.DeleteTextures(1, &name);
-  if (object->kind == gl_kind_sampler && gl.DeleteSamplers) gl.DeleteSamplers(1, &name);
+  if (object->kind == gl_kind_buffer) gl.DeleteBuffers(1, &name);
+  if (object->kind == gl_kind_texture) gl.DeleteTextures(1, &name);
+  if (object->kind == gl_kind_sampler) gl.DeleteSamplers(1, &name);
   object->name = 0;
 }
 
@@ -262,6 +263,9 @@ void upload_buffer(gl_object *buffer) {
 vro_hresult vro_gl_create_device(void *, uint32_t, void *, uint32_t, const uint32_t *, uint32_t, uint32_t,
                                  const DXGI_SWAP_CHAIN_DESC *, gl_object **swap_chain, gl_object **device,
                                  uint32_t *feature_level, gl_object **context) {
+  // A driver without some entry points still gets a device: their calls go to stand-ins that
+  // report and skip them (the lookup has named each missing one).
+  KVT_ASSERT_TEXT(vro_gl_loaded(), "every OpenGL entry point");
   gl_object *chain = new_object(gl_kind_device);
   gl_object *dev = new_object(gl_kind_device);
   gl_object *ctx = new_object(gl_kind_device);
