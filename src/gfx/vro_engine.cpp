@@ -33,21 +33,23 @@ KVT_STATE gl_object *texture_depth_stencil_state;
 constexpr uint32_t dxgi_usage_render_target_output = 0x20;
 constexpr uint32_t d3d_driver_type_hardware = 1;
 constexpr uint32_t d3d_sdk_version = 7;
-constexpr uint32_t d3d_usage_default = 0;
-constexpr uint32_t d3d_usage_dynamic = 2;
-constexpr uint32_t d3d_cpu_access_write = 0x10000;
-constexpr uint32_t d3d_depth_write_all = 1;
-constexpr uint32_t d3d_comparison_less_equal = 4;
-constexpr uint32_t d3d_fill_solid = 3;
-constexpr uint32_t d3d_cull_none = 1;
 constexpr int sampler_linear = 2;
 
+void vro_module_no_free() {}
+
+// The five engine modules in start order, each with its init and free operation.
+// clang-format off
+static const vro_module_data engine_modules[num_engine_modules] = {
+    {vro_rz6_init,       vro_rz6_free},           // sprite files
+    {vro_textures_init,  vro_textures_free_all},  // textures
+    {vro_materials_init, vro_materials_free},     // materials
+    {vro_models_init,    vro_models_free},        // models
+    {vro_view_init,      vro_module_no_free},     // view
+};
+// clang-format on
+
 void vro_engine_image_init() {
-  vro_module_table[0] = vro_module_data{vro_rz6_init, vro_rz6_free};
-  vro_module_table[1] = vro_module_data{vro_textures_init, vro_textures_free_all};
-  vro_module_table[2] = vro_module_data{vro_materials_init, vro_materials_free};
-  vro_module_table[3] = vro_module_data{vro_models_init, vro_models_free};
-  vro_module_table[4] = vro_module_data{vro_view_init, nullptr};
+  for (int i = 0; i < num_engine_modules; i++) vro_module_table[i] = engine_modules[i];
   vro_rendering_surfaces_reset();
 }
 
@@ -81,8 +83,8 @@ static void release(gl_object **object) {
 static D3D11_DEPTH_STENCIL_DESC depth_state_description() {
   D3D11_DEPTH_STENCIL_DESC desc{};
   desc.DepthEnable = 1;
-  desc.DepthWriteMask = d3d_depth_write_all;
-  desc.DepthFunc = d3d_comparison_less_equal;
+  desc.DepthWriteMask = vro_depth_write_all;
+  desc.DepthFunc = vro_comparison_less_equal;
   desc.StencilEnable = 0;
   return desc;
 }
@@ -95,7 +97,7 @@ static bool make_depth(int width, int height, gl_object **texture, gl_object **v
   desc.ArraySize = 1;
   desc.Format = vro_format_d16_unorm;
   desc.SampleDesc.Count = 1;
-  desc.Usage = d3d_usage_default;
+  desc.Usage = vro_usage_default;
   desc.BindFlags = vro_bind_depth_stencil;
   if (!VRO_CHECK(vro_gl_CreateTexture2D(d3d_device, &desc, nullptr, texture))) return false;
   if (!VRO_CHECK(vro_gl_CreateDepthStencilView(d3d_device, *texture, nullptr, view))) return false;
@@ -137,20 +139,18 @@ bool create_device_resources() {
   if (!make_depth(vro_view_width(), screen_size.y, &window_depth_texture, &window_depth_view, &window_depth_state))
     return false;
   D3D11_RASTERIZER_DESC raster{};
-  raster.FillMode = d3d_fill_solid;
-  raster.CullMode = d3d_cull_none;
+  raster.FillMode = vro_fill_solid;
+  raster.CullMode = vro_cull_none;
   raster.DepthClipEnable = 1;
   return VRO_CHECK(vro_gl_CreateRasterizerState(d3d_device, &raster, &rasterizer_state));
 }
 
 void vro_modules_init() {
-  for (const vro_module_data &module : vro_module_table)
-    if (module.init) module.init();
+  for (const vro_module_data &module : vro_module_table) module.init();
 }
 
 void vro_modules_free() {
-  for (int i = num_engine_modules - 1; i >= 0; i--)
-    if (vro_module_table[i].free) vro_module_table[i].free();
+  for (int i = num_engine_modules - 1; i >= 0; i--) vro_module_table[i].free();
 }
 
 void vro_rendering_surfaces_reset() {
@@ -196,7 +196,7 @@ static bool make_client_target(texture_rendering_data &record, int t, int width,
   desc.ArraySize = 1;
   desc.Format = vro_format_r32g32b32a32_float;
   desc.SampleDesc.Count = 1;
-  desc.Usage = d3d_usage_default;
+  desc.Usage = vro_usage_default;
   desc.BindFlags = vro_bind_render_target | vro_bind_shader_resource;
   if (!VRO_CHECK(vro_gl_CreateTexture2D(d3d_device, &desc, nullptr, &record.target_texture[t]))) return false;
   if (!VRO_CHECK(vro_gl_CreateRenderTargetView(d3d_device, record.target_texture[t], nullptr, &record.target_view[t])))
@@ -228,9 +228,9 @@ bool vro_texture_memory_rendering_surface_add(int views) {
       }
       D3D11_BUFFER_DESC desc{};
       desc.ByteWidth = screen_quad_buffer_bytes;
-      desc.Usage = d3d_usage_dynamic;
+      desc.Usage = vro_usage_dynamic;
       desc.BindFlags = vro_bind_vertex_buffer;
-      desc.CPUAccessFlags = d3d_cpu_access_write;
+      desc.CPUAccessFlags = vro_cpu_access_write;
       if (!VRO_CHECK(vro_gl_CreateBuffer(d3d_device, &desc, nullptr, &record.vertex_buffer))) return false;
     }
   }

@@ -176,7 +176,7 @@ static void free_slot(vro_material_data &m) {
 }
 
 static gl_object *make_constant_buffer(uint32_t bytes) {
-  D3D11_BUFFER_DESC desc{bytes, 2 /* dynamic */, vro_bind_constant_buffer, 0x10000, 0, 0};
+  D3D11_BUFFER_DESC desc{bytes, vro_usage_dynamic, vro_bind_constant_buffer, vro_cpu_access_write, 0, 0};
   gl_object *buffer = nullptr;
   vro_gl_CreateBuffer(vro_gl_current_device(), &desc, nullptr, &buffer);
   return buffer;
@@ -186,13 +186,13 @@ static gl_object *make_blend(bool alpha) {
   D3D11_BLEND_DESC desc{};
   D3D11_RENDER_TARGET_BLEND_DESC &rt = desc.RenderTarget[0];
   rt.BlendEnable = alpha ? 1 : 0;
-  rt.SrcBlend = 5;        // source alpha
-  rt.DestBlend = 6;       // one minus source alpha
-  rt.BlendOp = 1;         // add
-  rt.SrcBlendAlpha = 2;   // one: the result keeps the source alpha
-  rt.DestBlendAlpha = 1;  // zero
-  rt.BlendOpAlpha = 1;
-  rt.RenderTargetWriteMask = 0x0F;
+  rt.SrcBlend = vro_blend_src_alpha;
+  rt.DestBlend = vro_blend_inv_src_alpha;
+  rt.BlendOp = vro_blend_op_add;
+  rt.SrcBlendAlpha = vro_blend_one;  // the result keeps the source alpha
+  rt.DestBlendAlpha = vro_blend_zero;
+  rt.BlendOpAlpha = vro_blend_op_add;
+  rt.RenderTargetWriteMask = vro_colour_write_all;
   gl_object *state = nullptr;
   vro_gl_CreateBlendState(vro_gl_current_device(), &desc, &state);
   return state;
@@ -200,10 +200,10 @@ static gl_object *make_blend(bool alpha) {
 
 static gl_object *make_sampler(bool linear, bool wrap_across) {
   D3D11_SAMPLER_DESC desc{};
-  desc.Filter = linear ? 0x15 : 0;
-  desc.AddressU = wrap_across ? 1 : 3;
-  desc.AddressV = 3;
-  desc.AddressW = 3;
+  desc.Filter = linear ? vro_filter_linear : vro_filter_point;
+  desc.AddressU = wrap_across ? vro_address_wrap : vro_address_clamp;
+  desc.AddressV = vro_address_clamp;
+  desc.AddressW = vro_address_clamp;
   desc.MaxLOD = 3.402823466e+38f;
   gl_object *sampler = nullptr;
   vro_gl_CreateSamplerState(vro_gl_current_device(), &desc, &sampler);

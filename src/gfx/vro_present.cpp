@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "native_input.h"
-#include "native_window.h"
-#include "vro_gl_backend.h"
-#include "vro_gl_core.h"
+#include "native/native_input.h"
+#include "native/native_window.h"
+#include "port/vro_gl_backend.h"
+#include "port/vro_gl_core.h"
 
 // Presenting state lives with the device (vro_gl_present), outside the game image: a restored
 // start state must not rewind the screenshot numbers or drop the offscreen picture.
