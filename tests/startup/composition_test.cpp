@@ -7,10 +7,14 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/ec_config.h"
+#include "core/ec_fileio.h"
+#include "core/ec_tables.h"
+#include "core/kvt_image.h"
 #include "game/g_game.h"
 #include "gfx/vro_engine.h"
 #include "gfx/vro_material.h"
@@ -49,6 +53,9 @@ class Composition : public ::testing::Test {
     shots = folder + "/shots";
     ASSERT_EQ(mkdir(shots.c_str(), 0755), 0);
     setenv("KVT_SCREENSHOTS", shots.c_str(), 1);
+    // The image as at program entry: an earlier test of this process may have left an engine
+    // running in it.
+    memset(kvt_image_begin, 0, kvt_image_size());
     ASSERT_TRUE(startup_engine_in_working_folder());
     ASSERT_EQ(screen_size.x, 1024);
     ASSERT_EQ(screen_size.y, 768);
@@ -64,6 +71,8 @@ class Composition : public ::testing::Test {
     vro_shutdown();
     sound_system_stop();
     vro_destroy_app_window();
+    free_binary_excel_file();
+    if (pack_file) packfile_close();
     num_views = 1;
     unsetenv("KVT_SCREENSHOTS");
     startup_remove_folder(folder);
