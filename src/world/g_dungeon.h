@@ -15,6 +15,7 @@
 #pragma once
 #include "core/ec_matrix.h"
 #include "core/ec_types.h"
+#include "world/world_defs.h"
 
 struct unit;
 struct rlg_output;
@@ -25,12 +26,6 @@ constexpr int num_worlds = 3;
 constexpr uint32_t world_main = 0;
 constexpr uint32_t world_secret = 1;
 constexpr uint32_t world_badlands = 2;
-constexpr int irlg_width = 512;
-constexpr int irlg_height = 1952;
-constexpr int zone_height = 320;
-constexpr int num_zones = 6;  // zone = row / 320; 0 the surface and town, 1..5 the dungeon
-constexpr int num_rlg_tiles = 150;
-constexpr int rlg_tile_empty = 0;
 constexpr int num_tile_layers = 3;  // 0 foreground, 1 background, 2 farback
 constexpr float dungeon_width_f = 512.0f;
 constexpr float dungeon_height_f = 1952.0f;
@@ -46,12 +41,6 @@ constexpr int32_t tile_flesh = 91;       // flesh on open ground (raises a flesh
 constexpr int32_t tile_flesh_deep = 92;  // flesh under ground
 constexpr int32_t tile_lava = 25;
 constexpr int32_t first_spawn_code = 150;  // ids 150 and above are generator spawn codes
-
-// An integer box: upper left and lower right (inclusive), e.g. room bounds and view boxes.
-struct ibox {
-  ivector2d ul;
-  ivector2d lr;
-};
 
 // ---- flag word of a tile ------------------------------------------------------------------------
 
