@@ -4,3 +4,9 @@
 target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/world/g_dungeon.cpp
   ${PROJECT_SOURCE_DIR}/src/game/g_loading.cpp)
+
+kvt_add_test(NAME world_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
+  ${PROJECT_SOURCE_DIR}/tests/world/world_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/world/grid_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/world/difficulty_test.cpp)

@@ -39,8 +39,10 @@ constexpr difficulty_row difficulty_rows[num_dungeon_difficulties] = {
 
 void game_get_difficulty_start_and_range(uint32_t world_id, int32_t difficulty, int32_t *start, int32_t *range) {
   if (!KVT_ASSERT_TEXT(world_id < num_difficulty_worlds, "world_id < num_worlds")) return;
-  if (!KVT_ASSERT(difficulty >= 0) || !KVT_ASSERT(difficulty < num_dungeon_difficulties)) return;
-  if (!KVT_ASSERT(start) || !KVT_ASSERT(range)) return;
+  if (!KVT_ASSERT(difficulty >= 0)) return;
+  if (!KVT_ASSERT(difficulty < num_dungeon_difficulties)) return;
+  if (!KVT_ASSERT(start)) return;
+  if (!KVT_ASSERT(range)) return;
   const difficulty_row &row = difficulty_rows[difficulty];
   const bool badlands = world_id == 2;
   int32_t level = badlands ? row.badlands_start : row.start;
@@ -49,7 +51,8 @@ void game_get_difficulty_start_and_range(uint32_t world_id, int32_t difficulty, 
 }
 
 void game_set_difficulty(int32_t difficulty) {
-  if (!KVT_ASSERT(difficulty >= 0) || !KVT_ASSERT(difficulty < num_dungeon_difficulties)) return;
+  if (!KVT_ASSERT(difficulty >= 0)) return;
+  if (!KVT_ASSERT(difficulty < num_dungeon_difficulties)) return;
   game_globals.difficulty = difficulty;
   for (uint32_t w = 0; w < num_difficulty_worlds; w++)
     game_get_difficulty_start_and_range(w, difficulty, &world_level_start[w], &world_level_range[w]);

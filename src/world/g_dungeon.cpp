@@ -85,8 +85,10 @@ bool tile_is_grass(int32_t tile_id) {
 
 void tile_set_hps(uint32_t world_id, int32_t x, int32_t y, int32_t layer) {
   if (!dungeon_world_ok(world_id)) return;
-  if (!KVT_ASSERT_TEXT(x >= 0, "dx >= 0") || !KVT_ASSERT_TEXT(x < irlg_width, "dx < irlg_width")) return;
-  if (!KVT_ASSERT_TEXT(y >= 0, "dy >= 0") || !KVT_ASSERT_TEXT(y < irlg_height, "dy < irlg_height")) return;
+  if (!KVT_ASSERT_TEXT(x >= 0, "dx >= 0")) return;
+  if (!KVT_ASSERT_TEXT(x < irlg_width, "dx < irlg_width")) return;
+  if (!KVT_ASSERT_TEXT(y >= 0, "dy >= 0")) return;
+  if (!KVT_ASSERT_TEXT(y < irlg_height, "dy < irlg_height")) return;
   if (!KVT_ASSERT(layer >= 0 && layer < num_tile_layers)) return;
   dungeon_location &loc = world_list[world_id].dungeon[y][x];
   int32_t id = loc.tile[layer];
@@ -256,7 +258,8 @@ float dungeon_get_average_depth(uint32_t world_id) {
 // ---- box and point tests ------------------------------------------------------------------------
 
 uint32_t dungeon_test_box_area(uint32_t world_id, const vector2d *position, float width, float height, uint32_t mask) {
-  if (!dungeon_world_ok(world_id) || !KVT_ASSERT(position)) return boxcollide_hit_none;
+  if (!dungeon_world_ok(world_id)) return boxcollide_hit_none;
+  if (!KVT_ASSERT(position)) return boxcollide_hit_none;
   const int32_t centre = dungeon_floor(position->x);
   const int32_t left = dungeon_floor(position->x - width / 2), right = dungeon_floor(position->x + width / 2);
   const int32_t top = dungeon_floor(position->y - height), bottom = dungeon_floor(position->y);
@@ -272,7 +275,8 @@ uint32_t dungeon_test_box_area(uint32_t world_id, const vector2d *position, floa
 
 bool dungeon_test_layered_box_area(uint32_t world_id, const vector2d *position, float width, float height,
                                    int32_t layer) {
-  if (!dungeon_world_ok(world_id) || !KVT_ASSERT(position)) return false;
+  if (!dungeon_world_ok(world_id)) return false;
+  if (!KVT_ASSERT(position)) return false;
   if (!KVT_ASSERT(layer >= 0 && layer < num_tile_layers)) return false;
   const int32_t left = dungeon_floor(position->x - width / 2), right = dungeon_floor(position->x + width / 2);
   const int32_t top = dungeon_floor(position->y - height), bottom = dungeon_floor(position->y);
@@ -286,14 +290,16 @@ bool dungeon_test_layered_box_area(uint32_t world_id, const vector2d *position, 
 }
 
 bool dungeon_quick_test_collision(uint32_t world_id, const vector2d *position) {
-  if (!dungeon_world_ok(world_id) || !KVT_ASSERT(position)) return false;
+  if (!dungeon_world_ok(world_id)) return false;
+  if (!KVT_ASSERT(position)) return false;
   const dungeon_location *loc = dungeon_tile(world_id, dungeon_floor(position->x), dungeon_floor(position->y));
   if (!loc) return false;  // above or below the world counts as solid
   return (loc->flags & dbits_collide) == 0;
 }
 
 bool dungeon_square_is_open(uint32_t world_id, float r, const vector2d *centre) {
-  if (!dungeon_world_ok(world_id) || !KVT_ASSERT(centre)) return false;
+  if (!dungeon_world_ok(world_id)) return false;
+  if (!KVT_ASSERT(centre)) return false;
   const int32_t left = dungeon_floor(centre->x - r), right = dungeon_floor(centre->x + r);
   const int32_t top = dungeon_floor(centre->y - r), bottom = dungeon_floor(centre->y + r);
   for (int32_t y = top; y <= bottom; y++) {
