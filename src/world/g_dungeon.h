@@ -15,17 +15,13 @@
 #pragma once
 #include "core/ec_matrix.h"
 #include "core/ec_types.h"
+#include "units/g_units.h"  // num_worlds and the world ids
 #include "world/world_defs.h"
 
-struct unit;
 struct rlg_output;
 
 // ---- shape of the worlds ------------------------------------------------------------------------
 
-constexpr int num_worlds = 3;
-constexpr uint32_t world_main = 0;
-constexpr uint32_t world_secret = 1;
-constexpr uint32_t world_badlands = 2;
 constexpr int num_tile_layers = 3;  // 0 foreground, 1 background, 2 farback
 constexpr float dungeon_width_f = 512.0f;
 constexpr float dungeon_height_f = 1952.0f;
