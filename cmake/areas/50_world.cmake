@@ -3,6 +3,10 @@
 # start (src/game/g_loading).
 target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/world/g_dungeon.cpp
+  ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_units.cpp
+  ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_view.cpp
+  ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_create.cpp
+  ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_spawn.cpp
   ${PROJECT_SOURCE_DIR}/src/game/g_loading.cpp)
 
 kvt_add_test(NAME world_tests SOURCES

@@ -32,3 +32,5 @@ int32_t player_get_map_start_level();
 
 // Moves a player standing inside solid ground out of it; nothing for other units.
 void KVT_fix_stuck_player(unit *u);
+// Recounts the buildings of each type of the current client's player.
+void player_update_buildings();

@@ -7,7 +7,9 @@
 tile_definition_data world_test::tiles[num_rlg_tiles];
 
 void world_test::SetUpTestSuite() {
-  if (!world_list) ASSERT_TRUE(world_allocate_memory());
+  if (!world_list) {
+    ASSERT_TRUE(world_allocate_memory());
+  }
   for (int32_t i = 0; i < num_rlg_tiles; i++) {
     tile_definition_data &t = tiles[i];
     t = tile_definition_data{};
