@@ -13,4 +13,6 @@ kvt_add_test(NAME world_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
   ${PROJECT_SOURCE_DIR}/tests/world/world_fixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/world/grid_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/world/unit_list_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/world/view_focus_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/world/difficulty_test.cpp)
