@@ -14,6 +14,7 @@
 #include "menus/g_account.h"
 #include "menus/g_main_menu.h"
 #include "sound/ec_fmod.h"
+#include "world/g_rlg.h"
 
 void KVT_image_init() {
   assert_reset_sites();            // debug-log assertion sites: every slot free (line -1)
@@ -28,4 +29,5 @@ void KVT_image_init() {
   vro_engine_image_init();         // the five engine modules, render targets unset
   g_account_image_init();          // app mode 13 (stand-in)
   g_main_menu_image_init();        // app mode 2 (stand-in)
+  g_rlg_image_init();              // level generator: no secret portal rooms, no last layout
 }

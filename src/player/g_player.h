@@ -18,3 +18,6 @@ struct safestring;
 bool player_fill_status_string(safestring *text);
 // Fills text with the player's damage-per-second line; false when there is none to show.
 bool player_make_dps_string(safestring *text);
+
+// The map start level of the current client's player (1..100); 1 (reported) without one.
+int32_t player_get_map_start_level();

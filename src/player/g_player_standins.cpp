@@ -8,3 +8,5 @@ int32_t player_get_position(vector2d *) { return 0; }
 
 bool player_fill_status_string(safestring *) { return false; }
 bool player_make_dps_string(safestring *) { return false; }
+
+int32_t player_get_map_start_level() { return 1; }
