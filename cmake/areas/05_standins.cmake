@@ -5,8 +5,6 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/port/mod_local_coop_standins.cpp
   ${PROJECT_SOURCE_DIR}/port/mod_net_menu_standins.cpp
   ${PROJECT_SOURCE_DIR}/net/net_session_standins.cpp
-  ${PROJECT_SOURCE_DIR}/src/units/g_client_standins.cpp
-  ${PROJECT_SOURCE_DIR}/src/units/g_units_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_geo_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/game/g_game_standins.cpp

@@ -10,6 +10,10 @@
 struct vector2d {
   float x, y;
 };
+// An axis-aligned box in world units: (x0, y0) upper left, (x1, y1) lower right.
+struct box {
+  float x0, y0, x1, y1;
+};
 struct vector3d {
   float x, y, z;
 };

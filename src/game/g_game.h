@@ -23,6 +23,16 @@ extern bool game_start_flags[num_game_start_flags];
 extern int32_t pending_notice_id;
 extern int32_t num_local_players;  // 1 or 2
 extern int32_t num_views;          // local views drawn side by side, 1 or 2
+extern int32_t game_style;         // the running game's style 0..4 (1 halves tile hit points)
+
+// One-shot requests raised while saves are loaded and consumed by the game start.
+struct version_upgrade_flags_data {
+  bool rebuild_world;  // the world is being rebuilt for a new version (tile lists left alone)
+  bool remake_world;   // shift the world down and redo it
+  bool create_badlands;
+  int32_t upgrade_message;  // 0 none, 1 points refunded, 2 statistics recomputed
+};
+extern version_upgrade_flags_data version_upgrade_flags;
 
 // Whether the current client's game state is none; asserts "game_globals.client" without one.
 bool game_is_inactive();

@@ -12,6 +12,8 @@ KVT_STATE bool game_start_flags[num_game_start_flags];
 KVT_STATE int32_t pending_notice_id;
 KVT_STATE int32_t num_local_players;
 KVT_STATE int32_t num_views;
+KVT_STATE int32_t game_style;
+KVT_STATE version_upgrade_flags_data version_upgrade_flags;
 
 bool game_is_inactive() {
   if (!KVT_ASSERT(game_globals.client)) return false;

@@ -19,5 +19,10 @@ bool player_fill_status_string(safestring *text);
 // Fills text with the player's damage-per-second line; false when there is none to show.
 bool player_make_dps_string(safestring *text);
 
-// The map start level of the current client's player (1..100); 1 (reported) without one.
+// The current client's player's map start level 1..100; 1 (reported) without a current player
+// or with a stored value outside that range.
 int32_t player_get_map_start_level();
+
+struct unit;
+// Moves a player standing inside solid ground out of it; nothing for other units.
+void KVT_fix_stuck_player(unit *u);

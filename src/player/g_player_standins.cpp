@@ -10,3 +10,4 @@ bool player_fill_status_string(safestring *) { return false; }
 bool player_make_dps_string(safestring *) { return false; }
 
 int32_t player_get_map_start_level() { return 1; }
+void KVT_fix_stuck_player(unit *) {}

@@ -1,15 +1,324 @@
-// The unit table: every game object lives in one of 16384 unit slots, found by its id.
+// The unit table: every game object (players, monsters, missiles, items, world objects, town
+// characters, pets) is a unit in one of 16384 fixed slots, unit_hash_table, whose slot index is
+// the unit's id. Other records refer to a unit by id; only the table's own lists (per tile, per
+// type, the good team) link units by address.
 //
-// Use: units_get_memory() when app mode 0 starts; the table is freed by app mode 12.
+// Use: units_get_memory() when app mode 0 starts (freed by app mode 12);
+//      init_units() when a game or the account data starts, free_units() when it ends;
+//      unit *u = unit_new(unit_type_monster, monster_class, world_main);  (the creator links it)
+//      unit *v = unit_from_id(id);   (null when the slot is free or holds another unit)
+//      unit_set_animation(u, &walk); unit_animate(u) once per step; unit_set_collision_box(u);
+//      unit_delete(u) flags it; its owner frees the slot at the end of the step.
 #pragma once
+#include <cstddef>
+
+#include "core/ec_matrix.h"
+#include "core/ec_strings.h"
 #include "core/ec_types.h"
 
-struct unit;
+constexpr int max_units = 16384;
+constexpr int unit_hash_size = 16384;
+constexpr uint32_t unit_id_mask = 0x3FFF;  // slot of an id
+constexpr int max_unit_emitters = 16;
+constexpr int unit_custom_data_size = 6144;
+constexpr uint32_t unit_record_version = 1;
 
-extern unit *unit_hash_table;    // 16384 unit records (tracked allocation), null when not allocated
-extern uint32_t *unit_id_remap;  // 16384 ids (tracked allocation), null when not allocated
+constexpr int num_worlds = 3;
+enum world_id_values : uint32_t { world_main = 0, world_secret = 1, world_badlands = 2 };
 
-// Allocates the unit table and the id remap table (each must be null before); false on failure.
+enum unit_type_id : int32_t {
+  unit_type_player = 0,
+  unit_type_monster = 1,
+  unit_type_missile = 2,
+  unit_type_item = 3,
+  unit_type_object = 4,
+  unit_type_npc = 5,
+  unit_type_ambient = 6,  // pets
+  num_unit_types = 7,
+};
+
+enum unit_collision_shape_id : int32_t {
+  unit_collision_shape_none = 0,
+  unit_collision_shape_rectangle = 1,
+  unit_collision_shape_circle = 2,
+};
+
+// Bits of unit.flags.
+// clang-format off
+constexpr uint32_t unit_flag_team_good       = 1u << 0;   // team 1: players and their allies
+constexpr uint32_t unit_flag_team_bad        = 1u << 1;   // team 2: monsters
+constexpr uint32_t unit_team_mask            = unit_flag_team_good | unit_flag_team_bad;
+constexpr uint32_t unit_flag_item_unowned    = 1u << 2;   // item stays without an owning player
+constexpr uint32_t unit_flag_swing_a         = 1u << 13;  // weapon-swing modes of the animation code
+constexpr uint32_t unit_flag_whirlwind       = 1u << 14;
+constexpr uint32_t unit_flag_dashing         = 1u << 15;
+constexpr uint32_t unit_flag_swing_b         = 1u << 16;
+constexpr uint32_t unit_flag_swing_c         = 1u << 17;
+constexpr uint32_t unit_flag_stops_piercing  = 1u << 18;  // ends piercing missiles and beams
+constexpr uint32_t unit_flag_no_splash       = 1u << 20;  // no splash, no status effects
+constexpr uint32_t unit_flag_wand            = 1u << 21;  // has a weapon
+constexpr uint32_t unit_flag_exhausted       = 1u << 22;  // animations at half speed
+constexpr uint32_t unit_flag_guarding        = 1u << 23;
+constexpr uint32_t unit_flag_airborne        = 1u << 24;
+constexpr uint32_t unit_flag_hit_flash       = 1u << 25;  // hit in this step
+constexpr uint32_t unit_flag_remap_done      = 1u << 26;  // stored ids already remapped by a load
+constexpr uint32_t unit_flag_ghost           = 1u << 27;  // passes through solid tiles
+constexpr uint32_t unit_flag_in_view         = 1u << 29;
+constexpr uint32_t unit_flag_active_list     = 1u << 30;  // on its type's active list
+constexpr uint32_t unit_flag_delete          = 1u << 31;  // freed by its owner at the end of the step
+constexpr uint32_t unit_swing_mask           = 0x232000;  // bits 13, 16, 17, 21: a swinging weapon
+
+// Bits of unit.client_flags[client].
+constexpr uint32_t client_flag_near          = 0x01;  // near that client's player
+constexpr uint32_t client_flag_selected      = 0x02;  // under its cursor or chosen for placement
+
+// Bits of unit_stats.status_flags.
+constexpr uint32_t unit_status_poisoned      = 1u << 0;
+constexpr uint32_t unit_status_frozen        = 1u << 1;
+constexpr uint32_t unit_status_burning       = 1u << 2;
+constexpr uint32_t unit_status_shocked       = 1u << 3;
+constexpr uint32_t unit_status_stunned       = 1u << 4;
+constexpr uint32_t unit_status_blind         = 1u << 5;
+constexpr uint32_t unit_status_confused      = 1u << 6;
+constexpr uint32_t unit_status_bleeding      = 1u << 7;
+constexpr uint32_t unit_status_knocked_back  = 1u << 8;
+constexpr uint32_t unit_status_mind_broken   = 1u << 9;
+constexpr uint32_t unit_status_purified      = 1u << 10;
+constexpr uint32_t unit_status_yanked        = 1u << 11;
+constexpr uint32_t unit_status_execute_spent = 1u << 12;
+constexpr uint32_t unit_status_pushed        = 1u << 13;
+constexpr uint32_t unit_status_crit_guarded  = 1u << 14;
+constexpr uint32_t unit_status_shield_cooldown = 1u << 15;
+constexpr uint32_t unit_status_no_poison_spread = 1u << 16;
+// clang-format on
+
+constexpr int num_damage_kinds = 6;  // entries of the per-damage-type stat arrays
+enum damage_type_id : int32_t {
+  damage_type_fire = 2,
+  damage_type_cold = 3,
+  damage_type_lightning = 4,
+  damage_type_poison = 5,
+};
+
+// A unit's combat and character statistics; also what one buff adds, a monster's base copy and
+// the stats a missile carries. Plain 32-bit words only, no padding (saved and hashed as is).
+struct unit_stats {
+  int32_t attack_power, attack_power_scaled;
+  int32_t vitality, vitality_scaled;
+  int32_t intelligence, intelligence_scaled;
+  int32_t old_wisdom, old_wisdom_scaled;
+  int32_t dexterity, dexterity_scaled;
+  int32_t vigor, vigor_scaled;
+  int32_t speed;
+  int32_t resistances[num_damage_kinds];
+  int32_t critical_hit;
+  int32_t hit_points, hit_points_scaled, hit_points_percent;
+  int32_t hit_points_crit_steal;  // per mille of a critical hit healed to the attacking player
+  int32_t hit_point_regen;
+  int32_t mana, mana_scaled, mana_percent;
+  int32_t armor, armor_scaled, armor_percent;
+  int32_t damage_type;
+  int32_t min_damage, min_plus, max_damage, max_plus;
+  int32_t undead_percent, demon_percent;
+  int32_t attack_rate, rate_modifier;
+  int32_t execute;
+  int32_t armor_damage_percent;
+  int32_t dodge_percent, block_percent;
+  int32_t absorb_shield;
+  int32_t ele_damage[num_damage_kinds];
+  int32_t amplify;
+  int32_t crit_damage_percent;
+  int32_t resurrect_percent, gold_find, luck_rating, exp_percent;
+  int32_t rank;
+  int32_t crit_crit, crit_dodge, mind_crit;
+  uint32_t attribute_flags, attribute2_flags, weapon_flags, trigger_flags, trigger2_flags, status_flags;
+  int32_t extra_attack_percent, reflect_percent, damage_done_reduction_percent, hit_point_regen_percent;
+  int32_t purified_armor_percent, execute_reset_percent, recharge_speed, armor_penetration;
+  int32_t elemental_crit[num_damage_kinds];
+  int32_t riposte;
+  int32_t damage_taken_reduction_percent;
+  int32_t life_steal_percent;
+  int32_t expansion_stats[7];
+  uint32_t bard_flags, cleric_flags, enchanter_flags, necro_flags;
+  uint32_t paladin_flags, rogue_flags, warrior_flags, wizard_flags;
+  uint32_t aspire_set, cosmic_set, regen_set, holiday_set;
+  uint32_t future_sets[15];
+};
+static_assert(sizeof(unit_stats) == 472);
+static_assert(offsetof(unit_stats, speed) == 48);
+static_assert(offsetof(unit_stats, resistances) == 52);
+static_assert(offsetof(unit_stats, critical_hit) == 76);
+static_assert(offsetof(unit_stats, hit_points) == 80);
+static_assert(offsetof(unit_stats, mana) == 100);
+static_assert(offsetof(unit_stats, armor) == 112);
+static_assert(offsetof(unit_stats, damage_type) == 124);
+static_assert(offsetof(unit_stats, min_damage) == 128);
+static_assert(offsetof(unit_stats, absorb_shield) == 176);
+static_assert(offsetof(unit_stats, ele_damage) == 180);
+static_assert(offsetof(unit_stats, rank) == 228);
+static_assert(offsetof(unit_stats, attribute_flags) == 244);
+static_assert(offsetof(unit_stats, status_flags) == 264);
+static_assert(offsetof(unit_stats, elemental_crit) == 300);
+static_assert(offsetof(unit_stats, expansion_stats) == 336);
+static_assert(offsetof(unit_stats, bard_flags) == 364);
+static_assert(offsetof(unit_stats, aspire_set) == 396);
+static_assert(offsetof(unit_stats, future_sets) == 412);
+
+// Bits of anim_data.flags; with neither, the unit returns to its default animation at the end.
+constexpr uint32_t anim_flag_loop = 1u << 0;
+constexpr uint32_t anim_flag_hold = 1u << 1;
+constexpr int max_anim_frames = 16;
+
+// One animation: static, read-only records of the owning subsystems.
+struct anim_data {
+  uint32_t flags;
+  int32_t num_frames;              // 1..16
+  int32_t rate;                    // steps per frame
+  int32_t frame[max_anim_frames];  // frame indexes into the sprite sheet
+  vector2d wand_direction;         // amplitude of the weapon swing in x and y
+};
+static_assert(sizeof(anim_data) == 84);
+
+// ---- The unit record --------------------------------------------------------------------------
+//
+// A slot is live when its id is not invalid_id and id & 0x3FFF equals the slot index (ids are slot
+// indexes, so id == slot). A freed slot holds invalid_id; a slot the creation cursor has not yet
+// reached since the table was allocated is still the allocation's zero page and holds id 0, which
+// only slot 0 could mistake for live, so slot 0 is always marked free explicitly. Use
+// unit_slot_is_live(), never a plain "id != invalid_id", to walk the table.
+//
+// Who changes what:
+// - id: only unit_new (takes the slot) and the owner's free (unit_free: invalid_id).
+// - dungeon_next: only the world grid's tile-list operations (add, remove, move).
+// - type_previous, type_next: only the owning subsystem's per-type lists.
+// - team_next: only the good team's list (team functions of the unit subsystem).
+// - unit_flag_active_list / unit_flag_delete: the owner's list code, units_activate_list, unit_delete.
+// - custom_data: only the owning subsystem, laid out as its type's record.
+//
+// Run-time only (never saved, never hashed, never compared between machines): anim, default_anim,
+// dungeon_next, type_previous, type_next, team_next (addresses differ between processes) and
+// client_flags bits 0 and 1 (cleared when a unit is loaded). Everything else is game state: a
+// record holds no uninitialised byte (the table is zero-filled and unit_new clears or sets every
+// field; the padding fields are always zero).
+struct unit {
+  uint32_t unit_version;  // 1 for every unit made now
+  uint32_t id;            // = slot index; invalid_id marks a free slot
+  safestring name;
+  uint32_t flags;            // unit_flag_*
+  uint32_t client_flags[4];  // one word per client slot: client_flag_near, client_flag_selected
+  int32_t unit_type;         // unit_type_id
+  int32_t unit_class;        // row of the type's definition table
+  int32_t unit_mode;         // owner's behaviour mode
+  uint32_t model_id;         // graphics model, invalid_id at creation
+  const anim_data *anim;     // current animation, null until set (run-time only)
+  const anim_data *default_anim;
+  int32_t anim_delay;  // steps left on the current frame
+  int32_t anim_rate;   // steps per frame of the current animation
+  int32_t anim_frame;
+  bool anim_new_frame;  // the frame changed in this step
+  uint8_t reserved_anim[3];
+  vector2d wand_anim_offset;
+  float wand_anim_angle;  // [0, 6.283185]
+  float wand_anim_delta;  // phase added per step
+  float anim_speed_mod;   // 1.0 at creation
+  unit_stats stats;
+  int32_t level;
+  uint32_t world_id;            // 0..2
+  vector2d position;            // bottom centre, tiles, y downward
+  vector2d unwrapped_position;  // displacement of the current step
+  vector2d movement;            // one-time extra horizontal push
+  vector2d forces;              // facing direction: x +1 or -1, y 0
+  vector2d facing;              // velocity in tiles per step (y negative upward)
+  int32_t collision_shape;      // unit_collision_shape_id
+  box aabb;
+  float width, height;  // rectangle size in tiles
+  float radius;         // circle radius in tiles
+  float light_radius, light_intensity;
+  uint32_t light_color;                     // 0xAARRGGBB
+  uint32_t emitter_ids[max_unit_emitters];  // invalid_id in an empty slot
+  uint32_t buffdebuff_list;                 // first buff or debuff, invalid_id when none
+  uint32_t reserved_links;
+  unit *dungeon_next;   // next unit on the same tile (run-time only)
+  unit *type_previous;  // neighbours on the owner's per-type list (run-time only)
+  unit *type_next;
+  unit *team_next;  // next unit of the good team (run-time only)
+  int32_t data_version;
+  uint32_t reserved_custom;
+  uint8_t custom_data[unit_custom_data_size];  // the owning subsystem's per-type record
+};
+static_assert(offsetof(unit, id) == 4);
+static_assert(offsetof(unit, name) == 8);
+static_assert(offsetof(unit, flags) == 2060);
+static_assert(offsetof(unit, client_flags) == 2064);
+static_assert(offsetof(unit, unit_type) == 2080);
+static_assert(offsetof(unit, anim) == 2096);
+static_assert(offsetof(unit, anim_new_frame) == 2124);
+static_assert(offsetof(unit, anim_speed_mod) == 2144);
+static_assert(offsetof(unit, stats) == 2148);
+static_assert(offsetof(unit, level) == 2620);
+static_assert(offsetof(unit, position) == 2628);
+static_assert(offsetof(unit, aabb) == 2672);
+static_assert(offsetof(unit, light_color) == 2708);
+static_assert(offsetof(unit, emitter_ids) == 2712);
+static_assert(offsetof(unit, buffdebuff_list) == 2776);
+static_assert(offsetof(unit, dungeon_next) == 2784);
+static_assert(offsetof(unit, team_next) == 2808);
+static_assert(offsetof(unit, data_version) == 2816);
+static_assert(offsetof(unit, custom_data) == 2824);
+static_assert(sizeof(unit) == 8968);
+static_assert(alignof(unit) == 8);
+
+// ---- Table state (game image) -----------------------------------------------------------------
+
+extern unit *unit_hash_table;       // 16384 records (zero-filled tracked allocation), null when not allocated
+extern uint32_t *unit_id_remap;     // 16384 ids, old id -> new id while loading (tracked allocation)
+extern int32_t num_units;           // live units
+extern int32_t unit_search_cursor;  // next slot the free-slot search tests, 0..16383
+extern int32_t unit_slots_reached;  // slots below this were written since allocation; the rest are zero pages
+
+// Allocates the unit table and the id remap table zero-filled (each must be null before); false on
+// failure. Untouched pages of the table stay unresident.
 bool units_get_memory();
+// Every slot free, every remap entry invalid_id, the used records cleared, count and cursor 0;
+// false (asserted) when either table is missing.
+bool init_units();
+// Marks every slot free and clears the remap table, count and cursor, records kept.
+void units_reset();
+// Logs "Unit not freed: %i" for every slot still in use and asserts "num_units == 0".
+void free_units();
 
-extern int32_t num_units;  // live units
+// Whether slot holds a live unit (its id equals the slot index); false without a table.
+bool unit_slot_is_live(int32_t slot);
+// The unit of id, or null when its slot is free or holds another unit; asserts the id range.
+unit *unit_from_id(uint32_t id);
+// A cleared unit in the next free slot after the cursor, or null (asserted) when the table is full
+// or world_id >= num_worlds. Links the unit into no list.
+unit *unit_new(int32_t unit_type, int32_t unit_class, uint32_t world_id);
+// Releases the unit's slot (id invalid_id, num_units - 1); asserts the slot holds this unit.
+void unit_free(unit *u);
+// The next free slot (moving the cursor as unit_new does), or -1 when none.
+int32_t unit_find_free_slot();
+// The world of a live unit's id; 0 (asserted) when the id names no live unit.
+uint32_t unit_id_get_world(uint32_t unit_id);
+// The new id of a unit saved under old_id during a load; invalid_id (asserted) for an id out of
+// range or without a remap table.
+uint32_t unit_get_remap_id(uint32_t old_id);
+
+// Recomputes u->aabb from its position, step displacement and shape.
+void unit_set_collision_box(unit *u);
+// Starts anim unless it already runs (frame 0, delay = rate; resets the weapon swing).
+void unit_set_animation(unit *u, const anim_data *anim);
+// Advances the unit's animation and weapon swing by one step (nothing before an animation is set).
+void unit_animate(unit *u);
+// The sprite-sheet frame to show: the current frame, clamped to the animation's last (a one-shot
+// whose default is itself leaves anim_frame at num_frames); 0 without an animation.
+int32_t unit_anim_sprite_frame(const unit *u);
+// Writes where the unit's weapon ends, its direction and angle; false when the unit has none.
+bool player_get_end_of_wand(unit *u, vector2d *position, vector2d *direction, float *angle);
+
+// Marks the monsters and objects of a tile list as in view and activates the inactive ones.
+void units_activate_list(unit *list);
+// Draws the units of one tile's list, with a monster count above crowded tiles.
+void player_draw(uint32_t world_id, int32_t tile_x, int32_t tile_y, unit *list, bool infrared, bool labels);
+// Flags a unit for removal through its type's delete (players refused, pets untouched).
+void unit_delete(unit *u);

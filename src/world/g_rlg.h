@@ -12,27 +12,15 @@
 //      fill_rlg_results(&rlg_data, -1);               // the badlands alone
 #pragma once
 #include "core/ec_types.h"
+#include "units/g_units.h"  // num_worlds and the world ids
+#include "world/world_defs.h"
 
-constexpr int irlg_width = 512;    // columns of every world
-constexpr int irlg_height = 1952;  // rows of every grid
-constexpr int num_worlds = 3;
-constexpr int world_main = 0;
-constexpr int world_secret = 1;
-constexpr int world_badlands = 2;
-constexpr int zone_height = 320;
-constexpr int num_zones = 6;
 constexpr int num_badlands_zones = 4;
 constexpr int max_rooms = 512;
 constexpr int num_directions = 4;  // sides: 0 up, 1 right, 2 down, 3 left
-constexpr int rlg_tile_empty = 0;
 constexpr int rlg_abort_count = 100;
 constexpr int num_dungeon_layers = 3;  // layer indices 0 fore, 1 back, 2 far-back, 3 scratch
 constexpr int rlg_town_rows = 320;     // rows 0..319 of the main world: the town zone
-
-// An integer box: upper left and lower right corner, both inclusive.
-struct ibox {
-  ivector2d ul, lr;
-};
 
 // Room flags set by the generator.
 constexpr int32_t rlg_output_room_flag_boss = 0x1;

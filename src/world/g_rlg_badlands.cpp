@@ -269,7 +269,7 @@ int add_badlands_miniboss_entrance(int room_index, int side, int zone) {
   if (!KVT_ASSERT_TEXT(side >= 0, "attached_side >= 0") ||
       !KVT_ASSERT_TEXT(side < num_directions, "attached_side < num_directions"))
     return -1;
-  if (world_rlg->rooms[room_index].attached[side] != -1) return -1;
+  if (world_rlg->rooms[room_index].attached[side & 3] != -1) return -1;  // side checked above
   int type = side == 3 ? room_type_miniboss_enter_l : room_type_miniboss_enter_r;
   room_definition room = badlands_room(type, zone, rlg_output_room_flag_miniboss, 0, 0);
   calc_ul_connecting_location(room_index, &room, side);

@@ -5,6 +5,22 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/ec_types.h"
+
+// Shape of every world: 512 columns (wrapping) by 1952 rows; a zone is 320 rows.
+constexpr int irlg_width = 512;
+constexpr int irlg_height = 1952;
+constexpr int zone_height = 320;
+constexpr int num_zones = 6;  // zone = row / 320; 0 the surface and town, 1..5 the dungeon
+constexpr int num_rlg_tiles = 150;
+constexpr int rlg_tile_empty = 0;
+
+// An integer box: upper left and lower right (inclusive), e.g. room bounds and view boxes.
+struct ibox {
+  ivector2d ul;
+  ivector2d lr;
+};
+
 constexpr int num_block_textures = 166;  // the terrain sheet walks rows 0..165
 constexpr int max_alternates_per_block = 16;
 constexpr int num_tile_types = 150;  // generated cells 1..149 are tile rows

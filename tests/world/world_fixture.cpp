@@ -1,0 +1,45 @@
+// Shared set-up of the world tests.
+#include "world_fixture.h"
+
+#include "core/ec_memory.h"
+#include "core/kvt_image.h"
+
+tile_definition_data world_test::tiles[num_rlg_tiles];
+
+void world_test::SetUpTestSuite() {
+  if (!world_list) ASSERT_TRUE(world_allocate_memory());
+  for (int32_t i = 0; i < num_rlg_tiles; i++) {
+    tile_definition_data &t = tiles[i];
+    t = tile_definition_data{};
+    t.hp = i == 0 ? 0 : 10;
+  }
+  tiles[test_tile_hp1].hp = 1;
+  tiles[test_tile_hp5].hp = 5;
+  tiles[test_tile_dirt].is_dirt = 1;
+  tiles[test_tile_dirt].dirt_color = 0xFF112233u;
+  tiles[test_tile_dirt2].is_dirt = 1;
+  tiles[test_tile_dirt2].dirt_color = 0xFF445566u;
+  tiles[test_tile_overlay].dirt_overlay = 1;
+  tiles[test_tile_creep].creep_kill = 1;
+}
+
+void world_test::SetUp() {
+  tile_definitions = tiles;
+  num_tile_definitions = num_rlg_tiles;
+  game_style = 0;
+  tile_alt_seed_next = 0;
+}
+
+void world_test::TearDown() {
+  tile_definitions = nullptr;
+  num_tile_definitions = 0;
+}
+
+void world_test::clear_rows(uint32_t world, int32_t y0, int32_t y1) {
+  std::memset(&world_list[world].dungeon[y0][0], 0, sizeof(dungeon_location) * irlg_width * (size_t)(y1 - y0));
+}
+
+void world_test::fill(uint32_t world, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t fore, int32_t back) {
+  for (int32_t y = y0; y < y1; y++)
+    for (int32_t x = x0; x < x1; x++) dungeon_init_location(world, x & (irlg_width - 1), y, fore, back, 0, false);
+}
