@@ -250,8 +250,10 @@ void rlg_smooth_layer(int world, bool from_top, int layer) {
 }
 
 void world_tiles_copy_layer(int world, int y_start, int layer_dest, int layer_src) {
-  if (!KVT_ASSERT(y_start >= 0) || !KVT_ASSERT(y_start < irlg_height)) return;
-  if (!KVT_ASSERT(layer_dest >= 0) || !KVT_ASSERT(layer_dest <= num_dungeon_layers)) return;
+  if (!KVT_ASSERT(y_start >= 0)) return;
+  if (!KVT_ASSERT(y_start < irlg_height)) return;
+  if (!KVT_ASSERT(layer_dest >= 0)) return;
+  if (!KVT_ASSERT(layer_dest <= num_dungeon_layers)) return;
   int h = world_get_height(world);
   int32_t(*dest)[irlg_width] = rlg_layer(world, layer_dest);
   int32_t(*src)[irlg_width] = rlg_layer(world, layer_src);

@@ -42,9 +42,7 @@ room_definition badlands_room(int room_type, int zone, int flags, int x, int y) 
 }
 
 void badlands_cave() {
-  rlg_world_data &w = rlg_world(world_badlands);
-  for (int y = 0; y < badlands_height; y++)
-    for (int x = 0; x < irlg_width; x++) w.fore[y][x] = kvt_rand() % 100 < 49 ? 1 : 0;
+  badlands_random_fill();
   for (int pass = 0; pass < 3; pass++) rlg_smooth_layer(world_badlands, true, 0);
 }
 
@@ -132,6 +130,12 @@ void badlands_surface_rows() {
 }
 
 }  // namespace
+
+void badlands_random_fill() {
+  rlg_world_data &w = rlg_world(world_badlands);
+  for (int y = 0; y < badlands_height; y++)
+    for (int x = 0; x < irlg_width; x++) w.fore[y][x] = kvt_rand() % 100 < 49 ? 1 : 0;
+}
 
 void badlands_ground() {
   rlg_world_data &w = rlg_world(world_badlands);

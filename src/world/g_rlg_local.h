@@ -90,6 +90,8 @@ void room_add_back_holes(const room_definition *room);
 void add_cobblestone_near_surface();
 
 // ---- badlands ----
+// Rows 0..1311 of the badlands' fore: 1 with 49 % (one untraced draw per cell), else 0.
+void badlands_random_fill();
 void badlands_ground();
 void badlands_cell_remap();
 void add_badlands_rooms();
