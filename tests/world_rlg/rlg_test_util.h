@@ -4,13 +4,17 @@
 #include <cstdint>
 
 #include "core/ec_random.h"
+#include "game/g_game.h"
 #include "world/g_rlg.h"
 #include "world/g_rlg_local.h"
 
-// Allocates the working record (once), clears it and seeds the random source.
+// Allocates the working record (once), clears it, puts the generator's carried-over state back
+// to its start (no last horizontal layout, difficulty 0) and seeds the random source.
 inline void rlg_test_start(uint32_t seed) {
   if (!world_rlg) rlg_init_memory();
   rlg_clear();
+  g_rlg_image_init();
+  game_globals.difficulty = 0;
   KVT_native_set_seed(seed);
 }
 
