@@ -134,7 +134,7 @@ int world_get_end_zones(int world, int difficulty) {
 int get_seasonal_grass() {
   if (!KVT_ASSERT_TEXT(current_season >= 0, "season >= 0")) return 0;
   if (!KVT_ASSERT_TEXT(current_season < num_seasons, "season < num_seasons")) return 0;
-  static constexpr int grass[num_seasons] = {tile_grass_a, tile_grass_b, tile_grass_c, tile_grass_d};
+  constexpr int grass[num_seasons] = {tile_grass_a, tile_grass_b, tile_grass_c, tile_grass_d};
   return grass[current_season];
 }
 
@@ -217,7 +217,7 @@ int rlg_count_wall_neighbours(int world, int x, int y, int layer) {
   int h = world_get_height(world);
   int32_t(*cells)[irlg_width] = rlg_layer(world, layer);
   if (!cells) return 0;
-  static constexpr int offsets[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+  constexpr int offsets[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
   int n = 0;
   for (const auto &o : offsets) {
     int yy = y + o[1];
@@ -268,8 +268,8 @@ static bool solid_or_outside(int32_t (*cells)[irlg_width], int h, int x, int y) 
 }
 
 static void background_widen(rlg_world_data &w, int h) {
-  static constexpr int offsets[12][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1},
-                                         {-1, 1}, {1, 1}, {0, -2}, {0, 2}, {-2, 0},  {2, 0}};
+  constexpr int offsets[12][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1},
+                                  {-1, 1}, {1, 1}, {0, -2}, {0, 2}, {-2, 0},  {2, 0}};
   for (int y = 0; y < h; y++) {
     bool edge = y < 2 || y >= h - 2;
     for (int x = 0; x < irlg_width; x++) {

@@ -81,7 +81,7 @@ void add_zone3_extra_rooms() {
 }
 
 void badlands_ore_and_bands() {
-  static constexpr int patches[num_badlands_zones] = {75, 150, 150, 75};
+  constexpr int patches[num_badlands_zones] = {75, 150, 150, 75};
   for (int zone = 0; zone < num_badlands_zones; zone++)
     for (int i = 0; i < patches[zone]; i++) badlands_add_ore_patch(zone);
   badlands_add_bands(128, 320, 117, zone0_band_tiles, 5);
@@ -301,8 +301,8 @@ static int ring_widths(int widths[]) {
 
 // The three boss rooms below the ring start; false when one did not fit or the list is full.
 static bool add_ring_boss_rooms(int ring_start) {
-  static constexpr int types[3] = {room_type_badlands_boss, room_type_badlands_boss, room_type_badlands_boss_last};
-  static constexpr int flags[3] = {0, 0, rlg_output_room_flag_boss};
+  constexpr int types[3] = {room_type_badlands_boss, room_type_badlands_boss, room_type_badlands_boss_last};
+  constexpr int flags[3] = {0, 0, rlg_output_room_flag_boss};
   int previous = ring_start;
   for (int k = 0; k < 3; k++) {
     const room_definition &p = world_rlg->rooms[previous];

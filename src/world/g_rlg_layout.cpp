@@ -470,7 +470,7 @@ void fill_32x32_unconnected_dirt_room(int fill, int alt, int zone, int *layout_t
 
 // Index of a special layout by room type, -1 none.
 static int special_layout_index(int room_type) {
-  static constexpr int types[num_special_layouts] = {4, 5, 13, 14, 17, 18, 19};
+  constexpr int types[num_special_layouts] = {4, 5, 13, 14, 17, 18, 19};
   for (int i = 0; i < num_special_layouts; i++)
     if (types[i] == room_type) return i;
   return -1;

@@ -304,6 +304,27 @@ TEST(RlgRooms, BadlandsBandsChangeOnlyTheBaseTile) {
   EXPECT_EQ(rlg_count_draws([] { badlands_add_bands(10, 10, 117, tiles, 3); }), 1);
 }
 
+TEST(RlgRooms, BadlandsStartColumnWraps) {
+  // Seeds 10 and 102: the best run of high columns spans the end of one try's line and the start
+  // of the next, so the marker plus the offset passes the last column (515 and 569).
+  struct {
+    uint32_t seed;
+    int start_x;
+  } cases[] = {{10u, 3}, {102u, 57}, {142u, 3}};
+  for (auto &c : cases) {
+    rlg_test_start(c.seed);
+    badlands_ground();
+    EXPECT_EQ(world_rlg->worlds[2].start_x, c.start_x) << c.seed;
+    EXPECT_EQ(world_rlg->worlds[2].start_y, 127);
+  }
+  // Every surface row lies in 128..192.
+  const int *s = badlands_surface;
+  for (int x = 0; x < 512; x++) {
+    EXPECT_GE(s[x], 128);
+    EXPECT_LE(s[x], 192);
+  }
+}
+
 TEST(RlgRooms, BadlandsOnAMapDifficultyHoldOnlyTheBuilding) {
   rlg_test_start(23);
   add_badlands_z3_rooms(6);
