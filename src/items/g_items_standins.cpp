@@ -2,3 +2,8 @@
 #include "items/g_items.h"
 
 void items_count_lists(int32_t *active, int32_t *inactive) { *active = *inactive = 0; }
+
+void item_draw(unit *, bool) {}
+void item_delete(unit *) {}
+void item_attempt_reset_delete(unit *) {}
+void destroy_items() {}

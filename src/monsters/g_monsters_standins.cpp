@@ -18,3 +18,20 @@ void monster_load_gfx() {}
 void monster_free_gfx() {}
 
 void monsters_count_lists(int32_t *active, int32_t *inactive) { *active = *inactive = 0; }
+
+void monster_remove_inactive_list(unit *) {}
+void monster_add_active_list(unit *) {}
+void monster_delete(unit *) {}
+void monster_draw(uint32_t, unit *, bool) {}
+void monster_remove_force_draw(unit *) {}
+bool monster_get_end_of_wand(unit *, vector2d *, vector2d *, float *) { return false; }
+KVT_STATE monster_spawn_group monster_spawn_groups[num_spawn_group_worlds][num_spawn_group_zones];
+KVT_STATE unit *monster_active_list;
+KVT_STATE unit *monster_inactive_list;
+
+uint32_t monster_create(int32_t, uint32_t, const vector2d *, int32_t, int32_t) { return invalid_id; }
+void create_main_spawn_groups(int32_t) {}
+void create_badlands_spawn_groups(int32_t) {}
+void destroy_monsters() {}
+void monster_do_rescale(unit *, int32_t, int32_t) {}
+void get_nightmare_buff() {}

@@ -90,7 +90,9 @@ TEST(RlgLayout, ConsecutiveHorizontalLayoutsNeverRepeat) {
     int before = last_64x32_layout;
     fill_64x32_horizontal_layout(1, 1, i % 2);
     ASSERT_NE(last_64x32_layout, before);
-    if (i % 2 == 0) ASSERT_LT(last_64x32_layout, 4);  // level 0: only the first four
+    if (i % 2 == 0) {
+      ASSERT_LT(last_64x32_layout, 4);
+    }  // level 0: only the first four
     used[last_64x32_layout]++;
   }
   for (int n : used) EXPECT_GT(n, 0);

@@ -72,7 +72,9 @@ TEST(Rlg, SecretAreasPerDifficulty) {
       } else {
         EXPECT_EQ(count, 0) << d;
       }
-      if (d >= 1 && d <= 3) EXPECT_FALSE(secret_area_zones[0] || secret_area_zones[5]);
+      if (d >= 1 && d <= 3) {
+        EXPECT_FALSE(secret_area_zones[0] || secret_area_zones[5]);
+      }
     }
   }
   EXPECT_GT(none_at_0, 60);  // about half of 200
@@ -161,7 +163,9 @@ TEST(Rlg, SurfaceAndRemapOfACreatedWorld) {
     // The smoothing pass after the sky may put back a fore cell just above the surface row; the
     // back and far-back layers stay empty there.
     for (int y = 2; y < s; y++) {
-      if (y < 96) ASSERT_EQ(w.fore[y][x], 0) << x << "," << y;
+      if (y < 96) {
+        ASSERT_EQ(w.fore[y][x], 0) << x << "," << y;
+      }
       ASSERT_EQ(w.back[y][x], 0) << x << "," << y;
       ASSERT_EQ(w.farback[y][x], 0) << x << "," << y;
     }
@@ -248,9 +252,13 @@ TEST(Rlg, RedoOnAMapDifficulty) {
   // Rooms only in zone 1 of the main world, no story rooms; the badlands hold only the building.
   for (int i = 0; i < world_rlg->num_rooms; i++) {
     const room_definition &r = world_rlg->rooms[i];
-    if (r.world == 0) EXPECT_EQ(r.zone, 1);
+    if (r.world == 0) {
+      EXPECT_EQ(r.zone, 1);
+    }
     EXPECT_NE(r.room_type, room_type_story);
-    if (r.world == 2) EXPECT_EQ(r.room_type, room_type_building);
+    if (r.world == 2) {
+      EXPECT_EQ(r.room_type, room_type_building);
+    }
   }
   delete in;
 }
@@ -265,14 +273,18 @@ TEST(Rlg, RedoKeepsTownRowsAndRemakesTheDungeon) {
   // Outside the story rooms of the surface zone the town rows keep the request's 0/1 cells.
   for (int y = 0; y < 320; y++)
     for (int x = 0; x < irlg_width; x++)
-      if (!rlg_point_in_room(0, x, y)) ASSERT_EQ(w.fore[y][x], in->fore[y][x]) << x << "," << y;
+      if (!rlg_point_in_room(0, x, y)) {
+        ASSERT_EQ(w.fore[y][x], in->fore[y][x]) << x << "," << y;
+      }
   EXPECT_EQ(w.farback[700][3], 52);
   EXPECT_EQ(w.fore[1925][3], 24);
   // No zone-0 rooms; the dungeon zones have rooms.
   int dungeon_rooms = 0;
   for (int i = 0; i < world_rlg->num_rooms; i++) {
     const room_definition &r = world_rlg->rooms[i];
-    if (r.world == 0) EXPECT_TRUE(r.zone > 0 || r.room_type == room_type_story);
+    if (r.world == 0) {
+      EXPECT_TRUE(r.zone > 0 || r.room_type == room_type_story);
+    }
     dungeon_rooms += r.world == 0 && r.zone > 0;
   }
   EXPECT_GT(dungeon_rooms, 50);
