@@ -203,7 +203,9 @@ constexpr canvas64 boss_arena(int b) {
   return c;
 }
 
-// An entrance room open on its left side; `centre` is its key spawn code.
+// An entrance room open on its left side; `centre` is its key spawn code (a shrine before a
+// boss, the miniboss spot in the badlands). The zone's secret portal belongs to its type-16
+// room alone: the portal spawn keeps one location per zone.
 constexpr canvas64 entrance_left(char centre) {
   canvas64 c = blank<64, 32>('#');
   rect(c, 2, 8, 61, 23, '.');
@@ -283,15 +285,16 @@ constexpr canvas32 dirt_tunnel() {
   return c;
 }
 
-// A drawn dirt room: a cleared pocket in the cave with a floor, chest and monster, kind k.
+// A drawn dirt room: a cleared pocket in the cave with a floor and supply chests, kind k. These
+// rooms (type 3) have no room id, so they hold no monster or chest spot.
 constexpr canvas32 dirt_pocket(int k) {
   canvas32 c = blank<32, 32>('.');
   rect(c, 6 + k * 2, 10 + k, 25 - k, 20, '+');
   rect(c, 6 + k * 2, 21, 25 - k, 21, '#');
   rect(c, 4, 9 + k, 27, 9 + k, 'd');
-  put(c, 15, 20, 'C');
+  put(c, 15, 20, 'c');
   put(c, 10 + k, 20, 'c');
-  put(c, 20, 20, 'M');
+  put(c, 20, 20, 'r');
   put(c, 8 + k * 2, 14, 't');
   return c;
 }
@@ -348,7 +351,7 @@ const layout_64x32_data boss_64x32_layouts[num_boss_rooms] = {
 
 // Types 4 (open left), 5 (open right), 13 (open left), 14 (open right), 17, 18, 19.
 const layout_64x32_rows special_64x32_layouts[num_special_layouts] = {
-    rows64(entrance_left('E')), rows64(mirror(entrance_left('E'))),
+    rows64(entrance_left('S')), rows64(mirror(entrance_left('S'))),
     rows64(entrance_left('n')), rows64(mirror(entrance_left('n'))),
     rows64(ring_start()),       rows64(ring_boss(false)),
     rows64(ring_boss(true)),

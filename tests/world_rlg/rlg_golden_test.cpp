@@ -19,9 +19,9 @@ TEST(RlgGolden, CreateFromASeed) {
     uint64_t hash;
     int rooms;
   } cases[] = {
-      {1u, 0x1f1b95df61dd74f7ull, 258},
-      {2u, 0x42756826208c1294ull, 263},
-      {12345u, 0x7d3a44070da61d39ull, 256},
+      {1u, 0x1e8784b365c872d8ull, 258},
+      {2u, 0xc2e33137278c865dull, 263},
+      {12345u, 0xe1988ff9ed5a20feull, 256},
   };
   for (auto &c : cases) {
     uint64_t h = create_hash(c.seed);
@@ -39,9 +39,9 @@ TEST(RlgGolden, TheSameSeedGivesTheSameWorlds) {
 
 TEST(RlgGolden, RedoAtEveryDifficulty) {
   static const uint64_t expected[12] = {
-      0xe84826fe0af61811ull, 0x6f3261f5f95015e5ull, 0x9a43bbc86137944dull, 0x6208d055332def4bull,
-      0x181ba981f5e70f20ull, 0x1d3d3eafc454e02full, 0x398fe4521b62d75aull, 0x930efffd9615cd0cull,
-      0xe759e9d2306d1b1cull, 0x022908fe631a4137ull, 0xc8e72522cdb4f2ceull, 0xfa751078597f63aaull,
+      0xf52e1434b72724b2ull, 0xd3084946717fea0cull, 0x34bd66127e03492aull, 0x1a5104fa0981b34aull,
+      0x5896af27fe4e03c3ull, 0x2c453d607e93c2b2ull, 0x862842b1a528f78bull, 0xbe9404dda87db64bull,
+      0x1673028ab624c401ull, 0x2d11fcb6f9683f10ull, 0xcd1cb44fca9fb445ull, 0x7e7cce38ca1637f7ull,
   };
   create_hash(1);
   static rlg_input town;

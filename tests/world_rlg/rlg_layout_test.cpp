@@ -234,8 +234,8 @@ TEST(RlgLayout, TablesAndTheirRecords) {
     EXPECT_EQ(count(boss_64x32_layouts[b].rows, '}'), 1);
   }
   for (int i = 0; i < 8; i++) count(horizontal_64x32_layouts[i].rows, '#');
-  EXPECT_EQ(count(special_64x32_layouts[0].rows, 'E'), 1);
-  EXPECT_EQ(count(special_64x32_layouts[1].rows, 'E'), 1);
+  EXPECT_EQ(count(special_64x32_layouts[0].rows, 'S'), 1);
+  EXPECT_EQ(count(special_64x32_layouts[1].rows, 'S'), 1);
   EXPECT_EQ(count(special_64x32_layouts[2].rows, 'n'), 1);
   EXPECT_EQ(count(special_64x32_layouts[3].rows, 'n'), 1);
   EXPECT_EQ(count(special_64x32_layouts[6].rows, 'B'), 1);
