@@ -140,7 +140,8 @@ int get_seasonal_grass() {
 
 bool get_world_grass_dirt(int world, int *grass, int *dirt) {
   (void)world;
-  if (!KVT_ASSERT(grass) || !KVT_ASSERT(dirt)) return false;
+  if (!KVT_ASSERT(grass)) return false;
+  if (!KVT_ASSERT(dirt)) return false;
   *grass = get_seasonal_grass();
   *dirt = tile_dirt;
   return true;
@@ -379,7 +380,8 @@ void complete_surface() {
 }
 
 void change_dirt_layer(int zone, int difficulty) {
-  if (!KVT_ASSERT_TEXT(zone > 0, "zone_num > 0") || !KVT_ASSERT_TEXT(zone < num_zones, "zone_num < num_zones")) return;
+  if (!KVT_ASSERT_TEXT(zone > 0, "zone_num > 0")) return;
+  if (!KVT_ASSERT_TEXT(zone < num_zones, "zone_num < num_zones")) return;
   int end = rlg_is_map_difficulty(difficulty) ? 640 : 1920;
   int last = zone * zone_height + zone_height < end ? zone * zone_height + zone_height : end;
   rlg_world_data &w = rlg_world(world_main);
@@ -464,7 +466,8 @@ static void main_world_zone_dirt() {
 }
 
 void rlg_create(rlg_output *out) {
-  if (!KVT_ASSERT(world_rlg) || !KVT_ASSERT(out)) return;
+  if (!KVT_ASSERT(world_rlg)) return;
+  if (!KVT_ASSERT(out)) return;
   rlg_world_data &w = rlg_world(world_main);
   init_secret_areas(0);
   rlg_random_fill(world_main);
@@ -543,7 +546,8 @@ static void recreate_dungeon_tiles(rlg_input *in, int d) {
 }
 
 void rlg_recreate(rlg_input *in) {
-  if (!KVT_ASSERT(world_rlg) || !KVT_ASSERT_TEXT(in, "in_data")) return;
+  if (!KVT_ASSERT(world_rlg)) return;
+  if (!KVT_ASSERT_TEXT(in, "in_data")) return;
   int d = in->difficulty;
   bool map = rlg_is_map_difficulty(d);
   rlg_world_data &w = rlg_world(world_main);
@@ -579,7 +583,8 @@ void rlg_recreate(rlg_input *in) {
 // ---- result ----
 
 void fill_rlg_results(rlg_output *out, int map_boss_class) {
-  if (!KVT_ASSERT_TEXT(out, "rlg_data") || !KVT_ASSERT(world_rlg)) return;
+  if (!KVT_ASSERT_TEXT(out, "rlg_data")) return;
+  if (!KVT_ASSERT(world_rlg)) return;
   for (int world = 0; world < num_worlds; world++) {
     rlg_world_data &w = rlg_world(world);
     out->worlds[world] = {&w.fore[0][0], &w.back[0][0], &w.farback[0][0], &w.prop[0][0], w.start_x, w.start_y};

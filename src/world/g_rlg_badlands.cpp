@@ -269,7 +269,8 @@ int add_badlands_room_strip(int zone, int row0, int row1, int count) {
 }
 
 int add_badlands_miniboss_entrance(int room_index, int side, int zone) {
-  if (!KVT_ASSERT(room_index >= 0) || !KVT_ASSERT(room_index < world_rlg->num_rooms)) return -1;
+  if (!KVT_ASSERT(room_index >= 0)) return -1;
+  if (!KVT_ASSERT(room_index < world_rlg->num_rooms)) return -1;
   if (!KVT_ASSERT_TEXT(side >= 0, "attached_side >= 0") ||
       !KVT_ASSERT_TEXT(side < num_directions, "attached_side < num_directions"))
     return -1;

@@ -172,22 +172,27 @@ void init_rlg_layout_room_data() {
 }
 
 void tile_place(int rx, int ry, int value) {
-  if (!KVT_ASSERT(rx >= 0) || !KVT_ASSERT(ry >= 0)) return;
+  if (!KVT_ASSERT(rx >= 0)) return;
+  if (!KVT_ASSERT(ry >= 0)) return;
   switch (current_layout_type) {
     case 0:
-      if (!KVT_ASSERT(rx < layout_64x32_width) || !KVT_ASSERT(ry < layout_64x32_height)) return;
+      if (!KVT_ASSERT(rx < layout_64x32_width)) return;
+      if (!KVT_ASSERT(ry < layout_64x32_height)) return;
       layout_64x32[ry][rx] = value;
       break;
     case 1:
-      if (!KVT_ASSERT(rx < layout_32x32_width) || !KVT_ASSERT(ry < layout_32x32_height)) return;
+      if (!KVT_ASSERT(rx < layout_32x32_width)) return;
+      if (!KVT_ASSERT(ry < layout_32x32_height)) return;
       layout_32x32[ry][rx] = value;
       break;
     case 2:
-      if (!KVT_ASSERT(rx < layout_16x8_width) || !KVT_ASSERT(ry < layout_16x8_height)) return;
+      if (!KVT_ASSERT(rx < layout_16x8_width)) return;
+      if (!KVT_ASSERT(ry < layout_16x8_height)) return;
       layout_16x8[ry][rx] = value;
       break;
     case 3:
-      if (!KVT_ASSERT(rx < layout_8x8_width) || !KVT_ASSERT(ry < layout_8x8_height)) return;
+      if (!KVT_ASSERT(rx < layout_8x8_width)) return;
+      if (!KVT_ASSERT(ry < layout_8x8_height)) return;
       layout_8x8[ry][rx] = value;
       break;
     default:
@@ -486,7 +491,8 @@ bool fill_64x32_special_roomtype(int room_type, int fill, int alt) {
 }
 
 void clear_room(const room_definition *room, int room_back, int alt) {
-  if (!KVT_ASSERT(room) || !KVT_ASSERT(room->world >= 0 && room->world < num_worlds)) return;
+  if (!KVT_ASSERT(room)) return;
+  if (!KVT_ASSERT(room->world >= 0 && room->world < num_worlds)) return;
   int t = room->room_type;
   bool keep_fore = t == room_type_horizontal_dirt;
   int back = -1;
@@ -497,7 +503,8 @@ void clear_room(const room_definition *room, int room_back, int alt) {
   rlg_world_data &w = rlg_world(room->world);
   for (int j = 0; j < room->height; j++) {
     int y = room->y + j;
-    if (!KVT_ASSERT_TEXT(y >= 0, "yy >= 0") || !KVT_ASSERT_TEXT(y < irlg_height, "yy < irlg_height")) return;
+    if (!KVT_ASSERT_TEXT(y >= 0, "yy >= 0")) return;
+    if (!KVT_ASSERT_TEXT(y < irlg_height, "yy < irlg_height")) return;
     for (int i = 0; i < room->width; i++) {
       int x = rlg_wrap(room->x + i);
       if (!keep_fore) w.fore[y][x] = 0;
@@ -606,7 +613,9 @@ void fill_badlands_special_room(room_definition *room, int fill, int alt) {
 void fill_secret_room(room_definition *room, int fill, int alt) {
   if (!KVT_ASSERT(room)) return;
   int t = room->room_type;
-  if (!KVT_ASSERT_TEXT(t >= 7 && t <= 10, "mbd") || !KVT_ASSERT_TEXT(t >= 7 && t <= 10, "room_data != NULL")) return;
+  // A type without a secret layout: no layout ("mbd") and so no room data to copy.
+  bool known = KVT_ASSERT_TEXT(t >= 7 && t <= 10, "mbd");
+  if (!KVT_ASSERT_TEXT(known, "room_data != NULL")) return;
   if (!room_shape_ok(room, rlg_room_thin, rlg_room_high)) return;
   clear_buffer(1);
   draw_layout_flags();
@@ -618,7 +627,8 @@ void fill_secret_room(room_definition *room, int fill, int alt) {
 void fill_boss_room(room_definition *room, int fill, int alt, int boss_room_type) {
   if (!KVT_ASSERT(room)) return;
   if (!KVT_ASSERT(room->room_type == room_type_boss) || !room_shape_ok(room, rlg_room_wide, rlg_room_high)) return;
-  if (!KVT_ASSERT(boss_room_type >= 0) || !KVT_ASSERT(boss_room_type < num_boss_rooms)) return;
+  if (!KVT_ASSERT(boss_room_type >= 0)) return;
+  if (!KVT_ASSERT(boss_room_type < num_boss_rooms)) return;
   clear_buffer(0);
   render_rows<layout_64x32_width, layout_64x32_height>(boss_64x32_layouts[boss_room_type].rows, fill, alt);
   copy_direct(room, &layout_64x32[0][0], layout_64x32_width, layout_64x32_height, false);

@@ -110,7 +110,8 @@ const int32_t map_ore[10][2] = {{73, -1}, {74, -1}, {75, 76}, {77, 78}, {79, 80}
 }  // namespace
 
 void get_ore_patch_types(int world, int difficulty, int zone, int *common, int *rare) {
-  if (!KVT_ASSERT(common) || !KVT_ASSERT(rare)) return;
+  if (!KVT_ASSERT(common)) return;
+  if (!KVT_ASSERT(rare)) return;
   *common = 0, *rare = 0;
   if (world == world_badlands) return;
   if (!KVT_ASSERT(zone >= 0 && zone < num_zones)) return;
@@ -228,7 +229,8 @@ void room_add_ore_patch(const room_definition *room, int common, int rare) {
   int match = zone_dirt[room->zone];
   picker_size = 0;
   for (int y = room->y; y < room->y + room->height; y++) {
-    if (!KVT_ASSERT_TEXT(y >= 0, "y >= 0") || !KVT_ASSERT_TEXT(y < irlg_height, "y < irlg_height")) return;
+    if (!KVT_ASSERT_TEXT(y >= 0, "y >= 0")) return;
+    if (!KVT_ASSERT_TEXT(y < irlg_height, "y < irlg_height")) return;
     for (int i = 0; i < room->width; i++) {
       int x = rlg_wrap(room->x + i);
       if (w.fore[y][x] == match && w.prop[y][x] == 0) picker_add(pack_cell(x, y));
@@ -242,7 +244,8 @@ void room_add_ore_patch(const room_definition *room, int common, int rare) {
 }
 
 void room_add_back_holes(const room_definition *room) {
-  if (!KVT_ASSERT(room) || !KVT_ASSERT(room->zone >= 0 && room->zone < num_zones)) return;
+  if (!KVT_ASSERT(room)) return;
+  if (!KVT_ASSERT(room->zone >= 0 && room->zone < num_zones)) return;
   int k = KVT_RAND() % 2 + 2;
   for (int i = 0; i < k; i++) {
     int dx = room->width > 0 ? KVT_RAND() % room->width : 0;

@@ -72,9 +72,10 @@ void init_room_data(room_definition *room, int room_type, int zone, unsigned wor
 }
 
 static bool valid_index_side(int room_index, int side) {
-  return KVT_ASSERT(room_index >= 0) && KVT_ASSERT(room_index < world_rlg->num_rooms) &&
-         KVT_ASSERT_TEXT(side >= 0, "attached_side >= 0") &&
-         KVT_ASSERT_TEXT(side < num_directions, "attached_side < num_directions");
+  if (!KVT_ASSERT(room_index >= 0)) return false;
+  if (!KVT_ASSERT(room_index < world_rlg->num_rooms)) return false;
+  if (!KVT_ASSERT_TEXT(side >= 0, "attached_side >= 0")) return false;
+  return KVT_ASSERT_TEXT(side < num_directions, "attached_side < num_directions");
 }
 
 void calc_ul_connecting_location(int room_index, room_definition *new_room, int side) {
@@ -114,10 +115,12 @@ bool check_empty(room_definition *room) {
 }
 
 void place_room(room_definition *room) {
-  if (!KVT_ASSERT(room) || !KVT_ASSERT(room->world >= 0 && room->world < num_worlds)) return;
+  if (!KVT_ASSERT(room)) return;
+  if (!KVT_ASSERT(room->world >= 0 && room->world < num_worlds)) return;
   int32_t(*mask)[irlg_width] = world_rlg->worlds[room->world].mask;
   for (int y = room->y; y < room->y + room->height; y++) {
-    if (!KVT_ASSERT_TEXT(y >= 0, "yy >= 0") || !KVT_ASSERT_TEXT(y < irlg_height, "yy < irlg_height")) continue;
+    if (!KVT_ASSERT_TEXT(y >= 0, "yy >= 0")) continue;
+    if (!KVT_ASSERT_TEXT(y < irlg_height, "yy < irlg_height")) continue;
     for (int i = 0; i < room->width; i++) mask[y][rlg_wrap(room->x + i)] = 0;
   }
 }
@@ -133,10 +136,12 @@ int add_to_room_list(room_definition *room) {
 }
 
 void attach_rooms(int r1, int r2, int side) {
-  int n = world_rlg->num_rooms;
-  if (!KVT_ASSERT(r1 >= 0) || !KVT_ASSERT(r1 < n) || !KVT_ASSERT(r2 >= 0) || !KVT_ASSERT(r2 < n) ||
-      !KVT_ASSERT(side >= 0) || !KVT_ASSERT(side < num_directions))
-    return;
+  if (!KVT_ASSERT(r1 >= 0)) return;
+  if (!KVT_ASSERT(r1 < world_rlg->num_rooms)) return;
+  if (!KVT_ASSERT(r2 >= 0)) return;
+  if (!KVT_ASSERT(r2 < world_rlg->num_rooms)) return;
+  if (!KVT_ASSERT(side >= 0)) return;
+  if (!KVT_ASSERT(side < num_directions)) return;
   world_rlg->rooms[r1].attached[side] = r2;
 }
 
