@@ -11,6 +11,7 @@
 #include "core/ec_random.h"
 #include "core/kvt_image.h"
 #include "world/g_dungeon.h"
+#include "world/g_dungeon_create.h"
 #include "world/g_rlg.h"
 
 namespace {
@@ -42,6 +43,21 @@ void BM_RlgCreateAllWorlds(benchmark::State &state) {
   state.counters["resident_after_runs_MB"] = resident_mb() - before;
 }
 BENCHMARK(BM_RlgCreateAllWorlds)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// One world creation from a generator run (no data tables loaded: the tile rows read as
+// missing), only for the resident size the three world grids then take.
+void BM_WorldCreateResident(benchmark::State &state) {
+  double start = resident_mb();
+  for (auto _ : state) {
+    rlg_clear();
+    KVT_native_set_seed(1);
+    dungeon_clear_world(0, irlg_height);
+    dungeon_create(true, false);
+  }
+  state.counters["grown_MB"] = resident_mb() - start;
+  state.counters["resident_MB"] = resident_mb() - before;
+}
+BENCHMARK(BM_WorldCreateResident)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -76,6 +76,8 @@ void g_rlg_image_init() {
   last_64x32_layout = -1;
 }
 
+static_assert(sizeof(rlg_work_data) < (size_t)INT32_MAX, "the tracked allocation takes an int size");
+
 bool rlg_init_memory() {
   if (!KVT_ASSERT(world_rlg == NULL)) return false;
   world_rlg = (rlg_work_data *)KUV_MALLOC((int)sizeof(rlg_work_data), "world_rlg");
