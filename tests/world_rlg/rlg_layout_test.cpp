@@ -306,3 +306,65 @@ TEST(RlgLayout, WrongRoomForAFillWritesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RlgOre, PropTablesByWorldDifficultyAndZone) {
+  rlg_test_start(1);
+  struct {
+    int world, difficulty, zone, common, rare;
+  } cases[] = {{0, 0, 0, 72, -1}, {0, 0, 3, 75, 76}, {0, 1, 1, 79, 80}, {1, 2, 4, 87, 88},
+               {0, 3, 2, 89, 90}, {2, 0, 1, 0, 0},   {2, 7, 3, 0, 0}};
+  for (auto &c : cases) {
+    int common = -7, rare = -7;
+    EXPECT_EQ(rlg_count_draws([&] { get_ore_patch_types(c.world, c.difficulty, c.zone, &common, &rare); }), 0);
+    EXPECT_EQ(common, c.common) << c.world << " " << c.difficulty << " " << c.zone;
+    EXPECT_EQ(rare, c.rare);
+  }
+  // Zone 5 at difficulty 0 draws once: 79, 80 with 70 %, else 77, 78.
+  int richer = 0;
+  for (int i = 0; i < 200; i++) {
+    int common, rare;
+    EXPECT_EQ(rlg_count_draws([&] { get_ore_patch_types(0, 0, 5, &common, &rare); }), 1);
+    EXPECT_TRUE((common == 79 && rare == 80) || (common == 77 && rare == 78));
+    richer += common == 79;
+  }
+  EXPECT_GT(richer, 110);
+  EXPECT_LT(richer, 170);
+}
+
+TEST(RlgOre, PatchesStayOnTheirTileAndOffOtherProps) {
+  rlg_test_start(4);
+  rlg_world_data &w = world_rlg->worlds[0];
+  // A lone dirt cell: the patch stays one cell.
+  w.fore[500][100] = 26;
+  rlg_grow_prop_patch(0, 100, 500, 73, 26);
+  EXPECT_EQ(w.prop[500][100], 73);
+  EXPECT_EQ(w.prop[500][101] | w.prop[499][100], 0);
+  // A block of dirt with one cell already carrying a prop.
+  for (int y = 600; y < 610; y++)
+    for (int x = 0; x < 10; x++) w.fore[y][x] = 26;
+  w.prop[605][5] = 99;
+  for (int k = 0; k < 20; k++) rlg_grow_prop_patch(0, 5, 604, 74, 26);
+  int placed = 0;
+  for (int y = 590; y < 620; y++)
+    for (int x = -10; x < 20; x++) {
+      int p = w.prop[y][x & 511];
+      if (p == 74) {
+        EXPECT_EQ(w.fore[y][x & 511], 26);
+        placed++;
+      }
+    }
+  EXPECT_EQ(w.prop[605][5], 99);
+  EXPECT_GE(placed, 4);  // the first patch: 4..8 cells; the later ones start on a prop and place nothing
+  EXPECT_LE(placed, 8);
+}
+
+TEST(RlgOre, ABlobInAColumnWithoutGroundDrawsOnce) {
+  rlg_test_start(4);  // an empty world: no back cell in any column of zone 0
+  EXPECT_EQ(rlg_count_draws([] { rlg_add_zone_blob(0, 3); }), 1);
+  // In a dungeon zone without its dirt the 20th row draw ends the search.
+  EXPECT_EQ(rlg_count_draws([] { rlg_add_zone_blob(2, 47); }), 21);
+}
+
+}  // namespace
