@@ -106,6 +106,15 @@ TEST(Rlg, CaveFillsDrawOncePerCell) {
     for (int x = 0; x < irlg_width; x++) solid += world_rlg->worlds[0].fore[y][x];
   EXPECT_NEAR(solid / 999424.0, 0.49, 0.01);
   EXPECT_EQ(rlg_count_draws([] { badlands_random_fill(); }), 671744);
+  // Clouds: one draw per column for row 1; row 0 is always cloud.
+  EXPECT_EQ(rlg_count_draws([] { rlg_add_clouds(1); }), 512);
+  int row1 = 0;
+  for (int x = 0; x < irlg_width; x++) {
+    EXPECT_EQ(world_rlg->worlds[1].fore[0][x], 46);
+    row1 += world_rlg->worlds[1].fore[1][x] == 46;
+  }
+  EXPECT_GT(row1, 200);
+  EXPECT_LT(row1, 312);
   // The badlands fill stops at its last row.
   EXPECT_EQ(world_rlg->worlds[2].fore[1312][0] | world_rlg->worlds[2].fore[1951][511], 0);
 }
