@@ -35,6 +35,44 @@ TEST(RlgLayout, TheFirstHorizontalLayoutDecoded) {
       {24, 18, 0},   {29, 18, 0},   {34, 18, 38},  {37, 18, 38},  {14, 19, 0},   {13, 20, 0},   {44, 22, 28},
   };
   for (auto &c : cells) EXPECT_EQ(layout_64x32[c.y][c.x], c.value) << c.x << "," << c.y;
+  // The whole example: walls 38, dirt 28, doors, torches, the chest and monster spots; the
+  // switch blocks 1 and 3 on, 0 and 2 off; chance cells hold their value or nothing.
+  int walls = 0, dirt = 0, spots = 0;
+  for (int y = 0; y < 32; y++)
+    for (int x = 0; x < 64; x++) {
+      char ch = horizontal_64x32_layouts[0].rows[y][x];
+      int v = layout_64x32[y][x];
+      switch (ch) {
+        case '#':
+        case '1':
+        case '3':
+          ASSERT_EQ(v, 38) << x << "," << y;
+          walls++;
+          break;
+        case 'D':
+          ASSERT_EQ(v, 28) << x << "," << y;
+          dirt++;
+          break;
+        case '.':
+        case '0':
+        case '2':
+          ASSERT_EQ(v, 0) << x << "," << y;
+          break;
+        case '*':
+          ASSERT_TRUE(v == 38 || v == 0);
+          break;
+        case 'm':
+          ASSERT_TRUE(v == 151 || v == 0);
+          break;
+        default:
+          ASSERT_TRUE(v == 151 || v == 154 || v == 156 || v == 160) << ch;
+          spots++;
+          break;
+      }
+    }
+  EXPECT_EQ(spots, 8);  // 2 doors, 3 torches, 1 chest spot, 2 monster spots
+  EXPECT_GT(walls, 900);
+  EXPECT_GT(dirt, 150);
   // Each '*' is a wall or nothing, each 'm' a monster spot or nothing.
   EXPECT_TRUE(layout_64x32[8][5] == 38 || layout_64x32[8][5] == 0);
   EXPECT_TRUE(layout_64x32[17][6] == 151 || layout_64x32[17][6] == 0);
