@@ -6,7 +6,6 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/port/mod_net_menu_standins.cpp
   ${PROJECT_SOURCE_DIR}/net/net_session_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_standins.cpp
-  ${PROJECT_SOURCE_DIR}/src/world/g_rlg_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_geo_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_populate_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_timed_standins.cpp

@@ -44,3 +44,6 @@ void game_force_shutdown();
 void game_save_state_pre_menu_pause();
 // Saves the running game.
 void game_save(int32_t slot, int32_t flags);
+
+// Whether the running game's style is a survival style (3 or 4).
+bool game_is_survival_style();

@@ -34,3 +34,5 @@ void game_force_shutdown() {
 void game_save_state_pre_menu_pause() {}
 
 void game_save(int32_t, int32_t) {}
+
+bool game_is_survival_style() { return false; }
