@@ -10,3 +10,6 @@ struct unit;
 void item_draw(unit *item, bool labels);
 // Flags an item for deletion and takes it off its list and the clients' references.
 void item_delete(unit *item);
+// The ten node levels of the item's ancient skill tree; null (asserted) for invalid_id or an id
+// that names no item.
+const uint8_t *item_get_ancient_tree__g_items(uint32_t item_id);
