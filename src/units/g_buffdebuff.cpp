@@ -332,12 +332,13 @@ bool stays_at_death(const buffdebuff_definition_data *def, bool scrolls_stay) {
 }
 }  // namespace
 
-// As remove-all, each leaving entry is unlinked before its end function runs.
+// As remove-all, each leaving entry is unlinked before its end function runs; it is unlinked from
+// the entry now before it, which is a follow-up an earlier end function put at the head when no
+// entry has stayed yet.
 void player_remove_all_death_buffdebuffs(unit *player, buffdebuff_data *table) {
   if (!KVT_ASSERT(player) || !KVT_ASSERT_TEXT(table, "buff_debuffs")) return;
   constexpr uint32_t capacity = max_player_buff_debuffs;
   bool scrolls_stay = (buffdebuff_imports.survival_flags(3) & 0x100000u) != 0;
-  int32_t last_staying = list_end;
   int32_t list = (int32_t)player->buffdebuff_list;
   for (uint32_t walked = 0; list != list_end; walked++) {
     if (!KVT_ASSERT_TEXT((uint32_t)list < capacity && walked < capacity, "list < max_size")) return;
@@ -345,13 +346,12 @@ void player_remove_all_death_buffdebuffs(unit *player, buffdebuff_data *table) {
     if (!KVT_ASSERT_TEXT(e->duration != 0, "buff_debuffs[ list ].duration != 0")) return;
     int32_t next = e->next;
     const buffdebuff_definition_data *def = bd_definition(e->buffdebuff_type);
-    if (stays_at_death(def, scrolls_stay)) {
-      last_staying = list;
-    } else {
-      if (last_staying == list_end)
+    int32_t previous = list_end;
+    if (!stays_at_death(def, scrolls_stay) && find_on_list(player, table, capacity, (uint32_t)list, &previous)) {
+      if (previous == list_end)
         player->buffdebuff_list = (uint32_t)next;
       else
-        table[last_staying].next = next;
+        table[previous].next = next;
       int32_t rank = free_unlinked_entry(player, table, capacity, (uint32_t)list);
       def->end_function(player, rank);
     }
