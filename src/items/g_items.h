@@ -10,6 +10,10 @@ struct unit;
 void item_draw(unit *item, bool labels);
 // Flags an item for deletion and takes it off its list and the clients' references.
 void item_delete(unit *item);
+// Deletes an item on a redo unless it survives out of the world.
+void item_attempt_reset_delete(unit *item);
+// Frees every item flagged for deletion.
+void destroy_items();
 // The ten node levels of the item's ancient skill tree; null (asserted) for invalid_id or an id
 // that names no item.
 const uint8_t *item_get_ancient_tree__g_items(uint32_t item_id);
