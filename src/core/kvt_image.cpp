@@ -14,6 +14,7 @@
 #include "menus/g_account.h"
 #include "menus/g_main_menu.h"
 #include "sound/ec_fmod.h"
+#include "units/g_units.h"
 
 void KVT_image_init() {
   assert_reset_sites();            // debug-log assertion sites: every slot free (line -1)
@@ -26,6 +27,7 @@ void KVT_image_init() {
   console_image_init();            // console commands and app mode 15
   splash_image_init();             // app mode 1 and the unset graphics ids of the loading
   vro_engine_image_init();         // the five engine modules, render targets unset
+  units_image_init();              // the unit types' activate, draw and delete rows
   g_account_image_init();          // app mode 13 (stand-in)
   g_main_menu_image_init();        // app mode 2 (stand-in)
 }
