@@ -3,10 +3,16 @@
 # start (src/game/g_loading).
 target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/world/g_dungeon.cpp
+  ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_units.cpp
+  ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_view.cpp
+  ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_create.cpp
+  ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_spawn.cpp
   ${PROJECT_SOURCE_DIR}/src/game/g_loading.cpp)
 
 kvt_add_test(NAME world_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
   ${PROJECT_SOURCE_DIR}/tests/world/world_fixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/world/grid_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/world/unit_list_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/world/view_focus_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/world/difficulty_test.cpp)

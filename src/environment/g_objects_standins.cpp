@@ -10,3 +10,12 @@ void object_remove_inactive_list(unit *) {}
 void object_add_active_list(unit *) {}
 void object_delete(unit *) {}
 void object_draw(unit *) {}
+#include "core/kvt_image.h"
+
+KVT_STATE uint32_t placed_homestone_id;
+
+unit *object_new(int32_t, uint32_t) { return nullptr; }
+void object_place_in_world(unit *) {}
+void object_story_stand_set_page(uint32_t, int32_t) {}
+void destroy_objects() {}
+void objects_image_init() { placed_homestone_id = invalid_id; }

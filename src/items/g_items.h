@@ -10,3 +10,7 @@ struct unit;
 void item_draw(unit *item, bool labels);
 // Flags an item for deletion and takes it off its list and the clients' references.
 void item_delete(unit *item);
+// Deletes an item on a redo unless it survives out of the world.
+void item_attempt_reset_delete(unit *item);
+// Frees every item flagged for deletion.
+void destroy_items();

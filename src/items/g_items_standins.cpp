@@ -5,3 +5,5 @@ void items_count_lists(int32_t *active, int32_t *inactive) { *active = *inactive
 
 void item_draw(unit *, bool) {}
 void item_delete(unit *) {}
+void item_attempt_reset_delete(unit *) {}
+void destroy_items() {}

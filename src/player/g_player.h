@@ -19,15 +19,18 @@ bool player_fill_status_string(safestring *text);
 // Fills text with the player's damage-per-second line; false when there is none to show.
 bool player_make_dps_string(safestring *text);
 
-// The current client's player's map start level 1..100; 1 (reported) without a current player
-// or with a stored value outside that range.
-int32_t player_get_map_start_level();
-
 struct unit;
-// Moves a player standing inside solid ground out of it; nothing for other units.
-void KVT_fix_stuck_player(unit *u);
 // Builds the player's vertices (body, arms, weapon, name) for the current client.
 void player_create_geometry(unit *player);
 // Copies the weapon end position, direction and angle the player update stored in the player's
 // record; false when there is none to copy.
 bool player_copy_wand_end(const unit *player, vector2d *position, vector2d *direction, float *angle);
+
+// The current client's player's map start level 1..100; 1 (reported) without a current player
+// or with a stored value outside that range.
+int32_t player_get_map_start_level();
+
+// Moves a player standing inside solid ground out of it; nothing for other units.
+void KVT_fix_stuck_player(unit *u);
+// Recounts the buildings of each type of the current client's player.
+void player_update_buildings();

@@ -2,7 +2,11 @@
 #pragma once
 #include <cstdint>
 
+#include "core/ec_matrix.h"
+
 struct safestring;
 
 // Adds world text in colour (0xAARRGGBB) at scale, at world (x, y), to the current client's vertices.
 void worldtext_draw_string(uint32_t colour, const safestring *text, float scale, float x, float y);
+
+extern vector2d screen_shake_offset;  // current view offset from screen shake, added to the view focus
