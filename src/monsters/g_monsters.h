@@ -68,6 +68,14 @@ void monster_do_rescale(unit *monster, int32_t old_difficulty, int32_t new_diffi
 // Gives or clears the monster rows' nightmare buffs for game_globals.difficulty.
 void get_nightmare_buff();
 
+// The expected_plr_armor of scaling row level - 1; 0 (asserted) for a level outside the table.
+int32_t monster_get_expected_armor(int32_t level);
+// Hit points x 100 / maximum hit points.
+int32_t monster_get_hp_percent(unit *monster);
+// Reaction to a hit: hit-point bar, faces its attacker.
+void monster_get_hit(unit *monster, bool effect);
+// Kills the monster: experience, drops, messages, death effects.
+void monster_die(uint32_t monster_id, uint32_t killer_id, bool executed);
 // ---- Services the buffs use ----------------------------------------------------------------------
 // Recomputes a monster's stats from its base stats and its buff entries (when its hit points are
 // not negative), with the maximum hit points and armour that follow.

@@ -35,6 +35,37 @@ void KVT_fix_stuck_player(unit *u);
 // Recounts the buildings of each type of the current client's player.
 void player_update_buildings();
 
+// ---- hits, healing and the combat triggers of the current client's player ----
+// Reaction of the player to a hit (forms broken, sleep ended, bar refreshed, hurt sound).
+void player_get_hit(unit *player, bool area, bool effect);
+// Adds a hit's damage taken by, or dealt by, the current client's player to its statistics.
+void player_add_taken_per_second(int32_t amount);
+int32_t player_add_dps(int32_t amount);
+// Kills the player (or resurrects it at once, or leaves it at 1 hit point when immortal).
+void player_die(unit *player);
+// Heals the current client's player by an amount, or by percent of its maximum (sound 13 when asked).
+void player_heal_amount(int32_t amount);
+void player_heal_percent(int32_t percent, bool play_sound);
+// Heals the current client's player's familiar by its tree's percentage, or by an amount.
+void player_familiar_heal();
+void player_familiar_heal_amount(int32_t amount);
+// End the shadow, wisp and bat forms and start their cooldowns.
+void player_break_shadows(unit *player);
+void player_break_wisp(unit *player);
+void player_break_bat(unit *player);
+// The scream and soul-jar triggers, the frozen-shield tree's thunderstorm, the plate chest's
+// melee reflection, the ancient cooldown cut, the absorb-shield refill and the firestorm cast.
+void player_trigger_scream(unit *player);
+void player_trigger_soul_jar(unit *player);
+void player_t_trigger_autostorm(unit *player, int32_t damage);
+void player_trigger_melee_reflect(unit *attacker);
+void player_reduce_ancient_cooldown(unit *player);
+void player_absorb_shield_heal(unit *player);
+void player_t_trigger_autofire();
+// Removes the curable debuffs of the current client's player.
+void player_cure_all_status(int32_t percent);
+// The player's attack range for an area hit of a damage type; false on failure.
+bool player_calculate_min_max_damage(unit *player, int32_t *min_damage, int32_t *max_damage, int32_t damage_type);
 // ---- Services the buffs use (the data lies in the player record) ---------------------------------
 // Recomputes the stats of the current client's player (nothing for another unit).
 void player_buffdebuff_recalculate(unit *player);
