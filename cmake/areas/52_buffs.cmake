@@ -6,4 +6,5 @@ target_sources(kvt_game PRIVATE
 
 kvt_add_test(NAME buffs_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
-  ${PROJECT_SOURCE_DIR}/tests/units/buffdebuff_list_test.cpp)
+  ${PROJECT_SOURCE_DIR}/tests/units/buffdebuff_list_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/units/buffdebuff_rows_test.cpp)
