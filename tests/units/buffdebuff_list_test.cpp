@@ -63,20 +63,30 @@ TEST_F(Buffs, FourStackingRules) {
     ASSERT_EQ(list.size(), c.entries) << c.name;
     EXPECT_EQ(unit_find_buffdebuff_type(u, c.type), last) << c.name;
     EXPECT_EQ(list.front(), last) << c.name;
-    if (c.entries == 1) EXPECT_EQ(first, last) << c.name;
+    if (c.entries == 1) {
+      EXPECT_EQ(first, last) << c.name;
+    }
     const buffdebuff_data &e = entry(u, last);
     EXPECT_EQ(e.duration, c.duration) << c.name;
     EXPECT_EQ(e.stack_size, c.stack_size) << c.name;
     EXPECT_EQ(handler_spy::starts, c.starts) << c.name;
-    if (c.entries == 1) EXPECT_EQ(e.stats.rank, 1) << c.name << ": a repeated add keeps the first rank";
+    if (c.entries == 1) {
+      EXPECT_EQ(e.stats.rank, 1) << c.name << ": a repeated add keeps the first rank";
+    }
     TearDown();
   }
   SetUp();
 }
 
 TEST_F(Buffs, FirstAddIsNotCappedAndCountingEntriesRecomputeFromTheirStacks) {
-  // Row 70 (180 steps, cap 180) added once holds 180; a row whose base exceeds nothing is the
-  // same; the cap only acts on repeats: row 8 holds 120, then 240, then 300.
+  // Row 180 (120 steps, cap 120) lengthened to 180 by the scroll duration: the first add keeps 180,
+  // a repeat is capped to 120.
+  fakes.survival[3] = 0x40000;
+  uint32_t fog = unit_buffdebuff_add(player, buff_scroll_fog, 0, invalid_id);
+  EXPECT_EQ(player_buff_debuff_tables[0][fog].duration, 180);
+  unit_buffdebuff_add(player, buff_scroll_fog, 0, invalid_id);
+  EXPECT_EQ(player_buff_debuff_tables[0][fog].duration, 120);
+  // Row 8 holds 120, then 240, then its cap 300.
   uint32_t i = unit_buffdebuff_add(monster, debuff_trigger_blind, 0, invalid_id);
   EXPECT_EQ(monster_buff_debuffs[i].duration, 120);
   unit_buffdebuff_add(monster, debuff_trigger_blind, 0, invalid_id);
@@ -160,7 +170,9 @@ TEST_F(Buffs, CountdownRunsEntriesDownExceptOnceEntries) {
     EXPECT_EQ(monster_buff_debuffs[i].duration, c.after_one_step) << c.name;
     EXPECT_EQ(list_of(monster).size(), c.after_one_step ? 1u : 0u) << c.name;
     EXPECT_EQ(handler_spy::ends, c.after_one_step ? 0 : 1) << c.name;
-    if (!c.after_one_step) EXPECT_EQ(handler_spy::last_end_rank, 3) << c.name;
+    if (!c.after_one_step) {
+      EXPECT_EQ(handler_spy::last_end_rank, 3) << c.name;
+    }
     TearDown();
   }
   SetUp();
