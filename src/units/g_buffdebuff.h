@@ -242,7 +242,8 @@ enum bd_stack_rule_id : int32_t {
 
 // One active buff or debuff. Invariants: a slot is free exactly when duration is 0 (negative
 // durations are in use and never end in play); a used slot is on exactly one unit's list; only the
-// list operations of this module change duration, next and the unit's list head. label is the
+// list operations of this module and the buff loader change duration, next and the unit's list
+// head; handlers change only the stats and emitter of the entry they are given. label is the
 // hover area the interface points at while the entry lives (players only). Run-time only: label,
 // emitter_id (the loader resets it), item_id (ancient items restore it after a load).
 struct buffdebuff_data {
