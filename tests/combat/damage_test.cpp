@@ -11,6 +11,7 @@
 #include "core/ec_random.h"
 #include "core/gdi_main.h"
 #include "game/g_game.h"
+#include "units/g_client.h"
 #include "units/g_damage.h"
 
 namespace {
@@ -281,6 +282,94 @@ TEST_F(Damage, RulesWithAScriptedRandomSource) {
     EXPECT_EQ(KVT_native_rand_calls(), (int)c.draws.size());
     dungeon_remove_unit(t);
     unit_free(t);
+  }
+}
+
+// Draws of the triggers: a hit of 100 on a target, by an attacker of a type (or none).
+struct trigger_case {
+  const char *what;
+  std::function<void(unit *t, unit *a, unit_stats &s)> setup;
+  int32_t target_type, attacker_type;  // attacker -1: none
+  bool current_client;                 // the target is the current client's player
+  std::vector<draw_rule> draws;
+  int32_t attacker_loss;
+};
+
+TEST_F(Damage, TriggerDraws) {
+  const trigger_case cases[] = {
+      {"returned melee damage: 5 + draw mod 16 percent",
+       [](unit *t, unit *, unit_stats &) { t->stats.trigger2_flags = 1u << 25; },
+       unit_type_player,
+       unit_type_npc,
+       false,
+       {any, any, any, any, [](int r) { return r % 16 == 3; }},
+       8},
+      {"returned, then a bleeding chance",
+       [](unit *t, unit *, unit_stats &) {
+         t->stats.trigger2_flags = 1u << 25;
+         t->stats.attribute2_flags = 1u << 20;
+       },
+       unit_type_player,
+       unit_type_npc,
+       false,
+       {any, any, any, any, [](int r) { return r % 16 == 0; }, any},
+       5},
+      {"poison bolt of the current player: side and angle",
+       [](unit *t, unit *, unit_stats &) { t->stats.trigger_flags = 1u << 16; },
+       unit_type_player,
+       -1,
+       true,
+       {any, any, any, any, any, any},
+       0},
+      {"poison bolt without a current player: skipped",
+       [](unit *t, unit *, unit_stats &) { t->stats.trigger_flags = 1u << 16; },
+       unit_type_player,
+       -1,
+       false,
+       {any, any, any, any},
+       0},
+      {"deep wounds of an attacking player",
+       [](unit *, unit *, unit_stats &s) { s.trigger_flags = 1u << 20; },
+       unit_type_monster,
+       unit_type_player,
+       false,
+       {any, any, any, any},
+       0},
+      {"a kill heal chance",
+       [](unit *t, unit *, unit_stats &s) {
+         t->stats.hit_points = 100;
+         s.trigger_flags = 1u << 4;
+       },
+       unit_type_monster,
+       unit_type_player,
+       false,
+       {any, any, any, any},
+       0},
+      {"no kill, no kill heal chance",
+       [](unit *, unit *, unit_stats &s) { s.trigger_flags = 1u << 4; },
+       unit_type_monster,
+       unit_type_player,
+       false,
+       {any, any, any},
+       0},
+  };
+  client_data me{};
+  for (const trigger_case &c : cases) {
+    SCOPED_TRACE(c.what);
+    unit *t = target(c.target_type);
+    unit *a = c.attacker_type < 0 ? nullptr : place(c.attacker_type, 52.5f, 99.9f, 0.8f, 1.5f, world_secret);
+    if (a) a->stats.hit_points = 100;
+    me.player_id = t->id;
+    game_globals.client = c.current_client ? &me : nullptr;
+    unit_stats stats = s;
+    c.setup(t, a, stats);
+    script(c.draws);
+    unit_take_damage(t->id, &stats, a ? a->id : invalid_id, invalid_id);
+    EXPECT_EQ(KVT_native_rand_calls(), (int)c.draws.size());
+    if (a) {
+      EXPECT_EQ(100 - a->stats.hit_points, c.attacker_loss);
+    }
+    game_globals.client = nullptr;
   }
 }
 
