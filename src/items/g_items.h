@@ -21,3 +21,6 @@ uint32_t item_new(uint32_t world_id, int32_t item_class, int32_t item_level, int
                   bool unique);
 // Drops a created item into the world at a position.
 void item_place_in_dungeon(uint32_t item_id, bool flag, const vector2d *position);
+// The ten node levels of the item's ancient skill tree; null (asserted) for invalid_id or an id
+// that names no item.
+const uint8_t *item_get_ancient_tree__g_items(uint32_t item_id);

@@ -66,3 +66,33 @@ void player_t_trigger_autofire();
 void player_cure_all_status(int32_t percent);
 // The player's attack range for an area hit of a damage type; false on failure.
 bool player_calculate_min_max_damage(unit *player, int32_t *min_damage, int32_t *max_damage, int32_t damage_type);
+// ---- Services the buffs use (the data lies in the player record) ---------------------------------
+// Recomputes the stats of the current client's player (nothing for another unit).
+void player_buffdebuff_recalculate(unit *player);
+// The current client's player's survival flag word of page 0..4; 0 without one or out of range.
+uint32_t player_get_survival_flags(int32_t page);
+// The player's maximum hit points; 0 without a player record.
+int32_t player_get_max_hit_points(unit *player);
+// Whether the current client's player's class uses intelligence (else dexterity).
+bool player_uses_int();
+// Sets the player on fire (its fire emitter kept in the player record), and ends it.
+void player_start_on_fire(unit *player);
+void player_end_on_fire(unit *player);
+// Clears the player's confusion word and the current client's key flags.
+void player_end_confusion(unit *player);
+// Rebuilds the player's look and texture.
+void player_update_look(unit *player);
+// Creates the ancient familiar of the given rank as the current client's player's pet.
+void player_create_familiar(int32_t rank);
+// Creates the tree familiar from the item's ten node levels when pet slot 0 is empty.
+void player_create_t_familiar(unit *player, const uint8_t *tree);
+// Takes the player's familiar (monster class 43 or 49) off the good team and deletes it.
+void player_remove_familiar(unit *player);
+// Re-activates the tree familiar's items when the player is alive and has no pet in slot 0.
+void player_familiar_res(unit *player);
+// Sets the maximum of the warrior's tree shield.
+void player_set_warrior_t_shield_max(unit *player, int32_t amount, int32_t level);
+// Puts the lich head on (keeping the current head) or gives the kept head back.
+void player_ancient_bone_head(unit *player, bool on);
+// Absorb shield to 0, its two shield particles removed.
+void player_end_absorb_shield(unit *player);
