@@ -3,6 +3,7 @@
 // the 64-bit cap, damage over time and area damage.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "core/ec_random.h"
 #include "core/gdi_main.h"
 #include "game/g_game.h"
+#include "units/g_buffdebuff.h"
 #include "units/g_client.h"
 #include "units/g_damage.h"
 
@@ -94,6 +96,8 @@ struct Damage : CombatWorld {
     game_globals.client = nullptr;
     game_globals.difficulty = 0;
     num_local_players = 1;
+    memset(monster_buff_debuffs, 0, sizeof monster_buff_debuffs);
+    memset(player_buff_debuff_tables, 0, sizeof player_buff_debuff_tables);
     s.min_damage = s.max_damage = 100;
   }
   // A target standing in the secret world, where no number is shown to the local player.
@@ -370,6 +374,73 @@ TEST_F(Damage, TriggerDraws) {
       EXPECT_EQ(100 - a->stats.hit_points, c.attacker_loss);
     }
     game_globals.client = nullptr;
+  }
+}
+
+TEST_F(Damage, StatusEffectsAndAttackDebuffs) {
+  const struct {
+    const char *what;
+    std::function<void(unit *t, unit_stats &s)> setup;
+    std::vector<draw_rule> draws;
+    int32_t debuff;
+    bool present;
+  } cases[] = {
+      {"a poison hit poisons below 30",
+       [](unit *, unit_stats &s) { s.damage_type = damage_type_poison; },
+       {any, any, any, percent_below(30)},
+       debuff_poisoned,
+       true},
+      {"resisted poison",
+       [](unit *t, unit_stats &s) {
+         s.damage_type = damage_type_poison;
+         t->stats.resistances[damage_type_poison] = 20;
+       },
+       {any, any, any, [](int r) { return r % 100 >= 10 && r % 100 < 30; }},
+       debuff_poisoned,
+       false},
+      {"a dodged hit still blinds",
+       [](unit *t, unit_stats &s) {
+         t->stats.dodge_percent = 50;
+         s.trigger_flags = 1u << 8;
+       },
+       {any, any, percent_below(50), any},
+       debuff_trigger_blind,
+       true},
+      {"no damage still blinds",
+       [](unit *, unit_stats &s) {
+         s.min_damage = s.max_damage = 0;
+         s.trigger_flags = 1u << 8;
+       },
+       {},
+       debuff_trigger_blind,
+       true},
+      {"the slow of attribute bit 14 always",
+       [](unit *, unit_stats &s) { s.attribute_flags = 1u << 14; },
+       {any, any, any},
+       debuff_slow,
+       true},
+      {"no status for units that take no splash",
+       [](unit *t, unit_stats &s) {
+         t->flags |= unit_flag_no_splash;
+         s.damage_type = damage_type_poison;
+         s.trigger_flags = 1u << 8;
+       },
+       {any, any, any},
+       debuff_trigger_blind,
+       false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    unit *t = target();
+    unit_stats stats = s;
+    c.setup(t, stats);
+    script(c.draws);
+    unit_take_damage(t->id, &stats, invalid_id, invalid_id);
+    EXPECT_EQ(unit_find_buffdebuff_type(t, c.debuff) != invalid_id, c.present);
+    EXPECT_EQ(KVT_native_rand_calls(), (int)c.draws.size());
+    unit_remove_all_buffdebuffs(t, false);
+    dungeon_remove_unit(t);
+    unit_free(t);
   }
 }
 
