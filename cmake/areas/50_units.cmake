@@ -23,4 +23,5 @@ endif()
 kvt_add_test(NAME combat_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
   ${PROJECT_SOURCE_DIR}/tests/combat/combat_fixture.cpp
-  ${PROJECT_SOURCE_DIR}/tests/combat/collision_test.cpp)
+  ${PROJECT_SOURCE_DIR}/tests/combat/collision_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/combat/damage_test.cpp)

@@ -783,8 +783,10 @@ int32_t damage_monster_armor_percent(float k, int32_t armor, int32_t expected) {
   // Without any armour on either side the quotient is taken as 0 rather than divided by zero.
   const int64_t sum = (int64_t)expected + armor;
   const float quotient = sum != 0 ? (float)armor / (float)sum : 0.0f;
-  const double f = 1.0 - ((double)(k * quotient) + 0.1);
-  return (int32_t)floor((f > 0 ? f : 0.0) * 100.0 + 0.5);
+  double f = 1.0 - ((double)(k * quotient) + 0.1);
+  if (!(f > 0)) f = 0;               // also NaN
+  if (f > 1000000.0) f = 1000000.0;  // negative armour: kept convertible
+  return (int32_t)floor(f * 100.0 + 0.5);
 }
 
 int32_t damage_critical_chance(int32_t critical_hit, int32_t elemental_crit) {
