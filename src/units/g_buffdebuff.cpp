@@ -360,22 +360,27 @@ void player_remove_all_death_buffdebuffs(unit *player, buffdebuff_data *table) {
   buffdebuff_imports.player_recalculate(player);
 }
 
+// An end function may remove further entries of the unit (row 64 takes row 194 with it). When it
+// took the entry the walk was to visit next, the walk goes on after the last entry it kept.
 void unit_process_buffdebuffs(unit *u, buffdebuff_data *pool, uint32_t capacity) {
   if (!KVT_ASSERT(u) || !KVT_ASSERT_TEXT(pool, "buff_debuffs")) return;
+  int32_t kept = list_end;
   int32_t list = (int32_t)u->buffdebuff_list;
   for (uint32_t walked = 0; list != list_end; walked++) {
     if (!KVT_ASSERT_TEXT((uint32_t)list < capacity && walked < capacity, "list < max_size")) return;
     buffdebuff_data *e = &pool[list];
     if (!KVT_ASSERT_TEXT(e->duration != 0, "buff_debuffs[ list ].duration != 0")) return;
     int32_t next = e->next;
-    if (bd_definition(e->buffdebuff_type)->stack_rule != bd_stack_once) {
-      int32_t was = e->duration;
-      e->duration = was - 1;
-      if (was == 1) {
-        e->duration = 1;  // removed while still marked in use
-        unit_remove_buffdebuff(u, (uint32_t)list, true);
-      }
+    bool ends = bd_definition(e->buffdebuff_type)->stack_rule != bd_stack_once && e->duration == 1;
+    if (!ends) {
+      if (bd_definition(e->buffdebuff_type)->stack_rule != bd_stack_once) e->duration -= 1;
+      kept = list;
+      list = next;
+      continue;
     }
+    unit_remove_buffdebuff(u, (uint32_t)list, true);
+    if (next != list_end && (uint32_t)next < capacity && pool[next].duration == 0)
+      next = kept == list_end ? (int32_t)u->buffdebuff_list : pool[kept].next;
     list = next;
   }
 }

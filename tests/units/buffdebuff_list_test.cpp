@@ -190,6 +190,21 @@ TEST_F(Buffs, CountdownOfAMixedListKeepsTheOthersLinked) {
   EXPECT_EQ(monster_buff_debuffs[a].next, -1);
 }
 
+TEST_F(Buffs, CountdownGoesOnWhenAnEndFunctionTakesTheNextEntry) {
+  // Row 64's end removes row 194, the next entry on the list; the older scroll still counts down.
+  uint32_t scroll = unit_buffdebuff_add(player, buff_scroll_light, 0, invalid_id);
+  uint32_t flask = unit_buffdebuff_add(player, buff_ancient_flask_trigger, 0, invalid_id);
+  uint32_t wounds = unit_buffdebuff_add(player, buff_trigger_deep_wounds, 0, invalid_id);
+  select(player);
+  player_buff_debuff_tables[0][wounds].duration = 1;
+  std::string log =
+      logged_asserts([&] { unit_process_buffdebuffs(player, player_buff_debuff_tables[0], max_player_buff_debuffs); });
+  EXPECT_EQ(log, "");
+  EXPECT_EQ(player_buff_debuff_tables[0][flask].duration, 0);
+  EXPECT_EQ(player_buff_debuff_tables[0][scroll].duration, 17999);
+  EXPECT_EQ(list_of(player), std::vector<uint32_t>({scroll}));
+}
+
 TEST_F(Buffs, HungryStacksAndTheirRemoval) {
   uint32_t i = invalid_id;
   for (int n = 0; n < 3; n++) i = unit_buffdebuff_add(player, debuff_hungry, 0, invalid_id);
