@@ -98,6 +98,21 @@ TEST_F(Walker, WrongShapeOrMissingResultMovesNothing) {
   EXPECT_EQ(u->position.x, 20.5f);
 }
 
+TEST_F(Flier, StopsShortOfWallsBothWays) {
+  solid(95, 99);
+  solid(91, 99);
+  const struct { float start_x, dx, end_x; } cases[] = {{94.5f, 0.3f, 94.5999f}, {92.5f, -0.3f, 92.4001f}};
+  for (const auto &c : cases) {
+    unit *u = place(unit_type_monster, c.start_x, 99.9f);
+    u->unwrapped_position = vector2d{c.dx, 0};
+    collision_result cr{};
+    dungeon_box_collide_flying_unit(u, &cr, 0);
+    EXPECT_EQ(cr.result, 0x01u);
+    EXPECT_NEAR(u->position.x, c.end_x, 2e-5);
+    dungeon_remove_unit(u);
+  }
+}
+
 TEST_F(Flier, PlatformsBlockOnlyWith0x100) {
   tiles(90, 100, 90, 100, dbits_platform);
   struct flier_case {
@@ -245,6 +260,14 @@ TEST_F(GridRay, ACornerSqueezeBlocksLightLinesOnly) {
   EXPECT_EQ(light.result, 0u);
 }
 
+TEST_F(GridRay, ABadWorldCountsAsSolid) {
+  const vector2d a{40.5f, 99.5f}, b{45.5f, 99.5f};
+  collision_result cr{};
+  const std::string log = logged_asserts([&] { dungeon_fast_light_line_collide(3, &a, &b, &cr); });
+  EXPECT_NE(log.find("world_id < num_worlds"), std::string::npos) << log;
+  EXPECT_EQ(cr.result, 0x01u);
+}
+
 TEST_F(GridRay, RowsOutsideTheWorldBlock) {
   const vector2d a{40.5f, 1.5f}, up{0, -1};
   collision_result cr{};
@@ -346,6 +369,26 @@ TEST_F(BoxQuery, WhoIsReported) {
     std::sort(want.begin(), want.end());
     EXPECT_EQ(got, want) << c.filter;
   }
+}
+
+TEST_F(BoxQuery, TileObjectsAndPointQueries) {
+  unit *standing = place(unit_type_object, 320.5f, 99.9f);
+  standing->collision_shape = unit_collision_shape_none;  // found only through 0x40
+  unit *foe = monster(330.5f, 99.9f);
+  collision_result cr{};
+  const box b = around(320.5f, 99.5f, 0.4f);
+  dungeon_aabb_collide_with_units(world_main, &b, collide_monsters, invalid_id, &cr, true);
+  EXPECT_EQ(cr.result, 0u);
+  dungeon_aabb_collide_with_units(world_main, &b, collide_monsters | collide_tile_object, invalid_id, &cr, true);
+  EXPECT_EQ(cr.result, 0x10u);
+  EXPECT_EQ(cr.unit_hit, standing);
+  EXPECT_EQ(cr.num_units, 0);
+  dungeon_aabb_collide_with_units(world_main, &b, collide_tile_object, standing->id, &cr, true);
+  EXPECT_EQ(cr.result, 0u);  // the skipped id is not reported either
+  const vector2d p{330.5f, 99.5f};
+  dungeon_point_collide_with_units(world_main, &p, 0.1f, collide_monsters, &cr);
+  EXPECT_EQ(cr.unit_hit, foe);
+  EXPECT_EQ(cr.num_units, 1);
 }
 
 }  // namespace
