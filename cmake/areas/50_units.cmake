@@ -1,6 +1,19 @@
 # Units: the unit record and table, clients, character classes and the good team.
 target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/units/g_units.cpp
+  ${PROJECT_SOURCE_DIR}/src/units/g_units_dispatch.cpp
   ${PROJECT_SOURCE_DIR}/src/units/g_client.cpp
   ${PROJECT_SOURCE_DIR}/src/units/g_character_class.cpp
   ${PROJECT_SOURCE_DIR}/src/units/g_teams.cpp)
+
+kvt_add_test(NAME units_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
+  ${PROJECT_SOURCE_DIR}/tests/units/unit_table_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/units/unit_anim_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/units/unit_dispatch_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/units/client_class_test.cpp)
+
+if(KVT_BENCH)
+  add_executable(units_bench ${PROJECT_SOURCE_DIR}/bench/units/unit_table_bench.cpp)
+  target_link_libraries(units_bench PRIVATE kvt_game benchmark::benchmark)
+endif()

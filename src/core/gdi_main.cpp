@@ -311,6 +311,34 @@ void save_memory_free() {
   free_and_clear(&account_header_memory);
 }
 
+namespace {
+struct save_memory_row {
+  uint8_t **header;
+  const char *header_name;
+  uint8_t **file;
+  const char *file_name;
+  int32_t file_size;
+};
+const save_memory_row save_memory_rows[] = {
+    {&game_header_memory, "game_header_memory", &game_file_memory, "game_file_memory", game_file_memory_size},
+    {&town_header_memory, "town_header_memory", &town_file_memory, "town_file_memory", town_file_memory_size},
+    {&account_header_memory, "account_header_memory", &account_file_memory, "account_file_memory",
+     account_file_memory_size},
+};
+}  // namespace
+
+bool save_memory_get(int32_t kind, save_memory_buffers *out) {
+  if (!KVT_ASSERT(out)) return false;
+  *out = save_memory_buffers{nullptr, nullptr, 0};
+  constexpr int32_t num_kinds = (int32_t)(sizeof(save_memory_rows) / sizeof(save_memory_rows[0]));
+  if (!KVT_ASSERT(kind >= 0 && kind < num_kinds)) return false;
+  const save_memory_row &row = save_memory_rows[kind];
+  if (!KVT_ASSERT_TEXT(*row.header, row.header_name)) return false;
+  if (!KVT_ASSERT_TEXT(*row.file, row.file_name)) return false;
+  *out = save_memory_buffers{*row.header, *row.file, row.file_size};
+  return true;
+}
+
 // ---- app modes 0 and 12 ----------------------------------------------------------------------
 
 void appmode_init_enter() {

@@ -3,6 +3,7 @@
 #include "core/kvt_image.h"
 
 #include "core/ec_assert.h"
+#include "core/ec_controller.h"
 #include "core/ec_splash.h"
 #include "core/ec_strings.h"
 #include "core/ec_tables.h"
@@ -14,6 +15,7 @@
 #include "menus/g_account.h"
 #include "menus/g_main_menu.h"
 #include "sound/ec_fmod.h"
+#include "units/g_units.h"
 
 void KVT_image_init() {
   assert_reset_sites();            // debug-log assertion sites: every slot free (line -1)
@@ -23,9 +25,11 @@ void KVT_image_init() {
   environment_sound_image_init();  // environment sound channel ids -1 (stand-in)
   vro_materials_image_init();      // the 14 material types' operations
   gdi_main_image_init();           // app modes 0 and 12, pending mode none, window active
+  controller_image_init();         // glyph set 2, controller states reset, bindings unbound
   console_image_init();            // console commands and app mode 15
   splash_image_init();             // app mode 1 and the unset graphics ids of the loading
   vro_engine_image_init();         // the five engine modules, render targets unset
+  units_image_init();              // the unit types' activate, draw and delete rows
   g_account_image_init();          // app mode 13 (stand-in)
   g_main_menu_image_init();        // app mode 2 (stand-in)
 }

@@ -5,3 +5,8 @@ void objects_update_seasons_gfx() {}
 void calc_object_uvs() {}
 
 void objects_count_lists(int32_t *active, int32_t *inactive) { *active = *inactive = 0; }
+
+void object_remove_inactive_list(unit *) {}
+void object_add_active_list(unit *) {}
+void object_delete(unit *) {}
+void object_draw(unit *) {}

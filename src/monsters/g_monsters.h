@@ -25,3 +25,18 @@ void monster_free_gfx();
 
 // Counts the members of the active and the inactive monster list.
 void monsters_count_lists(int32_t *active, int32_t *inactive);
+
+struct unit;
+struct vector2d;
+// Unlinks a monster from the inactive monster list.
+void monster_remove_inactive_list(unit *monster);
+// Pushes a monster on the active monster list and sets unit_flag_active_list.
+void monster_add_active_list(unit *monster);
+// Flags a monster for deletion and takes it off its lists; freed by destroy_monsters.
+void monster_delete(unit *monster);
+// Draws a monster unit for the current client (infrared sight changes how it is shown).
+void monster_draw(uint32_t world_id, unit *monster, bool infrared);
+// Takes a monster off the forced-draw list.
+void monster_remove_force_draw(unit *monster);
+// The end of the monster's weapon from its class's wand offset; false when it has none.
+bool monster_get_end_of_wand(unit *monster, vector2d *position, vector2d *direction, float *angle);

@@ -18,3 +18,10 @@ void monster_load_gfx() {}
 void monster_free_gfx() {}
 
 void monsters_count_lists(int32_t *active, int32_t *inactive) { *active = *inactive = 0; }
+
+void monster_remove_inactive_list(unit *) {}
+void monster_add_active_list(unit *) {}
+void monster_delete(unit *) {}
+void monster_draw(uint32_t, unit *, bool) {}
+void monster_remove_force_draw(unit *) {}
+bool monster_get_end_of_wand(unit *, vector2d *, vector2d *, float *) { return false; }

@@ -131,7 +131,7 @@ void unit_free(unit *u) {
   // A second free of the same record would find its slot "matching" (both invalid_id) and count down twice.
   if (!KVT_ASSERT(u->id != invalid_id)) return;
   uint32_t key = u->id & unit_id_mask;
-  if (!KVT_ASSERT(unit_hash_table[key].id == u->id)) return;
+  if (!KVT_ASSERT_TEXT(unit_hash_table[key].id == u->id, "unit_hash_table[ key ].id == u->id")) return;
   unit_hash_table[key].id = invalid_id;
   num_units--;
 }
