@@ -26,7 +26,6 @@ int32_t player_get_map_start_level();
 struct unit;
 // Moves a player standing inside solid ground out of it; nothing for other units.
 void KVT_fix_stuck_player(unit *u);
-struct unit;
 // Builds the player's vertices (body, arms, weapon, name) for the current client.
 void player_create_geometry(unit *player);
 // Copies the weapon end position, direction and angle the player update stored in the player's
