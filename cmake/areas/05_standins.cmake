@@ -5,8 +5,10 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/port/mod_local_coop_standins.cpp
   ${PROJECT_SOURCE_DIR}/port/mod_net_menu_standins.cpp
   ${PROJECT_SOURCE_DIR}/net/net_session_standins.cpp
-  ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/world/g_rlg_standins.cpp
+  ${PROJECT_SOURCE_DIR}/src/units/g_collision_standins.cpp
+  ${PROJECT_SOURCE_DIR}/src/world/g_blueprint_standins.cpp
+  ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_place_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_geo_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/game/g_game_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/game/g_story_standins.cpp

@@ -25,3 +25,6 @@ void monster_delete(unit *) {}
 void monster_draw(uint32_t, unit *, bool) {}
 void monster_remove_force_draw(unit *) {}
 bool monster_get_end_of_wand(unit *, vector2d *, vector2d *, float *) { return false; }
+
+void monster_fall(unit *) {}
+void monster_wall_fall(unit *, int32_t, int32_t) {}
