@@ -10,12 +10,14 @@
 #include "core/gdi_main.h"
 #include "core/s_cmd.h"
 #include "environment/g_environment.h"
+#include "environment/g_objects.h"
 #include "gfx/vro_engine.h"
 #include "gfx/vro_material.h"
 #include "menus/g_account.h"
 #include "menus/g_main_menu.h"
 #include "sound/ec_fmod.h"
 #include "units/g_units.h"
+#include "world/g_dungeon_create.h"
 #include "world/g_dungeon_select.h"
 
 void KVT_image_init() {
@@ -34,4 +36,6 @@ void KVT_image_init() {
   dungeon_select_image_init();     // no block or object preview stands
   g_account_image_init();          // app mode 13 (stand-in)
   g_main_menu_image_init();        // app mode 2 (stand-in)
+  dungeon_create_image_init();     // portals and row models unset, view columns drawn in place
+  objects_image_init();            // no placed homestone (stand-in)
 }

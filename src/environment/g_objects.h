@@ -1,6 +1,6 @@
 // World objects: the object sprite sheet of the current season and its animation rectangles.
 #pragma once
-#include <cstdint>
+#include "core/ec_types.h"
 
 // Loads the object sheet of the current season into object_texture_id with the seasonal art.
 void objects_update_seasons_gfx();
@@ -28,3 +28,14 @@ uint32_t object_create(uint32_t world_id, const vector2d *position, int32_t obje
 void object_fall(unit *object, bool hard);
 // A wall torch whose wall went away drops its item and is deleted.
 void object_wall_torch_fall(unit *object);
+// Creates an object of the class in the world (not yet placed), or null ("ocd").
+unit *object_new(int32_t object_class, uint32_t world_id);
+// Puts a created object into its world at its position (tile list, in-world flag).
+void object_place_in_world(unit *object);
+// Sets the page 1..13 a story stand shows.
+void object_story_stand_set_page(uint32_t object_id, int32_t page);
+// Frees every object flagged for deletion.
+void destroy_objects();
+extern uint32_t placed_homestone_id;  // unit id of the placed homestone, invalid_id none
+// Image set-up of the object globals (no homestone).
+void objects_image_init();

@@ -14,3 +14,12 @@ void object_draw(unit *) {}
 uint32_t object_create(uint32_t, const vector2d *, int32_t, int32_t) { return 0xFFFFFFFFu; }
 void object_fall(unit *, bool) {}
 void object_wall_torch_fall(unit *) {}
+#include "core/kvt_image.h"
+
+KVT_STATE uint32_t placed_homestone_id;
+
+unit *object_new(int32_t, uint32_t) { return nullptr; }
+void object_place_in_world(unit *) {}
+void object_story_stand_set_page(uint32_t, int32_t) {}
+void destroy_objects() {}
+void objects_image_init() { placed_homestone_id = invalid_id; }

@@ -32,3 +32,7 @@ void item_fall(unit *item, bool hard);
 bool player_has_inventory_space(int32_t item_class, int32_t count);
 // Puts the item into the current client's player's inventory (both flags false here).
 bool player_add_inventory_item(uint32_t item_id, bool flag_a, bool flag_b);
+// Deletes an item on a redo unless it survives out of the world.
+void item_attempt_reset_delete(unit *item);
+// Frees every item flagged for deletion.
+void destroy_items();

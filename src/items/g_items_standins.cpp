@@ -17,3 +17,5 @@ void item_place_in_dungeon(uint32_t, const vector2d *, bool) {}
 void item_fall(unit *, bool) {}
 bool player_has_inventory_space(int32_t, int32_t) { return false; }
 bool player_add_inventory_item(uint32_t, bool, bool) { return false; }
+void item_attempt_reset_delete(unit *) {}
+void destroy_items() {}

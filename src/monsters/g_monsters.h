@@ -45,3 +45,30 @@ bool monster_get_end_of_wand(unit *monster, vector2d *position, vector2d *direct
 void monster_fall(unit *monster);
 // A wall-clinging monster lost its wall; (dx, dy) points from the monster to the broken tile.
 void monster_wall_fall(unit *monster, int32_t dx, int32_t dy);
+constexpr int max_monster_types_per_zone = 8;
+constexpr int num_spawn_group_worlds = 3;
+constexpr int num_spawn_group_zones = 6;
+
+// The monster classes a world's zone draws its room monsters from.
+struct monster_spawn_group {
+  int32_t num_monster_types;
+  int32_t monster_types[max_monster_types_per_zone];
+};
+extern monster_spawn_group monster_spawn_groups[num_spawn_group_worlds][num_spawn_group_zones];
+extern unit *monster_active_list;    // linked through type_next
+extern unit *monster_inactive_list;  // linked through type_next
+
+// Creates a monster in a world at a position for a room (-1 none) and level (0: by depth);
+// answers its id or invalid_id.
+uint32_t monster_create(int32_t monster_class, uint32_t world_id, const vector2d *position, int32_t room,
+                        int32_t level);
+// Fills the main world's spawn groups for a difficulty.
+void create_main_spawn_groups(int32_t difficulty);
+// Fills the badlands' spawn groups for a difficulty.
+void create_badlands_spawn_groups(int32_t difficulty);
+// Frees every monster flagged for deletion.
+void destroy_monsters();
+// Moves a monster's level into the new difficulty's range.
+void monster_do_rescale(unit *monster, int32_t old_difficulty, int32_t new_difficulty);
+// Gives or clears the monster rows' nightmare buffs for game_globals.difficulty.
+void get_nightmare_buff();

@@ -28,3 +28,13 @@ bool monster_get_end_of_wand(unit *, vector2d *, vector2d *, float *) { return f
 
 void monster_fall(unit *) {}
 void monster_wall_fall(unit *, int32_t, int32_t) {}
+KVT_STATE monster_spawn_group monster_spawn_groups[num_spawn_group_worlds][num_spawn_group_zones];
+KVT_STATE unit *monster_active_list;
+KVT_STATE unit *monster_inactive_list;
+
+uint32_t monster_create(int32_t, uint32_t, const vector2d *, int32_t, int32_t) { return invalid_id; }
+void create_main_spawn_groups(int32_t) {}
+void create_badlands_spawn_groups(int32_t) {}
+void destroy_monsters() {}
+void monster_do_rescale(unit *, int32_t, int32_t) {}
+void get_nightmare_buff() {}

@@ -8,3 +8,5 @@ struct unit;
 void npc_draw(unit *npc);
 // Flags the NPC of that id for deletion and deactivates its emitters.
 void npc_delete(uint32_t npc_id);
+// Frees every NPC flagged for deletion.
+void npcs_delete_flagged();

@@ -3,3 +3,4 @@
 
 void npc_draw(unit *) {}
 void npc_delete(uint32_t) {}
+void npcs_delete_flagged() {}

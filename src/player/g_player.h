@@ -54,3 +54,5 @@ bool player_is_any_placing(const unit *player);
 bool player_is_interactive_placing();
 // The player's per-step placing (key flags: bit 8 farback, bit 5 background; forced rebuilds).
 void player_update_place(unit *player, uint32_t key_flags, bool forced);
+// Recounts the buildings of each type of the current client's player.
+void player_update_buildings();

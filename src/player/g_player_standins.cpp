@@ -25,3 +25,4 @@ void player_add_to_block_inventory(int32_t, int32_t, int32_t) {}
 bool player_is_any_placing(const unit *) { return false; }
 bool player_is_interactive_placing() { return false; }
 void player_update_place(unit *, uint32_t, bool) {}
+void player_update_buildings() {}

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/ec_matrix.h"
+
 struct safestring;
 
 // Adds world text in colour (0xAARRGGBB) at scale, at world (x, y), to the current client's vertices.
@@ -24,3 +26,4 @@ void floating_damage_number_add(uint32_t world_id, float x, float y, float scale
                                 int32_t type, int32_t value);
 // Up to count dust particles at a position in a colour.
 void dust(uint32_t world_id, const vector2d *position, int32_t count, uint32_t colour, bool flag, int32_t value);
+extern vector2d screen_shake_offset;  // current view offset from screen shake, added to the view focus

@@ -1,4 +1,5 @@
 // Stand-ins for the world text until the visual effects subsystem provides it: nothing drawn.
+#include "core/kvt_image.h"
 #include "vfx/g_effects.h"
 
 void worldtext_draw_string(uint32_t, const safestring *, float, float, float) {}
@@ -10,3 +11,4 @@ void screen_shake(float, int32_t, float) {}
 uint32_t floating_damage_number_get_color(int32_t) { return 0xFFFFFFFFu; }
 void floating_damage_number_add(uint32_t, float, float, float, uint32_t, int32_t, int32_t, int32_t) {}
 void dust(uint32_t, const vector2d *, int32_t, uint32_t, bool, int32_t) {}
+KVT_STATE vector2d screen_shake_offset;

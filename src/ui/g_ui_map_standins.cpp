@@ -1,0 +1,4 @@
+// Stand-in for the map until the interface subsystem provides it.
+#include "ui/g_ui_map.h"
+
+void ui_map_clear_texture(uint32_t) {}
