@@ -5,4 +5,5 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_query.cpp
   ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_dig.cpp
   ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_select.cpp
-  ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_timed.cpp)
+  ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_timed.cpp
+  ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_rooms.cpp)
