@@ -129,8 +129,12 @@ TEST_F(dig_test, drops_by_collect_and_prop) {
     EXPECT_EQ(draws_since(), 1 + c.extra_draws);
     EXPECT_EQ((int32_t)edit->of("item_create").size(), c.items);
     EXPECT_EQ((int32_t)edit->of("player_add_to_block_inventory").size(), c.blocks);
-    if (c.prop) EXPECT_EQ(edit->of("item_create")[0].b, 900);
-    if (c.blocks) EXPECT_EQ(edit->of("player_add_to_block_inventory")[0].a, 9);
+    if (c.prop) {
+      EXPECT_EQ(edit->of("item_create")[0].b, 900);
+    }
+    if (c.blocks) {
+      EXPECT_EQ(edit->of("player_add_to_block_inventory")[0].a, 9);
+    }
     EXPECT_EQ(tile(0, 50, 50).prop, 0);
   }
   EXPECT_EQ(edit->of("floating_damage_number_add").size(), 1u);

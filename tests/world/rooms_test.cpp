@@ -234,7 +234,9 @@ TEST_F(room_test, a_secret_boss_room_opens_its_exit) {
     for (int32_t x = 97; x <= 103; x++) EXPECT_EQ(tile(w, x, 61).tile[0], opens ? tile_boss_exit_floor : 0) << x;
     EXPECT_EQ(tile(w, 96, 61).tile[0], 0);
     EXPECT_EQ(edit->of("object_create").size(), opens ? 1u : 0u);
-    if (opens) EXPECT_EQ(edit->of("object_create")[0].b, object_class_boss_exit);
+    if (opens) {
+      EXPECT_EQ(edit->of("object_create")[0].b, object_class_boss_exit);
+    }
   }
 }
 
