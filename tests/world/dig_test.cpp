@@ -306,3 +306,45 @@ TEST_F(dig_test, mapping_a_tile) {
 }
 
 }  // namespace
+
+namespace {
+
+class dig_exp_test : public edit_test {};
+
+TEST_F(dig_exp_test, breaking_a_tile_gives_digging_experience) {
+  clear_rows(0, 0, 20);
+  edit->player = make_unit(unit_type_player, 0, 1.5f, 5.0f);
+  struct exp_case {
+    int32_t hp, rank;
+    uint32_t flags;
+    int32_t exp;
+  };
+  const exp_case cases[] = {
+      {60, 0, 0, 5},       // 60 / 12 + 0.5, floored
+      {60, 0, 0x8000, 7},  // plus half
+      {60, 0, 0x4000, 6},  // plus a quarter
+      {60, 0, 0xC000, 7},  // the half wins
+      {60, 50, 0, 2},      // 5 * (1 - 100 / 150) + 0.5
+      {1, 100, 0, 1},      // at least 1
+  };
+  for (const exp_case &c : cases) {
+    SCOPED_TRACE(c.hp);
+    fill(0, 10, 10, 11, 11, 9);
+    tile(0, 10, 10).hp[0] = tile(0, 10, 10).max_hp[0] = c.hp;
+    edit->survival_rank = c.rank;
+    edit->survival_flags = c.flags;
+    edit->calls.clear();
+    EXPECT_TRUE(dungeon_dig(0, 10, 10, 100, 100, 0, 0, true, collect_none, false, 0));
+    ASSERT_EQ(edit->of("player_gain_survival_exp").size(), 1u);
+    EXPECT_EQ(edit->of("player_gain_survival_exp")[0].a, c.exp);
+  }
+  // Without a current player no experience is given.
+  edit->player = nullptr;
+  fill(0, 10, 10, 11, 11, 9);
+  edit->calls.clear();
+  std::string log = logged_asserts([&] { dungeon_dig(0, 10, 10, 100, 100, 0, 0, true, collect_none, false, 0); });
+  EXPECT_TRUE(edit->of("player_gain_survival_exp").empty());
+  EXPECT_NE(log.find("player"), std::string::npos);
+}
+
+}  // namespace

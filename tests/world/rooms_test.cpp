@@ -1,7 +1,9 @@
 // Tile queries, timed tiles, rooms and the corruption band.
 #include "core/ec_config.h"
+#include "core/gdi_main.h"
 #include "edit_fixture.h"
 #include "support/assert_log.h"
+#include "units/g_client.h"
 #include "world/g_dungeon_create.h"
 #include "world/g_dungeon_dig.h"
 #include "world/g_dungeon_query.h"
@@ -359,6 +361,55 @@ TEST_F(corruption_test, the_corruption_monster_appears_at_its_column_or_in_the_b
   const float x = edit->of("monster_create")[0].position.x;
   EXPECT_GE(x, 298.5f);
   EXPECT_LE(x, 302.5f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(rooms_test, dust_under_timed_tiles_in_view) {
+  view_tile_boxes[0].box = ibox{{30, 10}, {40, 20}};
+  make_timed(0, 35, 15, 9, 50);
+  tile(0, 35, 15).alternate_seed = 123;
+  make_timed(0, 36, 15, 9, 50);  // covered: no dust
+  tile(0, 36, 15).alternate_seed = 123;
+  tile(0, 36, 14).tile[0] = 9;
+  make_timed(0, 50, 15, 9, 50);  // outside the view
+  tile(0, 50, 15).alternate_seed = 123;
+  for (uint32_t tick = 0; tick < 10; tick++) {
+    game_tick_count = tick;
+    draws_since();
+    dungeon_spawn_timed_tile_dust();
+    const int32_t draws = draws_since();
+    if (tick == 3) {
+      EXPECT_TRUE(draws == 1 || draws == 7) << draws;  // the chance, then six for the particle
+    } else {
+      EXPECT_EQ(draws, 0) << tick;
+    }
+  }
+  game_tick_count = 0;
+}
+
+TEST_F(rooms_test, views_across_the_seam_and_dirt_mounds) {
+  game_globals.client = &client[1];
+  view_columns[1][5].identity = 0;
+  view_columns[1][5].view_x = 517.0f;
+  EXPECT_FLOAT_EQ(dungeon_wrap_view_x(5.25f), 517.25f);
+  view_columns[1][5].identity = 1;
+  EXPECT_FLOAT_EQ(dungeon_wrap_view_x(5.25f), 5.25f);
+  game_globals.client = &client[0];
+  unit *mound = make_unit(unit_type_object, 0, 12.5f, 30.5f);
+  mound->unit_class = 73;
+  unit *other = make_unit(unit_type_object, 0, 12.5f, 30.5f);
+  other->unit_class = 5;
+  dungeon_place_unit(mound);
+  dungeon_place_unit(other);
+  EXPECT_EQ(dungeon_get_dirt_mound(0, 12, 30), mound);
+  mound->flags |= unit_flag_delete;
+  EXPECT_EQ(dungeon_get_dirt_mound(0, 12, 30), nullptr);
+  mound->flags &= ~unit_flag_delete;
+  dungeon_remove_unit(mound);
+  dungeon_remove_unit(other);
 }
 
 }  // namespace

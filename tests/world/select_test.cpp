@@ -260,3 +260,29 @@ TEST_F(select_test, selection_bits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(select_test, tilling_selection_and_the_drawn_highlight) {
+  fill(0, 102, 50, 103, 51, 68);  // grass at (102, 50)
+  edit->cursor_world = vector2d{102.5f, 50.5f};
+  EXPECT_TRUE(dungeon_block_select_till(player->id));
+  EXPECT_TRUE(dig_selection_active[0]);
+  EXPECT_NE(tile(0, 102, 50).flags & dbits_select_fore, 0u);
+  EXPECT_TRUE(dungeon_selection_location_okay(0, 102, 50));
+  edit->blocking.push_back(box{102.2f, 49.2f, 102.8f, 49.8f});  // something in the cell above
+  EXPECT_FALSE(dungeon_block_select_till(player->id));
+  EXPECT_FALSE(dig_selection_active[0]);
+  EXPECT_FALSE(dungeon_selection_location_okay(0, 102, 50));
+  fill(0, 102, 50, 103, 51, 9);  // stone does not till
+  edit->blocking.clear();
+  EXPECT_FALSE(dungeon_block_select_till(player->id));
+  // With a blueprint preview shown the highlight follows the refused-cell bit.
+  blueprint_preview_shown[0] = true;
+  EXPECT_TRUE(dungeon_selection_location_okay(0, 102, 50));
+  tile(0, 102, 50).flags |= dbits_select_refused;
+  EXPECT_FALSE(dungeon_selection_location_okay(0, 102, 50));
+  blueprint_preview_shown[0] = false;
+}
+
+}  // namespace
