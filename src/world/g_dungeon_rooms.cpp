@@ -15,7 +15,6 @@
 #include "world/g_dungeon.h"
 #include "world/g_dungeon_create.h"
 #include "world/g_dungeon_dig.h"
-#include "world/g_dungeon_local.h"
 #include "world/g_dungeon_query.h"
 #include "world/g_dungeon_select.h"
 #include "world/g_rlg.h"

@@ -17,7 +17,6 @@
 #include "units/g_collision.h"
 #include "units/g_units.h"
 #include "world/g_dungeon_dig.h"
-#include "world/g_dungeon_local.h"
 #include "world/g_dungeon_place.h"
 #include "world/g_dungeon_query.h"
 #include "world/world_local.h"
