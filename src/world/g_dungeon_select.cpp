@@ -424,6 +424,28 @@ void dungeon_block_select_place(uint32_t player_id, uint32_t item_id, int32_t la
   if (!block_supported(world_id, l, layer)) place_selection.ok[c] = false;
 }
 
+bool dungeon_block_place_selected(uint32_t player_id, uint32_t item_id) {
+  uint32_t c = 0;
+  const unit *u = placing_player(player_id, &c);
+  if (!u) return false;
+  const uint32_t world_id = u->world_id;
+  const int32_t layer = dungeon_get_selected_layer(world_id, block_place_location[c]);
+  dungeon_block_select_place(player_id, item_id, layer);
+  if (!place_selection.ok[c]) return false;
+  const ivector2d l = block_place_location[c];
+  const int32_t tile = item_get_block_class(item_id);
+  if (layer == tile_layer_fore)
+    dungeon_update_foreground(world_id, l.x, l.y, tile, true);
+  else
+    dungeon_update_layered_tile(world_id, l.x, l.y, tile, layer, true);
+  player_use_hotbar_selected();
+  dungeon_clear_selected(world_id, l);
+  place_selection.ok[c] = false;
+  block_preview_saved_tile[c] = -1;
+  place_selection.layer[c] = layer;
+  return true;
+}
+
 static void recompute_neighbourhood_occlusion(uint32_t world_id, int32_t x, int32_t y, int32_t layer) {
   for (int32_t dy = -1; dy <= 1; dy++)
     for (int32_t dx = -1; dx <= 1; dx++) calculate_surround_flags(world_id, x + dx, y + dy, layer);

@@ -286,3 +286,38 @@ TEST_F(select_test, tilling_selection_and_the_drawn_highlight) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(select_test, placing_makes_the_preview_real) {
+  edit->block_class = 9;
+  edit->cursor_world = vector2d{103.5f, 49.5f};
+  tile(0, 103, 50).tile[0] = 8;  // ground below the spot
+  dungeon_block_select_place(player->id, 1, 0);
+  ASSERT_TRUE(place_selection.ok[0]);
+  EXPECT_EQ(tile(0, 103, 49).flags & dbits_collide, 0u);  // a preview is no ground yet
+  EXPECT_TRUE(dungeon_block_place_selected(player->id, 1));
+  EXPECT_EQ(tile(0, 103, 49).tile[0], 9);
+  EXPECT_EQ(tile(0, 103, 49).flags & (dbits_collide | dbits_selection), dbits_collide);
+  EXPECT_EQ(tile(0, 103, 49).hp[0], 10);
+  EXPECT_EQ(block_preview_saved_tile[0], -1);
+  EXPECT_FALSE(place_selection.ok[0]);
+  dungeon_clear_all_selected();  // nothing to take out: the block stays
+  EXPECT_EQ(tile(0, 103, 49).tile[0], 9);
+  // A spot already filled is refused and nothing is written.
+  EXPECT_FALSE(dungeon_block_place_selected(player->id, 1));
+}
+
+TEST_F(select_test, a_preview_over_a_generator_code_gives_the_code_back) {
+  edit->block_class = 9;
+  edit->cursor_world = vector2d{103.5f, 49.5f};
+  dungeon_init_location(0, 103, 49, first_spawn_code + 3, 8, 0, false);  // a code blocks nothing
+  dungeon_block_select_place(player->id, 1, 0);
+  EXPECT_TRUE(place_selection.ok[0]);  // the background behind it supports the block
+  EXPECT_EQ(tile(0, 103, 49).tile[0], 9);
+  EXPECT_EQ(block_preview_saved_tile[0], first_spawn_code + 3);
+  dungeon_clear_all_selected();
+  EXPECT_EQ(tile(0, 103, 49).tile[0], first_spawn_code + 3);
+}
+
+}  // namespace
