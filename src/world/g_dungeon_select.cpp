@@ -389,6 +389,13 @@ bool dungeon_block_select_till(uint32_t player_id) {
   return true;
 }
 
+bool dungeon_block_till_selected(uint32_t world_id) {
+  if (!dungeon_world_ok(world_id)) return false;
+  const uint32_t c = world_current_client();
+  if (!dig_selection_active[c]) return false;
+  return dungeon_till(world_id, till_select_location[c].x, till_select_location[c].y);
+}
+
 // ---- blocks -------------------------------------------------------------------------------------
 
 void dungeon_block_select_place(uint32_t player_id, uint32_t item_id, int32_t layer) {
@@ -424,11 +431,11 @@ void dungeon_block_select_place(uint32_t player_id, uint32_t item_id, int32_t la
   if (!block_supported(world_id, l, layer)) place_selection.ok[c] = false;
 }
 
-bool dungeon_block_place_selected(uint32_t player_id, uint32_t item_id) {
+bool dungeon_block_place_selected(uint32_t world_id, uint32_t player_id, uint32_t item_id) {
+  if (!dungeon_world_ok(world_id)) return false;
   uint32_t c = 0;
   const unit *u = placing_player(player_id, &c);
-  if (!u) return false;
-  const uint32_t world_id = u->world_id;
+  if (!u || !KVT_ASSERT(u->world_id == world_id)) return false;
   const int32_t layer = dungeon_get_selected_layer(world_id, block_place_location[c]);
   dungeon_block_select_place(player_id, item_id, layer);
   if (!place_selection.ok[c]) return false;

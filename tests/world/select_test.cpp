@@ -270,10 +270,15 @@ TEST_F(select_test, tilling_selection_and_the_drawn_highlight) {
   EXPECT_TRUE(dig_selection_active[0]);
   EXPECT_NE(tile(0, 102, 50).flags & dbits_select_fore, 0u);
   EXPECT_TRUE(dungeon_selection_location_okay(0, 102, 50));
+  EXPECT_TRUE(dungeon_block_till_selected(0));
+  EXPECT_EQ(tile(0, 102, 50).tile[0], test_tile_dirt);
+  fill(0, 102, 50, 103, 51, 68);
   edit->blocking.push_back(box{102.2f, 49.2f, 102.8f, 49.8f});  // something in the cell above
   EXPECT_FALSE(dungeon_block_select_till(player->id));
   EXPECT_FALSE(dig_selection_active[0]);
   EXPECT_FALSE(dungeon_selection_location_okay(0, 102, 50));
+  EXPECT_FALSE(dungeon_block_till_selected(0));
+  EXPECT_EQ(tile(0, 102, 50).tile[0], 68);
   fill(0, 102, 50, 103, 51, 9);  // stone does not till
   edit->blocking.clear();
   EXPECT_FALSE(dungeon_block_select_till(player->id));
@@ -296,7 +301,7 @@ TEST_F(select_test, placing_makes_the_preview_real) {
   dungeon_block_select_place(player->id, 1, 0);
   ASSERT_TRUE(place_selection.ok[0]);
   EXPECT_EQ(tile(0, 103, 49).flags & dbits_collide, 0u);  // a preview is no ground yet
-  EXPECT_TRUE(dungeon_block_place_selected(player->id, 1));
+  EXPECT_TRUE(dungeon_block_place_selected(0, player->id, 1));
   EXPECT_EQ(tile(0, 103, 49).tile[0], 9);
   EXPECT_EQ(tile(0, 103, 49).flags & (dbits_collide | dbits_selection), dbits_collide);
   EXPECT_EQ(tile(0, 103, 49).hp[0], 10);
@@ -305,7 +310,7 @@ TEST_F(select_test, placing_makes_the_preview_real) {
   dungeon_clear_all_selected();  // nothing to take out: the block stays
   EXPECT_EQ(tile(0, 103, 49).tile[0], 9);
   // A spot already filled is refused and nothing is written.
-  EXPECT_FALSE(dungeon_block_place_selected(player->id, 1));
+  EXPECT_FALSE(dungeon_block_place_selected(0, player->id, 1));
 }
 
 TEST_F(select_test, a_preview_over_a_generator_code_gives_the_code_back) {
