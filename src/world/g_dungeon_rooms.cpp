@@ -65,7 +65,7 @@ uint32_t place_room_chest(const dungeon_room &room) {
 bool chest_has_floor(uint32_t world_id, ivector2d c) {
   for (int32_t dx = 1; dx >= -1; dx--) {
     const dungeon_location *t = dungeon_tile(world_id, c.x + dx, c.y + 1);
-    if (t && ((t->flags & dbits_platforms) || t->tile[tile_layer_fore] != rlg_tile_empty)) return true;
+    if (t && ((t->flags & dbits_platforms) || tile_id_is_block(t->tile[tile_layer_fore]))) return true;
   }
   return false;
 }

@@ -410,6 +410,7 @@ void dungeon_block_select_place(uint32_t player_id, uint32_t item_id, int32_t la
   dungeon_set_selected(world_id, l, layer);
   place_selection.layer[c] = layer;
   dungeon_location *t = dungeon_tile(world_id, l.x, l.y);
+  if (!t) return;
   if (tile_id_is_block(t->tile[layer])) {
     block_preview_saved_tile[c] = -1;
     place_selection.ok[c] = false;
