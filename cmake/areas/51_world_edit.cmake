@@ -42,6 +42,8 @@ target_link_options(world_edit_tests PRIVATE
   "LINKER:--wrap=_Z4dustjPK8vector2dijbi"
   "LINKER:--wrap=_Z14mark_objectiveP4unitiii"
   "LINKER:--wrap=_Z20item_get_block_classj"
+  "LINKER:--wrap=_Z21player_is_any_placingPK4unit"
+  "LINKER:--wrap=_Z19player_update_placeP4unitjb"
   "LINKER:--wrap=_Z17vro_view_to_worldj9ivector2dP8vector3d"
   "LINKER:--wrap=_Z31dungeon_aabb_collide_with_unitsjPK3boxjjP16collision_resultb"
   "LINKER:--wrap=_Z26floating_damage_number_addjfffjiii")

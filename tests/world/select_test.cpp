@@ -326,3 +326,25 @@ TEST_F(select_test, a_preview_over_a_generator_code_gives_the_code_back) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(select_test, a_save_takes_the_preview_out_and_puts_it_back) {
+  edit->block_class = 9;
+  edit->cursor_world = vector2d{103.5f, 49.5f};
+  tile(0, 103, 50).tile[1] = 8;
+  dungeon_block_select_place(player->id, 1, 1);
+  ASSERT_EQ(tile(0, 103, 49).tile[1], 9);
+  dungeon_selected_prepare_for_save(player);  // not placing: nothing happens
+  EXPECT_EQ(tile(0, 103, 49).tile[1], 9);
+  edit->placing = true;
+  dungeon_selected_prepare_for_save(player);
+  EXPECT_EQ(tile(0, 103, 49).tile[1], 0);     // the saved world holds no preview
+  EXPECT_EQ(block_preview_saved_tile[0], 0);  // the state is kept
+  dungeon_selected_done_with_save(player);
+  ASSERT_EQ(edit->of("player_update_place").size(), 1u);
+  EXPECT_EQ(edit->of("player_update_place")[0].a, 32);  // the background key
+  EXPECT_EQ(edit->of("player_update_place")[0].b, 1);
+}
+
+}  // namespace
