@@ -36,3 +36,5 @@ void game_save_state_pre_menu_pause() {}
 void game_save(int32_t, int32_t) {}
 
 bool game_is_survival_style() { return false; }
+void quest_check_item_pickup(int32_t) {}
+void mark_objective(unit *, int32_t, int32_t, int32_t) {}

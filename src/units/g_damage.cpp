@@ -21,6 +21,7 @@
 #include "units/g_missiles.h"
 #include "vfx/g_effects.h"
 #include "world/g_dungeon.h"
+#include "world/g_dungeon_query.h"
 
 namespace {
 
@@ -642,7 +643,7 @@ void trophy_drop(hit &h) {
   if (item == invalid_id) return;
   vector2d at;
   dungeon_find_open_location(&at, t->world_id, &t->position);
-  item_place_in_dungeon(item, false, &at);
+  item_place_in_dungeon(item, &at, false);
 }
 
 void attacker_trigger2_flags(hit &h) {
