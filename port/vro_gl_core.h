@@ -74,9 +74,10 @@ struct vro_gl_functions {
   PFNGLBINDRENDERBUFFERPROC BindRenderbuffer;
   PFNGLRENDERBUFFERSTORAGEPROC RenderbufferStorage;
   PFNGLFRAMEBUFFERRENDERBUFFERPROC FramebufferRenderbuffer;
+  PFNGLFLUSHPROC Flush;
 };
 
-constexpr int vro_gl_num_functions = 66;
+constexpr int vro_gl_num_functions = 67;
 
 // The loaded entry points (all null before vro_gl_load, or after a failed lookup of that name).
 extern vro_gl_functions gl;
