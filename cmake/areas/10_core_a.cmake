@@ -39,3 +39,4 @@ add_test(NAME core_a.image_globals
   COMMAND sh ${CMAKE_SOURCE_DIR}/tools/check_image_globals.sh ${CMAKE_BINARY_DIR}/CMakeFiles/kvt_game.dir)
 add_test(NAME core_a.image_globals_selftest
   COMMAND sh ${CMAKE_SOURCE_DIR}/tests/core_a/check_image_globals_selftest.sh ${CMAKE_SOURCE_DIR} ${CMAKE_CXX_COMPILER})
+set_tests_properties(core_a.image_globals core_a.image_globals_selftest PROPERTIES TIMEOUT 120)

@@ -32,3 +32,6 @@ void startup_remove_folder(const std::string &folder);
 // string table, clients, configuration, engine_start. False when the pack does not open or the
 // engine does not start.
 bool startup_engine_in_working_folder();
+// Ends what startup_engine_in_working_folder started, in the shutdown order (quit mode, sound,
+// engine, window, SDL, string table, pack), so later cases of the process start afresh.
+void startup_engine_stop();
