@@ -221,6 +221,34 @@ TEST_F(CoreLog, FreedEntriesAreNotReusedAtOnce) {
   kuv_free(c);
 }
 
+// A reset forgets every block: a pointer from before is unknown afterwards, and the table serves
+// new blocks as if it had never been used.
+TEST_F(CoreLog, ResetForgetsEveryBlock) {
+  debug_log_save(true);  // the fixture's log block would be forgotten as well
+  void *a = KUV_MALLOC(8, "a");
+  void *b = KUV_MALLOC(8, "b");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  memory_system_reset();
+  EXPECT_EQ(memory_num_allocations(), 0);
+  EXPECT_EQ(memory_allocated_bytes_total(), 0);
+  void *c = kuv_malloc(4, "c.cpp", 5, "c");
+  ASSERT_NE(c, nullptr);
+  stderr_capture err;
+  kuv_free(a);  // unknown now: reported, nothing changes
+  EXPECT_EQ(memory_num_allocations(), 1);
+  memory_system_close();
+  std::string out = err.take();
+  EXPECT_EQ(count_of(out, "Unfreed Memory"), 1) << out;
+  EXPECT_NE(out.find("File : c.cpp\nLine : 5\nSize : 4\nInfo : c"), std::string::npos) << out;
+  kuv_free(c);
+  EXPECT_EQ(memory_num_allocations(), 0);
+  EXPECT_EQ(memory_allocated_bytes_total(), 0);
+  KVT_game_free(a);  // the forgotten blocks go back to the system directly
+  KVT_game_free(b);
+  debug_log_start();
+}
+
 TEST_F(CoreLog, UnfreedBlocksAreReported) {
   void *a = kuv_malloc(3, "src\\units.cpp", 12, "things");
   void *b = kuv_malloc(5, "src\\world.cpp", 34, nullptr);
