@@ -181,7 +181,7 @@ TEST(GlDevice, ViewsHoldTheirTextureAndReleasingClearsBindings) {
   EXPECT_EQ(vro_gl_Release(nullptr), 0);
 }
 
-TEST(GlDevice, MapsKeepTheCpuCopyAndUnmapSendsIt) {
+TEST(GlDevice, MapsHandOutTheCpuCopyAndUnmapSendsIt) {
   gfx_env &env = gfx();
   D3D11_BUFFER_DESC desc{12, 0, vro_bind_constant_buffer, 0, 0, 0};
   const uint8_t initial[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};

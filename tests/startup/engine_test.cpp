@@ -113,7 +113,7 @@ std::string enter_run_folder() {
 
 TEST(Run, EngineRunsToTheMenuAndAQuitFreesEverythingInReverse) {
   std::string folder = enter_run_folder();
-  KVT_image_init();
+  startup_fresh_image();
   wrap_modules();
   std::atomic<bool> done{false}, reached_menu{false};
   // Asks for the quit once the main menu is current; should the menu not come within a generous
@@ -168,7 +168,7 @@ void push_text(const char *text) {
 
 TEST(Run, ConsoleAnswersHelpAndShutsDown) {
   std::string folder = enter_run_folder();
-  KVT_image_init();
+  startup_fresh_image();
   ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
   push_text("help");
   push_key(SDLK_RETURN);

@@ -115,8 +115,13 @@ void startup_remove_folder(const std::string &folder) {
   std::filesystem::remove_all(folder, ignored);
 }
 
-bool startup_engine_in_working_folder() {
+void startup_fresh_image() {
+  kvt_image_clear(kvt_image_begin, kvt_image_size());
   KVT_image_init();
+}
+
+bool startup_engine_in_working_folder() {
+  startup_fresh_image();
   memory_system_reset();
   if (!packfile_load()) return false;
   read_data_excel_file();
