@@ -587,7 +587,13 @@ vro_hresult vro_gl_Map(gl_object *, gl_object *resource, uint32_t, uint32_t, uin
 
 void vro_gl_Unmap(gl_object *, gl_object *resource, uint32_t) {
   if (!resource || !resource->copy) return;
-  if (resource->kind == gl_kind_texture && !resource->is_depth) upload_texture(resource, resource->copy);
+  if (resource->kind == gl_kind_texture) {
+    // The driver holds the pixels from here on; keeping the copy as well would double the memory
+    // of every sheet. Every map discards, so the next one starts from a fresh copy.
+    if (!resource->is_depth) upload_texture(resource, resource->copy);
+    free(resource->copy);
+    resource->copy = nullptr;
+  }
   if (resource->kind == gl_kind_buffer) upload_buffer(resource);
 }
 

@@ -4,8 +4,9 @@
 // The engine calls the operations by name (vro_gl_CreateBuffer, vro_gl_Draw ...); every object it
 // gets back (device, context, swap chain, buffer, texture, view, state, layout, shader) is a
 // gl_object owned by the device and reference counted through vro_gl_Release. No operation fails:
-// each returns 0. Buffers and textures keep CPU copies so Map never waits for the driver; Unmap
-// sends the whole copy. Targets and viewport are applied lazily before the next clear or draw.
+// each returns 0. Buffers keep CPU copies so Map never waits for the driver; Unmap sends the whole
+// copy. A texture has a copy only from Map to Unmap, which sends it and lets it go. Targets and
+// viewport are applied lazily before the next clear or draw.
 // vro_gl_snapshot/vro_gl_restore let a network session go back to a recorded set of objects.
 //
 // Use: vro_gl_create_device(..., &swap_chain, &device, &level, &context);
@@ -254,7 +255,7 @@ struct gl_object {
   int is_backbuffer;
   int is_depth;
   int is_float;        // four-float texture (format 2)
-  uint8_t *copy;       // CPU copy of a buffer (always) or of a texture's pixels (from its first map)
+  uint8_t *copy;       // CPU copy of a buffer (always) or of a texture's pixels (while mapped)
   gl_object *texture;  // a view's resource (the view holds one reference)
   // blend state
   int blend_enable;
@@ -372,10 +373,11 @@ void vro_gl_OMSetRenderTargets(gl_object *context, uint32_t count, gl_object *co
 void vro_gl_ClearRenderTargetView(gl_object *context, gl_object *view, const float colour[4]);
 // Clears depth (and stencil) of the currently bound targets.
 void vro_gl_ClearDepthStencilView(gl_object *context, gl_object *view, uint32_t flags, float depth, uint8_t stencil);
-// Hands out the CPU copy (kept between maps); row pitch width * 4 for textures.
+// Hands out the CPU copy: a buffer's (kept between maps), or a fresh zeroed one for a texture;
+// row pitch width * 4 for textures.
 vro_hresult vro_gl_Map(gl_object *context, gl_object *resource, uint32_t subresource, uint32_t type, uint32_t flags,
                        D3D11_MAPPED_SUBRESOURCE *mapped);
-// Sends the whole CPU copy to OpenGL.
+// Sends the whole CPU copy to OpenGL; a texture's copy is released afterwards.
 void vro_gl_Unmap(gl_object *context, gl_object *resource, uint32_t subresource);
 // Whole-resource update from data (the box is not looked at).
 void vro_gl_UpdateSubresource(gl_object *context, gl_object *resource, uint32_t subresource, const D3D11_BOX *box,

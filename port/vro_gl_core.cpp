@@ -111,6 +111,7 @@ constexpr gl_entry gl_entries[] = {
     GL_ENTRY(BindRenderbuffer),
     GL_ENTRY(RenderbufferStorage),
     GL_ENTRY(FramebufferRenderbuffer),
+    GL_ENTRY(Flush),
 };
 #undef GL_ENTRY
 static_assert(sizeof(gl_entries) / sizeof(gl_entries[0]) == vro_gl_num_functions);

@@ -76,9 +76,10 @@ struct vro_gl_functions {
   PFNGLBINDRENDERBUFFERPROC BindRenderbuffer;
   PFNGLRENDERBUFFERSTORAGEPROC RenderbufferStorage;
   PFNGLFRAMEBUFFERRENDERBUFFERPROC FramebufferRenderbuffer;
+  PFNGLFLUSHPROC Flush;
 };
 
-constexpr int vro_gl_num_functions = 66;
+constexpr int vro_gl_num_functions = 67;
 
 // The loaded entry points (stand-ins before vro_gl_load, and for names the lookup did not find).
 extern vro_gl_functions gl;

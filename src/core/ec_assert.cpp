@@ -33,8 +33,15 @@ struct assert_log_site {
   int32_t line;  // -1: free slot
   site_name file;
 };
+// A slot is taken only when its bit is set; the others are free whatever their bytes say. A reset
+// so writes only the slots that were taken, and the 8 MB table stays out of memory until used.
+constexpr int site_bits_per_word = 64;
 KVT_STATE assert_log_site assert_log_sites[max_assert_log_sites];
-KVT_STATE bool assert_log_sites_ready;
+KVT_STATE uint64_t assert_log_site_taken[max_assert_log_sites / site_bits_per_word];
+
+bool site_taken(int slot) {
+  return (assert_log_site_taken[slot / site_bits_per_word] >> (slot % site_bits_per_word)) & 1u;
+}
 
 const char *base_name(const char *path) {
   const char *base = path;
@@ -55,12 +62,14 @@ bool same_name(const site_name &a, const site_name &b) {
 }  // namespace
 
 void assert_reset_sites() {
-  for (auto &site : assert_log_sites) {
+  for (int slot = 0; slot < max_assert_log_sites; slot++) {
+    if (!site_taken(slot)) continue;
+    assert_log_site &site = assert_log_sites[slot];
     site.line = -1;
     site.file.length = 0;
     site.file.text[0] = 0;
   }
-  assert_log_sites_ready = true;
+  for (uint64_t &word : assert_log_site_taken) word = 0;
 }
 
 bool __wrap_assert_failed(const char *expression, const char *file, const char *signature, int line, bool stack) {
@@ -90,7 +99,6 @@ bool assert_failed(const char *expression, const char *file, const char *signatu
 
 bool assert_exists(int line, const char *file) {
   if (!KVT_ASSERT_TEXT(file, "file_name")) return false;
-  if (!assert_log_sites_ready) assert_reset_sites();
   // The file name as a string record (one unit per byte, widened as a signed byte), cut at 1023.
   // Zero-filled: the whole record is copied into the image, so no stack bytes may come with it.
   site_name name{};
@@ -101,7 +109,8 @@ bool assert_exists(int line, const char *file) {
   int slot = line & 0xFFF;
   for (int probe = 0; probe < max_assert_log_sites; probe++) {
     assert_log_site &site = assert_log_sites[slot];
-    if (site.line == -1) {
+    if (!site_taken(slot)) {
+      assert_log_site_taken[slot / site_bits_per_word] |= uint64_t{1} << (slot % site_bits_per_word);
       site.line = line;
       // A name that did not fit is not stored: the slot keeps an empty name.
       if (KVT_ASSERT_TEXT(full_length < 1024, "src->length < max_string_size")) site.file = name;

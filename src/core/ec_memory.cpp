@@ -15,7 +15,7 @@
 namespace {
 
 struct allocation_entry {
-  uint8_t free_flag;  // true for a free entry (set by the image init)
+  uint8_t free_flag;  // true for a free entry (entries never used since the reset are free as zero)
   safestring file;
   safestring info;
   int32_t line;
@@ -23,10 +23,16 @@ struct allocation_entry {
   void *mem_ptr;  // null when free
 };
 
+// Entries from allocation_entries_prepared on have not been used since the last reset: they are
+// free whatever their bytes say (still zero), so a reset or the first start never writes the
+// whole 34 MB table and its pages stay out of memory until used. Below that index an entry is
+// free by its flag. The search moves on by one entry per allocation, so used entries gather at
+// the front.
 KVT_STATE allocation_entry allocations_hash_tbl[memory_hash_tbl_size];
 KVT_STATE int num_memory_allocations;
 KVT_STATE int memory_allocated_bytes;
 KVT_STATE int allocation_search_start;
+KVT_STATE int allocation_entries_prepared;
 
 constexpr uint32_t memory_warning_box = 0x30;  // a warning message box (exclamation icon)
 
@@ -40,16 +46,21 @@ void text_to_narrow(const safestring &src, char *out, size_t out_size) {
   out[n] = 0;
 }
 
+bool entry_is_free(int index) { return index >= allocation_entries_prepared || allocations_hash_tbl[index].free_flag; }
+
+// Makes the entries up to and including index explicit table entries (free, null pointer).
+void prepare_entries_through(int index) {
+  for (; allocation_entries_prepared <= index; allocation_entries_prepared++)
+    allocations_hash_tbl[allocation_entries_prepared].free_flag = 1;
+}
+
 }  // namespace
 
 void memory_system_reset() {
-  for (auto &entry : allocations_hash_tbl) {
-    entry.free_flag = 1;
-    entry.file.length = entry.info.length = 0;
-    entry.file.text[0] = entry.info.text[0] = 0;
-    entry.line = entry.size = 0;
-    entry.mem_ptr = nullptr;
-  }
+  // Every entry becomes free: the used front is cleared back to the zero bytes of an entry never
+  // used, and the rest is free already.
+  kvt_image_clear(allocations_hash_tbl, (size_t)allocation_entries_prepared * sizeof(allocation_entry));
+  allocation_entries_prepared = 0;
   num_memory_allocations = 0;
   memory_allocated_bytes = 0;
   allocation_search_start = 0;
@@ -57,13 +68,10 @@ void memory_system_reset() {
 
 void *kuv_malloc(int size, const char *file, int line, const char *info) {
   if (!KVT_ASSERT(num_memory_allocations < memory_hash_tbl_size)) return nullptr;
-  // A table that start-up never reset holds no live block yet: make it usable.
-  if (num_memory_allocations == 0 && !allocations_hash_tbl[0].free_flag && !allocations_hash_tbl[0].mem_ptr)
-    memory_system_reset();
   int index = allocation_search_start;
-  for (int probe = 0; probe < memory_hash_tbl_size && !allocations_hash_tbl[index].free_flag; probe++)
+  for (int probe = 0; probe < memory_hash_tbl_size && !entry_is_free(index); probe++)
     index = (index + 1) % memory_hash_tbl_size;
-  if (!KVT_ASSERT_TEXT(allocations_hash_tbl[index].free_flag, "allocations_hash_tbl[index].free")) return nullptr;
+  if (!KVT_ASSERT_TEXT(entry_is_free(index), "allocations_hash_tbl[index].free")) return nullptr;
   if (!KVT_ASSERT(allocations_hash_tbl[index].mem_ptr == NULL)) return nullptr;
   // A negative size is a caller's fault; never hand it to the system allocator as a huge request.
   if (!KVT_ASSERT(size >= 0)) return nullptr;
@@ -74,6 +82,7 @@ void *kuv_malloc(int size, const char *file, int line, const char *info) {
     KVT_ASSERT(p);
     return nullptr;
   }
+  prepare_entries_through(index);
   allocation_entry &entry = allocations_hash_tbl[index];
   entry.free_flag = 0;
   safestring_create_from_char(&entry.file, file ? file : "");
@@ -89,9 +98,10 @@ void *kuv_malloc(int size, const char *file, int line, const char *info) {
 
 void kuv_free(void *pointer) {
   int count = 0;
-  while (count < memory_hash_tbl_size &&
+  while (count < allocation_entries_prepared &&
          (allocations_hash_tbl[count].free_flag || allocations_hash_tbl[count].mem_ptr != pointer || !pointer))
     count++;
+  if (count == allocation_entries_prepared) count = memory_hash_tbl_size;  // the rest is free
   if (!KVT_ASSERT(count < memory_hash_tbl_size)) return;
   allocation_entry &entry = allocations_hash_tbl[count];
   KVT_game_free(entry.mem_ptr);
@@ -106,7 +116,7 @@ void kuv_free(void *pointer) {
 
 void memory_system_close() {
   if (num_memory_allocations <= 0) return;
-  for (int i = 0; i < memory_hash_tbl_size; i++) {
+  for (int i = 0; i < allocation_entries_prepared; i++) {
     const allocation_entry &entry = allocations_hash_tbl[i];
     if (entry.free_flag) continue;
     if (!KVT_ASSERT(allocations_hash_tbl[i].mem_ptr != NULL)) return;

@@ -3,6 +3,8 @@
 // live at exit are reported and the network layer can snapshot the live game heap.
 //
 // Use: p = (thing *)KUV_MALLOC(sizeof(thing), "things"); ... kuv_free(p);
+// The memory comes zero-filled from the system: do not clear it again by hand. A big table's
+// pages then cost nothing until they are first written.
 #pragma once
 #include "core/ec_types.h"
 

@@ -2,6 +2,9 @@
 // binds its handler tables. Keep this a plain list in a fixed order; add one line per module.
 #include "core/kvt_image.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "core/ec_assert.h"
 #include "core/ec_controller.h"
 #include "core/ec_splash.h"
@@ -42,4 +45,22 @@ void KVT_image_init() {
   dungeon_create_image_init();     // portals and row models unset, view columns drawn in place
   objects_image_init();            // no placed homestone (stand-in)
   g_rlg_image_init();              // level generator: no secret portal rooms, no last layout
+}
+
+void kvt_image_clear(void *p, size_t n) {
+  constexpr uintptr_t page = 4096;
+  uint8_t *at = static_cast<uint8_t *>(p), *end = at + n;
+  while (at < end) {
+    // One page at a time (the first and last may be partial); reading a never-written page
+    // answers zeros without making it resident.
+    uint8_t *stop = reinterpret_cast<uint8_t *>((reinterpret_cast<uintptr_t>(at) | (page - 1)) + 1);
+    if (stop > end) stop = end;
+    for (const uint8_t *q = at; q < stop; q++) {
+      if (*q) {
+        memset(at, 0, (size_t)(stop - at));
+        break;
+      }
+    }
+    at = stop;
+  }
 }

@@ -22,3 +22,8 @@ void KVT_image_init();
 
 // Size in bytes of the writable range.
 inline size_t kvt_image_size() { return (size_t)(kvt_image_end - kvt_image_begin); }
+
+// Sets n bytes at p to zero, writing only the memory pages that hold a non-zero byte: a page of
+// the zero-filled image that was never written costs no memory until it is, and a plain memset
+// of a big table that is still zero would make all of it resident.
+void kvt_image_clear(void *p, size_t n);

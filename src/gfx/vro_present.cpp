@@ -214,6 +214,9 @@ int32_t vro_gl_Present(gl_object *, uint32_t, uint32_t) {
     if (before % vro_screenshot_interval == 0 || wanted) take_screenshot(folder);
   }
   if (KVT_window) SDL_GL_SwapWindow(KVT_window);
+  // A swap of an offscreen surface (the headless driver's pbuffer) flushes nothing: without this
+  // the software rasterizer keeps every frame's commands queued, hundreds of megabytes by the menu.
+  if (gl.Flush) gl.Flush();
   vro_gl_state.dirty_targets = 1;
   return 0;
 }

@@ -151,7 +151,7 @@ void vro_rz6_init() {
   decomp_buffer.data = (uint32_t *)KUV_MALLOC(decomp_buffer_bytes, "decomp_buffer");
   decomp_buffer.clip.left = 0;
   decomp_buffer.clip.top = 0;
-  memset(sprite_data, 0, sizeof(sprite_data));
+  kvt_image_clear(sprite_data, sizeof(sprite_data));  // mostly never written: keep it so
   num_sprite_files = 0;
 }
 

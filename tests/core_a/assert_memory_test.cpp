@@ -19,6 +19,15 @@ std::string log_line(int i) {
   return std::string(debug_log_data + (size_t)i * max_debug_log_line_length, (size_t)debug_log_line_length[i]);
 }
 
+// Every line of the debug log. The fixture gives each test a fresh log and site table, so an
+// assertion the test provokes is found here even when an earlier test of the process fired it
+// (standard error shows each site once per process).
+std::string logged_lines() {
+  std::string all;
+  for (int i = 0; i < num_debug_log_lines; i++) all += log_line(i);
+  return all;
+}
+
 std::string read_file(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
@@ -110,9 +119,10 @@ TEST_F(CoreLog, LongFileNamesAndMissingArgumentsAreHandled) {
   EXPECT_FALSE(assert_exists(5, long_name.c_str()));
   EXPECT_FALSE(assert_exists(5, nullptr));
   EXPECT_FALSE(assert_failed(nullptr, "f.cpp", "g()", 3, false));  // nothing logged
-  std::string out = err.take();
-  EXPECT_NE(out.find("src->length < max_string_size"), std::string::npos) << out;
-  EXPECT_NE(out.find("ASSERT( file_name )"), std::string::npos) << out;
+  err.take();
+  std::string log = logged_lines();
+  EXPECT_NE(log.find("ASSERT( src->length < max_string_size )"), std::string::npos) << log;
+  EXPECT_NE(log.find("ASSERT( file_name )"), std::string::npos) << log;
 }
 
 TEST_F(CoreLog, LineLengthLimit) {
@@ -196,8 +206,9 @@ TEST_F(CoreLog, AllocationTableFullAnswersNull) {
   EXPECT_EQ(memory_num_allocations(), memory_hash_tbl_size);
   stderr_capture err;
   EXPECT_EQ(KUV_MALLOC(4, "one more"), nullptr);
-  std::string out = err.take();
-  EXPECT_NE(out.find("num_memory_allocations < memory_hash_tbl_size"), std::string::npos) << out;
+  err.take();
+  std::string log = logged_lines();
+  EXPECT_NE(log.find("ASSERT( num_memory_allocations < memory_hash_tbl_size )"), std::string::npos) << log;
   EXPECT_EQ(memory_num_allocations(), memory_hash_tbl_size);
   for (void *p : blocks) kuv_free(p);
   EXPECT_EQ(memory_num_allocations(), base);
@@ -213,8 +224,9 @@ TEST_F(CoreLog, AllocationIsZeroFilledAndFreeingUnknownPointersChangesNothing) {
   stderr_capture err;
   kuv_free(&not_ours);
   kuv_free(nullptr);
-  std::string out = err.take();
-  EXPECT_NE(out.find("count < memory_hash_tbl_size"), std::string::npos) << out;
+  err.take();
+  std::string log = logged_lines();
+  EXPECT_NE(log.find("ASSERT( count < memory_hash_tbl_size )"), std::string::npos) << log;
   EXPECT_EQ(memory_num_allocations(), count);
   EXPECT_EQ(memory_allocated_bytes_total(), bytes);
   kuv_free(p);
@@ -238,6 +250,34 @@ TEST_F(CoreLog, FreedEntriesAreNotReusedAtOnce) {
   EXPECT_LT(at_b, at_c) << out;
   kuv_free(b);
   kuv_free(c);
+}
+
+// A reset forgets every block: a pointer from before is unknown afterwards, and the table serves
+// new blocks as if it had never been used.
+TEST_F(CoreLog, ResetForgetsEveryBlock) {
+  debug_log_save(true);  // the fixture's log block would be forgotten as well
+  void *a = KUV_MALLOC(8, "a");
+  void *b = KUV_MALLOC(8, "b");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  memory_system_reset();
+  EXPECT_EQ(memory_num_allocations(), 0);
+  EXPECT_EQ(memory_allocated_bytes_total(), 0);
+  void *c = kuv_malloc(4, "c.cpp", 5, "c");
+  ASSERT_NE(c, nullptr);
+  stderr_capture err;
+  kuv_free(a);  // unknown now: reported, nothing changes
+  EXPECT_EQ(memory_num_allocations(), 1);
+  memory_system_close();
+  std::string out = err.take();
+  EXPECT_EQ(count_of(out, "Unfreed Memory"), 1) << out;
+  EXPECT_NE(out.find("File : c.cpp\nLine : 5\nSize : 4\nInfo : c"), std::string::npos) << out;
+  kuv_free(c);
+  EXPECT_EQ(memory_num_allocations(), 0);
+  EXPECT_EQ(memory_allocated_bytes_total(), 0);
+  KVT_game_free(a);  // the forgotten blocks go back to the system directly
+  KVT_game_free(b);
+  debug_log_start();
 }
 
 TEST_F(CoreLog, UnfreedBlocksAreReported) {

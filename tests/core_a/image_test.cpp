@@ -56,6 +56,22 @@ std::vector<char> dump_image(const std::string &path) {
 // Two fresh processes build identical images, apart from the pointer and handler slots, whose
 // values are addresses: a word that differs must be a pointer to the same place in each program
 // (the same offset from each program's load address).
+// Clearing part of the image zeroes exactly the range, also where it starts and ends inside a
+// page and where only a few bytes were set.
+TEST(Image, ClearZeroesExactlyTheRange) {
+  alignas(4096) static unsigned char area[4 * 4096];
+  memset(area, 0x5A, sizeof area);
+  memset(area + 4096, 0, 4096);  // one page already zero
+  area[4096 + 17] = 1;           // but for one byte
+  kvt_image_clear(area + 100, 3 * 4096);
+  for (size_t i = 0; i < sizeof area; i++) {
+    bool inside = i >= 100 && i < 100 + 3 * 4096;
+    ASSERT_EQ(area[i], inside ? 0 : 0x5A) << i;
+  }
+  kvt_image_clear(area, 0);  // nothing
+  EXPECT_EQ(area[0], 0x5A);
+}
+
 TEST(Image, TwoFreshProcessesBuildIdenticalImages) {
   char dir[] = "/tmp/core_a_image_XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);

@@ -132,11 +132,11 @@ TEST(Spline, KnotsAndInterpolation) {
   EXPECT_EQ(p.x, 1.0f);
   spline_position(path, 4, 1, 1.0f, &p);
   EXPECT_EQ(p.x, 3.0f);
-  // Interior: P0..P3 = knots 0..3 at t = 0.25.
+  // Interior: P0..P3 = knots 0..3 at t = 0.25. By hand: x = 0.5 * (2 + 3/4 + 0/16 + 1/64) and
+  // y = 0.5 * (4 + 3/4 + 1/16 - 2/64).
   spline_position(path, 4, 1, 0.25f, &p);
-  float t = 0.25f;
-  float x = 0.5f * (2 * 1 + (3 - 0) * t + (2 * 0 - 5 * 1 + 4 * 3 - 7) * t * t + (3 * 1 - 0 - 3 * 3 + 7) * t * t * t);
-  EXPECT_FLOAT_EQ(p.x, x);
+  EXPECT_FLOAT_EQ(p.x, 1.3828125f);
+  EXPECT_FLOAT_EQ(p.y, 2.390625f);
 }
 
 TEST(Spline, BadArgumentsLeaveTheResultUntouched) {

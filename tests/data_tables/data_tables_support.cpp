@@ -6,6 +6,7 @@
 #include "core/ec_memory.h"
 #include "core/kvt_image.h"
 #include "kvt_pack_writer.h"
+#include "support/assert_log.h"
 
 bool open_test_pack(const std::vector<test_entry> &entries) {
   if (pack_file) packfile_close();
@@ -25,8 +26,8 @@ void close_test_pack() {
   if (pack_file) packfile_close();
 }
 
-std::string stderr_of(void (*fn)()) {
+std::string reports_of(void (*fn)()) {
   testing::internal::CaptureStderr();
-  fn();
-  return testing::internal::GetCapturedStderr();
+  std::string logged = logged_asserts(fn);
+  return testing::internal::GetCapturedStderr() + logged;
 }

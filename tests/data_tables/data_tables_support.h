@@ -27,5 +27,6 @@ std::vector<uint8_t> rows_bytes(const std::vector<row_type> &rows) {
 bool open_test_pack(const std::vector<test_entry> &entries);
 // Closes the packed data file opened by a test.
 void close_test_pack();
-// Runs fn with standard error captured; answers what was printed.
-std::string stderr_of(void (*fn)());
+// Runs fn; answers what it printed on standard error followed by the assertions it reported,
+// taken from a fresh debug log so that a site that fired earlier in the process still shows.
+std::string reports_of(void (*fn)());

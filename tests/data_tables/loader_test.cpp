@@ -1,6 +1,6 @@
 // The loader on small packs made here: derived fields, partial records, missing and short
-// tables, the count checks and the recipe order. Assertion texts are checked on standard error;
-// each site prints once per process, and ctest runs every case in its own process.
+// tables, the count checks and the recipe order. Assertion texts are read from a fresh debug log,
+// so the cases pass in one process too.
 #include <cstring>
 
 #include "core/ec_fileio.h"
@@ -127,7 +127,7 @@ TEST_F(loader_test, an_entry_that_is_not_whole_records_yields_the_whole_records_
 }
 
 TEST_F(loader_test, a_missing_table_is_null_and_loading_goes_on) {
-  std::string err = stderr_of([] {
+  std::string err = reports_of([] {
     ASSERT_TRUE(open_test_pack({{"xls\\story.zdt", rows_bytes<story_definition_data>({{}, {}})}}));
     init_definitions();
   });
@@ -157,7 +157,7 @@ TEST_F(loader_test, recipe_positions_outside_the_list_are_refused_and_a_later_ro
   rows[4].sort_order = rows[3].sort_order;  // taken twice: the later row is the one listed
   rows.push_back(recipe_row(-5));           // a row past 284 is never looked at
   ASSERT_TRUE(open_test_pack({{"xls\\recipes.zdt", rows_bytes(rows)}}));
-  std::string err = stderr_of([] { init_definitions(); });
+  std::string err = reports_of([] { init_definitions(); });
   EXPECT_NE(err.find("position >= 0 && position < num_recipes"), std::string::npos) << err;
   EXPECT_EQ(recipe_order[rows[3].sort_order], 4);
   for (int r : {0, 1, 2, 3})
@@ -169,7 +169,7 @@ TEST_F(loader_test, recipe_positions_outside_the_list_are_refused_and_a_later_ro
 TEST_F(loader_test, a_short_recipe_table_fills_only_its_rows) {
   std::vector<recipe_definition_data> rows = {recipe_row(5), recipe_row(0)};
   ASSERT_TRUE(open_test_pack({{"xls\\recipes.zdt", rows_bytes(rows)}}));
-  std::string err = stderr_of([] { init_definitions(); });
+  std::string err = reports_of([] { init_definitions(); });
   EXPECT_NE(err.find("num_recipe_definitions >= num_recipes"), std::string::npos) << err;
   EXPECT_EQ(recipe_order[5], 0);
   EXPECT_EQ(recipe_order[0], 1);
@@ -183,7 +183,7 @@ TEST_F(loader_test, count_checks_report_and_only_a_too_long_item_table_is_cut) {
   ASSERT_TRUE(open_test_pack({{"xls\\levels.zdt", rows_bytes(levels)},
                               {"xls\\monster_scaling.zdt", rows_bytes(scaling)},
                               {"xls\\items.zdt", rows_bytes(items)}}));
-  std::string err = stderr_of([] { init_definitions(); });
+  std::string err = reports_of([] { init_definitions(); });
   EXPECT_NE(err.find("num_level_definitions_61148C == max_player_level"), std::string::npos) << err;
   EXPECT_NE(err.find("num_scaling_definitions == max_monster_level"), std::string::npos) << err;
   EXPECT_NE(err.find("num_item_definitions < max_item_defs"), std::string::npos) << err;
@@ -197,7 +197,7 @@ TEST_F(loader_test, checked_accessors_refuse_rows_past_a_short_table) {
   ASSERT_TRUE(open_test_pack({{"xls\\tiles.zdt", rows_bytes<tile_definition_data>({tile_row(1, 1, 1)})}}));
   init_definitions();
   EXPECT_EQ(tile_definition_get(0), &tile_definitions[0]);
-  std::string err = stderr_of([] {
+  std::string err = reports_of([] {
     EXPECT_EQ(tile_definition_get(1), nullptr);
     EXPECT_EQ(tile_definition_get(-1), nullptr);
     EXPECT_EQ(block_texture_definition_get(165), nullptr);  // table missing
@@ -215,7 +215,7 @@ TEST_F(loader_test, free_hands_buffers_back_and_leaves_no_pointer_behind) {
   int32_t index = pack_file_get_index("xls\\tiles.zdt");
   ASSERT_GE(index, 0);
   EXPECT_NE(file_hash_list[index].cached, nullptr);
-  std::string err = stderr_of([] { free_binary_excel_file(); });
+  std::string err = reports_of([] { free_binary_excel_file(); });
   EXPECT_EQ(file_hash_list[index].cached, nullptr);
   EXPECT_EQ(tile_definitions, nullptr);
   EXPECT_EQ(num_tile_definitions, 0);

@@ -41,7 +41,7 @@ class pack_content_test : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     ASSERT_TRUE(packfile_load_from(KVT_BINARY_DIR "/KVT.zdp")) << "build the kvt_test_pack target";
-    load_errors = stderr_of([] {
+    load_errors = reports_of([] {
       init_definitions();
       read_data_excel_file();
     });

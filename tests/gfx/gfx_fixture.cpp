@@ -169,6 +169,17 @@ std::vector<uint32_t> gfx_read_pixels(int width, int height) {
   return pixels;
 }
 
+std::vector<uint32_t> gfx_read_texture(const gl_object *texture) {
+  std::vector<uint32_t> pixels((size_t)texture->width * texture->height);
+  if (pixels.empty()) return pixels;
+  gl.BindFramebuffer(GL_FRAMEBUFFER, vro_gl_state.framebuffer);
+  gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->name, 0);
+  gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+  gl.ReadPixels(0, 0, (int)texture->width, (int)texture->height, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+  vro_gl_state.dirty_targets = 1;
+  return pixels;
+}
+
 uint32_t gfx_pixel(const std::vector<uint32_t> &pixels, int width, int height, int x, int y) {
   return pixels[(size_t)(height - 1 - y) * width + x];
 }

@@ -27,6 +27,8 @@ gfx_env &gfx();
 void gfx_window_size(int width, int height);
 // Reads the window (or the bound framebuffer) as 0xAARRGGBB words, bottom row first.
 std::vector<uint32_t> gfx_read_pixels(int width, int height);
+// A colour texture's pixels as the driver holds them, 0xAARRGGBB words in memory-row order.
+std::vector<uint32_t> gfx_read_texture(const gl_object *texture);
 // The pixel at (x, y) from the top-left of a read-back of the given height.
 uint32_t gfx_pixel(const std::vector<uint32_t> &pixels, int width, int height, int x, int y);
 // Clears the window to a colour and sets a full-window viewport.

@@ -212,7 +212,7 @@ TEST(GlDevice, ViewsHoldTheirTextureAndReleasingClearsBindings) {
   EXPECT_EQ(vro_gl_Release(nullptr), 0);
 }
 
-TEST(GlDevice, MapsKeepTheCpuCopyAndUnmapSendsIt) {
+TEST(GlDevice, MapsHandOutTheCpuCopyAndUnmapSendsIt) {
   gfx_env &env = gfx();
   D3D11_BUFFER_DESC desc{12, 0, vro_bind_constant_buffer, 0, 0, 0};
   const uint8_t initial[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
@@ -231,6 +231,7 @@ TEST(GlDevice, MapsKeepTheCpuCopyAndUnmapSendsIt) {
   vro_gl_CreateBuffer(env.device, &zero, nullptr, &empty);
   EXPECT_EQ(empty->size, 1u);
 
+  // A texture's copy lives from map to unmap: the pixels then are the driver's alone.
   gl_object *texture = make_texture(5, 3);
   EXPECT_EQ(texture->copy, nullptr);
   vro_gl_Map(env.context, texture, 0, vro_map_write_discard, 0, &mapped);
@@ -238,9 +239,16 @@ TEST(GlDevice, MapsKeepTheCpuCopyAndUnmapSendsIt) {
   EXPECT_EQ(mapped.RowPitch, 20u);
   static_cast<uint32_t *>(mapped.pData)[14] = 0xFF102030u;
   vro_gl_Unmap(env.context, texture, 0);
+  EXPECT_EQ(texture->copy, nullptr);
+  EXPECT_EQ(gfx_read_texture(texture)[14], 0xFF102030u);
   vro_gl_Map(env.context, texture, 0, vro_map_write_discard, 0, &mapped);
-  EXPECT_EQ(static_cast<uint32_t *>(mapped.pData)[14], 0xFF102030u);
+  ASSERT_NE(mapped.pData, nullptr);
+  EXPECT_EQ(static_cast<uint32_t *>(mapped.pData)[14], 0u);  // a discarding map starts afresh
+  static_cast<uint32_t *>(mapped.pData)[0] = 0xFF405060u;
   vro_gl_Unmap(env.context, texture, 0);
+  std::vector<uint32_t> pixels = gfx_read_texture(texture);
+  EXPECT_EQ(pixels[0], 0xFF405060u);
+  EXPECT_EQ(pixels[14], 0u);
   for (gl_object *o : {buffer, empty, texture}) vro_gl_Release(o);
 }
 

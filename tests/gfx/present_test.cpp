@@ -185,6 +185,9 @@ TEST_F(Present, AVirtualSizeIsLetterboxedIntoTheWindow) {
   ASSERT_EQ(wh, 102);
   test_virtual_width = 192;
   test_virtual_height = 108;
+  // The picture's storage is made (and announced) when its size changes: forget a size that an
+  // earlier case of the process made.
+  vro_gl_present.scaled_width = vro_gl_present.scaled_height = 0;
   ::testing::internal::CaptureStderr();
   gfx_clear_window(1, 1, 1, 1);  // clears the offscreen picture
   std::string log = ::testing::internal::GetCapturedStderr();
@@ -224,6 +227,9 @@ TEST_F(Present, AnUnusableVirtualSizeDrawsIntoTheWindow) {
   }
   test_virtual_width = 192;
   test_virtual_height = 108;
+  // The picture's storage is made (and announced) when its size changes: forget a size that an
+  // earlier case of the process made.
+  vro_gl_present.scaled_width = vro_gl_present.scaled_height = 0;
   ::testing::internal::CaptureStderr();
   int w = 0, h = 0;
   EXPECT_NE(scaled_target(&w, &h), 0u);

@@ -272,15 +272,13 @@ TEST_F(Scene, SpriteFileUpdatesNeedTheTexturesSizeAndOverlaysCoverTheBase) {
   ASSERT_NE(texture, invalid_id);
   EXPECT_EQ(textures[texture].memory_size, 32u);
   vro_texture_update_combined_rz6files(texture, "gfx_test\\sprite.rz6", "gfx_test\\overlay.rz6");
-  const uint32_t *copy = reinterpret_cast<const uint32_t *>(textures[texture].texture->copy);
-  ASSERT_NE(copy, nullptr);
-  const uint32_t combined[8] = {0xFFFF0000u, 0xFF00FF00u, 0u,          0xFF0000FFu,
-                                0xFFFFFFFFu, 0xFFFFFFFFu, 0xFF000000u, 0xFFFFFFFFu};
-  EXPECT_EQ(memcmp(copy, combined, sizeof combined), 0);
+  const std::vector<uint32_t> combined = {0xFFFF0000u, 0xFF00FF00u, 0u,          0xFF0000FFu,
+                                          0xFFFFFFFFu, 0xFFFFFFFFu, 0xFF000000u, 0xFFFFFFFFu};
+  EXPECT_EQ(gfx_read_texture(textures[texture].texture), combined);
   vro_texture_update_rz6file(texture, "gfx_test\\small.rz6");  // another size: left unchanged
-  EXPECT_EQ(memcmp(copy, combined, sizeof combined), 0);
+  EXPECT_EQ(gfx_read_texture(textures[texture].texture), combined);
   vro_texture_update_rz6file(texture, "gfx_test\\sprite.rz6");
-  EXPECT_EQ(copy[6], 0xFFFFFFFFu);
+  EXPECT_EQ(gfx_read_texture(textures[texture].texture)[6], 0xFFFFFFFFu);
   EXPECT_EQ(num_sprite_files, 0);
   vro_texture_safe_free(&texture);
 }

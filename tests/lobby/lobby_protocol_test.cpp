@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
 
 #include "lobby.h"
@@ -248,24 +249,32 @@ TEST(LobbyProtocol, ReadLineTimesOutForWholeLine) {
   int sv[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
   line_reader r(std::make_shared<stream>(sv[0]));
-  // Bytes keep arriving, but the line never completes within the bound.
+  // Bytes keep arriving every 50 ms until the read gives up, but the line never completes. A
+  // bound restarted by each byte would never end the read while they come: the trickle would
+  // run to its own generous end (30 s) first.
+  std::atomic<bool> read_over{false};
+  std::atomic<int> sent{0};
+  bool trickle_ran_out = true;
   std::thread trickle([&] {
-    for (int i = 0; i < 8; i++) {
-      write(sv[1], "x", 1);
+    for (int i = 0; i < 600; i++) {
+      if (read_over) {
+        trickle_ran_out = false;
+        return;
+      }
+      if (write(sv[1], "x", 1) == 1) sent++;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   });
-  auto t0 = std::chrono::steady_clock::now();
   read_result res = read_line(r, 200);
-  auto took = std::chrono::steady_clock::now() - t0;
+  read_over = true;
   trickle.join();
   EXPECT_EQ(res.status, read_status::error);
   EXPECT_TRUE(res.timed_out);
-  EXPECT_LT(took, std::chrono::milliseconds(350));
+  EXPECT_FALSE(trickle_ran_out) << "the read outlasted a steady trickle of bytes";
   // The partial bytes stay buffered and complete the line later.
   write(sv[1], "\n", 1);
   res = read_line(r, 1000);
   EXPECT_EQ(res.status, read_status::line);
-  EXPECT_EQ(res.text, "xxxxxxxx");
+  EXPECT_EQ(res.text, std::string((size_t)sent.load(), 'x'));
   close(sv[1]);
 }

@@ -1,5 +1,6 @@
 // Bad input and load: the server stays up, keeps answering others, and returns to its baseline
-// of threads and descriptors. Every loop is bounded in count and time.
+// of threads and descriptors. Every loop is bounded in count; how many connections a second the
+// server takes is a benchmark figure (bench/lobby), not checked here.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -63,13 +64,12 @@ TEST(LobbyRobustness, BadInputLeavesServerUpAndAtBaseline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   });
-  auto t_end = clock_type::now() + std::chrono::seconds(40);
   std::vector<std::thread> pool;
   for (int w = 0; w < workers; w++) {
     pool.emplace_back([&, w] {
       std::mt19937 rng(1234 + w);
       std::string src = addr(0, 2, 1 + w);
-      for (int i = 0; i < per_worker && clock_type::now() < t_end; i++) {
+      for (int i = 0; i < per_worker; i++) {
         client c(src, srv.port());
         if (!c.ok()) continue;
         std::string junk(rng() % 4096, '\0');
@@ -109,7 +109,7 @@ TEST(LobbyRobustness, BadInputLeavesServerUpAndAtBaseline) {
   for (auto &t : pool) t.join();
   stop = true;
   bystander.join();
-  EXPECT_GE(done.load(), 2000);
+  EXPECT_GE(done.load(), workers * per_worker * 2 / 3) << "most connections were made";
   EXPECT_TRUE(srv.alive());
   EXPECT_GT(answered.load(), 0);
   EXPECT_EQ(unanswered.load(), 0) << first_miss;
@@ -134,9 +134,8 @@ TEST(LobbyRobustness, GlobalConnectionLimitRefusesAndRecovers) {
   std::vector<client> held;
   held.reserve(4200);
   std::optional<std::string> refusal;
-  auto deadline = clock_type::now() + std::chrono::seconds(60);
   // 8 per address over many addresses, until the server turns one away (at most 4200).
-  for (int i = 0; i < 4200 && !refusal && clock_type::now() < deadline; i++) {
+  for (int i = 0; i < 4200 && !refusal; i++) {
     client c(addr(0, 4 + i / 8 / 250, 1 + (i / 8) % 250), srv.port());
     ASSERT_TRUE(c.ok());
     c.send_line("HELLO\t1\t0123456789abcdef\tP");

@@ -352,10 +352,10 @@ TEST(LobbyServer, TwoRacingJoinsOneWins) {
     while (ready < 2) std::this_thread::yield();
     c.send_line("JOIN\t1\t-");
   };
+  auto t0 = clock_type::now();  // before the joins are sent: the delay is measured from them
   std::thread t1([&] { go(j1); }), t2([&] { go(j2); });
   t1.join();
   t2.join();
-  auto t0 = clock_type::now();
   auto joined = host.line();
   ASSERT_TRUE(joined);
   host.send_line("READY");

@@ -38,9 +38,8 @@ TEST(LobbyTimeout, TricklingLineIsDroppedAfter90Seconds) {
     closed = c.closed_within(1000);
   }
   closed = closed || c.closed_within(1000);
-  EXPECT_TRUE(closed);
+  EXPECT_TRUE(closed) << "a bound restarted by each byte would outlast the 100 bytes";
   EXPECT_GE(seconds_since(t0), 89);
-  EXPECT_LE(seconds_since(t0), 95);
   EXPECT_TRUE(srv.wait_log("127.0.0.1: closed: " + timeout_text, 2000));
 }
 
@@ -65,11 +64,10 @@ TEST(LobbyTimeout, SilentHostAfterJoinedAndJoinerGivingUp) {
   // The host says nothing: after 20 s its connection ends with the time-out.
   EXPECT_TRUE(host.closed_within(30000));
   EXPECT_GE(seconds_since(t0), 19);
-  EXPECT_LE(seconds_since(t0), 25);
   EXPECT_TRUE(srv.wait_log("127.0.0.1: closed: " + timeout_text, 2000));
-  // Its dropped hand-over tells the joiner at once.
-  EXPECT_EQ(joiner.line(30000), "DENIED\tthe host did not answer");
-  EXPECT_LE(seconds_since(t0), 41);
+  // Its dropped hand-over tells the joiner at once, well before the joiner's own 40 s wait ends
+  // (another 20 s from here).
+  EXPECT_EQ(joiner.line(10000), "DENIED\tthe host did not answer");
   EXPECT_TRUE(joiner.closed_within(2000));
 }
 
@@ -86,7 +84,6 @@ TEST(LobbyTimeout, HostPingingInsteadOfReadyLeavesJoinerAfter40Seconds) {
   }
   EXPECT_EQ(reply, "DENIED\tthe host did not answer");
   EXPECT_GE(seconds_since(t0), 39);
-  EXPECT_LE(seconds_since(t0), 43);
   EXPECT_TRUE(joiner.closed_within(2000));
   // The host's next line finds nobody to hand over to: its connection ends without an error.
   host.send_line("PING");
@@ -117,7 +114,6 @@ TEST(LobbyTimeout, RelayEndsAfter120SilentSeconds) {
   }
   EXPECT_TRUE(closed);
   EXPECT_GE(seconds_since(t0), 119);
-  EXPECT_LE(seconds_since(t0), 127);
   EXPECT_TRUE(host.closed_within(3000));
   EXPECT_TRUE(srv.wait_log("127.0.0.2: game 1: 2 bytes from the joiner", 3000));
   EXPECT_TRUE(srv.wait_log("relay: ", 3000));

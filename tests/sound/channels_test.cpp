@@ -12,6 +12,7 @@
 #include "environment/g_environment.h"
 #include "sound/ec_fmod.h"
 #include "sound_test_util.h"
+#include "support/assert_log.h"
 
 using namespace sound_test;
 
@@ -313,9 +314,7 @@ TEST_F(Channels, PauseSetIsPausedAndResumedOnce) {
 TEST_F(Channels, BadChannelIdsAreIgnoredOrReported) {
   channel_stop(-1);
   channel_set_volume(-1, 0.5f);
-  testing::internal::CaptureStderr();
-  EXPECT_FALSE(channel_is_playing(-1));
-  std::string err = testing::internal::GetCapturedStderr();
+  std::string err = logged_asserts([] { EXPECT_FALSE(channel_is_playing(-1)); });
   EXPECT_NE(err.find("channel_id != invalid_id"), std::string::npos) << err;
   EXPECT_FALSE(channel_is_playing(32));
   EXPECT_FALSE(channel_is_playing(5)) << "a free channel";
@@ -356,8 +355,8 @@ TEST_F(Channels, LoadingStopsAtABadRowOrAMissingFile) {
     num_sound_definitions = c.rows;
     memset(fmod_sound, 0, sizeof fmod_sound);
     testing::internal::CaptureStderr();
-    sounds_load_all();
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string logged = logged_asserts([] { sounds_load_all(); });
+    std::string err = testing::internal::GetCapturedStderr() + logged;
     EXPECT_NE(err.find(c.report), std::string::npos) << c.name << ": " << err;
     int loaded = 0;
     for (auto &row : fmod_sound)

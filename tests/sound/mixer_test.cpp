@@ -123,16 +123,12 @@ TEST_F(Mixer, A22050HzSoundIsResampledByLinearInterpolation) {
   FMOD_SOUND *s = make(wav16(ramp, 1, 22050));
   FMOD_CHANNEL *v = play(s);
   std::vector<float> out = mix(10);
-  const double step = 22050.0 / 48000.0;
-  EXPECT_EQ(step, 0.459375);
-  double pos = 0.0;
-  for (int n = 0; n < 10; n++, pos += step) {
-    int i = (int)pos;
-    float f = (float)(pos - i);
-    float want = (1.0f - f) * (i * 100 * q) + f * ((i + 1) * 100 * q);
-    EXPECT_FLOAT_EQ(out[n * 2], want) << "frame " << n;
-  }
-  EXPECT_DOUBLE_EQ(v->position, pos);
+  // Output frame n reads the source at n * 22050 / 48000 = n * 0.459375 frames; on this ramp of
+  // 100 per frame the interpolated value is 45.9375 * n.
+  const float want[10] = {0.0f,      45.9375f, 91.875f,   137.8125f, 183.75f,
+                          229.6875f, 275.625f, 321.5625f, 367.5f,    413.4375f};
+  for (int n = 0; n < 10; n++) EXPECT_FLOAT_EQ(out[n * 2], want[n] * q) << "frame " << n;
+  EXPECT_NEAR(v->position, 4.59375, 1e-9);  // ten steps of 0.459375 source frames
 }
 
 TEST_F(Mixer, TheLastFrameIsHeldRatherThanReadPastTheEnd) {

@@ -12,6 +12,7 @@
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
 #include "sound/ec_fmod.h"
+#include "support/assert_log.h"
 
 namespace {
 
@@ -73,7 +74,14 @@ TEST_F(SoundPack, EverySoundLoadsAndPlaysThroughTheDevice) {
       started[i - first] = sound_definitions[i].loops ? channel_loop(i, 1.0f) : channel_play(i, 1.0f);
       ASSERT_NE(started[i - first], -1) << "row " << i;
     }
-    SDL_Delay(120);  // several device buffers of 1024 frames
+    // Wait for the device to mix every voice of the batch (a generous deadline for a loaded
+    // machine; it normally takes a few device buffers).
+    auto all_mixed = [&] {
+      for (int32_t i = first; i < last; i++)
+        if (!(mixed_frames(started[i - first]) > 0.0)) return false;
+      return true;
+    };
+    for (uint64_t give_up = SDL_GetTicks64() + 30000; !all_mixed() && SDL_GetTicks64() < give_up;) SDL_Delay(5);
     for (int32_t i = first; i < last; i++)
       EXPECT_GT(mixed_frames(started[i - first]), 0.0) << "row " << i << " was mixed";
     channels_stop_all();
@@ -91,9 +99,7 @@ TEST_F(SoundPack, RowsBeyondTheHandleTableAreNotLoaded) {
   int32_t real_count = num_sound_definitions;
   sound_definitions = longer.data();
   num_sound_definitions = (int32_t)longer.size();
-  testing::internal::CaptureStderr();
-  sounds_load_all();
-  std::string err = testing::internal::GetCapturedStderr();
+  std::string err = logged_asserts([] { sounds_load_all(); });
   EXPECT_NE(err.find("i < max_sound_definitions"), std::string::npos) << err;
   EXPECT_NE(fmod_sound[max_sound_definitions - 1][0], nullptr) << "the last row with room is loaded";
   num_sound_definitions = max_sound_definitions;  // free what was loaded

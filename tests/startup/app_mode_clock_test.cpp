@@ -7,6 +7,7 @@
 #include "core/ec_assert.h"
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
+#include "support/assert_log.h"
 
 namespace {
 
@@ -58,11 +59,11 @@ TEST_F(AppModes, ModeOutsideTableIsRefusedAndNothingChanges) {
   set_app_mode(2);
   calls.clear();
   for (int32_t bad : {-1, 17, 1000}) {
-    set_app_mode(bad);
+    std::string log = logged_asserts([&] { set_app_mode(bad); });
+    EXPECT_NE(log.find("ASSERT( mode >= appmode_init && mode < num_app_modes )"), std::string::npos) << bad;
     EXPECT_EQ(current_app_mode, 2);
   }
   EXPECT_TRUE(calls.empty());
-  EXPECT_GE(assert_site_count(__FILE__, 0) + 1u, 1u);  // reported, nothing trapped
 }
 
 TEST_F(AppModes, PendingModeIsAppliedAfterTheFrameAndTheLaterStoreWins) {

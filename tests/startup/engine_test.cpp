@@ -113,25 +113,31 @@ std::string enter_run_folder() {
 
 TEST(Run, EngineRunsToTheMenuAndAQuitFreesEverythingInReverse) {
   std::string folder = enter_run_folder();
-  KVT_image_init();
+  startup_fresh_image();
   wrap_modules();
-  std::atomic<bool> done{false};
+  std::atomic<bool> done{false}, reached_menu{false};
+  // Asks for the quit once the main menu is current; should the menu not come within a generous
+  // while, it asks anyway so the run ends (and fails below) instead of running on for ever.
   std::thread quitter([&] {
-    for (int i = 0; i < 4000 && !done; i++) {
+    const uint64_t give_up = SDL_GetTicks64() + 90000;
+    while (!done && SDL_GetTicks64() < give_up) {
       if (__atomic_load_n(&current_app_mode, __ATOMIC_RELAXED) == appmode_main_menu) {
-        SDL_Event quit{};
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
-        return;
+        reached_menu = true;
+        break;
       }
       SDL_Delay(5);
     }
+    if (done) return;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
   });
   char name[] = "kvt-game";
   char *argv[] = {name, nullptr};
   int status = gdi_init(1, argv);
   done = true;
   quitter.join();
+  EXPECT_TRUE(reached_menu) << "the main menu did not come";
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(game_graphics_loaded == false);
   EXPECT_EQ(memory_num_allocations(), 0);
@@ -162,7 +168,7 @@ void push_text(const char *text) {
 
 TEST(Run, ConsoleAnswersHelpAndShutsDown) {
   std::string folder = enter_run_folder();
-  KVT_image_init();
+  startup_fresh_image();
   ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
   push_text("help");
   push_key(SDLK_RETURN);
@@ -260,6 +266,8 @@ TEST(Run, SplashShowsTheLogoAndTheBarAtTheirSizes) {
   startup_bmp no_bar;
   ASSERT_TRUE(no_bar.load(shots + "/shot_0001.bmp"));
   EXPECT_EQ(no_bar.pixel(192, 360), background);
+  unsetenv("KVT_SCREENSHOTS");
+  startup_engine_stop();
   startup_remove_folder(folder);
 }
 

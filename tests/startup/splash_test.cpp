@@ -105,6 +105,7 @@ TEST(Splash, FadesInLoadsOnTheFiftyFirstStepSkipsOnlyAfterAndFadesOutInNineteen)
   set_app_mode(appmode_quit);
   EXPECT_FALSE(game_graphics_loaded);
   EXPECT_EQ(item_icon_gfx.texture_id, invalid_id);
+  startup_engine_stop();
   startup_remove_folder(folder);
 }
 

@@ -1,5 +1,6 @@
 #include "startup_support.h"
 
+#include <SDL.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -18,6 +19,9 @@
 #include "core/ec_strings.h"
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
+#include "gfx/vro_engine.h"
+#include "gfx/vro_view.h"
+#include "sound/ec_fmod.h"
 #include "units/g_client.h"
 
 std::string startup_make_run_folder(bool with_pack) {
@@ -111,12 +115,27 @@ void startup_remove_folder(const std::string &folder) {
   std::filesystem::remove_all(folder, ignored);
 }
 
-bool startup_engine_in_working_folder() {
+void startup_fresh_image() {
+  kvt_image_clear(kvt_image_begin, kvt_image_size());
   KVT_image_init();
+}
+
+bool startup_engine_in_working_folder() {
+  startup_fresh_image();
   memory_system_reset();
   if (!packfile_load()) return false;
   read_data_excel_file();
   clients_init();
   config_load();
   return engine_start();
+}
+
+void startup_engine_stop() {
+  if (current_app_mode != appmode_quit) set_app_mode(appmode_quit);
+  sound_system_stop();
+  vro_shutdown();
+  vro_destroy_app_window();
+  SDL_Quit();
+  free_data_excel_file();
+  if (pack_file) packfile_close();
 }
