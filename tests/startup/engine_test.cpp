@@ -68,7 +68,7 @@ TEST(Engine, VideoMemoryLineAndCallFailureLog) {
   char narrow[max_string_size];
   safestring_to_char(&text, narrow);
   EXPECT_STREQ(narrow, "Video Memory -- Vertices: 1024k Textures: 3072k Total: 4mb");
-  debug_log_start();
+  if (!debug_log_data) debug_log_start();
   int before = num_debug_log_lines;
   EXPECT_FALSE(vro_log_call_failure(0, "f.cpp", "void f()", 7));
   EXPECT_EQ(num_debug_log_lines, before);
