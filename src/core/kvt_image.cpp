@@ -18,6 +18,7 @@
 #include "sound/ec_fmod.h"
 #include "units/g_units.h"
 #include "world/g_dungeon_create.h"
+#include "world/g_dungeon_geo.h"
 
 void KVT_image_init() {
   assert_reset_sites();            // debug-log assertion sites: every slot free (line -1)
@@ -36,4 +37,5 @@ void KVT_image_init() {
   g_main_menu_image_init();        // app mode 2 (stand-in)
   dungeon_create_image_init();     // portals and row models unset, view columns drawn in place
   objects_image_init();            // no placed homestone (stand-in)
+  dungeon_geo_image_init();        // terrain sheets and materials unset
 }

@@ -30,3 +30,5 @@ void destroy_objects();
 extern uint32_t placed_homestone_id;  // unit id of the placed homestone, invalid_id none
 // Image set-up of the object globals (no homestone).
 void objects_image_init();
+// Whether the object's row is a tall object (drawn from the tile 12 rows above its own).
+bool object_is_tall_object(const unit *object);

@@ -67,3 +67,5 @@ void destroy_monsters();
 void monster_do_rescale(unit *monster, int32_t old_difficulty, int32_t new_difficulty);
 // Gives or clears the monster rows' nightmare buffs for game_globals.difficulty.
 void get_nightmare_buff();
+// Draws the monsters of the forced-draw list for the current client.
+void monsters_draw_force_draw_list(uint32_t world_id, bool infrared);

@@ -35,3 +35,4 @@ void create_badlands_spawn_groups(int32_t) {}
 void destroy_monsters() {}
 void monster_do_rescale(unit *, int32_t, int32_t) {}
 void get_nightmare_buff() {}
+void monsters_draw_force_draw_list(uint32_t, bool) {}

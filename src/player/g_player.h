@@ -34,3 +34,12 @@ int32_t player_get_map_start_level();
 void KVT_fix_stuck_player(unit *u);
 // Recounts the buildings of each type of the current client's player.
 void player_update_buildings();
+
+// The world of the current client's player; 0 (reported) without one.
+uint32_t player_get_world_id();
+// Whether the current client's player is blind (status bit 0x20); false (reported) without one.
+bool player_is_blind();
+// Whether the current client's player has night vision (attribute bit 0x400000); false without one.
+bool player_has_nightvision();
+// Whether the current client's player sees infrared (attribute bits 0x400020); false without one.
+bool player_can_see_infrared();

@@ -14,3 +14,8 @@ bool player_copy_wand_end(const unit *, vector2d *, vector2d *, float *) { retur
 int32_t player_get_map_start_level() { return 1; }
 void KVT_fix_stuck_player(unit *) {}
 void player_update_buildings() {}
+
+uint32_t player_get_world_id() { return 0; }
+bool player_is_blind() { return false; }
+bool player_has_nightvision() { return false; }
+bool player_can_see_infrared() { return false; }

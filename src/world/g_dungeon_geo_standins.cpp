@@ -1,4 +1,0 @@
-// Stand-in for the terrain sheet's texture coordinates until the world subsystem provides it.
-#include "world/g_dungeon_geo.h"
-
-void env_one_calculate_uvs() {}
