@@ -17,7 +17,7 @@
 #include "ui/g_ui.h"
 #include "world/g_dungeon.h"
 #include "world/g_dungeon_create.h"
-#include "world/g_dungeon_local.h"
+#include "world/world_local.h"
 #include "world/world_light_local.h"
 
 KVT_STATE uint32_t block_texture_id, overlay_texture_id;

@@ -45,3 +45,38 @@ void world_test::fill(uint32_t world, int32_t x0, int32_t y0, int32_t x1, int32_
   for (int32_t y = y0; y < y1; y++)
     for (int32_t x = x0; x < x1; x++) dungeon_init_location(world, x & (irlg_width - 1), y, fore, back, 0, false);
 }
+
+void world_unit_test::SetUp() {
+  world_test::SetUp();
+  if (!unit_hash_table) {
+    ASSERT_TRUE(units_get_memory());
+  }
+  ASSERT_TRUE(init_units());
+  version_upgrade_flags = version_upgrade_flags_data{};
+}
+
+void world_unit_test::TearDown() {
+  for (int32_t i = 0; i < unit_hash_size; i++)
+    if (unit_slot_is_live(i)) unit_free(&unit_hash_table[i]);
+  world_test::TearDown();
+}
+
+unit *world_unit_test::make_unit(int32_t unit_type, uint32_t world, float x, float y) {
+  unit *u = unit_new(unit_type, 0, world);
+  if (u) u->position = vector2d{x, y};
+  return u;
+}
+
+std::vector<unit *> world_unit_test::listed(uint32_t world, int32_t x, int32_t y) {
+  std::vector<unit *> out;
+  for (unit *u = tile(world, x, y).unit_list; u; u = u->dungeon_next) out.push_back(u);
+  return out;
+}
+
+int32_t world_unit_test::times_listed(const unit *u, uint32_t world, int32_t y0, int32_t y1) {
+  int32_t n = 0;
+  for (int32_t y = y0; y < y1; y++)
+    for (const dungeon_location &loc : world_list[world].dungeon[y])
+      for (const unit *v = loc.unit_list; v; v = v->dungeon_next) n += v == u;
+  return n;
+}

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "core/ec_tables.h"
 #include "game/g_game.h"
+#include "units/g_units.h"
 #include "world/g_dungeon.h"
 
 // Tile table of the tests: every row 1..149 has 10 hit points except those named here.
@@ -31,4 +33,17 @@ class world_test : public ::testing::Test {
     return world_list[world].dungeon[y][x & (irlg_width - 1)];
   }
   static tile_definition_data tiles[num_rlg_tiles];
+};
+
+// World tests with units: the unit table emptied before and after every test.
+class world_unit_test : public world_test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // A new unit of the type at a position of a world, not yet placed.
+  static unit *make_unit(int32_t unit_type, uint32_t world, float x, float y);
+  // The units listed on a tile, in list order.
+  static std::vector<unit *> listed(uint32_t world, int32_t x, int32_t y);
+  // How many tile lists of the world's rows y0..y1-1 hold the unit.
+  static int32_t times_listed(const unit *u, uint32_t world, int32_t y0, int32_t y1);
 };

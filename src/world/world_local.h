@@ -1,4 +1,4 @@
-// Helpers shared by the world grid's own source files (not for other folders).
+// Helpers shared by the world folder's own source files (not for other folders).
 #pragma once
 #include "world/g_dungeon.h"
 
