@@ -14,11 +14,13 @@
 #include "gfx/vro_model.h"
 #include "gfx/vro_texture.h"
 #include "player/g_player.h"
-#include "ui/g_ui.h"
 #include "world/g_dungeon.h"
 #include "world/g_dungeon_create.h"
-#include "world/world_local.h"
+#include "world/g_dungeon_dig.h"
+#include "world/g_dungeon_query.h"
+#include "world/g_dungeon_select.h"
 #include "world/world_light_local.h"
+#include "world/world_local.h"
 
 KVT_STATE uint32_t block_texture_id, overlay_texture_id;
 KVT_STATE uint32_t block_material, overlay_material;
@@ -78,34 +80,6 @@ void log_too_many_rows(int32_t row_index) {
 }
 
 uint32_t current_client() { return world_light_current_client(); }
-
-// Hit points left of a layer in percent; 100 when the layer has none.
-int32_t tile_hp_percent(const dungeon_location &loc, int32_t layer) {
-  if (loc.max_hp[layer] == 0) return 100;
-  return loc.hp[layer] * 100 / loc.max_hp[layer];
-}
-
-// Whether the highlight at a tile shows a valid choice: a cell refused by the selection check is not.
-bool selection_okay(const dungeon_location &loc) { return (loc.flags & dbits_select_refused) == 0; }
-
-uint32_t tile_map_colour(const dungeon_location &loc) {
-  if (loc.prop > 0 && loc.prop < num_prop_definitions && prop_definitions) return prop_definitions[loc.prop].map_color;
-  const int32_t fore = loc.tile[tile_layer_fore], back = loc.tile[tile_layer_back];
-  if (fore != 0) return is_block_id(fore) ? tile_definitions[fore].map_color : 0;
-  if (back != 0) return is_block_id(back) ? tile_definitions[back].map_color_half : 0;
-  const int32_t farback = loc.tile[tile_layer_farback];
-  if (tile_definitions && farback >= 0 && farback < num_rlg_tiles && farback < num_tile_definitions)
-    return tile_definitions[farback].map_color_quarter;
-  return 0;
-}
-
-// Puts a lit tile on the current client's map once (the map keeps tiles under a permanent icon).
-void map_lit_tile(uint32_t world_id, int32_t x, int32_t y) {
-  dungeon_location &loc = at(world_id, x, y);
-  if (loc.flags & (dbits_map_icon | dbits_mapped)) return;
-  if ((loc.light & 0xFFu) == 0) return;
-  if (ui_map_plot(world_id, x & (irlg_width - 1), y, tile_map_colour(loc))) loc.flags |= dbits_mapped;
-}
 
 uint32_t tinted(const uint32_t tint[3], int32_t level) {
   return black | (tint[0] * (uint32_t)level / 255u) << 16 | (tint[1] * (uint32_t)level / 255u) << 8 |
@@ -198,8 +172,8 @@ int32_t decoration_prop(uint32_t world_id, const dungeon_location &loc) {
   return -1;
 }
 
-void crack_overlay(const dungeon_location &loc, int32_t layer, float x, float yt, float z) {
-  const int32_t p = tile_hp_percent(loc, layer);
+void crack_overlay(uint32_t world_id, int32_t cx, int32_t y, int32_t layer, float x, float yt, float z) {
+  const int32_t p = dungeon_get_tile_hp_percent(world_id, cx, y, layer);
   if (p == 100) return;
   int32_t crack = (400 - 4 * p) / 100;
   if (crack > max_crack_prop) crack = max_crack_prop;
@@ -236,24 +210,30 @@ void lit_tile(uint32_t world_id, const dungeon_location &loc, int32_t cx, int32_
   const bool fore_block = is_block_id(fore);
   if (fore_block) {
     if (loc.flags & dbits_select_fore)
-      overlay_block(0, selection_okay(loc) ? prop_select_fore_ok : prop_select_fore_refused, x, yt, 0.0f);
+      overlay_block(0,
+                    dungeon_selection_location_okay(world_id, cx, y) ? prop_select_fore_ok : prop_select_fore_refused,
+                    x, yt, 0.0f);
     create_layered_block(world_id, cx, y, fore, tile_layer_fore, x, yt, yb, 0.0f, true);
-    crack_overlay(loc, tile_layer_fore, x, yt, 0.0f);
+    crack_overlay(world_id, cx, y, tile_layer_fore, x, yt, 0.0f);
     if (loc.dirt_overlay != 0) overlay_block(loc.dirt_overlay_color, loc.dirt_overlay, x, yt, 0.0f);
   }
   calculate_back_layer_colors(world_id, cx, y);
   const int32_t back = loc.tile[tile_layer_back], farback = loc.tile[tile_layer_farback];
   if (is_block_id(back)) {
     if (loc.flags & dbits_select_back) {
-      crack_overlay(loc, tile_layer_back, x, yt, -1.0f);
-      overlay_block(0, selection_okay(loc) ? prop_select_back_ok : prop_select_back_refused, x, yt, 0.0f);
+      crack_overlay(world_id, cx, y, tile_layer_back, x, yt, -1.0f);
+      overlay_block(0,
+                    dungeon_selection_location_okay(world_id, cx, y) ? prop_select_back_ok : prop_select_back_refused,
+                    x, yt, 0.0f);
     }
     create_layered_block(world_id, cx, y, back, tile_layer_back, x, yt, yb, -1.0f, !fore_block);
   } else if (is_block_id(farback)) {
     calculate_back_layer_colors(world_id, cx, y);
     if (loc.flags & dbits_select_farback) {
-      crack_overlay(loc, tile_layer_farback, x, yt, -2.0f);
-      overlay_block(0, selection_okay(loc) ? prop_select_farback_ok : prop_select_farback_refused, x, yt, 0.0f);
+      crack_overlay(world_id, cx, y, tile_layer_farback, x, yt, -2.0f);
+      overlay_block(
+          0, dungeon_selection_location_okay(world_id, cx, y) ? prop_select_farback_ok : prop_select_farback_refused, x,
+          yt, 0.0f);
     }
     create_block(farback, face_front, x, yt, yb, -2.0f);
   } else if (y >= zone_height) {
@@ -420,7 +400,7 @@ void create_row_geometry(uint32_t world_id, int32_t row_index, int32_t y) {
   for (int32_t x = v.ul.x; x <= v.lr.x; x++) {
     const int32_t cx = x & (irlg_width - 1);
     const int32_t sum = calculate_block_colors(world_id, x, y);
-    map_lit_tile(world_id, cx, y);
+    dungeon_set_mapped(world_id, cx, y, false);
     const dungeon_location &loc = at(world_id, cx, y);
     if (sum == 0) {
       dark_tile(world_id, loc, cx, y, (float)x, yt, yb);
@@ -458,7 +438,7 @@ int32_t calculate_block_colors(uint32_t world_id, int32_t x, int32_t y) {
     block_light.levels[4 + k] = block_light.levels[k] >> (occluded ? 2 : 1);
   }
   if (row_in_world(y) && (flags & dbits_select_fore)) {
-    const uint32_t *tint = selection_okay(at(world_id, x, y)) ? tint_ok : tint_refused;
+    const uint32_t *tint = dungeon_selection_location_okay(world_id, x, y) ? tint_ok : tint_refused;
     for (int32_t i = 0; i < 8; i++) {
       if (i < 4) block_light.overlay_colours[i] = convert_light_to_color(block_light.levels[i]);
       if (block_light.levels[i] + selection_brighten < 255)

@@ -11,6 +11,7 @@
 #include "world/g_dungeon_create.h"
 #include "world/g_dungeon_geo.h"
 #include "world/g_dungeon_light.h"
+#include "world/g_dungeon_select.h"
 
 namespace {
 
@@ -163,11 +164,12 @@ TEST_F(Mesh, CornerColoursAverageColouredLightNightVisionAndSelection) {
   EXPECT_EQ(block_light.colours[5], 0xFF003200u);
 
   tile(world_main, col_x, row_y).flags = dbits_select_fore;
+  dig_selection_active[0] = true;
   calculate_block_colors(world_main, col_x, row_y);
   EXPECT_EQ(block_light.levels[0], 132);  // brightened by 32
   EXPECT_EQ(block_light.colours[0], 0xFF336267u);
   EXPECT_EQ(block_light.overlay_colours[0], 0xFF646464u);
-  tile(world_main, col_x, row_y).flags = dbits_select_fore | dbits_select_refused;
+  dig_selection_active[0] = false;
   calculate_block_colors(world_main, col_x, row_y);
   EXPECT_EQ(block_light.colours[0], 0xFF673333u);
 
