@@ -60,4 +60,6 @@ target_link_options(world_create_tests PRIVATE
 if(KVT_BENCH)
   add_executable(world_bench ${PROJECT_SOURCE_DIR}/bench/world/world_bench.cpp)
   target_link_libraries(world_bench PRIVATE kvt_game benchmark::benchmark)
+  add_executable(world_view_bench ${PROJECT_SOURCE_DIR}/bench/world/view_bench.cpp)
+  target_link_libraries(world_view_bench PRIVATE kvt_game benchmark::benchmark)
 endif()

@@ -57,10 +57,15 @@ constexpr uint32_t light_white_rgb = 0xFFFFFFu;
 constexpr uint32_t dark_colours[8] = {black, black, black, black, black, black, black, black};
 constexpr float no_uv[4] = {0, 0, 0, 0};
 
-inline dungeon_location &at(uint32_t world_id, int32_t x, int32_t y) {
+// Small helpers of the per-tile loops stay out of the crash trace's function log.
+#define GEO_LEAF __attribute__((no_instrument_function))
+
+GEO_LEAF inline dungeon_location &at(uint32_t world_id, int32_t x, int32_t y) {
   return world_list[world_id].dungeon[y][x & (irlg_width - 1)];
 }
-inline bool row_in_world(int32_t y) { return y >= 0 && y < irlg_height; }
+GEO_LEAF inline bool row_in_world(int32_t y) { return y >= 0 && y < irlg_height; }
+// The grey of a level already known to lie in 0..255.
+GEO_LEAF inline uint32_t grey(int32_t level) { return black | (uint32_t)level * 0x010101u; }
 
 // A tile id that names a loaded tile row (1..149): generator codes and ids past the table are none.
 inline bool is_block_id(int32_t id) {
@@ -86,10 +91,9 @@ uint32_t tinted(const uint32_t tint[3], int32_t level) {
          (tint[2] * (uint32_t)level / 255u);
 }
 
-uint32_t layer_colour(int32_t level, int32_t corner) {
-  if (config.quality_lighting == coloured_quality)
-    return convert_colored_light_to_color(level, block_light.corner_colours[corner]);
-  return convert_light_to_color(level);
+GEO_LEAF inline uint32_t layer_colour(bool coloured, int32_t level, int32_t corner) {
+  if (coloured) return convert_colored_light_to_color(level, block_light.corner_colours[corner]);
+  return grey(level);
 }
 
 // Whether the front face splits along the top-right to bottom-left diagonal.
@@ -257,7 +261,7 @@ void flush_row(int32_t row_index) {
                                    overlay_row_indicies);
 }
 
-void sample_tile_light(uint32_t world_id, int32_t x, int32_t y, int32_t *level, uint32_t *colour) {
+GEO_LEAF void sample_tile_light(uint32_t world_id, int32_t x, int32_t y, int32_t *level, uint32_t *colour) {
   const bool coloured = config.quality_lighting == coloured_quality;
   if (y < 0) {
     *level = 255;
@@ -272,7 +276,7 @@ void sample_tile_light(uint32_t world_id, int32_t x, int32_t y, int32_t *level, 
   }
 }
 
-uint32_t average_colour(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+GEO_LEAF uint32_t average_colour(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
   uint32_t out = 0;
   for (int shift = 0; shift <= 16; shift += 8) {
     const uint32_t sum = ((a >> shift) & 0xFF) + ((b >> shift) & 0xFF) + ((c >> shift) & 0xFF) + ((d >> shift) & 0xFF);
@@ -426,11 +430,13 @@ int32_t calculate_block_colors(uint32_t world_id, int32_t x, int32_t y) {
       sum += level[r][c];
     }
   // Corner k takes the 2 x 2 tiles whose upper-left one is (k & 1, k >> 1) in the 3 x 3 sample.
+  const bool coloured = config.quality_lighting == coloured_quality;
   for (int32_t k = 0; k < 4; k++) {
     const int32_t r = k >> 1, c = k & 1;
     block_light.levels[k] = (level[r][c] + level[r][c + 1] + level[r + 1][c] + level[r + 1][c + 1]) / 4;
     block_light.corner_colours[k] =
-        average_colour(colour[r][c], colour[r][c + 1], colour[r + 1][c], colour[r + 1][c + 1]);
+        coloured ? average_colour(colour[r][c], colour[r][c + 1], colour[r + 1][c], colour[r + 1][c + 1])
+                 : light_white_rgb;
   }
   const uint32_t flags = row_in_world(y) ? at(world_id, x, y).flags : 0;
   for (int32_t k = 0; k < 4; k++) {
@@ -440,7 +446,7 @@ int32_t calculate_block_colors(uint32_t world_id, int32_t x, int32_t y) {
   if (row_in_world(y) && (flags & dbits_select_fore)) {
     const uint32_t *tint = dungeon_selection_location_okay(world_id, x, y) ? tint_ok : tint_refused;
     for (int32_t i = 0; i < 8; i++) {
-      if (i < 4) block_light.overlay_colours[i] = convert_light_to_color(block_light.levels[i]);
+      if (i < 4) block_light.overlay_colours[i] = grey(block_light.levels[i]);
       if (block_light.levels[i] + selection_brighten < 255)
         block_light.levels[i] += selection_brighten;
       else
@@ -452,22 +458,23 @@ int32_t calculate_block_colors(uint32_t world_id, int32_t x, int32_t y) {
   const bool night = row_in_world(y) && (flags & dbits_night_vision);
   for (int32_t i = 0; i < 8; i++)
     block_light.colours[i] =
-        night ? convert_light_to_nightvision_color(block_light.levels[i]) : layer_colour(block_light.levels[i], i & 3);
+        night ? black | (uint32_t)block_light.levels[i] << 8 : layer_colour(coloured, block_light.levels[i], i & 3);
   std::memcpy(block_light.overlay_colours, block_light.colours, sizeof block_light.overlay_colours);
   return sum;
 }
 
 void calculate_back_layer_colors(uint32_t world_id, int32_t x, int32_t y) {
   const uint32_t flags = row_in_world(y) && world_id < num_worlds && world_list ? at(world_id, x, y).flags : 0;
+  const bool coloured = config.quality_lighting == coloured_quality;
   for (int32_t i = 0; i < 4; i++) {
     block_light.levels[i] = block_light.levels[4 + i];
-    block_light.colours[i] = layer_colour(block_light.levels[i], i);
+    block_light.colours[i] = layer_colour(coloured, block_light.levels[i], i);
   }
   for (int32_t i = 0; i < 4; i++) {
     const int32_t factor = (flags & (1u << i)) ? 70 : 35;
     int32_t &back = block_light.levels[4 + i];
     back = back - back * factor / 100;
-    block_light.colours[4 + i] = layer_colour(back, i);
+    block_light.colours[4 + i] = layer_colour(coloured, back, i);
   }
 }
 
@@ -588,13 +595,13 @@ void overlay_block(uint32_t tint, int32_t p, float x, float y, float z) {
 
 // ---- staging lists ---------------------------------------------------------------------------------------------
 
-void add_block_vert(float x, float y, float z, float u, float v, uint32_t colour) {
+GEO_LEAF void add_block_vert(float x, float y, float z, float u, float v, uint32_t colour) {
   if (!KVT_ASSERT_TEXT(block_row_num_verts < max_verts_per_row, "block_row_num_verts < max_verts_per_row")) return;
   block_row_verts[block_row_num_verts++] = block_vertex{x, y, z, u, v, colour};
 }
 
 // A triangle naming a vertex that was dropped is dropped too.
-void add_block_indexed_tri(int32_t a, int32_t b, int32_t c) {
+GEO_LEAF void add_block_indexed_tri(int32_t a, int32_t b, int32_t c) {
   if (!KVT_ASSERT_TEXT(block_row_num_indicies < max_indicies_per_row - 3,
                        "block_row_num_indicies < max_indicies_per_row - 3"))
     return;
@@ -604,14 +611,14 @@ void add_block_indexed_tri(int32_t a, int32_t b, int32_t c) {
   block_row_indicies[block_row_num_indicies++] = (uint16_t)c;
 }
 
-void add_overlay_vert(float x, float y, float z, float u, float v, uint32_t colour) {
+GEO_LEAF void add_overlay_vert(float x, float y, float z, float u, float v, uint32_t colour) {
   if (!KVT_ASSERT_TEXT(overlay_row_num_verts < max_overlay_verts_per_row,
                        "overlay_row_num_verts < max_overlay_verts_per_row"))
     return;
   overlay_row_verts[overlay_row_num_verts++] = overlay_vertex{x, y, z, u, v, 1.0f, colour};
 }
 
-void add_overlay_indexed_tri(int32_t a, int32_t b, int32_t c) {
+GEO_LEAF void add_overlay_indexed_tri(int32_t a, int32_t b, int32_t c) {
   if (!KVT_ASSERT_TEXT(overlay_row_num_indicies < max_overlay_indicies_per_row - 3,
                        "overlay_row_num_indicies < max_overlay_indicies_per_row - 3"))
     return;
