@@ -188,22 +188,25 @@ int32_t layer_id(uint32_t world_id, int32_t x, int32_t y, int32_t layer) {
   return row_in_world(y) ? at(world_id, x, y).tile[layer] : 0;
 }
 
+// Whether a layer id holds ground (1..149); empty cells and generator codes do not.
+GEO_LEAF inline bool holds_ground(int32_t id) { return id > 0 && id < num_rlg_tiles; }
+
 // Faces of a dark block towards empty neighbours of its layer; rows outside the world count as empty.
 uint32_t dark_faces(uint32_t world_id, int32_t cx, int32_t y, int32_t layer) {
   uint32_t faces = face_front;
-  if (layer_id(world_id, cx - 1, y, layer) == 0) faces |= face_left;
-  if (layer_id(world_id, cx + 1, y, layer) == 0) faces |= face_right;
-  if (layer_id(world_id, cx, y - 1, layer) == 0) faces |= face_top;
-  if (layer_id(world_id, cx, y + 1, layer) == 0) faces |= face_bottom;
+  if (!holds_ground(layer_id(world_id, cx - 1, y, layer))) faces |= face_left;
+  if (!holds_ground(layer_id(world_id, cx + 1, y, layer))) faces |= face_right;
+  if (!holds_ground(layer_id(world_id, cx, y - 1, layer))) faces |= face_top;
+  if (!holds_ground(layer_id(world_id, cx, y + 1, layer))) faces |= face_bottom;
   return faces;
 }
 
 void dark_tile(uint32_t world_id, const dungeon_location &loc, int32_t cx, int32_t y, float x, float yt, float yb) {
-  if (loc.tile[tile_layer_fore] != 0)
+  if (holds_ground(loc.tile[tile_layer_fore]))
     create_dark_block(dark_faces(world_id, cx, y, tile_layer_fore), x, yt, yb, 0.0f);
-  else if (loc.tile[tile_layer_back] != 0)
+  else if (holds_ground(loc.tile[tile_layer_back]))
     create_dark_block(dark_faces(world_id, cx, y, tile_layer_back), x, yt, yb, -1.0f);
-  else if (loc.tile[tile_layer_farback] != 0)
+  else if (holds_ground(loc.tile[tile_layer_farback]))
     create_dark_block(face_front, x, yt, yb, -2.0f);
 }
 

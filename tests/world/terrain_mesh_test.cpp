@@ -270,6 +270,12 @@ TEST_F(Mesh, CodesLeftInTheWorldDrawAsEmptyCellsWithoutReports) {
   EXPECT_EQ(log, "");
   ASSERT_EQ(block_row_num_verts, 20);  // only the background block, with its front
   EXPECT_EQ(bv(0).z, -0.5f);
+  // In the dark alike: the code draws no black block, the background behind it does.
+  set_light(world_main, 40, 60, 0);
+  build_row(col_x, col_x + 1);
+  ASSERT_EQ(block_row_num_verts, 20);  // all five faces: the code on its right counts as open
+  EXPECT_EQ(bv(0).z, -0.5f);
+  EXPECT_EQ(bv(0).colour, 0xFF000000u);
 }
 
 TEST_F(Mesh, TheSheetTakesOneCellPerAlternateOfTheLoadedTexturesOnly) {
