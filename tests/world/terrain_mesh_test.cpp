@@ -227,12 +227,15 @@ TEST_F(Mesh, RowsAboveTheWorldAreCloudsAndTheBlindSeeNoTerrain) {
   // Blind: every row model is empty, the column table is filled all the same.
   doubles().blind = true;
   view_columns[0][(-3) & 511].identity = 1;
+  view_columns[0][100].identity = 1;
   set_view(-3, 40, 3, 45);
   dungeon_draw_rows();
   for (const dungeon_row_model &m : dungeon_row_models) EXPECT_EQ(models[m.model_ids[0]].num_vertices, 0);
   EXPECT_EQ(view_columns[0][509].identity, 0);
   EXPECT_EQ(view_columns[0][509].view_x, -3.0f);
   EXPECT_EQ(view_columns[0][3].view_x, 3.0f);
+  EXPECT_EQ(dungeon_wrap_view_x(509.25f), -2.75f);  // column 509 is shown left of column 0
+  EXPECT_EQ(dungeon_wrap_view_x(100.5f), 100.5f);   // a column this view never placed
 }
 
 TEST_F(Mesh, DrawingMapsLitTilesOnceAndReportsTooManyRows) {
