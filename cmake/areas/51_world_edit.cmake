@@ -42,6 +42,13 @@ target_link_options(world_edit_tests PRIVATE
   "LINKER:--wrap=_Z4dustjPK8vector2dijbi"
   "LINKER:--wrap=_Z14mark_objectiveP4unitiii"
   "LINKER:--wrap=_Z20item_get_block_classj"
+  "LINKER:--wrap=_Z21player_is_any_placingPK4unit"
+  "LINKER:--wrap=_Z19player_update_placeP4unitjb"
   "LINKER:--wrap=_Z17vro_view_to_worldj9ivector2dP8vector3d"
   "LINKER:--wrap=_Z31dungeon_aabb_collide_with_unitsjPK3boxjjP16collision_resultb"
   "LINKER:--wrap=_Z26floating_damage_number_addjfffjiii")
+
+if(KVT_BENCH)
+  add_executable(world_edit_bench ${PROJECT_SOURCE_DIR}/bench/world/world_edit_bench.cpp)
+  target_link_libraries(world_edit_bench PRIVATE kvt_game benchmark::benchmark)
+endif()

@@ -36,3 +36,5 @@ bool player_add_inventory_item(uint32_t item_id, bool flag_a, bool flag_b);
 void item_attempt_reset_delete(unit *item);
 // Frees every item flagged for deletion.
 void destroy_items();
+// Uses up one of the hotbar item in hand (the placed object, block or blueprint).
+void player_use_hotbar_selected();

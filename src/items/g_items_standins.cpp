@@ -19,3 +19,4 @@ bool player_has_inventory_space(int32_t, int32_t) { return false; }
 bool player_add_inventory_item(uint32_t, bool, bool) { return false; }
 void item_attempt_reset_delete(unit *) {}
 void destroy_items() {}
+void player_use_hotbar_selected() {}

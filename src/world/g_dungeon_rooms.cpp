@@ -65,7 +65,7 @@ uint32_t place_room_chest(const dungeon_room &room) {
 bool chest_has_floor(uint32_t world_id, ivector2d c) {
   for (int32_t dx = 1; dx >= -1; dx--) {
     const dungeon_location *t = dungeon_tile(world_id, c.x + dx, c.y + 1);
-    if (t && ((t->flags & dbits_platforms) || t->tile[tile_layer_fore] != rlg_tile_empty)) return true;
+    if (t && ((t->flags & dbits_platforms) || tile_id_is_block(t->tile[tile_layer_fore]))) return true;
   }
   return false;
 }
@@ -94,13 +94,13 @@ bool corruption_box_free(int32_t x, int32_t y) {
   return true;
 }
 
-bool monster_of_class_in(unit *list, int32_t monster_class) {
+unit *monster_of_class_in(unit *list, int32_t monster_class) {
   int32_t walked = 0;
   for (unit *u = list; u; u = u->type_next) {
-    if (!KVT_ASSERT_TEXT(walked++ < max_units, "monster list ends")) return false;
-    if (u->unit_class == monster_class) return true;
+    if (!KVT_ASSERT_TEXT(walked++ < max_units, "monster list ends")) return nullptr;
+    if (u->unit_class == monster_class) return u;
   }
-  return false;
+  return nullptr;
 }
 
 bool npc_of_class_exists(int32_t npc_class) {
@@ -141,9 +141,9 @@ void spawn_corruption_npc() {
   npc_spawn(world_main, &position, npc_class_corruption);
 }
 
-bool create_corruption_monster(const vector2d &position) {
-  monster_create(monster_class_corruption, world_main, &position, -1, corruption_spawn_level);
-  return true;
+unit *create_corruption_monster(const vector2d &position) {
+  const uint32_t id = monster_create(monster_class_corruption, world_main, &position, -1, corruption_spawn_level);
+  return id == invalid_id ? nullptr : unit_from_id(id);
 }
 
 // Rescans the band from the centre column: the outermost corrupted columns, corrupting the
@@ -241,6 +241,11 @@ uint32_t dungeon_get_room_id(uint32_t world_id, int32_t x, int32_t y) {
   return t ? t->room_id : invalid_id;
 }
 
+uint32_t dungeon_room_get_world_id(uint32_t room_id) {
+  if (!room_ok(room_id)) return 0;
+  return dungeon_rooms[room_id].world;
+}
+
 ibox *dungeon_get_room_bounds(uint32_t room_id) {
   if (!room_ok(room_id)) return nullptr;
   return &dungeon_rooms[room_id].bounds;
@@ -273,26 +278,28 @@ void dungeon_start_corruption() {
   spawn_corruption_npc();
 }
 
-bool dungeon_spawn_corruption_monster() {
-  if (!dungeon_world_ok(world_main)) return false;
+unit *dungeon_spawn_corruption_monster() {
+  if (!dungeon_world_ok(world_main)) return nullptr;
   const int32_t c = corruption_spawn_location.x;
   const int32_t y = dungeon_get_column_ground(world_main, c & (irlg_width - 1), tile_layer_fore);
-  if (num_local_players > 1 && (monster_of_class_in(monster_active_list, monster_class_corruption) ||
-                                monster_of_class_in(monster_inactive_list, monster_class_corruption)))
-    return true;
+  if (num_local_players > 1) {
+    unit *existing = monster_of_class_in(monster_active_list, monster_class_corruption);
+    if (!existing) existing = monster_of_class_in(monster_inactive_list, monster_class_corruption);
+    if (existing) return existing;
+  }
   const float bottom = (float)y + 1.0f;
   if (corruption_box_free(c, y)) return create_corruption_monster(vector2d{(float)c, bottom - 0.0001f});
   picker_size = 0;
   const int32_t first = (corruption_left - 2) & (irlg_width - 1), end = (corruption_right + 2) & (irlg_width - 1);
   for (int32_t k = first; k != end; k = (k + 1) & (irlg_width - 1)) picker_add(k);
-  if (picker_size == 0) return false;
+  if (picker_size == 0) return nullptr;
   for (int32_t tries = 0; tries < max_corruption_monster_tries; tries++) {
     const int32_t k = picker_choose();
     const int32_t ground = dungeon_get_column_ground(world_main, k, tile_layer_fore);
     if (corruption_box_free(k, ground)) return create_corruption_monster(dungeon_standing_position(k, ground));
   }
   KVT_ASSERT_TEXT(false, "corruption monster spot found");
-  return false;
+  return nullptr;
 }
 
 void dungeon_update_corruption() {

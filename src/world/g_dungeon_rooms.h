@@ -11,6 +11,8 @@
 #include "core/ec_types.h"
 #include "world/world_defs.h"
 
+struct unit;
+
 // corruption_state: 0 after world creation, 2 once started; saved values 0..corrupt_state_stop
 // are accepted on load and every value but 2 behaves like 0.
 constexpr int32_t corruption_state_started = 2;
@@ -38,6 +40,8 @@ bool dungeon_scroll_room_location(uint32_t world_id, const vector2d *position);
 uint32_t dungeon_get_room_id(uint32_t world_id, int32_t x, int32_t y);
 // The bounds of a room, or null (reported) for an id outside the table.
 ibox *dungeon_get_room_bounds(uint32_t room_id);
+// The world of a room (reported, 0 for an id outside the table).
+uint32_t dungeon_room_get_world_id(uint32_t room_id);
 // The portal location of a portal world (0, 1) and zone, or null (reported).
 ivector2d *dungeon_get_portal_location(uint32_t world_id, int32_t zone);
 
@@ -45,7 +49,8 @@ ivector2d *dungeon_get_portal_location(uint32_t world_id, int32_t zone);
 bool dungeon_column_is_corrupted(int32_t x);
 // Starts the corruption: its quest objective, the started state and the corruption NPC.
 void dungeon_start_corruption();
-// Makes sure the corruption monster exists; false when no spot was found for it.
-bool dungeon_spawn_corruption_monster();
+// Makes sure the corruption monster exists: the one found (with two local players) or made; null
+// when none was found or made.
+unit *dungeon_spawn_corruption_monster();
 // One world step of the corruption band.
 void dungeon_update_corruption();

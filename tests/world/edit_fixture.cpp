@@ -124,6 +124,10 @@ void __wrap__Z4dustjPK8vector2dijbi(uint32_t world, const vector2d *p, int32_t c
 void __wrap__Z14mark_objectiveP4unitiii(unit *player, int32_t quest, int32_t objective, int32_t mask) {
   record("mark_objective", quest, objective, mask, {0, 0}, player);
 }
+bool __wrap__Z21player_is_any_placingPK4unit(const unit *) { return edit && edit->placing; }
+void __wrap__Z19player_update_placeP4unitjb(unit *player, uint32_t keys, bool forced) {
+  record("player_update_place", (int32_t)keys, forced, 0, {0, 0}, player);
+}
 int32_t __wrap__Z20item_get_block_classj(uint32_t) { return edit ? edit->block_class : -1; }
 void __wrap__Z17vro_view_to_worldj9ivector2dP8vector3d(uint32_t, ivector2d, vector3d *w) {
   if (edit) *w = vector3d{edit->cursor_world.x, edit->cursor_world.y, 0.0f};

@@ -26,6 +26,7 @@ struct edit_world {
   int32_t block_class = -1;     // what item_get_block_class answers
   std::vector<box> blocking;    // boxes of units in the way of the box query
   bool map_takes = true;        // what ui_map_plot answers
+  bool placing = false;         // what player_is_any_placing answers
 
   // The calls of one function, in order.
   std::vector<recorded_call> of(const std::string &what) const;

@@ -2,6 +2,7 @@
 #include "core/ec_config.h"
 #include "core/gdi_main.h"
 #include "edit_fixture.h"
+#include "monsters/g_monsters.h"
 #include "support/assert_log.h"
 #include "units/g_client.h"
 #include "world/g_dungeon_create.h"
@@ -345,7 +346,7 @@ TEST_F(corruption_test, starting_the_corruption) {
 
 TEST_F(corruption_test, the_corruption_monster_appears_at_its_column_or_in_the_band) {
   corruption_spawn_location = ivector2d{150, 0};
-  EXPECT_TRUE(dungeon_spawn_corruption_monster());
+  dungeon_spawn_corruption_monster();
   ASSERT_EQ(edit->of("monster_create").size(), 1u);
   EXPECT_EQ(edit->of("monster_create")[0].a, monster_class_corruption);
   EXPECT_FLOAT_EQ(edit->of("monster_create")[0].position.x, 150.0f);  // the column itself
@@ -356,11 +357,21 @@ TEST_F(corruption_test, the_corruption_monster_appears_at_its_column_or_in_the_b
   corruption_left = 300;
   corruption_right = 301;
   edit->calls.clear();
-  EXPECT_TRUE(dungeon_spawn_corruption_monster());
+  dungeon_spawn_corruption_monster();
   ASSERT_EQ(edit->of("monster_create").size(), 1u);
   const float x = edit->of("monster_create")[0].position.x;
   EXPECT_GE(x, 298.5f);
   EXPECT_LE(x, 302.5f);
+  // With two local players an existing corruption monster is kept.
+  unit *existing = make_unit(unit_type_monster, 0, 10.5f, 9.0f);
+  existing->unit_class = monster_class_corruption;
+  monster_inactive_list = existing;
+  num_local_players = 2;
+  edit->calls.clear();
+  EXPECT_EQ(dungeon_spawn_corruption_monster(), existing);
+  EXPECT_TRUE(edit->of("monster_create").empty());
+  monster_inactive_list = nullptr;
+  num_local_players = 1;
 }
 
 }  // namespace

@@ -270,10 +270,15 @@ TEST_F(select_test, tilling_selection_and_the_drawn_highlight) {
   EXPECT_TRUE(dig_selection_active[0]);
   EXPECT_NE(tile(0, 102, 50).flags & dbits_select_fore, 0u);
   EXPECT_TRUE(dungeon_selection_location_okay(0, 102, 50));
+  EXPECT_TRUE(dungeon_block_till_selected(0));
+  EXPECT_EQ(tile(0, 102, 50).tile[0], test_tile_dirt);
+  fill(0, 102, 50, 103, 51, 68);
   edit->blocking.push_back(box{102.2f, 49.2f, 102.8f, 49.8f});  // something in the cell above
   EXPECT_FALSE(dungeon_block_select_till(player->id));
   EXPECT_FALSE(dig_selection_active[0]);
   EXPECT_FALSE(dungeon_selection_location_okay(0, 102, 50));
+  EXPECT_FALSE(dungeon_block_till_selected(0));
+  EXPECT_EQ(tile(0, 102, 50).tile[0], 68);
   fill(0, 102, 50, 103, 51, 9);  // stone does not till
   edit->blocking.clear();
   EXPECT_FALSE(dungeon_block_select_till(player->id));
@@ -283,6 +288,63 @@ TEST_F(select_test, tilling_selection_and_the_drawn_highlight) {
   tile(0, 102, 50).flags |= dbits_select_refused;
   EXPECT_FALSE(dungeon_selection_location_okay(0, 102, 50));
   blueprint_preview_shown[0] = false;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(select_test, placing_makes_the_preview_real) {
+  edit->block_class = 9;
+  edit->cursor_world = vector2d{103.5f, 49.5f};
+  tile(0, 103, 50).tile[0] = 8;  // ground below the spot
+  dungeon_block_select_place(player->id, 1, 0);
+  ASSERT_TRUE(place_selection.ok[0]);
+  EXPECT_EQ(tile(0, 103, 49).flags & dbits_collide, 0u);  // a preview is no ground yet
+  EXPECT_TRUE(dungeon_block_place_selected(0, player->id, 1));
+  EXPECT_EQ(tile(0, 103, 49).tile[0], 9);
+  EXPECT_EQ(tile(0, 103, 49).flags & (dbits_collide | dbits_selection), dbits_collide);
+  EXPECT_EQ(tile(0, 103, 49).hp[0], 10);
+  EXPECT_EQ(block_preview_saved_tile[0], -1);
+  EXPECT_FALSE(place_selection.ok[0]);
+  dungeon_clear_all_selected();  // nothing to take out: the block stays
+  EXPECT_EQ(tile(0, 103, 49).tile[0], 9);
+  // A spot already filled is refused and nothing is written.
+  EXPECT_FALSE(dungeon_block_place_selected(0, player->id, 1));
+}
+
+TEST_F(select_test, a_preview_over_a_generator_code_gives_the_code_back) {
+  edit->block_class = 9;
+  edit->cursor_world = vector2d{103.5f, 49.5f};
+  dungeon_init_location(0, 103, 49, first_spawn_code + 3, 8, 0, false);  // a code blocks nothing
+  dungeon_block_select_place(player->id, 1, 0);
+  EXPECT_TRUE(place_selection.ok[0]);  // the background behind it supports the block
+  EXPECT_EQ(tile(0, 103, 49).tile[0], 9);
+  EXPECT_EQ(block_preview_saved_tile[0], first_spawn_code + 3);
+  dungeon_clear_all_selected();
+  EXPECT_EQ(tile(0, 103, 49).tile[0], first_spawn_code + 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(select_test, a_save_takes_the_preview_out_and_puts_it_back) {
+  edit->block_class = 9;
+  edit->cursor_world = vector2d{103.5f, 49.5f};
+  tile(0, 103, 50).tile[1] = 8;
+  dungeon_block_select_place(player->id, 1, 1);
+  ASSERT_EQ(tile(0, 103, 49).tile[1], 9);
+  dungeon_selected_prepare_for_save(player);  // not placing: nothing happens
+  EXPECT_EQ(tile(0, 103, 49).tile[1], 9);
+  edit->placing = true;
+  dungeon_selected_prepare_for_save(player);
+  EXPECT_EQ(tile(0, 103, 49).tile[1], 0);     // the saved world holds no preview
+  EXPECT_EQ(block_preview_saved_tile[0], 0);  // the state is kept
+  dungeon_selected_done_with_save(player);
+  ASSERT_EQ(edit->of("player_update_place").size(), 1u);
+  EXPECT_EQ(edit->of("player_update_place")[0].a, 32);  // the background key
+  EXPECT_EQ(edit->of("player_update_place")[0].b, 1);
 }
 
 }  // namespace
