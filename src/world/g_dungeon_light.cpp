@@ -19,8 +19,8 @@
 #include "units/g_collision.h"
 #include "units/g_units.h"
 #include "world/g_dungeon.h"
-#include "world/world_local.h"
 #include "world/world_light_local.h"
+#include "world/world_local.h"
 
 KVT_STATE uint32_t fast_light_grid[fast_light_grid_size][fast_light_grid_size];
 
