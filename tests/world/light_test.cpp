@@ -237,3 +237,34 @@ TEST_F(Light, UnitsAreDrawnTileByTileTallObjectsOnceAndNothingForTheBlind) {
 }
 
 }  // namespace
+
+namespace {
+// Lights that cannot be laid on the scratch grid, or whose centre lies above the world, light
+// nothing and touch nothing outside the world.
+TEST_F(Light, FastLightsThatDoNotFitAreSkipped) {
+  struct row {
+    vector2d centre;
+    float radius;
+    const char *report;  // expected report, or "" for none
+  };
+  const row rows[] = {
+      {{100.5f, 40.5f}, 40.0f, "light box fits fast_light_grid"},
+      {{100.5f, 40.5f}, -2.0f, "ox >= 0"},
+      {{100.5f, -3.5f}, 5.0f, ""},
+  };
+  for (const row &r : rows) {
+    set_light(world_main, 0, 80, 0);
+    const std::string log =
+        logged_asserts([&] { dungeon_apply_fast_light(world_main, &r.centre, r.radius, 200, 0xFFFFFF); });
+    if (*r.report)
+      EXPECT_NE(log.find(r.report), std::string::npos) << r.report;
+    else
+      EXPECT_EQ(log, "");
+    for (int32_t y = 0; y < 80; y++) ASSERT_EQ(level(100, y), 0u) << r.radius << " row " << y;
+  }
+  // The same light just inside the grid's reach is laid.
+  const vector2d centre{100.5f, 40.5f};
+  dungeon_apply_fast_light(world_main, &centre, 31.0f, 200, 0xFFFFFF);
+  EXPECT_EQ(level(100, 40), 200u);
+}
+}  // namespace
