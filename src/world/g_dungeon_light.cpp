@@ -180,7 +180,9 @@ void dungeon_apply_sunlight(uint32_t client_id, uint32_t world_id, int32_t first
   if (!KVT_ASSERT_TEXT(client_id < max_clients, "client_id < max_clients")) return;
   if (!light_world_ok(world_id)) return;
   const ibox v = view_tile_boxes[client_id].box;
-  const int32_t b = environment_get_ambient_light(world_id, (v.ul.y + (v.lr.y - v.ul.y) / 2) / zone_height) & 0xFF;
+  // The sky light fills one byte of the light word.
+  const int32_t b =
+      min_i(max_i(environment_get_ambient_light(world_id, (v.ul.y + (v.lr.y - v.ul.y) / 2) / zone_height), 0), 255);
   for (int32_t x = v.ul.x - sunlight_margin; x <= v.lr.x + sunlight_margin; x++) {
     if (b == 0 || v.ul.y - sunlight_margin >= zone_height)
       dark_column(world_id, x, v.ul.y - sunlight_margin, v.lr.y + sunlight_margin);
