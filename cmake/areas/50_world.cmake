@@ -7,6 +7,8 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_view.cpp
   ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_create.cpp
   ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_spawn.cpp
+  ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_light.cpp
+  ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_geo.cpp
   ${PROJECT_SOURCE_DIR}/src/game/g_loading.cpp)
 
 kvt_add_test(NAME world_tests SOURCES
@@ -16,6 +18,24 @@ kvt_add_test(NAME world_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/world/unit_list_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/world/view_focus_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/world/difficulty_test.cpp)
+
+# Lighting and the terrain mesh, drawn through the graphics engine on the offscreen device. The
+# player, sky, map, object, monster and light-line services are test doubles (wraps of their
+# mangled names).
+kvt_add_test(NAME world_view_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/world/world_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/world/view_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/world/light_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/world/terrain_mesh_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/world/terrain_picture_test.cpp
+  LIBS kvt_pack_writer kvt_rz6)
+target_compile_definitions(world_view_tests PRIVATE KVT_SHADER_DIR="${CMAKE_SOURCE_DIR}/data/shaders/dx11")
+foreach(wrapped _Z19player_get_world_idv _Z15player_is_blindv _Z22player_has_nightvisionv
+        _Z23player_can_see_infraredv _Z29environment_get_ambient_lightji _Z11ui_map_plotjiij
+        _Z21object_is_tall_objectPK4unit _Z11object_drawP4unit _Z11player_drawjiiP4unitbb
+        _Z29monsters_draw_force_draw_listjb _Z26dungeon_light_line_collidejPK8vector2dS1_P16collision_result)
+  target_link_options(world_view_tests PRIVATE "LINKER:--wrap=${wrapped}")
+endforeach()
 
 # World creation runs on a small hand-made generator result: the generator's entries, the
 # monster and object creators and the deletions are wrapped (by mangled name) and recorded.
@@ -40,4 +60,6 @@ target_link_options(world_create_tests PRIVATE
 if(KVT_BENCH)
   add_executable(world_bench ${PROJECT_SOURCE_DIR}/bench/world/world_bench.cpp)
   target_link_libraries(world_bench PRIVATE kvt_game benchmark::benchmark)
+  add_executable(world_view_bench ${PROJECT_SOURCE_DIR}/bench/world/view_bench.cpp)
+  target_link_libraries(world_view_bench PRIVATE kvt_game benchmark::benchmark)
 endif()

@@ -23,6 +23,7 @@
 #include "units/g_units.h"
 #include "world/g_dungeon_create.h"
 #include "world/g_rlg.h"
+#include "world/g_dungeon_geo.h"
 #include "world/g_dungeon_select.h"
 
 void KVT_image_init() {
@@ -63,4 +64,5 @@ void kvt_image_clear(void *p, size_t n) {
     }
     at = stop;
   }
+  dungeon_geo_image_init();        // terrain sheets and materials unset
 }

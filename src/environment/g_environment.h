@@ -19,3 +19,5 @@ void environment_sound_image_init();
 
 // The season of the day clock, 0..3 (the generator's surface grass follows it).
 extern int32_t current_season;
+// The sky light of a world at a zone (row / 320): 0..255.
+int32_t environment_get_ambient_light(uint32_t world_id, int32_t zone);

@@ -41,3 +41,5 @@ extern uint32_t placed_homestone_id;  // unit id of the placed homestone, invali
 void objects_image_init();
 // Whether the object is placed on the floor (the box query's tile-object search skips it).
 bool object_is_floor_placing(const unit *object);
+// Whether the object's row is a tall object (drawn from the tile 12 rows above its own).
+bool object_is_tall_object(const unit *object);

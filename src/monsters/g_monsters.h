@@ -100,3 +100,5 @@ void monster_end_knockback(unit *monster);
 void monster_end_yanked(unit *monster);
 // Every monster that targets the unit stops targeting it.
 void monsters_clear_target(uint32_t unit_id);
+// Draws the monsters of the forced-draw list for the current client.
+void monsters_draw_force_draw_list(uint32_t world_id, bool infrared);

@@ -116,3 +116,9 @@ void player_set_warrior_t_shield_max(unit *player, int32_t amount, int32_t level
 void player_ancient_bone_head(unit *player, bool on);
 // Absorb shield to 0, its two shield particles removed.
 void player_end_absorb_shield(unit *player);
+// Whether the current client's player is blind (status bit 0x20); false (reported) without one.
+bool player_is_blind();
+// Whether the current client's player has night vision (attribute bit 0x400000); false without one.
+bool player_has_nightvision();
+// Whether the current client's player sees infrared (attribute bits 0x400020); false without one.
+bool player_can_see_infrared();

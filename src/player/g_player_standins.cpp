@@ -46,3 +46,6 @@ void player_absorb_shield_heal(unit *) {}
 void player_t_trigger_autofire() {}
 void player_cure_all_status(int32_t) {}
 bool player_calculate_min_max_damage(unit *, int32_t *, int32_t *, int32_t) { return true; }
+bool player_is_blind() { return false; }
+bool player_has_nightvision() { return false; }
+bool player_can_see_infrared() { return false; }
