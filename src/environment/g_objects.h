@@ -30,3 +30,6 @@ void destroy_objects();
 extern uint32_t placed_homestone_id;  // unit id of the placed homestone, invalid_id none
 // Image set-up of the object globals (no homestone).
 void objects_image_init();
+// The drawing depth kept in an object's own data for the smoke of its emitter; 0 (reported
+// "ocd") when the unit holds no object data.
+float object_get_depth(const unit *object);

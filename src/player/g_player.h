@@ -34,3 +34,9 @@ int32_t player_get_map_start_level();
 void KVT_fix_stuck_player(unit *u);
 // Recounts the buildings of each type of the current client's player.
 void player_update_buildings();
+
+struct unit;
+// The current client's player unit; null (reported) without a current client or player.
+unit *player_get_unit();
+// The world (0..2) of the current client's player; 0 (reported) without one.
+uint32_t player_get_world_id();

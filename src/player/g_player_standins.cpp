@@ -14,3 +14,5 @@ bool player_copy_wand_end(const unit *, vector2d *, vector2d *, float *) { retur
 int32_t player_get_map_start_level() { return 1; }
 void KVT_fix_stuck_player(unit *) {}
 void player_update_buildings() {}
+unit *player_get_unit() { return nullptr; }
+uint32_t player_get_world_id() { return 0; }
