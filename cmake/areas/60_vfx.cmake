@@ -5,3 +5,16 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/vfx/g_effects.cpp
   ${PROJECT_SOURCE_DIR}/src/vfx/g_effects_world.cpp
   ${PROJECT_SOURCE_DIR}/src/vfx/g_emitters.cpp)
+
+# The tests choose the local player's world and the view transform through wrapped symbols
+# (mangled names).
+kvt_add_test(NAME vfx_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
+  ${PROJECT_SOURCE_DIR}/tests/vfx/vfx_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/vfx/particles_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/vfx/effects_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/vfx/numbers_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/vfx/emitters_test.cpp)
+target_link_options(vfx_tests PRIVATE
+  "LINKER:--wrap=_Z19player_get_world_idv"
+  "LINKER:--wrap=_Z17vro_world_to_viewjPK8vector3dP8vector2d")
