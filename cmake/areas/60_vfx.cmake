@@ -18,3 +18,13 @@ kvt_add_test(NAME vfx_tests SOURCES
 target_link_options(vfx_tests PRIVATE
   "LINKER:--wrap=_Z19player_get_world_idv"
   "LINKER:--wrap=_Z17vro_world_to_viewjPK8vector3dP8vector2d")
+
+# The picture test draws on the headless device through the graphics tests' fixture.
+kvt_add_test(NAME vfx_picture_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/gfx/gfx_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/vfx/picture_test.cpp
+  LIBS kvt_pack_writer kvt_rz6)
+target_include_directories(vfx_picture_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/gfx)
+target_link_options(vfx_picture_tests PRIVATE "LINKER:--wrap=_Z20__wrap_assert_failedPKcS0_S0_ib"
+                    "LINKER:--wrap=_Z19player_get_world_idv")
+target_compile_definitions(vfx_picture_tests PRIVATE KVT_SHADER_DIR="${CMAKE_SOURCE_DIR}/data/shaders/dx11")
