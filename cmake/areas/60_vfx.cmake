@@ -28,3 +28,9 @@ target_include_directories(vfx_picture_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests
 target_link_options(vfx_picture_tests PRIVATE "LINKER:--wrap=_Z20__wrap_assert_failedPKcS0_S0_ib"
                     "LINKER:--wrap=_Z19player_get_world_idv")
 target_compile_definitions(vfx_picture_tests PRIVATE KVT_SHADER_DIR="${CMAKE_SOURCE_DIR}/data/shaders/dx11")
+
+if(KVT_BENCH)
+  add_executable(vfx_bench ${PROJECT_SOURCE_DIR}/bench/vfx/vfx_bench.cpp)
+  target_link_libraries(vfx_bench PRIVATE kvt_game kvt_pack_writer benchmark::benchmark)
+  target_compile_definitions(vfx_bench PRIVATE KVT_SHADER_DIR="${CMAKE_SOURCE_DIR}/data/shaders/dx11")
+endif()
