@@ -168,7 +168,7 @@ uint32_t constant_particle_item_aura(uint32_t unit_id, uint32_t color) {
 }
 
 void update_constant_particle(int32_t index) {
-  if (!KVT_ASSERT(index >= 0 && index < max_constant_particles)) return;
+  if (!KVT_ASSERT_TEXT(index >= 0 && index < max_constant_particles, "index < max_constant_particles")) return;
   constant_particle_data &c = constant_particles[index];
   if (!KVT_ASSERT_TEXT(c.active, "constant_particles[ index ].active")) return;
   if (!KVT_ASSERT_TEXT(c.unit_id != invalid_id, "constant_particles[ index ].unit_id != invalid_id")) return;
@@ -181,7 +181,7 @@ void update_constant_particle(int32_t index) {
 
 void item_aura_rotate(int32_t index) {
   if (index == (int32_t)invalid_id) return;
-  if (!KVT_ASSERT(index >= 0 && index < max_constant_particles)) return;
+  if (!KVT_ASSERT_TEXT(index >= 0 && index < max_constant_particles, "index < max_constant_particles")) return;
   constant_particle_data &c = constant_particles[index];
   if (!KVT_ASSERT_TEXT(c.active, "constant_particles[index].active")) return;
   if (c.particle_id == invalid_id) return;

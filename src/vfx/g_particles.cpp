@@ -276,12 +276,14 @@ void lightning_create(uint32_t particle_id, const vector2d *start, const vector2
   if (!KVT_ASSERT(particle_id != invalid_id) || !KVT_ASSERT(particle_id < (uint32_t)max_particles)) return;
   if (!KVT_ASSERT_TEXT(start, "start_point") || !KVT_ASSERT_TEXT(end, "end_point")) return;
   particle_data *p = &particles[particle_id];
-  if (!KVT_ASSERT(particles[particle_id].particle_type == particle_type_lightning)) return;
+  if (!KVT_ASSERT_TEXT(p->particle_type == particle_type_lightning,
+                       "particles[ particle_id ].particle_type == particle_type_lightning"))
+    return;
   float dx = end->x - start->x;
   const float dy = end->y - start->y;
   if (fabsf(dx) > 100.0f) dx = dx >= 0.0f ? dx - 512.0f : dx + 512.0f;
   const float l = sqrtf(dx * dx + dy * dy);
-  if (!KVT_ASSERT(l > 0.0f) || !KVT_ASSERT(l <= (float)max_segments)) return;
+  if (!KVT_ASSERT(l > 0.0f) || !KVT_ASSERT_TEXT(l <= (float)max_segments, "l <= ( float )max_segments")) return;
   const int32_t n = whole_segments(l);
   p->num_segments = n;
   p->width = l;
@@ -309,7 +311,10 @@ void lightning_create(uint32_t particle_id, const vector2d *start, const vector2
 void particle_recreate_lightning(uint32_t particle_id, const vector2d *start, const vector2d *end) {
   if (particle_id == invalid_id) return;
   if (!id_in_range(particle_id)) return;
-  if (!KVT_ASSERT(particles[particle_id].particle_type == particle_type_lightning)) return;
+  const particle_data *p = &particles[particle_id];
+  if (!KVT_ASSERT_TEXT(p->particle_type == particle_type_lightning,
+                       "particles[ particle_id ].particle_type == particle_type_lightning"))
+    return;
   if (!KVT_ASSERT_TEXT(start, "start_point") || !KVT_ASSERT_TEXT(end, "end_point")) return;
   lightning_create(particle_id, start, end);
 }
@@ -365,12 +370,16 @@ void particle_update_world(uint32_t particle_id, uint32_t world_id) {
 void particle_update_beam_end(uint32_t particle_id, const vector2d *end) {
   particle_data *p = used_slot(particle_id);
   if (!p || !KVT_ASSERT_TEXT(end, "end_point") || !p->position) return;
-  if (!KVT_ASSERT(particles[particle_id].particle_type != particle_type_plain)) return;
-  if (!KVT_ASSERT(particles[particle_id].particle_type != particle_type_textured)) return;
+  if (!KVT_ASSERT_TEXT(p->particle_type != particle_type_plain,
+                       "particles[ particle_id ].particle_type != particle_type_plain"))
+    return;
+  if (!KVT_ASSERT_TEXT(p->particle_type != particle_type_textured,
+                       "particles[ particle_id ].particle_type != particle_type_textured"))
+    return;
   const float dx = end->x - p->position->x, dy = end->y - p->position->y;
   const float l = sqrtf(dx * dx + dy * dy);
   if (!KVT_ASSERT(l > 0.0f)) return;
-  if (!KVT_ASSERT(particles[particle_id].num_segments >= 1)) return;
+  if (!KVT_ASSERT_TEXT(p->num_segments >= 1, "particles[ particle_id ].num_segments >= 1")) return;
   set_segment_angle(&p->segments[0], kvt_atan2(dy / l, dx / l));
   if (p->particle_type != particle_type_lightning) {
     p->segments[0].length = l;

@@ -170,4 +170,17 @@ TEST_F(numbers_test, world_text_is_centred_on_its_point) {
   num_worldtext_verts = 0;
 }
 
+TEST_F(numbers_test, golden_draw_traces) {
+  unit *item = make_unit(0, 30.5f, 40.0f, unit_type_item);
+  EXPECT_EQ(trace([&] {
+              floating_damage_number(0, &at, 1, invalid_id, 5);  // jitter, then life
+              screen_shake(0, 0.5f, 2);
+              process_screen_shake();  // x, then y
+              constant_particle_item_aura(item->id, 0xFFFFFFFFu);
+              floating_number_at_cursor(8, 3);
+            }),
+            (std::vector<std::string>{"g_effects_world.cpp:31 x2", "g_effects_world.cpp:33 x2",
+                                      "g_effects_world.cpp:30 x1", "g_effects_world.cpp:32 x1"}));
+}
+
 }  // namespace

@@ -39,7 +39,8 @@ TEST_F(particles_test, refused_adds_take_no_slot) {
 TEST_F(particles_test, a_bolt_of_5_7_tiles_has_5_segments_and_makes_8_draws) {
   const vector2d start{100.0f, 50.0f}, end{105.7f, 50.0f};
   uint32_t id = invalid_id;
-  EXPECT_EQ(draws([&] { id = particle_lightning_add(0, &start, &end, 0xFFFFFFFFu); }), 8);
+  EXPECT_EQ(trace([&] { EXPECT_EQ(draws([&] { id = particle_lightning_add(0, &start, &end, 0xFFFFFFFFu); }), 8); }),
+            (std::vector<std::string>{"g_particles.cpp:1 x8"}));
   const particle_data &p = particles[id];
   ASSERT_EQ(p.num_segments, 5);
   EXPECT_NEAR(p.segments[0].length, 1.7f, 1e-5f);
