@@ -2,6 +2,7 @@
 // the wrap seam, refusals), the setters' edge cases, lighting and the vertex lists.
 #include <cmath>
 
+#include "core/ec_splash.h"
 #include "game/g_game.h"
 #include "units/g_client.h"
 #include "vfx/g_particles.h"
@@ -219,6 +220,23 @@ TEST_F(particles_test, vertex_lists_quads_lines_and_the_full_plain_list) {
   update_unwrapped();
   EXPECT_EQ(num_plain_particle_verts, 4);
   particle_remove(quad);
+
+  // A textured sprite: six vertices, two triangles (left top, left bottom, right bottom; left top,
+  // right bottom, right top) with its frame's box of the 8 x 8 sheet.
+  splash_fill_grid_rects(vfx_rects, num_vfx_rects, 8, 8);
+  const uint32_t sprite = particle_textured_add(0, &anchor, 0xFFFFFFFFu, 9);  // cell (1, 1)
+  update_unwrapped();
+  ASSERT_EQ(num_textured_verts, 6);
+  const float u0 = 0.125f, v0 = 0.125f, u1 = 0.25f, v1 = 0.25f;
+  const float expected[6][4] = {{99.5f, 49.5f, u0, v0}, {99.5f, 51.5f, u0, v1},  {101.5f, 51.5f, u1, v1},
+                                {99.5f, 49.5f, u0, v0}, {101.5f, 51.5f, u1, v1}, {101.5f, 49.5f, u1, v0}};
+  for (int i = 0; i < 6; i++) {
+    EXPECT_EQ(textured_particle_verts[i].x, expected[i][0]) << i;
+    EXPECT_EQ(textured_particle_verts[i].y, expected[i][1]) << i;
+    EXPECT_FLOAT_EQ(textured_particle_verts[i].u, expected[i][2]) << i;
+    EXPECT_FLOAT_EQ(textured_particle_verts[i].v, expected[i][3]) << i;
+  }
+  particle_remove(sprite);
 
   // 2048 visible quads fill the list exactly; a further bolt segment is not drawn.
   for (int i = 0; i < max_particles; i++) particle_plain_add(0, &anchor, 0xFFFFFFFFu, 0.1f, 0.1f);
