@@ -340,11 +340,10 @@ void bullet_explode(uint32_t world_id, const vector2d *pos, int32_t count, uint3
   }
 }
 
-void effect_shrinking_sprite(uint32_t world_id, const vector2d *position) {
-  if (!KVT_ASSERT(position)) return;
+void effect_shrinking_sprite(uint32_t world_id, vector2d position) {
   effect_particle_data *e = next_record();
   if (!e) return;
-  fill(e, effect_flag_resize, world_id, *position, vector2d{0.0f, 0.0f}, 0.0f, 30);
+  fill(e, effect_flag_resize, world_id, position, vector2d{0.0f, 0.0f}, 0.0f, 30);
   sizes(e, 3.0f, 0.5f);
   colors(e, white, white);
   keep(e, particle_textured_add(world_id, &e->position, white, texture_ring));
@@ -797,4 +796,15 @@ uint32_t effect_spawn_textured(uint32_t flags, uint32_t world_id, vector2d posit
   if (!keep(e, particle_textured_add(world_id, &e->position, color_start, texture))) return invalid_id;
   particle_set_width_height(e->particle_id, size_start, size_start);
   return index;
+}
+
+bool effect_particle_add(const effect_particle_spawn *spawn) {
+  if (!KVT_ASSERT(spawn)) return false;
+  effect_particle_data *e = next_record();
+  if (!e) return false;
+  *e = effect_particle_data{};
+  fill(e, spawn->flags, spawn->world_id, spawn->position, spawn->velocity, spawn->speed, spawn->life);
+  sizes(e, spawn->start_size, spawn->end_size);
+  colors(e, spawn->colour, spawn->colour);
+  return keep_plain(e, spawn->colour, spawn->start_size, spawn->start_size);
 }

@@ -18,8 +18,8 @@
 #include "core/ec_matrix.h"
 #include "core/ec_strings.h"
 #include "core/ec_types.h"
+#include "vfx/g_particles.h"
 
-constexpr int max_effect_particles = 2048;
 constexpr int max_constant_particles = 64;
 constexpr int max_worldtext_vertices = 12288;
 constexpr int max_floating_damage_numbers = 32;
@@ -67,7 +67,6 @@ struct effect_particle_data {
 };
 
 extern effect_particle_data effect_particles[max_effect_particles];
-extern int32_t num_effect_particles;
 
 extern const uint32_t gore_colors[4];
 extern const uint32_t fire_colors[16];
@@ -78,7 +77,7 @@ extern const uint32_t smoke_colors[16];
 void hit_wall_dust(uint32_t world_id, const vector2d *position, const vector2d *direction);
 // count 0..127 sparks (128 or more is reported).
 void bullet_explode(uint32_t world_id, const vector2d *pos, int32_t count, uint32_t color_start, uint32_t color_end);
-void effect_shrinking_sprite(uint32_t world_id, const vector2d *position);
+void effect_shrinking_sprite(uint32_t world_id, vector2d position);
 // count rising puffs; an extra life above 0 adds 0 .. extra_life - 1 steps to each (flag unread).
 void dust(uint32_t world_id, const vector2d *position, int32_t count, uint32_t color, bool flag, int32_t extra_life);
 void splash(uint32_t world_id, const vector2d *position, int32_t count);
@@ -198,8 +197,11 @@ extern int32_t num_floating_damage_numbers;
 extern uint32_t floating_numbers_last_ticks;
 
 // A rising number of the type in the local player's world; color invalid_id takes the type's.
-void floating_damage_number(uint32_t world_id, const vector2d *position, int32_t fdn_type, uint32_t color,
-                            int32_t value);
+void floating_damage_number(uint32_t world_id, vector2d position, int32_t fdn_type, uint32_t color, int32_t value);
+// The form the world grid fills itself (its own draws, scale and life): a world entry with the
+// type's text, when fewer than 32 live; no draw, no world or configuration test.
+void floating_damage_number_add(uint32_t world_id, float x, float y, float scale, uint32_t color, int32_t life,
+                                int32_t fdn_type, int32_t value);
 // An interface number at the current client's cursor (gold and compost gains).
 void floating_number_at_cursor(int32_t fdn_type, int32_t value);
 uint32_t floating_damage_number_get_color(int32_t fdn_type);
@@ -217,6 +219,9 @@ extern vector2d screen_shake_offset;  // current view offset from screen shake, 
 
 // Starts a shake in the local player's world unless a running one is at least as strong.
 void screen_shake(uint32_t world_id, float magnitude, int32_t length);
+// The inline form of callers that test the configuration and the world themselves: the three
+// values, unless a running shake is at least as strong.
+void screen_shake(float magnitude, int32_t frames, float decay);
 // World step: a new random offset while frames are left, else (0, 0).
 void process_screen_shake();
 

@@ -268,9 +268,8 @@ void floating_damage_number_set_text(int32_t fdn_type, int32_t value) {
   safestring_concat_from_id(text, (uint32_t)row->text_id);
 }
 
-void floating_damage_number(uint32_t world_id, const vector2d *position, int32_t fdn_type, uint32_t color,
-                            int32_t value) {
-  if (!KVT_ASSERT(position)) return;
+void floating_damage_number(uint32_t world_id, vector2d at, int32_t fdn_type, uint32_t color, int32_t value) {
+  const vector2d *position = &at;
   if (world_id != player_get_world_id()) return;
   if (!KVT_ASSERT(fdn_type >= 0) || !KVT_ASSERT(fdn_type < num_fdn_types)) return;
   const float scale = number_scale(fdn_type);
@@ -286,6 +285,21 @@ void floating_damage_number(uint32_t world_id, const vector2d *position, int32_t
   floating_damage_number_set_text(fdn_type, value);
   num_floating_damage_numbers++;
   n.fdn_type = fdn_type;
+}
+
+void floating_damage_number_add(uint32_t world_id, float x, float y, float scale, uint32_t color, int32_t life,
+                                int32_t fdn_type, int32_t value) {
+  (void)world_id;
+  if (num_floating_damage_numbers >= max_floating_damage_numbers) return;
+  floating_damage_number_data &n = floating_damage_numbers[num_floating_damage_numbers];
+  n.in_world = true;
+  n.position = vector2d{x, y};
+  n.scale = scale;
+  n.color = color;
+  n.timer = life;
+  floating_damage_number_set_text(fdn_type, value);
+  n.fdn_type = fdn_type;
+  num_floating_damage_numbers++;
 }
 
 void floating_number_at_cursor(int32_t fdn_type, int32_t value) {
@@ -328,6 +342,13 @@ void screen_shake(uint32_t world_id, float magnitude, int32_t length) {
   screen_shake_magnitude = magnitude;
   screen_shake_frames = length;
   screen_shake_decay = magnitude / (float)length;
+}
+
+void screen_shake(float magnitude, int32_t frames, float decay) {
+  if (screen_shake_frames > 0 && screen_shake_magnitude >= magnitude) return;
+  screen_shake_magnitude = magnitude;
+  screen_shake_frames = frames;
+  screen_shake_decay = decay;
 }
 
 void process_screen_shake() {

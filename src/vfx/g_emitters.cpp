@@ -782,6 +782,10 @@ uint32_t emitter_create(uint32_t unit_id, int32_t emitter_type, vector2d offset,
   return (uint32_t)slot;
 }
 
+uint32_t emitter_create(uint32_t unit_id, int32_t emitter_type, float x_offset, float y_offset, int32_t life) {
+  return emitter_create(unit_id, emitter_type, vector2d{x_offset, y_offset}, life);
+}
+
 void emitter_remove(uint32_t emitter_id) {
   if (emitter_id == invalid_id || !pool_ok()) return;
   if (!KVT_ASSERT(emitter_id < max_emitters)) return;

@@ -51,6 +51,8 @@ void emitters_free();
 // A new emitter of the unit (it emits on the next step); invalid_id for bad arguments, a full
 // pool or a unit that already has 16.
 uint32_t emitter_create(uint32_t unit_id, int32_t emitter_type, vector2d offset, int32_t life);
+// The same with the offset as two numbers (the form the buff and item code use).
+uint32_t emitter_create(uint32_t unit_id, int32_t emitter_type, float x_offset, float y_offset, int32_t life);
 // Removes the emitter from its unit and the active list; invalid_id does nothing.
 void emitter_remove(uint32_t emitter_id);
 // Removes the unit's 16 emitters.

@@ -84,6 +84,30 @@ extern int32_t num_plain_particle_verts, num_plain_particle_indices;
 extern textured_particle_vertex textured_particle_verts[max_particle_vertices];
 extern int32_t num_textured_verts;
 
+// ---- effect particles filled by other subsystems ----------------------------------------------
+// (The effect-particle table itself is the effects module's, vfx/g_effects.h.)
+
+constexpr int max_effect_particles = 2048;
+constexpr uint32_t effect_particle_flag_shrink = 0x0004;  // effect_flag_resize: the size shrinks over the life
+
+extern int32_t num_effect_particles;  // live effect particles, at most max_effect_particles
+
+// The fields a caller gives a new effect particle (the dust under timed tiles); every other field
+// of the record starts at 0.
+struct effect_particle_spawn {
+  uint32_t flags;
+  uint32_t world_id;
+  vector2d position;
+  vector2d velocity;  // the record's direction
+  float speed;
+  int32_t life;  // steps; the life left starts equal
+  float start_size, end_size;
+  uint32_t colour;  // both colours
+};
+// Adds an effect particle with a plain render particle at its position in its start size and
+// colour; false (nothing counted) when no render particle or effect particle slot is free.
+bool effect_particle_add(const effect_particle_spawn *spawn);
+
 // Clears the table (every slot free, count and cursor 0, the clients' due flags) and makes the
 // two models on the effects materials.
 void particles_init();

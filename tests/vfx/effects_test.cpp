@@ -148,6 +148,34 @@ TEST_F(effects_test, a_landed_blood_drop_runs_down_and_fades) {
   EXPECT_EQ(alphas[119], 4u);
 }
 
+TEST_F(effects_test, records_filled_by_other_subsystems_and_the_shrinking_ring) {
+  effect_particle_spawn spawn{};
+  spawn.flags = effect_particle_flag_shrink;
+  spawn.world_id = 0;
+  spawn.position = at;
+  spawn.velocity = vector2d{0.0f, -1.0f};
+  spawn.speed = 0.05f;
+  spawn.life = 2;
+  spawn.start_size = 0.3f;
+  spawn.end_size = 0.05f;
+  spawn.colour = 0xFF808080u;
+  EXPECT_TRUE(effect_particle_add(&spawn));
+  ASSERT_EQ(num_effect_particles, 1);
+  EXPECT_EQ(particles[effect_particles[0].particle_id].width, 0.3f);
+  effect_shrinking_sprite(0, at);
+  ASSERT_EQ(num_effect_particles, 2);
+  EXPECT_EQ(particles[effect_particles[1].particle_id].texture, 1);
+  process_effect_particles();
+  EXPECT_FLOAT_EQ(effect_particles[0].position.y, at.y - 0.05f);
+  EXPECT_FLOAT_EQ(particles[effect_particles[1].particle_id].width, 3.0f);  // resized at full life
+  const uint32_t dust_id = effect_particles[0].particle_id;
+  process_effect_particles();  // size at half life, then gone
+  EXPECT_FLOAT_EQ(particles[dust_id].width, (0.3f - 0.05f) * 0.5f + 0.05f);
+  EXPECT_EQ(num_effect_particles, 1);
+  fill_to(max_effect_particles);
+  EXPECT_FALSE(effect_particle_add(&spawn));
+}
+
 TEST_F(effects_test, blend_and_heal_edge_cases) {
   for (float t : {0.0f, 0.3f, 1.0f}) EXPECT_EQ(effect_blend_color(0x80123456u, 0x80123456u, t), 0x80123456u);
   EXPECT_EQ(effect_blend_color(0xFF000000u, 0xFFFFFFFFu, 1.0f), 0xFFFFFFFFu);

@@ -39,7 +39,7 @@ TEST_F(numbers_test, hidden_numbers_make_no_draw) {
     SCOPED_TRACE(c.name);
     num_floating_damage_numbers = 0;
     config.damage_numbers = c.setting;
-    const int n = draws([&] { floating_damage_number(c.world, &at, c.type, invalid_id, 25); });
+    const int n = draws([&] { floating_damage_number(c.world, at, c.type, invalid_id, 25); });
     EXPECT_EQ(n, c.shown ? 2 : 0);
     ASSERT_EQ(num_floating_damage_numbers, c.shown ? 1 : 0);
     if (!c.shown) continue;
@@ -55,17 +55,17 @@ TEST_F(numbers_test, hidden_numbers_make_no_draw) {
 }
 
 TEST_F(numbers_test, a_word_already_shown_on_the_tile_or_below_is_not_repeated) {
-  floating_damage_number(0, &at, 22, invalid_id, 0);
+  floating_damage_number(0, at, 22, invalid_id, 0);
   const vector2d same{10.2f, 21.3f}, above{10.2f, 19.5f}, far_below{10.2f, 23.0f};
-  floating_damage_number(0, &same, 22, invalid_id, 0);
+  floating_damage_number(0, same, 22, invalid_id, 0);
   EXPECT_EQ(num_floating_damage_numbers, 1);
-  floating_damage_number(0, &above, 22, invalid_id, 0);
-  floating_damage_number(0, &far_below, 22, invalid_id, 0);
+  floating_damage_number(0, above, 22, invalid_id, 0);
+  floating_damage_number(0, far_below, 22, invalid_id, 0);
   EXPECT_EQ(num_floating_damage_numbers, 3);
 }
 
 TEST_F(numbers_test, the_33rd_number_is_dropped_and_numbers_rise_and_expire) {
-  for (int i = 0; i < 33; i++) floating_damage_number(0, &at, 0, 0xFF00FF00u, i);
+  for (int i = 0; i < 33; i++) floating_damage_number(0, at, 0, 0xFF00FF00u, i);
   EXPECT_EQ(num_floating_damage_numbers, 32);
   EXPECT_EQ(floating_damage_numbers[0].color, 0xFF00FF00u);
   EXPECT_EQ(safestring_get_char(&floating_damage_numbers[31].text, 0), u'3');
@@ -94,6 +94,22 @@ TEST_F(numbers_test, number_texts_by_type) {
   EXPECT_EQ(floating_damage_number_get_color(0), 0xFFFFFFFFu);
   EXPECT_EQ(floating_damage_number_get_color(8), 0xFFFEE63Cu);
   EXPECT_EQ(floating_damage_number_get_color(99), 0xFFFFFFFFu);
+}
+
+TEST_F(numbers_test, the_world_grids_own_numbers_and_shakes) {
+  // Entries filled with the caller's own scale and life make no draw; the inline shake keeps a
+  // stronger running one.
+  EXPECT_EQ(draws([] { floating_damage_number_add(0, 5.5f, 6.5f, 0.5f, 0xFF123456u, 70, 7, 0); }), 0);
+  ASSERT_EQ(num_floating_damage_numbers, 1);
+  EXPECT_EQ(floating_damage_numbers[0].timer, 70);
+  EXPECT_EQ(floating_damage_numbers[0].scale, 0.5f);
+  EXPECT_EQ(floating_damage_numbers[0].fdn_type, 7);
+  screen_shake(0, 0.3f, 10);
+  screen_shake(0.02f, 6, 0.02f / 6.0f);
+  EXPECT_EQ(screen_shake_frames, 10);
+  screen_shake(0.5f, 6, 0.1f);
+  EXPECT_EQ(screen_shake_frames, 6);
+  EXPECT_EQ(screen_shake_decay, 0.1f);
 }
 
 TEST_F(numbers_test, the_stronger_shake_wins_and_an_unshown_one_makes_no_draw) {
@@ -173,7 +189,7 @@ TEST_F(numbers_test, world_text_is_centred_on_its_point) {
 TEST_F(numbers_test, golden_draw_traces) {
   unit *item = make_unit(0, 30.5f, 40.0f, unit_type_item);
   EXPECT_EQ(trace([&] {
-              floating_damage_number(0, &at, 1, invalid_id, 5);  // jitter, then life
+              floating_damage_number(0, at, 1, invalid_id, 5);  // jitter, then life
               screen_shake(0, 0.5f, 2);
               process_screen_shake();  // x, then y
               constant_particle_item_aura(item->id, 0xFFFFFFFFu);
