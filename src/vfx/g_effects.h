@@ -231,5 +231,6 @@ void process_screen_shake();
 // and model.
 void effects_init();
 void effects_free();
-// Unsets the effects' and render particles' graphics ids (called by KVT_image_init).
+// Unsets the effects' and render particles' graphics ids and frees every render-particle slot
+// (called by KVT_image_init).
 void vfx_image_init();

@@ -389,4 +389,6 @@ void effects_free() {
 void vfx_image_init() {
   effects_material_id = effects_model_id = invalid_id;
   particle_plain_model_id = particle_textured_model_id = invalid_id;
+  for (particle_data &p : particles) p.particle_type = particle_type_free;  // usable before the first game
+  for (constant_particle_data &c : constant_particles) c.unit_id = c.particle_id = invalid_id;
 }
