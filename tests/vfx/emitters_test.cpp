@@ -144,6 +144,48 @@ TEST_F(emitters_test, every_type_emits_the_same_way_from_the_same_seed) {
   }
 }
 
+// A busy scene run twice from one seed: fire, smoke, orbiting lights, sparks and gore on a floor,
+// emitters with their rates. The effect records (but for the render particles' addresses) and the
+// random source end the same, step for step.
+TEST_F(emitters_test, a_busy_scene_runs_the_same_twice) {
+  solid(0, 0, 60, 512, 61);
+  owner->position = vector2d{100.5f, 59.99f};
+  const int32_t types[] = {0, 1, 2, 9, 11, 18, 22, 28, 33, 43, 44, 47, 48};
+  for (int32_t t : types) rows[t].rate = 3;
+  auto run = [&](std::vector<uint32_t> *state) {
+    KVT_native_set_seed(4242u);
+    for (particle_data &p : particles) p.particle_type = particle_type_free;
+    num_particles = particle_cursor = 0;
+    std::memset(effect_particles, 0, sizeof(effect_particles));
+    num_effect_particles = 0;
+    for (int32_t t : types) emitter_set_param(emitter_create(owner->id, t, vector2d{0.0f, -1.0f}, 150), 0xFF00FF00u);
+    const vector2d wound{100.5f, 58.0f};
+    for (int step = 0; step < 200; step++) {
+      if (step % 20 == 0) gore(0, &wound, 5, nullptr);
+      process_effect_particles();
+      process_emitters();
+      state->push_back((uint32_t)num_effect_particles);
+      state->push_back(KVT_native_rand_state());
+    }
+    for (int32_t i = 0; i < num_effect_particles; i++) {
+      const effect_particle_data &e = effect_particles[i];
+      uint32_t words[4];
+      std::memcpy(words, &e.position, 8);
+      std::memcpy(words + 2, &e.size_start, 4);
+      words[3] = e.life_left;
+      state->insert(state->end(), words, words + 4);
+    }
+    emitter_remove_all_from_unit(owner->id);
+  };
+  std::vector<uint32_t> first, second;
+  logged_asserts([&] {
+    run(&first);
+    run(&second);
+  });
+  EXPECT_GT(first[2 * 100], 20u);  // many particles live halfway
+  EXPECT_EQ(first, second);
+}
+
 TEST_F(emitters_test, golden_draw_traces) {
   struct trace_case {
     int32_t type;
