@@ -43,3 +43,6 @@ void objects_image_init();
 bool object_is_floor_placing(const unit *object);
 // Whether the object's row is a tall object (drawn from the tile 12 rows above its own).
 bool object_is_tall_object(const unit *object);
+// The drawing depth kept in an object's own data for the smoke of its emitter; 0 (reported
+// "ocd") when the unit holds no object data.
+float object_get_depth(const unit *object);

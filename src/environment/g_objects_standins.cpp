@@ -25,3 +25,4 @@ void destroy_objects() {}
 void objects_image_init() { placed_homestone_id = invalid_id; }
 bool object_is_floor_placing(const unit *) { return false; }
 bool object_is_tall_object(const unit *) { return false; }
+float object_get_depth(const unit *) { return 0.0f; }
