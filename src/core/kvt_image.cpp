@@ -19,15 +19,15 @@
 #include "menus/g_account.h"
 #include "menus/g_main_menu.h"
 #include "sound/ec_fmod.h"
-#include "units/g_buffdebuff.h"
 #include "ui/g_ui_font.h"
+#include "units/g_buffdebuff.h"
 #include "units/g_units.h"
 #include "vfx/g_effects.h"
 #include "vfx/g_emitters.h"
 #include "world/g_dungeon_create.h"
-#include "world/g_rlg.h"
 #include "world/g_dungeon_geo.h"
 #include "world/g_dungeon_select.h"
+#include "world/g_rlg.h"
 
 void KVT_image_init() {
   assert_reset_sites();            // debug-log assertion sites: every slot free (line -1)
@@ -67,8 +67,8 @@ void kvt_image_clear(void *p, size_t n) {
     }
     at = stop;
   }
-  dungeon_geo_image_init();        // terrain sheets and materials unset
-  ui_font_image_init();            // the glyph atlas unset (stand-in)
-  vfx_image_init();                // effect models and materials unset
-  emitters_image_init();           // the 54 emit functions, empty active list
+  dungeon_geo_image_init();  // terrain sheets and materials unset
+  ui_font_image_init();      // the glyph atlas unset (stand-in)
+  vfx_image_init();          // effect models and materials unset
+  emitters_image_init();     // the 54 emit functions, empty active list
 }

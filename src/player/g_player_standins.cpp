@@ -49,5 +49,3 @@ bool player_calculate_min_max_damage(unit *, int32_t *, int32_t *, int32_t) { re
 bool player_is_blind() { return false; }
 bool player_has_nightvision() { return false; }
 bool player_can_see_infrared() { return false; }
-unit *player_get_unit() { return nullptr; }
-uint32_t player_get_world_id() { return 0; }
