@@ -4,7 +4,9 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/units/g_units_dispatch.cpp
   ${PROJECT_SOURCE_DIR}/src/units/g_client.cpp
   ${PROJECT_SOURCE_DIR}/src/units/g_character_class.cpp
-  ${PROJECT_SOURCE_DIR}/src/units/g_teams.cpp)
+  ${PROJECT_SOURCE_DIR}/src/units/g_teams.cpp
+  ${PROJECT_SOURCE_DIR}/src/units/g_collision.cpp
+  ${PROJECT_SOURCE_DIR}/src/units/g_damage.cpp)
 
 kvt_add_test(NAME units_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
@@ -16,4 +18,15 @@ kvt_add_test(NAME units_tests SOURCES
 if(KVT_BENCH)
   add_executable(units_bench ${PROJECT_SOURCE_DIR}/bench/units/unit_table_bench.cpp)
   target_link_libraries(units_bench PRIVATE kvt_game benchmark::benchmark)
+endif()
+
+kvt_add_test(NAME combat_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
+  ${PROJECT_SOURCE_DIR}/tests/combat/combat_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/combat/collision_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/combat/damage_test.cpp)
+
+if(KVT_BENCH)
+  add_executable(combat_bench ${PROJECT_SOURCE_DIR}/bench/units/combat_bench.cpp)
+  target_link_libraries(combat_bench PRIVATE kvt_game benchmark::benchmark)
 endif()

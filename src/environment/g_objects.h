@@ -30,3 +30,5 @@ void destroy_objects();
 extern uint32_t placed_homestone_id;  // unit id of the placed homestone, invalid_id none
 // Image set-up of the object globals (no homestone).
 void objects_image_init();
+// Whether the object is placed on the floor (the box query's tile-object search skips it).
+bool object_is_floor_placing(const unit *object);

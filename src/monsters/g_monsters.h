@@ -67,3 +67,31 @@ void destroy_monsters();
 void monster_do_rescale(unit *monster, int32_t old_difficulty, int32_t new_difficulty);
 // Gives or clears the monster rows' nightmare buffs for game_globals.difficulty.
 void get_nightmare_buff();
+
+// The expected_plr_armor of scaling row level - 1; 0 (asserted) for a level outside the table.
+int32_t monster_get_expected_armor(int32_t level);
+// Hit points x 100 / maximum hit points.
+int32_t monster_get_hp_percent(unit *monster);
+// Reaction to a hit: hit-point bar, faces its attacker.
+void monster_get_hit(unit *monster, bool effect);
+// Kills the monster: experience, drops, messages, death effects.
+void monster_die(uint32_t monster_id, uint32_t killer_id, bool executed);
+// ---- Services the buffs use ----------------------------------------------------------------------
+// Recomputes a monster's stats from its base stats and its buff entries (when its hit points are
+// not negative), with the maximum hit points and armour that follow.
+void monster_calc_stats(unit *monster);
+// Stores the base velocity and sets the movement speed from it, the class and the speed stat.
+void monster_set_velocity(unit *monster, float base_velocity);
+// The base velocity kept in the monster's record.
+float monster_get_base_velocity(unit *monster);
+// The fire emitter kept in the monster's record (invalid_id none), and setting it.
+uint32_t monster_get_fire_emitter(unit *monster);
+void monster_set_fire_emitter(unit *monster, uint32_t emitter_id);
+// Ors bits into the flag word of the monster's record (0x1 while pushed).
+void monster_set_custom_flags(unit *monster, uint32_t bits);
+// Ends a knockback or push: no push target; a monster in mode 25 returns to its saved mode.
+void monster_end_knockback(unit *monster);
+// Ends the yanked state (out of walls, falls).
+void monster_end_yanked(unit *monster);
+// Every monster that targets the unit stops targeting it.
+void monsters_clear_target(uint32_t unit_id);

@@ -123,3 +123,5 @@ static_assert(sizeof(monster_scaling_definition_data) == 40);
 static_assert(offsetof(monster_scaling_definition_data, armor) == 12);
 static_assert(offsetof(monster_scaling_definition_data, expected_plr_armor) == 24);
 static_assert(offsetof(monster_scaling_definition_data, xp_per_mob) == 32);
+
+constexpr int32_t monster_type_badlands_boss = 70;  // monster class of the badlands boss

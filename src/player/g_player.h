@@ -34,3 +34,65 @@ int32_t player_get_map_start_level();
 void KVT_fix_stuck_player(unit *u);
 // Recounts the buildings of each type of the current client's player.
 void player_update_buildings();
+
+// ---- hits, healing and the combat triggers of the current client's player ----
+// Reaction of the player to a hit (forms broken, sleep ended, bar refreshed, hurt sound).
+void player_get_hit(unit *player, bool area, bool effect);
+// Adds a hit's damage taken by, or dealt by, the current client's player to its statistics.
+void player_add_taken_per_second(int32_t amount);
+int32_t player_add_dps(int32_t amount);
+// Kills the player (or resurrects it at once, or leaves it at 1 hit point when immortal).
+void player_die(unit *player);
+// Heals the current client's player by an amount, or by percent of its maximum (sound 13 when asked).
+void player_heal_amount(int32_t amount);
+void player_heal_percent(int32_t percent, bool play_sound);
+// Heals the current client's player's familiar by its tree's percentage, or by an amount.
+void player_familiar_heal();
+void player_familiar_heal_amount(int32_t amount);
+// End the shadow, wisp and bat forms and start their cooldowns.
+void player_break_shadows(unit *player);
+void player_break_wisp(unit *player);
+void player_break_bat(unit *player);
+// The scream and soul-jar triggers, the frozen-shield tree's thunderstorm, the plate chest's
+// melee reflection, the ancient cooldown cut, the absorb-shield refill and the firestorm cast.
+void player_trigger_scream(unit *player);
+void player_trigger_soul_jar(unit *player);
+void player_t_trigger_autostorm(unit *player, int32_t damage);
+void player_trigger_melee_reflect(unit *attacker);
+void player_reduce_ancient_cooldown(unit *player);
+void player_absorb_shield_heal(unit *player);
+void player_t_trigger_autofire();
+// Removes the curable debuffs of the current client's player.
+void player_cure_all_status(int32_t percent);
+// The player's attack range for an area hit of a damage type; false on failure.
+bool player_calculate_min_max_damage(unit *player, int32_t *min_damage, int32_t *max_damage, int32_t damage_type);
+// ---- Services the buffs use (the data lies in the player record) ---------------------------------
+// Recomputes the stats of the current client's player (nothing for another unit).
+void player_buffdebuff_recalculate(unit *player);
+// The current client's player's survival flag word of page 0..4; 0 without one or out of range.
+uint32_t player_get_survival_flags(int32_t page);
+// The player's maximum hit points; 0 without a player record.
+int32_t player_get_max_hit_points(unit *player);
+// Whether the current client's player's class uses intelligence (else dexterity).
+bool player_uses_int();
+// Sets the player on fire (its fire emitter kept in the player record), and ends it.
+void player_start_on_fire(unit *player);
+void player_end_on_fire(unit *player);
+// Clears the player's confusion word and the current client's key flags.
+void player_end_confusion(unit *player);
+// Rebuilds the player's look and texture.
+void player_update_look(unit *player);
+// Creates the ancient familiar of the given rank as the current client's player's pet.
+void player_create_familiar(int32_t rank);
+// Creates the tree familiar from the item's ten node levels when pet slot 0 is empty.
+void player_create_t_familiar(unit *player, const uint8_t *tree);
+// Takes the player's familiar (monster class 43 or 49) off the good team and deletes it.
+void player_remove_familiar(unit *player);
+// Re-activates the tree familiar's items when the player is alive and has no pet in slot 0.
+void player_familiar_res(unit *player);
+// Sets the maximum of the warrior's tree shield.
+void player_set_warrior_t_shield_max(unit *player, int32_t amount, int32_t level);
+// Puts the lich head on (keeping the current head) or gives the kept head back.
+void player_ancient_bone_head(unit *player, bool on);
+// Absorb shield to 0, its two shield particles removed.
+void player_end_absorb_shield(unit *player);

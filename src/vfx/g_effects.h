@@ -10,3 +10,11 @@ struct safestring;
 void worldtext_draw_string(uint32_t colour, const safestring *text, float scale, float x, float y);
 
 extern vector2d screen_shake_offset;  // current view offset from screen shake, added to the view focus
+
+// Shows a floating number of a type (0..24; its word for the non-damage types) at a world
+// position, in colour (0xFFFFFFFF: the type's own); only in the local player's world.
+void floating_damage_number(uint32_t world_id, vector2d position, int32_t fdn_type, uint32_t colour, int32_t value);
+// A textured ring shrinking over 30 steps at a world position.
+void effect_shrinking_sprite(uint32_t world_id, vector2d position);
+// Starts a screen shake in the local player's world unless a stronger one runs.
+void screen_shake(uint32_t world_id, float magnitude, int32_t length);

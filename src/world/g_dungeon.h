@@ -214,3 +214,6 @@ void dungeon_set_view_focus(uint32_t world_id, const vector2d *centre, bool came
 ibox dungeon_get_client_view_index(uint32_t client_id);
 // The x at which the current client's view shows a world x (across the 512-column wrap).
 float dungeon_wrap_view_x(float x);
+
+// The standing position of an open tile at or near position (scan of growing squares).
+vector2d *dungeon_find_open_location(vector2d *out, uint32_t world_id, const vector2d *position);

@@ -3,3 +3,8 @@
 #include "world/g_dungeon.h"
 
 float dungeon_wrap_view_x(float x) { return x; }
+
+vector2d *dungeon_find_open_location(vector2d *out, uint32_t, const vector2d *position) {
+  *out = *position;
+  return out;
+}

@@ -1,0 +1,18 @@
+// Stand-ins for the player services the buffs use, until the player subsystem provides them.
+#include "player/g_player.h"
+
+void player_buffdebuff_recalculate(unit *) {}
+uint32_t player_get_survival_flags(int32_t) { return 0; }
+int32_t player_get_max_hit_points(unit *) { return 0; }
+bool player_uses_int() { return false; }
+void player_start_on_fire(unit *) {}
+void player_end_on_fire(unit *) {}
+void player_end_confusion(unit *) {}
+void player_update_look(unit *) {}
+void player_create_familiar(int32_t) {}
+void player_create_t_familiar(unit *, const uint8_t *) {}
+void player_remove_familiar(unit *) {}
+void player_familiar_res(unit *) {}
+void player_set_warrior_t_shield_max(unit *, int32_t, int32_t) {}
+void player_ancient_bone_head(unit *, bool) {}
+void player_end_absorb_shield(unit *) {}

@@ -1,0 +1,53 @@
+// Shared set-up of the collision and damage tests.
+#include "combat/combat_fixture.h"
+
+#include <cstring>
+
+void CombatWorld::SetUp() {
+  UnitTable::SetUp();
+  if (!world_list) {
+    ASSERT_TRUE(world_allocate_memory());
+  }
+  for (uint32_t w = 0; w < num_worlds; w++)
+    std::memset(&world_list[w].dungeon[test_row_top][0], 0,
+                sizeof(dungeon_location) * irlg_width * (size_t)(test_row_bottom - test_row_top));
+  std::memset(&world_list[world_main].dungeon[0][0], 0, sizeof(dungeon_location) * irlg_width * 4);
+}
+
+void CombatWorld::TearDown() {
+  // Unlink first so the tile lists never point at freed slots.
+  for (int32_t i = 0; i < unit_hash_size; i++)
+    if (unit_slot_is_live(i)) unit_hash_table[i].dungeon_next = nullptr;
+  UnitTable::TearDown();
+}
+
+void CombatWorld::tiles(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t flags, uint32_t world) {
+  for (int32_t y = y0; y <= y1; y++)
+    for (int32_t x = x0; x <= x1; x++) world_list[world].dungeon[y][x & (irlg_width - 1)].flags |= flags;
+}
+
+unit *CombatWorld::place(int32_t type, float x, float y, float width, float height, uint32_t world) {
+  unit *u = unit_new(type, 0, world);
+  if (!u) return nullptr;
+  u->position = vector2d{x, y};
+  u->width = width;
+  u->height = height;
+  u->collision_shape = unit_collision_shape_rectangle;
+  unit_set_collision_box(u);
+  dungeon_place_unit(u);
+  return u;
+}
+
+unit *CombatWorld::monster(float x, float y, int32_t hit_points) {
+  unit *u = place(unit_type_monster, x, y);
+  u->flags |= unit_flag_team_bad;
+  u->stats.hit_points = hit_points;
+  return u;
+}
+
+unit *CombatWorld::player(float x, float y, int32_t hit_points) {
+  unit *u = place(unit_type_player, x, y);
+  u->flags |= unit_flag_team_good;
+  u->stats.hit_points = hit_points;
+  return u;
+}
