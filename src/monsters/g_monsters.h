@@ -95,3 +95,7 @@ void monster_end_knockback(unit *monster);
 void monster_end_yanked(unit *monster);
 // Every monster that targets the unit stops targeting it.
 void monsters_clear_target(uint32_t unit_id);
+// Death handling without rewards (pets, invaders); the caller deletes the monster.
+void monster_death_common(unit *monster);
+// The monster stops targeting anything.
+void monster_clear_target(unit *monster);

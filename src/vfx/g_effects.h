@@ -18,3 +18,6 @@ void floating_damage_number(uint32_t world_id, vector2d position, int32_t fdn_ty
 void effect_shrinking_sprite(uint32_t world_id, vector2d position);
 // Starts a screen shake in the local player's world unless a stronger one runs.
 void screen_shake(uint32_t world_id, float magnitude, int32_t length);
+// A rising sleep mark (effect particle kind 4 drawn with sprite frame 2) at a position, with its
+// horizontal speed and its life in steps.
+void effect_sleep_mark(uint32_t world_id, vector2d position, float speed_x, int32_t life);

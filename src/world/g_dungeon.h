@@ -217,3 +217,11 @@ float dungeon_wrap_view_x(float x);
 
 // The standing position of an open tile at or near position (scan of growing squares).
 vector2d *dungeon_find_open_location(vector2d *out, uint32_t world_id, const vector2d *position);
+
+// ---- Services the player uses (stand-ins until their modules exist) ------------------------------
+// Clears the selection marks of every tile.
+void dungeon_clear_all_selected();
+// Clears the night vision of a client.
+void dungeon_clear_nightvision(uint32_t client_id);
+// Spawns the map boss of a map run; its monster class, or -1.
+int32_t dungeon_spawn_map_boss(int32_t map_start_level);
