@@ -8,7 +8,6 @@ KVT_STATE bool player_autoup_active;
 
 void player_load_gfx() {}
 void player_free_gfx() {}
-bool player_make_dps_string(safestring *) { return false; }
 void player_create_geometry(unit *) {}
 bool player_copy_wand_end(const unit *, vector2d *, vector2d *, float *) { return false; }
 uint32_t player_get_material_id(uint32_t) { return invalid_id; }

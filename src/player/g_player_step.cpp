@@ -3,6 +3,7 @@
 // held-button harvesting, attribute and status effects with the pulses, paladin blocks, the wand
 // recharge, the bars, the damage statistics and the wand geometry.
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
 
 #include "core/ec_assert.h"
@@ -10,6 +11,7 @@
 #include "core/ec_controller.h"
 #include "core/ec_cursor.h"
 #include "core/ec_random.h"
+#include "core/ec_strings.h"
 #include "core/ec_trig.h"
 #include "core/gdi_main.h"
 #include "environment/g_environment.h"
@@ -428,6 +430,28 @@ int32_t player_add_dps(int32_t amount) {
   pcd_data *pcd = player_current_pcd(nullptr);
   if (pcd) pcd->dps_damage += amount;
   return amount;
+}
+
+static int32_t ring_average(const int32_t (&ring)[num_dps_seconds]) {
+  int64_t sum = 0;  // ten 32-bit entries may exceed 32 bits together
+  for (int32_t v : ring) sum += v;
+  return (int32_t)(sum / num_dps_seconds);
+}
+
+bool player_make_dps_string(safestring *text) {
+  if (!game_globals.client) return false;
+  unit *player = player_get_unit();
+  pcd_data *pcd = player ? pcd_of(player) : nullptr;
+  if (!pcd || !KVT_ASSERT(text)) return false;
+  // The slot before the current one, wrapped: a ring position of 0 reads slot 9.
+  int32_t i = pcd->dps_index >= 0 && pcd->dps_index < num_dps_seconds ? pcd->dps_index : 0;
+  int32_t p = (i + num_dps_seconds - 1) % num_dps_seconds;
+  char line[128];
+  snprintf(line, sizeof line, "DPS:(%i) Avg Last 10s:(%i) High:(%i) | HPS:(%i) HPS10:(%i) | TPS:(%i) TPS10:(%i)",
+           pcd->dps_history[p], ring_average(pcd->dps_history), (int32_t)pcd->dps_peak, pcd->heals_history[p],
+           ring_average(pcd->heals_history), pcd->taken_history[p], ring_average(pcd->taken_history));
+  safestring_create_from_char(text, line);
+  return true;
 }
 
 void player_add_taken_per_second(int32_t amount) {
