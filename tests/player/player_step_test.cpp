@@ -134,3 +134,21 @@ TEST_F(PlayerStep, DpsLineReadsTheSlotBeforeTheCurrentOne) {
   game_globals.client = nullptr;
   EXPECT_FALSE(player_make_dps_string(&text));
 }
+
+TEST_F(PlayerStep, ElectrifiedDrawsEveryStepAndConfusionEverySixtieth) {
+  unit *u = make_player(0, 0);
+  // clang-format off
+  struct { uint32_t status, tick; int draws; } cases[] = {
+    {0,                                          7,  0},
+    {unit_status_shocked,                        7,  1},
+    {unit_status_confused,                       7,  0},
+    {unit_status_confused,                       60, 1},
+    {unit_status_shocked | unit_status_confused, 60, 2},
+  };
+  // clang-format on
+  for (const auto &c : cases) {
+    u->stats.status_flags = c.status;
+    game_tick_count = c.tick;
+    EXPECT_EQ(draws_of([&] { player_update_attribute_flags(u); }), c.draws) << c.status << "@" << c.tick;
+  }
+}
