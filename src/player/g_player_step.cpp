@@ -93,6 +93,7 @@ static void for_units_around(unit *player, int32_t reach, F visit) {
 }
 
 void player_check_nearby_objects(unit *player) {
+  if (!KVT_ASSERT(game_globals.client) || !pcd_of(player)) return;
   for_units_around(player, 4, [player](unit *u) {
     if (u->unit_type != unit_type_object || (u->flags & unit_flag_delete)) return;
     if (!object_checks_nearby(u) || u->world_id != player->world_id) return;
@@ -102,6 +103,7 @@ void player_check_nearby_objects(unit *player) {
 }
 
 void player_check_auto_pickup_items(unit *player) {
+  if (!pcd_of(player)) return;
   for_units_around(player, 3, [player](unit *u) {
     if (u->unit_type == unit_type_item) item_check_auto_pickup(player, u);
   });
@@ -223,6 +225,7 @@ void player_do_prism_debuff(unit *player) {
 
 void player_update_attribute_flags(unit *player) {
   pcd_data *pcd = pcd_of(player);
+  if (!pcd) return;
   const unit_stats &s = player->stats;
   uint32_t t = game_tick_count;
   int32_t maxhp = pcd->max_hit_points;
@@ -255,6 +258,7 @@ void player_update_attribute_flags(unit *player) {
 }
 
 void player_update_paladin_blocks(unit *player) {
+  if (!pcd_of(player)) return;
   if (player->unit_class != character_class_paladin || game_tick_count % 60 != 0) return;
   if (player->flags & player_flag_in_air) return;
   int32_t x = (int32_t)floorf(player->position.x), y = (int32_t)floorf(player->position.y) + 1;
@@ -270,6 +274,7 @@ void player_update_paladin_blocks(unit *player) {
 
 void player_update_recharge(unit *player) {
   pcd_data *pcd = pcd_of(player);
+  if (!pcd) return;
   if (pcd->recharge_count == 0) return;
   if (--pcd->recharge_count > 0) {
     player_update_recharge_bar(player);
@@ -293,6 +298,7 @@ static void place_bar(uint32_t id, uint32_t black, vector2d *position, vector2d 
 
 void player_update_hp_bar_particles(unit *player) {
   pcd_data *pcd = pcd_of(player);
+  if (!pcd) return;
   const vector2d p = player->position;
   if ((player->stats.attribute_flags & 0x8000) || (player->stats.attribute2_flags & 0x400)) {
     // A shield maximum of 0 shows an empty bar rather than dividing by it.
