@@ -8,6 +8,7 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/world/g_blueprint_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_place_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_populate_standins.cpp
+  ${PROJECT_SOURCE_DIR}/src/vfx/g_effects_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/monsters/g_npcs_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/units/g_missiles_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/ui/g_ui_map_standins.cpp
@@ -26,4 +27,7 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/units/g_buffdebuff_display_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/player/g_player_buff_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_buff_standins.cpp
-  ${PROJECT_SOURCE_DIR}/src/items/g_items_ancient_standins.cpp)
+  ${PROJECT_SOURCE_DIR}/src/items/g_items_ancient_standins.cpp
+  ${PROJECT_SOURCE_DIR}/src/menus/g_character_create_standins.cpp
+  ${PROJECT_SOURCE_DIR}/src/items/g_items_player_standins.cpp
+  ${PROJECT_SOURCE_DIR}/src/ui/g_ui_player_standins.cpp)

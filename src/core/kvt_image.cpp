@@ -18,6 +18,7 @@
 #include "gfx/vro_material.h"
 #include "menus/g_account.h"
 #include "menus/g_main_menu.h"
+#include "player/g_player.h"
 #include "sound/ec_fmod.h"
 #include "ui/g_ui_font.h"
 #include "units/g_buffdebuff.h"
@@ -44,6 +45,7 @@ void KVT_image_init() {
   units_image_init();              // the unit types' activate, draw and delete rows
   buffdebuff_image_init();         // the 198 buff rows with their handlers, the buff imports
   dungeon_select_image_init();     // no block or object preview stands
+  player_image_init();             // the player code's outside services
   g_account_image_init();          // app mode 13 (stand-in)
   g_main_menu_image_init();        // app mode 2 (stand-in)
   dungeon_create_image_init();     // portals and row models unset, view columns drawn in place

@@ -21,3 +21,6 @@ void environment_sound_image_init();
 extern int32_t current_season;
 // The sky light of a world at a zone (row / 320): 0..255.
 int32_t environment_get_ambient_light(uint32_t world_id, int32_t zone);
+
+// Starts one of the eight fireworks.
+void firework_launch();

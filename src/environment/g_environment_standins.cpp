@@ -23,3 +23,5 @@ void environment_sound_image_init() {
 KVT_STATE int32_t current_season;
 // A noon sky on the surface (zones 0 and above), dark below it.
 int32_t environment_get_ambient_light(uint32_t, int32_t zone) { return zone <= 0 ? 250 : 0; }
+
+void firework_launch() {}

@@ -46,3 +46,13 @@ bool object_is_tall_object(const unit *object);
 // The drawing depth kept in an object's own data for the smoke of its emitter; 0 (reported
 // "ocd") when the unit holds no object data.
 float object_get_depth(const unit *object);
+
+// ---- Object queries the player uses --------------------------------------------------------------
+// Whether the object checks for players near it (object flags checks_nearby and in_world).
+bool object_checks_nearby(const unit *object);
+// Marks the object near the client's player (bit 0x01 of its per-client word).
+void object_set_nearby_state(unit *object, uint32_t client_id);
+// Whether the object is a crop the current client may harvest.
+bool object_is_crop(const unit *object);
+// Whether the mound interaction allows the object's use.
+bool object_test_mound_interact(unit *object, bool show_messages);

@@ -26,3 +26,8 @@ void objects_image_init() { placed_homestone_id = invalid_id; }
 bool object_is_floor_placing(const unit *) { return false; }
 bool object_is_tall_object(const unit *) { return false; }
 float object_get_depth(const unit *) { return 0.0f; }
+
+bool object_checks_nearby(const unit *) { return false; }
+void object_set_nearby_state(unit *, uint32_t) {}
+bool object_is_crop(const unit *) { return false; }
+bool object_test_mound_interact(unit *, bool) { return false; }

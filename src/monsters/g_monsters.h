@@ -102,3 +102,7 @@ void monster_end_yanked(unit *monster);
 void monsters_clear_target(uint32_t unit_id);
 // Draws the monsters of the forced-draw list for the current client.
 void monsters_draw_force_draw_list(uint32_t world_id, bool infrared);
+// Death handling without rewards (pets, invaders); the caller deletes the monster.
+void monster_death_common(unit *monster);
+// The monster stops targeting anything.
+void monster_clear_target(unit *monster);

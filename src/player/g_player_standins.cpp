@@ -1,37 +1,44 @@
-// Stand-ins for the player subsystem until it exists: no current player, no player graphics.
+// Stand-ins for the player's later modules (graphics, geometry, animation and actions, movement,
+// forms, porting, pets, buildings, skills): neutral results until they are built.
+#include "core/kvt_image.h"
 #include "player/g_player.h"
+
+KVT_STATE bool skill_targeting_active;
+KVT_STATE bool player_autoup_active;
 
 void player_load_gfx() {}
 void player_free_gfx() {}
 
-int32_t player_get_position(vector2d *) { return 0; }
 
-bool player_fill_status_string(safestring *) { return false; }
-bool player_make_dps_string(safestring *) { return false; }
 
-int32_t player_get_map_start_level() { return 1; }
-void KVT_fix_stuck_player(unit *) {}
 void player_create_geometry(unit *) {}
 bool player_copy_wand_end(const unit *, vector2d *, vector2d *, float *) { return false; }
 
-unit *player_get_unit() { return nullptr; }
-uint32_t player_get_world_id() { return 0; }
-uint32_t player_get_client_id() { return 0; }
 uint32_t player_unit_get_client_id(const unit *) { return 0; }
 int32_t player_get_survival_rank() { return 0; }
 void player_gain_survival_exp(int32_t) {}
 void player_add_to_block_inventory(int32_t, int32_t, int32_t) {}
 bool player_is_any_placing(const unit *) { return false; }
-bool player_is_interactive_placing() { return false; }
 void player_update_place(unit *, uint32_t, bool) {}
+uint32_t player_get_material_id(uint32_t) { return invalid_id; }
+void player_update_texture(const player_look_data *, bool) {}
 void player_update_buildings() {}
 
-void player_get_hit(unit *, bool, bool) {}
-void player_add_taken_per_second(int32_t) {}
-int32_t player_add_dps(int32_t amount) { return amount; }
-void player_die(unit *) {}
-void player_heal_amount(int32_t) {}
-void player_heal_percent(int32_t, bool) {}
+void player_set_animation_mode(unit *, int32_t) {}
+void player_check_reset_handed_animation(unit *) {}
+void player_set_action_mode(unit *) {}
+void player_update_facing(unit *) {}
+void player_update_action(unit *, uint32_t) {}
+void player_move(unit *, uint32_t) {}
+bool player_update_dash(unit *) { return false; }
+void player_update_porting(unit *) {}
+void player_update_recharge_bar(unit *) {}
+void player_end_skill_targeting() {}
+void player_close_storage_uis() {}
+void player_despawn_ambient_pet(unit *) {}
+void player_spawn_ambient_pet(unit *, int32_t) {}
+void player_set_t_familiar_attack_speed(unit *) {}
+
 void player_familiar_heal() {}
 void player_familiar_heal_amount(int32_t) {}
 void player_break_shadows(unit *) {}
@@ -44,8 +51,6 @@ void player_trigger_melee_reflect(unit *) {}
 void player_reduce_ancient_cooldown(unit *) {}
 void player_absorb_shield_heal(unit *) {}
 void player_t_trigger_autofire() {}
-void player_cure_all_status(int32_t) {}
-bool player_calculate_min_max_damage(unit *, int32_t *, int32_t *, int32_t) { return true; }
 bool player_is_blind() { return false; }
 bool player_has_nightvision() { return false; }
 bool player_can_see_infrared() { return false; }

@@ -234,3 +234,6 @@ void effects_free();
 // Unsets the effects' and render particles' graphics ids and frees every render-particle slot
 // (called by KVT_image_init).
 void vfx_image_init();
+// A rising sleep mark (effect particle kind 4 drawn with sprite frame 2) at a position, with its
+// horizontal speed and its life in steps.
+void effect_sleep_mark(uint32_t world_id, vector2d position, float speed_x, int32_t life);

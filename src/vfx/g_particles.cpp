@@ -449,3 +449,8 @@ void update_unwrapped() {
                                           num_plain_particle_indices);
   add_textured_vert();
 }
+
+bool particle_is_plain(uint32_t particle_id) {
+  if (!KVT_ASSERT(particle_id < (uint32_t)max_particles)) return false;
+  return particles[particle_id].particle_type == particle_type_plain;
+}

@@ -142,6 +142,8 @@ void particle_set_texture(uint32_t particle_id, int32_t texture);
 void particle_set_xyangle(uint32_t particle_id, float angle);
 // Width (plain and textured only) and height; invalid_id does nothing.
 void particle_set_width_height(uint32_t particle_id, float width, float height);
+// Whether the slot holds a plain particle; false (reported) for an id outside the table.
+bool particle_is_plain(uint32_t particle_id);
 void particle_anchor_move(uint32_t particle_id, bool centered_x, bool centered_y);
 void particle_update_position(uint32_t particle_id, const vector2d *position);
 void particle_update_world(uint32_t particle_id, uint32_t world_id);

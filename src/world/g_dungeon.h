@@ -214,3 +214,6 @@ void dungeon_set_view_focus(uint32_t world_id, const vector2d *centre, bool came
 ibox dungeon_get_client_view_index(uint32_t client_id);
 // The x at which the current client's view shows a world x (across the 512-column wrap).
 float dungeon_wrap_view_x(float x);
+
+// Spawns the map boss of a map run; its monster class, or -1.
+int32_t dungeon_spawn_map_boss(int32_t map_start_level);

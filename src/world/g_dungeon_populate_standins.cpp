@@ -1,4 +1,5 @@
 // Stand-ins for the world population until it is built: nothing is spawned.
+#include "world/g_dungeon.h"
 #include "world/g_dungeon_populate.h"
 
 void spawn_torch(uint32_t, int32_t, int32_t) {}
@@ -14,3 +15,4 @@ void dungeon_spawn_room_buildings() {}
 void dungeon_spawn_zone_mushrooms() {}
 void dungeon_spawn_zone_plants() {}
 void spawn_surface_vegetation() {}
+int32_t dungeon_spawn_map_boss(int32_t) { return -1; }
