@@ -6,7 +6,9 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/units/g_character_class.cpp
   ${PROJECT_SOURCE_DIR}/src/units/g_teams.cpp
   ${PROJECT_SOURCE_DIR}/src/units/g_collision.cpp
-  ${PROJECT_SOURCE_DIR}/src/units/g_damage.cpp)
+  ${PROJECT_SOURCE_DIR}/src/units/g_damage.cpp
+  ${PROJECT_SOURCE_DIR}/src/units/g_missiles.cpp
+  ${PROJECT_SOURCE_DIR}/src/units/g_missiles_beam.cpp)
 
 kvt_add_test(NAME units_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp

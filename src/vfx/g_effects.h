@@ -18,3 +18,16 @@ void floating_damage_number(uint32_t world_id, vector2d position, int32_t fdn_ty
 void effect_shrinking_sprite(uint32_t world_id, vector2d position);
 // Starts a screen shake in the local player's world unless a stronger one runs.
 void screen_shake(uint32_t world_id, float magnitude, int32_t length);
+
+// Dust thrown back along a direction where a shot meets a wall.
+void hit_wall_dust(uint32_t world_id, const vector2d *position, const vector2d *direction);
+// A burst of count sparks (0..127) fading from colour_start to colour_end.
+void bullet_explode(uint32_t world_id, const vector2d *position, int32_t count, uint32_t colour_start,
+                    uint32_t colour_end);
+// An animated explosion flash of a size with smoke.
+void explosion_particle(const vector2d *position, uint32_t world_id, float size);
+// A general effect particle with a plain render particle of side size_start; its index, or
+// invalid_id when 2048 live or no render particle is free.
+uint32_t emitter_particle(uint32_t flags, uint32_t world_id, const vector2d *position, const vector2d *direction,
+                          float speed, int32_t life, float size_start, float size_end, uint32_t colour_start,
+                          uint32_t colour_end);

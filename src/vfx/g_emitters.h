@@ -13,3 +13,5 @@ uint32_t emitter_create(uint32_t unit_id, int32_t emitter_type, float x_offset, 
 void emitter_set_param(uint32_t emitter_id, uint32_t parameter);
 // Removes the emitter from the list and from its unit.
 void emitter_remove(uint32_t emitter_id);
+// Removes every emitter of the unit.
+void emitter_remove_all_from_unit(uint32_t unit_id);
