@@ -26,7 +26,8 @@ kvt_add_test(NAME combat_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
   ${PROJECT_SOURCE_DIR}/tests/combat/combat_fixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/combat/collision_test.cpp
-  ${PROJECT_SOURCE_DIR}/tests/combat/damage_test.cpp)
+  ${PROJECT_SOURCE_DIR}/tests/combat/damage_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/combat/missile_test.cpp)
 
 if(KVT_BENCH)
   add_executable(combat_bench ${PROJECT_SOURCE_DIR}/bench/units/combat_bench.cpp)

@@ -17,6 +17,7 @@
 #include "menus/g_main_menu.h"
 #include "sound/ec_fmod.h"
 #include "units/g_buffdebuff.h"
+#include "units/g_missiles.h"
 #include "units/g_units.h"
 #include "world/g_dungeon_create.h"
 #include "world/g_rlg.h"
@@ -35,6 +36,7 @@ void KVT_image_init() {
   vro_engine_image_init();         // the five engine modules, render targets unset
   units_image_init();              // the unit types' activate, draw and delete rows
   buffdebuff_image_init();         // the 198 buff rows with their handlers, the buff imports
+  missiles_image_init();           // the missiles' imports of the player and monster subsystems
   g_account_image_init();          // app mode 13 (stand-in)
   g_main_menu_image_init();        // app mode 2 (stand-in)
   dungeon_create_image_init();     // portals and row models unset, view columns drawn in place

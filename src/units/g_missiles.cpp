@@ -28,6 +28,13 @@ KVT_STATE unit *missile_list;
 KVT_STATE int32_t num_missiles;
 KVT_STATE uint32_t missile_hit_list[max_missile_hit_list];
 KVT_STATE int32_t missile_hit_count;
+KVT_STATE missile_import_table missile_imports;
+
+void missiles_image_init() {
+  missile_imports.weapon_end = player_get_end_of_wand;
+  missile_imports.player_weapon_type = player_get_weapon_type;
+  missile_imports.monster_create = monster_create;
+}
 
 // clang-format off
 const ivector2d missile_disc_cells[num_disc_cells] = {
@@ -642,7 +649,7 @@ int32_t missile_hatch_class(int32_t missile_type) {
 void missile_spawn_monster(int32_t monster_class, uint32_t world_id, int32_t level, float x, float y) {
   const vector2d at{x, y};
   if (!dungeon_quick_test_collision(world_id, &at)) return;
-  const uint32_t id = monster_create(monster_class, world_id, &at, (int32_t)invalid_id, level);
+  const uint32_t id = missile_imports.monster_create(monster_class, world_id, &at, (int32_t)invalid_id, level);
   unit *monster = id != invalid_id ? unit_from_id(id) : nullptr;
   if (monster) monster->flags |= unit_flag_airborne;
 }
@@ -728,6 +735,9 @@ bool finite_part(const missile_custom_data &p) {
          std::isfinite(p.start_position.x) && std::isfinite(p.start_position.y);
 }
 
+// The new id of a stored id; invalid_id stays.
+uint32_t remapped(uint32_t id) { return id == invalid_id ? invalid_id : unit_get_remap_id(id); }
+
 // Beams and flights longer than this many tiles come only from a damaged record.
 constexpr float max_missile_reach = 2048.0f;
 
@@ -763,11 +773,12 @@ bool missile_load(const uint8_t *data, int32_t size, unit *missile) {
 
 void missiles_remap_ids() {
   for (unit *m = missile_list; m; m = m->type_next) {
-    if (!KVT_ASSERT((m->flags & unit_flag_remap_done) == 0)) continue;
+    if (!KVT_ASSERT_TEXT((m->flags & unit_flag_remap_done) == 0, "( missile->flags & unit_flag_remap_done ) == 0"))
+      continue;
     m->flags |= unit_flag_remap_done;
     missile_custom_data *mcd = missile_data(m);
-    mcd->source_id = unit_get_remap_id(mcd->source_id);
-    mcd->beam_source_id = unit_get_remap_id(mcd->beam_source_id);
-    for (uint32_t &id : mcd->ignore_ids) id = unit_get_remap_id(id);
+    mcd->source_id = remapped(mcd->source_id);
+    if (mcd->is_beam) mcd->beam_source_id = remapped(mcd->beam_source_id);
+    for (uint32_t &id : mcd->ignore_ids) id = remapped(id);
   }
 }

@@ -109,6 +109,23 @@ static_assert(missile_record_header_size + missile_save_size == missile_record_s
 extern unit *missile_list;    // newest first, linked through type_next / type_previous
 extern int32_t num_missiles;  // live missiles, at most max_missiles
 
+// ---- Imports ------------------------------------------------------------------------------------
+
+// What the missiles ask of the player and monster subsystems; bound by missiles_image_init to
+// their functions (tests may rebind them).
+struct missile_import_table {
+  // player_get_end_of_wand: the weapon end a beam follows.
+  bool (*weapon_end)(unit *shooter, vector2d *position, vector2d *direction, float *angle);
+  int32_t (*player_weapon_type)(unit *player);  // player_get_weapon_type
+  // monster_create: the monster a missile hatches.
+  uint32_t (*monster_create)(int32_t monster_class, uint32_t world_id, const vector2d *position, int32_t room,
+                             int32_t level);
+};
+extern missile_import_table missile_imports;
+
+// Binds the imports (KVT_image_init).
+void missiles_image_init();
+
 // ---- Operations ---------------------------------------------------------------------------------
 
 // The missile record of a missile unit (no check).

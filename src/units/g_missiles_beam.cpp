@@ -234,7 +234,7 @@ void update_beam_missile(unit *missile) {
   if (!KVT_ASSERT(source)) return;
   vector2d end_of_wand{}, direction{};
   float angle = 0.0f;
-  if (!player_get_end_of_wand(source, &end_of_wand, &direction, &angle)) return;
+  if (!missile_imports.weapon_end(source, &end_of_wand, &direction, &angle)) return;
   const float half = missile_row_of(missile)->collision_radius;
   if (dungeon_square_is_open(missile->world_id, half, &end_of_wand)) {
     beam_follow(missile, end_of_wand, direction);
@@ -356,7 +356,8 @@ void missile_do_reflect(unit *missile, unit *target, int32_t rank) {
 bool missile_try_block_reflect(uint32_t missile_id, unit *target) {
   unit *m = reflect_missile_of(missile_id, target);
   if (!m) return false;
-  if (target->unit_type != unit_type_player || player_get_weapon_type(target) != weapon_type_shield) return false;
+  if (target->unit_type != unit_type_player || missile_imports.player_weapon_type(target) != weapon_type_shield)
+    return false;
   const uint8_t *tree = unit_find_buffdebuff_ancient_tree(target, buff_t_ancient_plate_chest);
   if (!KVT_ASSERT(tree)) return false;
   if (KVT_RAND() % 100 > 10 * tree[7]) return false;
