@@ -346,6 +346,23 @@ TEST_F(Missiles, AWallEndsTheMissileWithOneDrawUnlessQuiet) {
   }
 }
 
+TEST_F(Missiles, AnExplosionDrawsItsSizeFirstAndAHatchingTypeHatchesInstead) {
+  unit *p = player(100.5f, 100.0f);
+  const vector2d at{110.5f, row_y};
+  unit *bolt = missile(fire(p, 105.0f, row_y, {1.0f, 0.0f}));
+  unit *egg = missile(fire(p, 106.0f, row_y, {1.0f, 0.0f}, 45));
+  s.weapon_flags = missile_weapon_quiet;
+  unit *quiet = missile(fire(p, 107.0f, row_y, {1.0f, 0.0f}));
+  EXPECT_EQ(draws([&] { missile_do_explosion(bolt, &at); }), 1);
+  EXPECT_EQ(draws([&] { missile_do_explosion(quiet, &at); }), 0);
+  EXPECT_TRUE(hatched_classes.empty());
+  EXPECT_EQ(draws([&] { missile_do_explosion(egg, &at); }), 1);
+  EXPECT_EQ(hatched_classes, std::vector<int32_t>{41});
+  solid(110, 99);  // nothing hatches inside a wall
+  missile_do_explosion(egg, &at);
+  EXPECT_EQ(hatched_classes.size(), 1u);
+}
+
 TEST_F(Missiles, BouncingFlipsTheFaceHitAndAFallingMissileSlowsWhileFast) {
   unit *p = player(100.5f, 100.0f);
   test_rows[20].gravity = 1;
