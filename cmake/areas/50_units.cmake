@@ -32,4 +32,6 @@ kvt_add_test(NAME combat_tests SOURCES
 if(KVT_BENCH)
   add_executable(combat_bench ${PROJECT_SOURCE_DIR}/bench/units/combat_bench.cpp)
   target_link_libraries(combat_bench PRIVATE kvt_game benchmark::benchmark)
+  add_executable(missile_bench ${PROJECT_SOURCE_DIR}/bench/units/missile_bench.cpp)
+  target_link_libraries(missile_bench PRIVATE kvt_game benchmark::benchmark)
 endif()
