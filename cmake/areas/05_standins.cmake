@@ -12,7 +12,6 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/monsters/g_npcs_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_dig_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/ui/g_ui_map_standins.cpp
-  ${PROJECT_SOURCE_DIR}/src/vfx/g_effects_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/game/g_game_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/game/g_story_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/environment/g_environment_standins.cpp
@@ -20,8 +19,6 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/player/g_player_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/items/g_items_standins.cpp
-  ${PROJECT_SOURCE_DIR}/src/vfx/g_particles_standins.cpp
-  ${PROJECT_SOURCE_DIR}/src/vfx/g_emitters_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/environment/g_ambient_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/ui/g_ui_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/ui/g_ui_font_standins.cpp

@@ -16,9 +16,12 @@
 #include "menus/g_account.h"
 #include "menus/g_main_menu.h"
 #include "sound/ec_fmod.h"
+#include "ui/g_ui_font.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_missiles.h"
 #include "units/g_units.h"
+#include "vfx/g_effects.h"
+#include "vfx/g_emitters.h"
 #include "world/g_dungeon_create.h"
 #include "world/g_rlg.h"
 
@@ -42,4 +45,7 @@ void KVT_image_init() {
   dungeon_create_image_init();     // portals and row models unset, view columns drawn in place
   objects_image_init();            // no placed homestone (stand-in)
   g_rlg_image_init();              // level generator: no secret portal rooms, no last layout
+  ui_font_image_init();            // the glyph atlas unset (stand-in)
+  vfx_image_init();                // effect models and materials unset
+  emitters_image_init();           // the 54 emit functions, empty active list
 }

@@ -32,3 +32,6 @@ extern uint32_t placed_homestone_id;  // unit id of the placed homestone, invali
 void objects_image_init();
 // Whether the object is placed on the floor (the box query's tile-object search skips it).
 bool object_is_floor_placing(const unit *object);
+// The drawing depth kept in an object's own data for the smoke of its emitter; 0 (reported
+// "ocd") when the unit holds no object data.
+float object_get_depth(const unit *object);

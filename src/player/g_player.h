@@ -98,3 +98,8 @@ void player_set_warrior_t_shield_max(unit *player, int32_t amount, int32_t level
 void player_ancient_bone_head(unit *player, bool on);
 // Absorb shield to 0, its two shield particles removed.
 void player_end_absorb_shield(unit *player);
+struct unit;
+// The current client's player unit; null (reported) without a current client or player.
+unit *player_get_unit();
+// The world (0..2) of the current client's player; 0 (reported) without one.
+uint32_t player_get_world_id();

@@ -36,3 +36,5 @@ void player_absorb_shield_heal(unit *) {}
 void player_t_trigger_autofire() {}
 void player_cure_all_status(int32_t) {}
 bool player_calculate_min_max_damage(unit *, int32_t *, int32_t *, int32_t) { return true; }
+unit *player_get_unit() { return nullptr; }
+uint32_t player_get_world_id() { return 0; }

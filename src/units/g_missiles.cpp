@@ -33,6 +33,7 @@ KVT_STATE missile_import_table missile_imports;
 void missiles_image_init() {
   missile_imports.weapon_end = player_get_end_of_wand;
   missile_imports.player_weapon_type = player_get_weapon_type;
+  missile_imports.current_player = player_get_unit;
   missile_imports.monster_create = monster_create;
 }
 
@@ -536,12 +537,6 @@ bool missile_cell_is_solid(uint32_t world_id, int32_t x, int32_t y) {
 bool missile_cell_is_open(uint32_t world_id, int32_t x, int32_t y) {
   const dungeon_location *loc = dungeon_tile(world_id, x, y);
   return loc && !(loc->flags & dbits_collide);
-}
-
-unit *missile_current_player() {
-  if (!KVT_ASSERT(game_globals.client)) return nullptr;
-  if (!KVT_ASSERT(game_globals.client->player_id != invalid_id)) return nullptr;
-  return unit_from_id(game_globals.client->player_id);
 }
 
 // ---- creation ------------------------------------------------------------------------------------

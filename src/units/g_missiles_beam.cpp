@@ -141,7 +141,7 @@ void beam_follow(unit *m, const vector2d &start, const vector2d &direction) {
 
 // The current player in the bomb's world within (0.75 r)^2 + (width / 2)^2 of the bomb, or null.
 unit *player_in_blast(const unit *bomb) {
-  unit *p = missile_current_player();
+  unit *p = missile_imports.current_player();
   if (!p || p->world_id != bomb->world_id) return nullptr;
   const float dx = missile_seam_dx(bomb->position.x, p->position.x), dy = bomb->position.y - p->position.y;
   const float reach = blast_reach * bomb->radius, half = p->width / 2;

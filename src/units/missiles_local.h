@@ -50,5 +50,3 @@ int32_t missile_floor(float v);
 bool missile_cell_is_solid(uint32_t world_id, int32_t x, int32_t y);
 // Whether cell (x mod 512, y) is an open tile of the world.
 bool missile_cell_is_open(uint32_t world_id, int32_t x, int32_t y);
-// The current client's player unit, null (asserted when there is no client or no player id).
-unit *missile_current_player();

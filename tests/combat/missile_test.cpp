@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -36,6 +38,11 @@ bool fake_weapon_end(unit *, vector2d *position, vector2d *direction, float *ang
 }
 int32_t fake_weapon_type = 0;
 int32_t fake_player_weapon_type(unit *) { return fake_weapon_type; }
+// The current client's player, as the player subsystem answers it.
+unit *fake_current_player() {
+  if (!game_globals.client || game_globals.client->player_id == invalid_id) return nullptr;
+  return unit_from_id(game_globals.client->player_id);
+}
 // Hatching makes a plain monster unit where it is asked.
 std::vector<int32_t> hatched_classes;
 uint32_t fake_monster_create(int32_t monster_class, uint32_t world_id, const vector2d *position, int32_t, int32_t) {
@@ -68,6 +75,7 @@ struct Missiles : CombatWorld {
     missile_imports.weapon_end = fake_weapon_end;
     missile_imports.player_weapon_type = fake_player_weapon_type;
     missile_imports.monster_create = fake_monster_create;
+    missile_imports.current_player = fake_current_player;
     hatched_classes.clear();
     game_globals.client = nullptr;
     game_globals.difficulty = 0;
@@ -99,12 +107,22 @@ struct Missiles : CombatWorld {
     }
     return -1;
   }
-  // Draws one call makes.
+  // The missile code's own draws one call makes, by their trace lines; the effect generators and
+  // the damage rules draw on their own sites, left out here.
   template <typename Run>
   static int draws(Run run) {
-    KVT_native_rand_step_start();
+    FILE *trace = tmpfile();
+    if (!trace) return -1;
+    KVT_native_rand_trace(trace, UINT32_MAX);
     run();
-    return KVT_native_rand_calls();
+    fflush(trace);
+    rewind(trace);
+    int count = 0;
+    char line[256];
+    while (fgets(line, sizeof line, trace))
+      if (strstr(line, " g_missiles")) count++;
+    KVT_native_rand_trace(nullptr, 0);  // closes the trace
+    return count;
   }
 };
 
@@ -323,10 +341,9 @@ TEST_F(Missiles, AreaBlastDrawsOneSparkSizePerOpenCell) {
   solid(105, 101);
   collision_result none{};
   EXPECT_EQ(draws([&] { missile_aoe(m, &none); }), 18);
-  // A unit in the blast adds its explosion's size draw after its damage.
+  // A unit in the blast adds its explosion's size draw (its damage draws on the damage rules' sites).
   monster(106.5f, 100.0f, 1000);
-  const int with_unit = draws([&] { missile_aoe(m, &none); });
-  EXPECT_GT(with_unit, 18 + 1);
+  EXPECT_EQ(draws([&] { missile_aoe(m, &none); }), 18 + 1);
 }
 
 TEST_F(Missiles, AWallEndsTheMissileWithOneDrawUnlessQuiet) {
@@ -609,7 +626,7 @@ TEST_F(Bombs, TheBoss3BombGrowsItsWholeLifeThenHitsOnlyTheCurrentPlayerWithinRea
     EXPECT_FALSE(deleted(m));
     EXPECT_FLOAT_EQ(m->radius, 0.25f + 3 * 0.04f);
     EXPECT_EQ(me->stats.hit_points, 100000000);
-    // The fourth step grows it to 2.0 and blasts: 9 open cells of radius 2, one draw each.
+    // The fourth step grows it to 2.0 and blasts: 9 open cells within radius 2, a size draw each.
     m->radius = 1.96f;
     const int blast = draws([] { process_missiles(); });
     EXPECT_TRUE(deleted(m));
@@ -617,7 +634,7 @@ TEST_F(Bombs, TheBoss3BombGrowsItsWholeLifeThenHitsOnlyTheCurrentPlayerWithinRea
     EXPECT_FLOAT_EQ(m->width, 4.0f);
     EXPECT_EQ(me->stats.hit_points < 100000000, c.hit) << c.distance;
     EXPECT_EQ(other->stats.hit_points, 1000);
-    if (!c.hit) EXPECT_EQ(blast, 9);
+    EXPECT_EQ(blast, 9);
     missiles_delete_flagged();
     unit_free(other);
   }
