@@ -19,6 +19,7 @@
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"
 #include "units/g_missiles.h"
+#include "vfx/g_particles.h"
 
 namespace {
 
@@ -266,6 +267,51 @@ TEST_F(Missiles, TheNewMissileRecord) {
   EXPECT_EQ(missile_data(from_object)->source_id, invalid_id);
   EXPECT_EQ(missile_list, from_object);  // newest first
   EXPECT_EQ(from_object->type_next, from_monster);
+}
+
+TEST_F(Missiles, TheRenderParticleOfEachKind) {
+  unit *p = player(100.5f, 100.0f);
+  unit *bolt = missile(fire(p, 105.0f, row_y, {1.0f, 0.0f}));
+  ASSERT_NE(bolt->model_id, invalid_id);
+  const particle_data &plain = particles[bolt->model_id];
+  EXPECT_EQ(plain.particle_type, particle_type_plain);
+  EXPECT_EQ(plain.position, &bolt->position);  // the particle follows the missile
+  EXPECT_EQ(plain.color, 0xFF112233u);
+  EXPECT_EQ(plain.width, 0.75f);
+  EXPECT_EQ(plain.depth, -0.1f);
+
+  test_rows[14].texture_index = 14;  // animated: frames 14..17, one draw a step
+  unit *spinner = missile(fire(p, 105.0f, 95.5f, {1.0f, 0.0f}, 14));
+  ASSERT_NE(spinner->model_id, invalid_id);
+  EXPECT_EQ(particles[spinner->model_id].particle_type, particle_type_textured);
+  EXPECT_EQ(particles[spinner->model_id].width, 0.75f);
+  EXPECT_TRUE(missile_data(spinner)->missile_flags & missile_flag_animated);
+  EXPECT_EQ(draws([] { process_missiles(); }), 1);
+  EXPECT_GE(particles[spinner->model_id].texture, 14);
+  EXPECT_LE(particles[spinner->model_id].texture, 17);
+
+  // Beams: a line to the end of their reach in the row colour, or with the elemental bit in the
+  // colour of row 8 + damage type (grey for a type without one); a lightning row makes a bolt.
+  test_rows[9].is_beam = 1;
+  test_rows[11].color = 0xFFABCDEFu;
+  unit *beam = missile(fire(p, 105.0f, 90.5f, {1.0f, 0.0f}, 9));
+  ASSERT_NE(beam->model_id, invalid_id);
+  EXPECT_EQ(particles[beam->model_id].particle_type, particle_type_line);
+  EXPECT_EQ(particles[beam->model_id].width, 16.0f);
+  EXPECT_EQ(particles[beam->model_id].color, 0xFF112233u);
+  s.weapon_flags = missile_weapon_elemental;
+  s.damage_type = damage_type_cold;
+  unit *cold = missile(fire(p, 105.0f, 87.5f, {1.0f, 0.0f}, 9));
+  EXPECT_EQ(particles[cold->model_id].color, 0xFFABCDEFu);
+  s.damage_type = 0;
+  unit *plain_beam = missile(fire(p, 105.0f, 84.5f, {1.0f, 0.0f}, 9));
+  EXPECT_EQ(particles[plain_beam->model_id].color, 0xFF808080u);
+  test_rows[9].damage_type = damage_type_lightning;
+  unit *bolt_beam = missile(fire(p, 105.0f, 81.5f, {1.0f, 0.0f}, 9));
+  EXPECT_EQ(particles[bolt_beam->model_id].particle_type, particle_type_lightning);
+  const int32_t live = num_particles;
+  missiles_free();
+  EXPECT_EQ(num_particles, live - 6);
 }
 
 // ---- contacts ------------------------------------------------------------------------------------
