@@ -10,7 +10,6 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_populate_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/vfx/g_effects_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/monsters/g_npcs_standins.cpp
-  ${PROJECT_SOURCE_DIR}/src/units/g_missiles_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/ui/g_ui_map_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/game/g_game_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/game/g_story_standins.cpp

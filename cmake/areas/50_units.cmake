@@ -6,7 +6,9 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/units/g_character_class.cpp
   ${PROJECT_SOURCE_DIR}/src/units/g_teams.cpp
   ${PROJECT_SOURCE_DIR}/src/units/g_collision.cpp
-  ${PROJECT_SOURCE_DIR}/src/units/g_damage.cpp)
+  ${PROJECT_SOURCE_DIR}/src/units/g_damage.cpp
+  ${PROJECT_SOURCE_DIR}/src/units/g_missiles.cpp
+  ${PROJECT_SOURCE_DIR}/src/units/g_missiles_beam.cpp)
 
 kvt_add_test(NAME units_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
@@ -24,9 +26,12 @@ kvt_add_test(NAME combat_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
   ${PROJECT_SOURCE_DIR}/tests/combat/combat_fixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/combat/collision_test.cpp
-  ${PROJECT_SOURCE_DIR}/tests/combat/damage_test.cpp)
+  ${PROJECT_SOURCE_DIR}/tests/combat/damage_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/combat/missile_test.cpp)
 
 if(KVT_BENCH)
   add_executable(combat_bench ${PROJECT_SOURCE_DIR}/bench/units/combat_bench.cpp)
   target_link_libraries(combat_bench PRIVATE kvt_game benchmark::benchmark)
+  add_executable(missile_bench ${PROJECT_SOURCE_DIR}/bench/units/missile_bench.cpp)
+  target_link_libraries(missile_bench PRIVATE kvt_game benchmark::benchmark)
 endif()

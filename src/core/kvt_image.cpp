@@ -22,6 +22,7 @@
 #include "sound/ec_fmod.h"
 #include "ui/g_ui_font.h"
 #include "units/g_buffdebuff.h"
+#include "units/g_missiles.h"
 #include "units/g_units.h"
 #include "vfx/g_effects.h"
 #include "vfx/g_emitters.h"
@@ -46,6 +47,7 @@ void KVT_image_init() {
   buffdebuff_image_init();         // the 198 buff rows with their handlers, the buff imports
   dungeon_select_image_init();     // no block or object preview stands
   player_image_init();             // the player code's outside services
+  missiles_image_init();           // the missiles' imports of the player and monster subsystems
   g_account_image_init();          // app mode 13 (stand-in)
   g_main_menu_image_init();        // app mode 2 (stand-in)
   dungeon_create_image_init();     // portals and row models unset, view columns drawn in place

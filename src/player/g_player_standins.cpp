@@ -22,6 +22,7 @@ bool player_is_any_placing(const unit *) { return false; }
 void player_update_place(unit *, uint32_t, bool) {}
 uint32_t player_get_material_id(uint32_t) { return invalid_id; }
 void player_update_texture(const player_look_data *, bool) {}
+int32_t player_get_weapon_type(unit *) { return 0; }
 void player_update_buildings() {}
 
 void player_set_animation_mode(unit *, int32_t) {}

@@ -10,6 +10,7 @@
 #include "monsters/g_monsters.h"
 #include "monsters/g_npcs.h"
 #include "player/g_player.h"
+#include "units/g_missiles.h"
 #include "units/units_local.h"
 #include "vfx/g_effects.h"
 #include "vfx/g_emitters.h"
@@ -50,14 +51,13 @@ void npc_draw_one(uint32_t, unit *u, bool, bool) { npc_draw(u); }
 void ambient_draw_one(uint32_t, unit *u, bool, bool) { ambient_draw(u); }
 
 void player_delete_refused(unit *u) { KVT_ASSERT(u->unit_type != unit_type_player); }
-void missile_delete_flag(unit *u) { u->flags |= unit_flag_delete; }
 void npc_delete_by_id(unit *u) { npc_delete(u->id); }
 
 // clang-format off
 const unit_type_handler_row unit_type_handler_rows[num_unit_types] = {
   /* unit_type_player  */ {nullptr,          player_draw_one,  player_delete_refused},
   /* unit_type_monster */ {monster_activate, monster_draw_one, monster_delete},
-  /* unit_type_missile */ {nullptr,          nullptr,          missile_delete_flag},  // drawn by the missiles
+  /* unit_type_missile */ {nullptr,          nullptr,          missile_delete},       // drawn by the missiles
   /* unit_type_item    */ {nullptr,          item_draw_one,    item_delete},
   /* unit_type_object  */ {object_activate,  object_draw_one,  object_delete},
   /* unit_type_npc     */ {nullptr,          npc_draw_one,     npc_delete_by_id},
