@@ -92,7 +92,12 @@ int KVT_vswprintf(wchar16 *buffer, size_t count, const wchar16 *format, va_list 
     bool short_prefix = false;  // "%hs" is narrow text, as on the system the formats come from
     while (*f == 'h' || *f == 'l' || *f == 'w' || *f == 'I') {
       if (*f == 'h') short_prefix = true;
-      if (f[0] == 'I' && f[1] == '6' && f[2] == '4') {
+      // "ll" takes a 64-bit argument like "I64": reading only 32 bits of it would print the wrong
+      // number (and leave the rest of the argument list misread on other ABIs).
+      if (f[0] == 'l' && f[1] == 'l') {
+        is64 = true;
+        f += 2;
+      } else if (f[0] == 'I' && f[1] == '6' && f[2] == '4') {
         is64 = true;
         f += 3;
       } else {
@@ -360,6 +365,10 @@ uint32_t KVT_GetCurrentDirectoryW(uint32_t size, wchar16 *buffer) {
 
 int32_t KVT_RegOpenKeyExW(void *, const wchar16 *, uint32_t, uint32_t, void **) { return 2; }
 
+intptr_t KVT_ShellExecuteW(void *, const wchar16 *, const wchar16 *, const wchar16 *, const wchar16 *, int32_t) {
+  return 0;
+}
+
 SDL_RWops *__wrap_SDL_RWFromFile(const char *path, const char *mode) {
   char mapped[native_max_path];
   if (!KVT_native_map_narrow_path(path, mapped) || !mode) return nullptr;
@@ -399,7 +408,7 @@ int KVT_MessageBoxW(void *, const wchar16 *text, const wchar16 *caption, uint32_
 
 uint32_t KVT_GetTickCount() { return 0; }
 
-void KVT_Sleep(uint32_t milliseconds) { SDL_Delay(milliseconds); }
+void KVT_Sleep(uint32_t) {}
 
 void *KVT_GetActiveWindow() { return &window_token; }
 void *KVT_GetDC(void *) { return &dc_token; }

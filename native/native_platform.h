@@ -90,6 +90,10 @@ bool KVT_CopyFileW(const wchar16 *from, const wchar16 *to, bool fail_if_exists);
 uint32_t KVT_GetCurrentDirectoryW(uint32_t size, wchar16 *buffer);
 // Registry stand-in: always fails with 2 (not found).
 int32_t KVT_RegOpenKeyExW(void *key, const wchar16 *sub_key, uint32_t options, uint32_t access, void **result);
+// Opening a document or link with the desktop's handler: not offered here. Nothing is opened or
+// run, whatever the arguments; always 0.
+intptr_t KVT_ShellExecuteW(void *window, const wchar16 *verb, const wchar16 *file, const wchar16 *parameters,
+                           const wchar16 *folder, int32_t show);
 // SDL stream for a narrow path with backslashes turned into '/' (same refusal rules).
 SDL_RWops *__wrap_SDL_RWFromFile(const char *path, const char *mode);
 
@@ -98,7 +102,9 @@ SDL_RWops *__wrap_SDL_RWFromFile(const char *path, const char *mode);
 int KVT_MessageBoxW(void *owner, const wchar16 *text, const wchar16 *caption, uint32_t type);
 // Game timers built on this never advance: always 0.
 uint32_t KVT_GetTickCount();
-// Sleeps for the given milliseconds.
+// Returns at once: nothing waits here. Frames are paced by the display instead (the window's
+// swap interval is 1 whatever the vsync setting), so a mode that "sleeps" with vsync off still
+// runs at the display's rate.
 void KVT_Sleep(uint32_t milliseconds);
 
 struct KVT_RECT {

@@ -1,6 +1,6 @@
 // Software mixer over SDL audio (see snd_mixer.h). The device and voice tables are ordinary
 // globals: the audio thread owns them, so they stay outside the game image.
-#include "snd_mixer.h"
+#include "port/snd_mixer.h"
 
 #include <cmath>
 #include <cstdio>
@@ -13,8 +13,7 @@
 #include <stb_vorbis.h>
 
 #include "core/ec_memory.h"
-#include "core/gdi_main.h"
-#include "native_input.h"
+#include "native/native_input.h"
 
 namespace {
 
@@ -22,11 +21,21 @@ namespace {
 // audio thread millions of wraps or decodes per output frame.
 constexpr uint32_t max_source_rate = 768000;
 
+// App modes in which a voice started during a network session is mixed as silence.
+constexpr int32_t app_mode_main_menu = 2;
+constexpr int32_t app_mode_char_select = 6;
+constexpr int32_t app_mode_local_input = 8;
+
+uint32_t no_game_step() { return 0; }
+int32_t no_app_mode() { return -1; }
+
 snd_system the_system;
 SDL_AudioDeviceID device;
 snd_voice voices[max_snd_voices];
 snd_sound *all_sounds[max_snd_sounds];
 int all_sounds_count;
+KVT_snd_step_query game_step = no_game_step;
+KVT_snd_app_mode_query game_app_mode = no_app_mode;
 
 void lock_device() {
   if (device) SDL_LockAudioDevice(device);
@@ -198,7 +207,13 @@ bool vorbis_headers_sound(const uint8_t *data, uint32_t size) {
 
 // Expires voices whose end step has come, so their slot can be reused.
 void expire_voice(snd_voice &v) {
-  if (v.playing && !v.game_paused && !v.endless && game_tick_count >= v.end_step) v.playing = false;
+  if (v.playing && !v.game_paused && !v.endless && game_step() >= v.end_step) v.playing = false;
+}
+
+bool muted_now() {
+  int32_t mode = game_app_mode();
+  return KVT_input_net_session() &&
+         (mode == app_mode_main_menu || mode == app_mode_char_select || mode == app_mode_local_input);
 }
 
 void clear_voice(snd_voice &v) {
@@ -409,12 +424,11 @@ FMOD_RESULT FMOD__System__playSound(FMOD_SYSTEM *, FMOD_SOUND *sound, FMOD_CHANN
   if (taken) {
     snd_voice &v = *taken;
     clear_voice(v);
+    v.generation++;  // handles of the voice's earlier plays no longer control it
     v.sound = sound;
     v.volume.store(1.0f, std::memory_order_relaxed);
     v.paused.store(paused, std::memory_order_relaxed);
-    v.muted =
-        KVT_input_net_session() && (current_app_mode == appmode_main_menu || current_app_mode == appmode_char_select ||
-                                    current_app_mode == appmode_local_input);
+    v.muted = muted_now();
     int32_t loops = sound->loops ? -1 : 0;
     v.loop_count.store(loops, std::memory_order_relaxed);
     v.rate = sound->rate;
@@ -441,8 +455,8 @@ FMOD_RESULT FMOD__System__playSound(FMOD_SYSTEM *, FMOD_SOUND *sound, FMOD_CHANN
       v.length_in_steps = (uint32_t)steps + 1;
       v.playing = true;
       v.game_paused = paused;
-      v.pause_step = game_tick_count;
-      v.end_step = game_tick_count + v.length_in_steps;
+      v.pause_step = game_step();
+      v.end_step = v.pause_step + v.length_in_steps;
       v.endless = loops < 0;
       v.active.store(true, std::memory_order_relaxed);
     }
@@ -480,8 +494,8 @@ FMOD_RESULT FMOD__ChannelControl__setPaused(FMOD_CHANNEL *channel, bool paused) 
   if (!is_voice(channel)) return FMOD_ERR;
   snd_voice &v = *channel;
   v.paused.store(paused, std::memory_order_relaxed);
-  if (paused && !v.game_paused) v.pause_step = game_tick_count;
-  if (!paused && v.game_paused) v.end_step += game_tick_count - v.pause_step;
+  if (paused && !v.game_paused) v.pause_step = game_step();
+  if (!paused && v.game_paused) v.end_step += game_step() - v.pause_step;
   v.game_paused = paused;
   return FMOD_OK;
 }
@@ -525,6 +539,13 @@ void snd_mixer_forget_all() {
   }
   unlock_device();
 }
+
+void KVT_snd_mixer_set_game_queries(KVT_snd_step_query step, KVT_snd_app_mode_query app_mode) {
+  game_step = step ? step : no_game_step;
+  game_app_mode = app_mode ? app_mode : no_app_mode;
+}
+
+uint32_t snd_mixer_voice_generation(const FMOD_CHANNEL *voice) { return is_voice(voice) ? voice->generation : 0; }
 
 SDL_AudioDeviceID snd_mixer_device() { return device; }
 snd_voice *snd_mixer_voices() { return voices; }

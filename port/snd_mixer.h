@@ -10,7 +10,14 @@
 //      FMOD__System__createSound(sys, data, snd_mode_default, &info, &sound);
 //      FMOD__System__playSound(sys, sound, nullptr, true, &voice); ... setPaused(voice, false);
 // Every call answers FMOD_OK (0) or 1 for an error. The device and voice state are ordinary
-// globals owned by the audio thread, outside the game image.
+// globals owned by the audio thread, outside the game image. The mixer learns the game's step
+// counter and app mode only through the queries the sound layer hands in at start-up
+// (KVT_snd_mixer_set_game_queries); before that it sees step 0 and no app mode.
+//
+// Threads: every function here is called on the main thread except audio_callback, which SDL
+// runs on its audio thread with the device lock held. The main thread takes that lock only to
+// start a voice, to release a sound and to forget all voices (and to close the device); the
+// other channel operations are single-word writes the audio thread reads without a lock.
 #pragma once
 #include <SDL.h>
 
@@ -71,6 +78,7 @@ struct snd_voice {
   float carry[2];         // last frame of the previous decoded block
   float decoded[snd_decode_block_frames * 2];
   // Game-side state (main thread only).
+  uint32_t generation;  // plays started on this voice; a handle kept from an older play is stale
   bool playing;
   bool game_paused;
   bool endless;
@@ -88,6 +96,12 @@ typedef snd_system FMOD_SYSTEM;
 typedef snd_sound FMOD_SOUND;
 typedef snd_voice FMOD_CHANNEL;
 struct FMOD_CHANNELGROUP;
+
+// The game's step counter and current app mode, asked by the mixer (main thread).
+typedef uint32_t (*KVT_snd_step_query)();
+typedef int32_t (*KVT_snd_app_mode_query)();
+// Sets both queries (null: step 0, no app mode). Main thread, before the first play.
+void KVT_snd_mixer_set_game_queries(KVT_snd_step_query step, KVT_snd_app_mode_query app_mode);
 
 // Hands out the one static system object.
 FMOD_RESULT FMOD_System_Create(FMOD_SYSTEM **system);
@@ -107,10 +121,11 @@ FMOD_RESULT FMOD__System__release(FMOD_SYSTEM *system);
 FMOD_RESULT FMOD__System__createSound(FMOD_SYSTEM *system, const void *data, uint32_t mode, const snd_create_info *info,
                                       FMOD_SOUND **sound);
 // Starts a sound on the first free voice, paused when asked; 1 when no voice is free or an Ogg
-// decoder cannot be opened.
+// decoder cannot be opened. Takes the device lock.
 FMOD_RESULT FMOD__System__playSound(FMOD_SYSTEM *system, FMOD_SOUND *sound, FMOD_CHANNELGROUP *group, bool paused,
                                     FMOD_CHANNEL **channel);
-// Stops every voice of the sound and frees it (a sound of the network snapshot is kept).
+// Stops every voice of the sound and frees it (a sound of the network snapshot is kept). Takes
+// the device lock.
 FMOD_RESULT FMOD__Sound__release(FMOD_SOUND *sound);
 // Sets the voice's volume factor.
 FMOD_RESULT FMOD__ChannelControl__setVolume(FMOD_CHANNEL *channel, float volume);
@@ -125,10 +140,15 @@ FMOD_RESULT FMOD__Channel__setLoopCount(FMOD_CHANNEL *channel, int32_t count);
 
 // Marks every registered sound as part of the network start state.
 void snd_mixer_snapshot();
-// Makes every voice inactive, not playing and not paused (a session starts or restores).
+// Makes every voice inactive, not playing and not paused (a session starts or restores). Takes
+// the device lock.
 void snd_mixer_forget_all();
+// Plays started on the voice so far (0 for a bad handle): a channel keeps the number its play
+// got and controls the voice only while it is unchanged. Main thread.
+uint32_t snd_mixer_voice_generation(const FMOD_CHANNEL *voice);
 
-// The mixing callback of the device: fills len bytes of stereo floats. Callable directly.
+// The mixing callback of the device: fills len bytes of stereo floats. Audio thread (tests call
+// it directly while no device is open).
 void audio_callback(void *user_data, uint8_t *stream, int len);
 
 // The open device (0 when none).

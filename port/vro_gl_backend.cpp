@@ -1,5 +1,5 @@
 // The Direct3D 11-shaped drawing device over OpenGL 3.3 core.
-#include "vro_gl_backend.h"
+#include "port/vro_gl_backend.h"
 
 #include <SDL.h>
 
@@ -7,10 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/ec_assert.h"
 #include "gfx/vro_present.h"
-#include "native_input.h"
-#include "vro_gl_core.h"
-#include "vro_gl_shaders.h"
+#include "native/native_input.h"
+#include "port/vro_gl_core.h"
+#include "port/vro_gl_shaders.h"
 
 // Platform-side state (outside the game image): the device's objects are restored by
 // vro_gl_snapshot/vro_gl_restore, not by copying the image.
@@ -23,21 +24,22 @@ static gl_object *current_context;
 
 // ---- mapping tables -------------------------------------------------------------------------------------
 unsigned vro_gl_blend_factor(uint32_t d3d_blend) {
-  if (d3d_blend == 0 || d3d_blend == 1) return GL_ZERO;
-  if (d3d_blend == 2) return GL_ONE;
-  if (d3d_blend <= 10) return GL_SRC_COLOR + (d3d_blend - 3);  // 0x0300 .. 0x0307 in order
+  if (d3d_blend <= vro_blend_zero) return GL_ZERO;
+  if (d3d_blend == vro_blend_one) return GL_ONE;
+  if (d3d_blend <= vro_blend_inv_dest_colour)
+    return GL_SRC_COLOR + (d3d_blend - vro_blend_src_colour);  // 0x0300 .. 0x0307 in order
   return GL_ONE;
 }
 
 unsigned vro_gl_blend_op(uint32_t d3d_op) {
   switch (d3d_op) {
-    case 2:
+    case vro_blend_op_subtract:
       return GL_FUNC_SUBTRACT;
-    case 3:
+    case vro_blend_op_rev_subtract:
       return GL_FUNC_REVERSE_SUBTRACT;
-    case 4:
+    case vro_blend_op_min:
       return GL_MIN;
-    case 5:
+    case vro_blend_op_max:
       return GL_MAX;
     default:
       return GL_FUNC_ADD;
@@ -45,7 +47,8 @@ unsigned vro_gl_blend_op(uint32_t d3d_op) {
 }
 
 unsigned vro_gl_comparison(uint32_t d3d_func) {
-  if (d3d_func >= 1 && d3d_func <= 8) return GL_NEVER + (d3d_func - 1);
+  if (d3d_func >= vro_comparison_never && d3d_func <= vro_comparison_always)
+    return GL_NEVER + (d3d_func - vro_comparison_never);
   return GL_ALWAYS;
 }
 
@@ -59,20 +62,20 @@ struct vertex_format {
 
 bool vertex_format_of(uint32_t format, vertex_format *out) {
   switch (format) {
-    case 2:
+    case vro_format_r32g32b32a32_float:
       *out = {4, GL_FLOAT, 0, 16};
       return true;
-    case 6:
+    case vro_format_r32g32b32_float:
       *out = {3, GL_FLOAT, 0, 12};
       return true;
-    case 16:
+    case vro_format_r32g32_float:
       *out = {2, GL_FLOAT, 0, 8};
       return true;
-    case 41:
+    case vro_format_r32_float:
       *out = {1, GL_FLOAT, 0, 4};
       return true;
-    case 28:
-    case 87:
+    case vro_format_r8g8b8a8_unorm:
+    case vro_format_b8g8r8a8_unorm:
       *out = {4, GL_UNSIGNED_BYTE, 1, 4};
       return true;
     default:
@@ -123,9 +126,9 @@ void unbind_object(gl_object *object) {
 void delete_gl_name(gl_object *object) {
   if (!object->name) return;
   GLuint name = object->name;
-  if (object->kind == gl_kind_buffer && gl.DeleteBuffers) gl.DeleteBuffers(1, &name);
-  if (object->kind == gl_kind_texture && gl.DeleteTextures) gl.DeleteTextures(1, &name);
-  if (object->kind == gl_kind_sampler && gl.DeleteSamplers) gl.DeleteSamplers(1, &name);
+  if (object->kind == gl_kind_buffer) gl.DeleteBuffers(1, &name);
+  if (object->kind == gl_kind_texture) gl.DeleteTextures(1, &name);
+  if (object->kind == gl_kind_sampler) gl.DeleteSamplers(1, &name);
   object->name = 0;
 }
 
@@ -262,6 +265,9 @@ void upload_buffer(gl_object *buffer) {
 vro_hresult vro_gl_create_device(void *, uint32_t, void *, uint32_t, const uint32_t *, uint32_t, uint32_t,
                                  const DXGI_SWAP_CHAIN_DESC *, gl_object **swap_chain, gl_object **device,
                                  uint32_t *feature_level, gl_object **context) {
+  // A driver without some entry points still gets a device: their calls go to stand-ins that
+  // report and skip them (the lookup has named each missing one).
+  KVT_ASSERT_TEXT(vro_gl_loaded(), "every OpenGL entry point");
   gl_object *chain = new_object(gl_kind_device);
   gl_object *dev = new_object(gl_kind_device);
   gl_object *ctx = new_object(gl_kind_device);
@@ -417,9 +423,9 @@ vro_hresult vro_gl_CreateSamplerState(gl_object *, const D3D11_SAMPLER_DESC *des
   if (!desc || !out) return vro_s_ok;
   gl_object *sampler = new_object(gl_kind_sampler);
   if (!sampler) return vro_s_ok;
-  GLint filter = desc->Filter == 0 ? GL_NEAREST : GL_LINEAR;
+  GLint filter = desc->Filter == vro_filter_point ? GL_NEAREST : GL_LINEAR;
   auto address = [](uint32_t mode) -> GLint {
-    return mode == 1 ? GL_REPEAT : mode == 2 ? GL_MIRRORED_REPEAT : GL_CLAMP_TO_EDGE;
+    return mode == vro_address_wrap ? GL_REPEAT : mode == vro_address_mirror ? GL_MIRRORED_REPEAT : GL_CLAMP_TO_EDGE;
   };
   gl.GenSamplers(1, &sampler->name);
   gl.SamplerParameteri(sampler->name, GL_TEXTURE_MIN_FILTER, filter);

@@ -189,6 +189,37 @@ constexpr uint32_t vro_map_write_discard = 4;
 constexpr uint32_t vro_map_write_no_overwrite = 5;
 constexpr uint32_t vro_clear_depth = 1;
 constexpr uint32_t vro_clear_stencil = 2;
+constexpr uint32_t vro_usage_default = 0;
+constexpr uint32_t vro_usage_dynamic = 2;
+constexpr uint32_t vro_cpu_access_write = 0x10000;
+// Blend factors (D3D11_BLEND) and operations (D3D11_BLEND_OP); the factors from source colour
+// to inverse destination colour run in OpenGL's order.
+constexpr uint32_t vro_blend_zero = 1;
+constexpr uint32_t vro_blend_one = 2;
+constexpr uint32_t vro_blend_src_colour = 3;
+constexpr uint32_t vro_blend_src_alpha = 5;
+constexpr uint32_t vro_blend_inv_src_alpha = 6;
+constexpr uint32_t vro_blend_inv_dest_colour = 10;
+constexpr uint32_t vro_blend_op_add = 1;
+constexpr uint32_t vro_blend_op_subtract = 2;
+constexpr uint32_t vro_blend_op_rev_subtract = 3;
+constexpr uint32_t vro_blend_op_min = 4;
+constexpr uint32_t vro_blend_op_max = 5;
+constexpr uint8_t vro_colour_write_all = 0x0F;
+// Sampler filters and address modes.
+constexpr uint32_t vro_filter_point = 0;
+constexpr uint32_t vro_filter_linear = 0x15;
+constexpr uint32_t vro_address_wrap = 1;
+constexpr uint32_t vro_address_mirror = 2;
+constexpr uint32_t vro_address_clamp = 3;
+// Depth tests (D3D11_COMPARISON_FUNC runs from never, 1, to always, 8, in OpenGL's order).
+constexpr uint32_t vro_comparison_never = 1;
+constexpr uint32_t vro_comparison_less_equal = 4;
+constexpr uint32_t vro_comparison_always = 8;
+constexpr uint32_t vro_depth_write_all = 1;
+// Rasterizer settings (no effect on this device).
+constexpr uint32_t vro_fill_solid = 3;
+constexpr uint32_t vro_cull_none = 1;
 
 // ---- device objects -----------------------------------------------------------------------------------
 enum gl_object_kind : int {

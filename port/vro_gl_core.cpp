@@ -1,23 +1,49 @@
 // Entry-point table of the drawing device, filled through SDL_GL_GetProcAddress.
-#include "vro_gl_core.h"
+#include "port/vro_gl_core.h"
 
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
-// Platform-side state (outside the game image): the table belongs to the process, not the game.
-vro_gl_functions gl;
-static bool gl_all_loaded;
+#include "core/ec_assert.h"
 
 namespace {
+void stand_in_called(int index);
+
+// The stand-in of one entry point: the same type as the OpenGL function, it reports the call and
+// answers 0 (nothing for a void function), so a driver without the function skips the call.
+template <typename F>
+struct gl_stand_in;
+template <typename R, typename... A>
+struct gl_stand_in<R (*)(A...)> {
+  template <int I>
+  static R call(A...) {
+    stand_in_called(I);
+    return R();
+  }
+};
+
+// One row per entry point: its OpenGL name, its place in the table and how to put its stand-in
+// there. The index of a row is its place in the table (checked below).
 struct gl_entry {
   const char *name;
   size_t offset;
+  void (*put_stand_in)(vro_gl_functions &table);
 };
 
-#define GL_ENTRY(n) \
-  { "gl" #n, offsetof(vro_gl_functions, n) }
+template <auto member, int index>
+constexpr void put_stand_in(vro_gl_functions &table) {
+  using function = std::remove_reference_t<decltype(table.*member)>;
+  table.*member = &gl_stand_in<function>::template call<index>;
+}
+
+#define GL_ENTRY(n)                                                                        \
+  {                                                                                        \
+    "gl" #n, offsetof(vro_gl_functions, n),                                                \
+        put_stand_in<&vro_gl_functions::n, offsetof(vro_gl_functions, n) / sizeof(void *)> \
+  }
 constexpr gl_entry gl_entries[] = {
     GL_ENTRY(CreateShader),
     GL_ENTRY(ShaderSource),
@@ -89,21 +115,48 @@ constexpr gl_entry gl_entries[] = {
 #undef GL_ENTRY
 static_assert(sizeof(gl_entries) / sizeof(gl_entries[0]) == vro_gl_num_functions);
 static_assert(sizeof(vro_gl_functions) == vro_gl_num_functions * sizeof(void *));
+
+constexpr bool rows_in_table_order() {
+  for (int i = 0; i < vro_gl_num_functions; i++)
+    if (gl_entries[i].offset != (size_t)i * sizeof(void *)) return false;
+  return true;
+}
+static_assert(rows_in_table_order());
+
+constexpr vro_gl_functions stand_in_table() {
+  vro_gl_functions table{};
+  for (const gl_entry &entry : gl_entries) entry.put_stand_in(table);
+  return table;
+}
+
+void stand_in_called(int index) {
+  KVT_ASSERT_TEXT(false, index >= 0 && index < vro_gl_num_functions ? gl_entries[index].name : "gl");
+}
 }  // namespace
 
-bool vro_gl_load() {
+// Platform-side state (outside the game image): the table belongs to the process, not the game.
+// Every member answers through its stand-in until a lookup finds the function.
+vro_gl_functions gl = stand_in_table();
+static bool gl_all_loaded;
+
+bool vro_gl_load_with(vro_gl_lookup lookup) {
   bool all = true;
+  vro_gl_functions found = stand_in_table();
   for (const gl_entry &entry : gl_entries) {
-    void *address = SDL_GL_GetProcAddress(entry.name);
-    // The table is a row of equally sized function pointers, so each entry is written by offset.
-    memcpy(reinterpret_cast<char *>(&gl) + entry.offset, &address, sizeof(address));
+    void *address = lookup ? lookup(entry.name) : nullptr;
     if (!address) {
       fprintf(stderr, "vro_gl: no %s\n", entry.name);
       all = false;
+      continue;
     }
+    // The table is a row of equally sized function pointers, so each entry is written by offset.
+    memcpy(reinterpret_cast<char *>(&found) + entry.offset, &address, sizeof(address));
   }
+  gl = found;
   gl_all_loaded = all;
   return all;
 }
+
+bool vro_gl_load() { return vro_gl_load_with(SDL_GL_GetProcAddress); }
 
 bool vro_gl_loaded() { return gl_all_loaded; }

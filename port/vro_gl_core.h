@@ -3,7 +3,9 @@
 //
 // Use: if (vro_gl_load()) vro_gl_build_programs();   then call gl.Clear(...), gl.DrawArrays(...).
 // Every member is named after the OpenGL function without its "gl" prefix. Types and enumerants
-// come from the Khronos core-profile header. Calling a member before a successful load is a fault.
+// come from the Khronos core-profile header. A member is never null: before the load, and for an
+// entry point the driver lacks, it is a stand-in that reports the call through the assertion
+// (naming the function) and does nothing, answering 0.
 #pragma once
 #include <GL/glcorearb.h>
 
@@ -78,10 +80,13 @@ struct vro_gl_functions {
 
 constexpr int vro_gl_num_functions = 66;
 
-// The loaded entry points (all null before vro_gl_load, or after a failed lookup of that name).
+// The loaded entry points (stand-ins before vro_gl_load, and for names the lookup did not find).
 extern vro_gl_functions gl;
 
 // Looks up every entry point; prints "vro_gl: no glNAME" for each one missing. True when all were found.
 bool vro_gl_load();
+// The same through a given lookup (SDL_GL_GetProcAddress for vro_gl_load).
+typedef void *(*vro_gl_lookup)(const char *name);
+bool vro_gl_load_with(vro_gl_lookup lookup);
 // Whether the last vro_gl_load found every entry point.
 bool vro_gl_loaded();

@@ -1,10 +1,10 @@
 // The 13 built-in GLSL programs, their building, and the shader-file identification table.
-#include "vro_gl_shaders.h"
+#include "port/vro_gl_shaders.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "vro_gl_core.h"
+#include "port/vro_gl_core.h"
 
 // Platform-side state (outside the game image): programs belong to the GL context.
 vro_gl_program vro_gl_programs[vro_gl_max_programs];
@@ -288,9 +288,8 @@ const vro_gl_program *vro_gl_find_program(const char *name) {
 }
 
 void vro_gl_free_programs() {
-  // The program table is only filled once the entry points exist, so deleting needs no lookup check.
-  if (!gl.UseProgram) return;
-  gl.UseProgram(0);
+  // The program table is only filled once every entry point was found.
+  if (vro_gl_num_programs > 0) gl.UseProgram(0);
   for (int i = 0; i < vro_gl_num_programs; ++i) {
     // glDeleteProgram is not among the loaded entry points; a program lives as long as its context.
     vro_gl_programs[i] = vro_gl_program{};

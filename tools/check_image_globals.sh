@@ -11,19 +11,46 @@
 set -eu
 TARGET=${1:?usage: check_image_globals.sh <object folder | archive>}
 
-# Allowed: "object-path-glob symbol-glob". The platform and input layers (native/, port/) keep
-# ordinary globals; a few platform-layer tables live beside the game code that uses them;
-# the compiler's own data (exception personality, sanitizer bookkeeping) is not game state.
+# The groups: the platform layer (native/: window, input, session, crash trace); the drawing
+# device (port/vro_gl_*: OpenGL entry points, device objects and bound state, built programs,
+# presenting; the device's own snapshot restores them); the software mixer (port/snd_mixer: owned
+# by the audio thread; the game's queries); the seasonal hooks' own variables (port/mod_season_*);
+# the assertion report's site table and frame counter; the random source's generator state, draw
+# counter and trace; and the compiler's own data (exception personality, sanitizer bookkeeping).
+# Every other writable symbol, in port/ too, is game state and belongs in the image.
+# Allowed: "object-path-glob symbol-glob", each the state that is kept outside the image on
+# purpose (so the start-state snapshot neither saves nor restores it). Object paths are matched as
+# "folder/file.cpp.o" (object folder) or "file.cpp.o" (archive), hence the leading "*".
 ALLOW='
 native/* *
-port/* *
-*native_* *
+native_*.o *
+*vro_gl_core.cpp.o gl
+*vro_gl_core.cpp.o *gl_all_loaded*
+*vro_gl_backend.cpp.o vro_gl_state
+*vro_gl_backend.cpp.o vro_gl_present
+*vro_gl_backend.cpp.o all_objects
+*vro_gl_backend.cpp.o *current_device*
+*vro_gl_backend.cpp.o *current_context*
+*vro_gl_backend.cpp.o *target_set_reported*
+*vro_gl_shaders.cpp.o vro_gl_programs
+*vro_gl_shaders.cpp.o vro_gl_num_programs
+*snd_mixer.cpp.o *the_system*
+*snd_mixer.cpp.o *6deviceE
+*snd_mixer.cpp.o *6voicesE
+*snd_mixer.cpp.o *all_sounds*
+*snd_mixer.cpp.o *game_step*
+*snd_mixer.cpp.o *game_app_mode*
+*mod_season_buildings.cpp.o *loaded*
+*mod_season_buildings.cpp.o *applied*
+*mod_season_buildings.cpp.o *have_patch*
+*mod_season_buildings.cpp.o *patch*
+*mod_season_outfits.cpp.o *applied*
+*mod_season_outfits.cpp.o *pixels*
 *ec_assert.cpp.o *assert_sites*
 *ec_assert.cpp.o frames
 *ec_random.cpp.o *rand_state*
 *ec_random.cpp.o *rand_calls*
 *ec_random.cpp.o *rand_trace*
-* *sound_thread_*
 * DW.ref.__gxx_personality_v0
 * __odr_asan*
 * __asan_*

@@ -20,6 +20,7 @@ kvt_add_test(NAME core_b_tests
     ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
     ${PROJECT_SOURCE_DIR}/tests/core_b/platform_test.cpp
     ${PROJECT_SOURCE_DIR}/tests/core_b/strings_test.cpp
+    ${PROJECT_SOURCE_DIR}/tests/core_b/text_services_test.cpp
     ${PROJECT_SOURCE_DIR}/tests/core_b/config_test.cpp
     ${PROJECT_SOURCE_DIR}/tests/core_b/fileio_test.cpp
     ${PROJECT_SOURCE_DIR}/tests/core_b/kvt_pack_test.cpp

@@ -20,8 +20,10 @@ kvt_add_test(NAME startup_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/startup/startup_support.cpp
   ${PROJECT_SOURCE_DIR}/tests/startup/app_mode_clock_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/startup/controller_cursor_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/startup/controller_services_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/startup/view_console_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/startup/engine_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/startup/composition_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/startup/dispatch_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/startup/splash_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/startup/e2e_test.cpp)

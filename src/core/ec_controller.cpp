@@ -17,6 +17,7 @@ KVT_STATE int32_t controller_glyph_set;
 KVT_STATE safestring controller_accept_glyph;
 KVT_STATE safestring controller_back_glyph;
 KVT_STATE controller_state_data controller_state[max_num_controllers];
+KVT_STATE int32_t controller_button_bindings[max_clients][num_controller_bindings];
 
 constexpr int adjusted_stick_range = 24768;  // 32768 - dead zone
 constexpr int stick_full_push = 30000;
@@ -49,18 +50,34 @@ void controller_set_gamepad() {
   }
 }
 
-void controller_detect() {
-  controller_glyph_set = 2;
-  if (main_gamepad) {
-    debug_log_format_line(u"Controller Vendor = %i\n", (int)__wrap_SDL_GameControllerGetVendor(main_gamepad));
-    const char *name = __wrap_SDL_GameControllerName(main_gamepad);
-    debug_log_format_line(u"Controller name: %S\n", name ? name : "");
-    controller_glyph_set = 0;
-  }
+static void controller_reset_states() {
   for (controller_state_data &state : controller_state) {
     state = controller_state_data{};
-    state.left_stick_mode = 3;
+    state.left_stick_mode = left_mode_interface_steps;
+    state.right_stick_mode = right_mode_rest;
   }
+}
+
+void controller_image_init() {
+  controller_glyph_set = glyph_set_xbox;
+  controller_reset_states();
+  for (auto &bindings : controller_button_bindings)
+    for (int32_t &slot : bindings) slot = controller_binding_unbound;
+}
+
+// The glyph set is 1 or 2, never another value: every prompt tests for the PlayStation set and
+// takes the other pictures otherwise. The vendor comes through the input layer's wrapper, so a
+// replayed session picks the same set as the recording.
+void controller_detect() {
+  controller_glyph_set = glyph_set_xbox;
+  if (main_gamepad) {
+    uint16_t vendor = __wrap_SDL_GameControllerGetVendor(main_gamepad);
+    debug_log_format_line(u"Controller Vendor = %i\n", (int)vendor);
+    const char *name = __wrap_SDL_GameControllerName(main_gamepad);
+    debug_log_format_line(u"Controller name: %S\n", name ? name : "");
+    if (vendor == controller_vendor_sony) controller_glyph_set = glyph_set_playstation;
+  }
+  controller_reset_states();
 }
 
 void controller_close() {
@@ -127,6 +144,9 @@ void controller_handle_axis_input(int axis, int value) {
 
 int32_t controller_sdl_to_button(int sdl_button) {
   switch (sdl_button) {
+    case SDL_CONTROLLER_BUTTON_INVALID:
+    case SDL_CONTROLLER_BUTTON_A:
+      return 0;
     case SDL_CONTROLLER_BUTTON_B:
       return 1;
     case SDL_CONTROLLER_BUTTON_X:
@@ -156,7 +176,8 @@ int32_t controller_sdl_to_button(int sdl_button) {
     case SDL_CONTROLLER_BUTTON_LEFTSTICK:
       return 18;
     default:
-      return 0;  // invalid and A
+      KVT_ASSERT_TEXT(false, "sdl_button == -1");
+      return 0;
   }
 }
 
@@ -195,6 +216,7 @@ static int magnitude(int value) { return value < 0 ? -value : value; }
 
 int32_t controller_get_adjusted_left_stick(vector2d *out) {
   if (out) *out = vector2d{0.0f, 0.0f};
+  if (current_controller_id() < 0) return -1;
   if (!KVT_ASSERT(main_gamepad != NULL)) return -1;
   int x = __wrap_SDL_GameControllerGetAxis(main_gamepad, SDL_CONTROLLER_AXIS_LEFTX);
   int y = __wrap_SDL_GameControllerGetAxis(main_gamepad, SDL_CONTROLLER_AXIS_LEFTY);
@@ -206,6 +228,7 @@ int32_t controller_get_adjusted_left_stick(vector2d *out) {
 
 bool controller_get_adjusted_right_stick(vector2d *out) {
   if (out) *out = vector2d{0.0f, 0.0f};
+  if (current_controller_id() < 0) return false;
   if (!KVT_ASSERT(main_gamepad != NULL)) return false;
   int x = __wrap_SDL_GameControllerGetAxis(main_gamepad, SDL_CONTROLLER_AXIS_RIGHTX);
   int y = __wrap_SDL_GameControllerGetAxis(main_gamepad, SDL_CONTROLLER_AXIS_RIGHTY);
@@ -220,7 +243,71 @@ void controller_set_left_mode(int32_t mode) {
   controller_state[id].left_stick_mode = mode;
 }
 
+void controller_set_right_mode(int32_t mode) {
+  int32_t id = current_controller_id();
+  if (id < 0) return;
+  controller_state[id].right_stick_mode = mode;
+}
+
+void controller_get_modes(int32_t *left_mode, int32_t *right_mode) {
+  if (left_mode) *left_mode = 0;
+  if (right_mode) *right_mode = 0;
+  int32_t id = current_controller_id();
+  if (id < 0) return;
+  if (left_mode) *left_mode = controller_state[id].left_stick_mode;
+  if (right_mode) *right_mode = controller_state[id].right_stick_mode;
+}
+
+int32_t controller_get_axis(int32_t axis) {
+  int32_t id = current_controller_id();
+  if (id < 0) return 0;
+  if (!KVT_ASSERT(axis >= 0)) return 0;
+  if (!KVT_ASSERT(axis < num_controller_axes)) return 0;
+  const controller_state_data &state = controller_state[id];
+  const int32_t values[num_controller_axes] = {state.left_x,  state.left_y,       state.right_x,
+                                               state.right_y, state.left_trigger, state.right_trigger};
+  return values[axis];
+}
+
+int32_t controller_get_button_state(int32_t button) {
+  int32_t id = current_controller_id();
+  if (id < 0) return button_state_up;
+  if (!KVT_ASSERT_TEXT(button >= 0, "my_button >= 0")) return button_state_up;
+  if (!KVT_ASSERT_TEXT(button < num_controller_buttons, "my_button < num_controller_buttons")) return button_state_up;
+  return controller_state[id].buttons[button];
+}
+
+// The PlayStation pictures of the small font: the four face buttons have their own shapes; the
+// back and guide buttons and the d-pad share the Xbox pictures. The shoulders, start and the
+// stick clicks have none.
+int32_t get_ps_smallfont_char(int sdl_button) {
+  switch (sdl_button) {
+    case SDL_CONTROLLER_BUTTON_INVALID:
+      return -1;
+    case SDL_CONTROLLER_BUTTON_A:
+    case SDL_CONTROLLER_BUTTON_B:
+    case SDL_CONTROLLER_BUTTON_X:
+    case SDL_CONTROLLER_BUTTON_Y:
+      return 169 + sdl_button;
+    case SDL_CONTROLLER_BUTTON_BACK:
+    case SDL_CONTROLLER_BUTTON_GUIDE:
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return get_xbox_smallfont_char(sdl_button);
+    default:
+      KVT_ASSERT_TEXT(false, "sdl_code == invalid_id");
+      return -1;
+  }
+}
+
 int32_t get_ps_smallfont_char_0(int sdl_button) {
+  if (controller_glyph_set == glyph_set_playstation) return get_ps_smallfont_char(sdl_button);
+  return get_xbox_smallfont_char(sdl_button);
+}
+
+int32_t get_xbox_smallfont_char(int sdl_button) {
   switch (sdl_button) {
     case SDL_CONTROLLER_BUTTON_INVALID:
       return -1;
@@ -254,7 +341,16 @@ int32_t get_ps_smallfont_char_0(int sdl_button) {
   }
 }
 
+// The PlayStation pictures of the main font: the four face buttons only.
+static int32_t playstation_special_char(int index) {
+  if (index == -1) return -1;
+  if (index >= SDL_CONTROLLER_BUTTON_A && index <= SDL_CONTROLLER_BUTTON_Y) return 137 + index;
+  KVT_ASSERT_TEXT(false, "sdl_code == invalid_id");
+  return -1;
+}
+
 int32_t get_ps_special_char(int index) {
+  if (controller_glyph_set == glyph_set_playstation) return playstation_special_char(index);
   switch (index) {
     case -1:
       return -1;

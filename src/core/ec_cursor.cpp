@@ -41,6 +41,13 @@ void cursor_set_position(int x, int y) {
   cursor_show_system(!inside);
 }
 
+uint32_t cursor_current_client() { return game_globals.client ? game_globals.client->client_id : 0; }
+
+ivector2d cursor_get_position(uint32_t client_index) {
+  if (!KVT_ASSERT_TEXT(client_index < max_clients, "index < max_clients")) return ivector2d{0, 0};
+  return cursor_positions[client_index];
+}
+
 void cursor_centre_all() {
   int32_t x = screen_size.x / 2;
   if (num_views == 2) x /= 2;

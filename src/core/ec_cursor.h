@@ -13,6 +13,10 @@ extern bool system_cursor_shown;  // whether SDL's own cursor is shown
 
 // Sets the current client's cursor from a window position (shows or hides the system cursor).
 void cursor_set_position(int x, int y);
+// The client whose cursor the pointer moves: the current client's index, 0 without one.
+uint32_t cursor_current_client();
+// A client's cursor in drawing pixels; an index of 4 or more asserts and gives (0, 0).
+ivector2d cursor_get_position(uint32_t client_index);
 // Puts every client's cursor in the centre of the (first) view and hides the system cursor.
 void cursor_centre_all();
 // Builds the cursor line of the debug overlay in text.

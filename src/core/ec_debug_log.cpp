@@ -13,8 +13,9 @@ KVT_STATE int num_debug_log_lines;
 KVT_STATE int debug_log_line_length[max_debug_log_lines];
 
 void debug_log_start() {
-  if (debug_log_data) return;
+  if (!KVT_ASSERT(debug_log_data == NULL)) return;
   debug_log_data = (char *)KUV_MALLOC(max_debug_log_lines * max_debug_log_line_length, "debug log");
+  KVT_ASSERT(debug_log_data != NULL);  // not fatal: the log stays off
   num_debug_log_lines = 0;
 }
 

@@ -16,7 +16,8 @@ extern char *debug_log_data;
 extern int num_debug_log_lines;
 extern int debug_log_line_length[max_debug_log_lines];
 
-// Allocates the log (start-up). A second call while the log exists does nothing.
+// Allocates the log (start-up). A second call while the log exists asserts and keeps it; a
+// failed allocation asserts and leaves the log off.
 void debug_log_start();
 // Appends one line (low byte of each unit); a line of more than 1020 units is refused.
 void debug_log_add_line(const wchar16 *text);

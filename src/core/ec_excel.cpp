@@ -27,6 +27,15 @@ int32_t cell_int32(const char *text) {
   return (int32_t)value;
 }
 
+// The end mark written after the last row.
+constexpr uint32_t excel_end_mark = 0xFFFFFFFFu;
+constexpr int excel_end_mark_size = 4;
+
+// Rows one table of record_size bytes (and its end mark) can hold in one tracked allocation.
+int64_t excel_max_rows(int32_t record_size) {
+  return (max_tracked_allocation_size - excel_end_mark_size) / record_size;
+}
+
 // A line runs to its carriage return; answers where it ends.
 const char *line_end(const char *position, const char *end) {
   while (position < end && *position != '\r') position++;
@@ -161,7 +170,7 @@ bool excel_parse_text(excel_parse_table *table, const char *file_data, uint32_t 
   }
   if (!KVT_ASSERT(num_categories > 0)) return false;
   const char *header_end = position;
-  if (!KVT_ASSERT((int64_t)num_categories * (int64_t)sizeof(excel_header) < 0x7FFFFFFF)) return false;
+  if (!KVT_ASSERT((int64_t)num_categories * (int64_t)sizeof(excel_header) <= max_tracked_allocation_size)) return false;
   table->all_categories = (excel_header *)KUV_MALLOC((int)sizeof(excel_header) * num_categories, "excel headers");
   if (!table->all_categories) return false;
   table->first_category = table->all_categories;
@@ -170,7 +179,8 @@ bool excel_parse_text(excel_parse_table *table, const char *file_data, uint32_t 
   for (int i = 0; i < num_categories; i++) {
     excel_header *header = &table->all_categories[i];
     int word_size = get_next_word_in_line(position, end, word);
-    position += word_size + 1;  // the cell and its tab
+    position += word_size;
+    if (i + 1 < num_categories) position++;  // the tab before the next cell (the last has none)
     word[sizeof(header->name) - 1] = 0;
     strcpy(header->name, word);
     header->first_cell = nullptr;
@@ -189,7 +199,7 @@ bool excel_parse_text(excel_parse_table *table, const char *file_data, uint32_t 
   table->num_entries = num_entries;
   if (!KVT_ASSERT(table->num_entries > 0)) return false;
   int64_t total_cells = (int64_t)num_entries * num_categories;
-  if (!KVT_ASSERT(total_cells * (int64_t)sizeof(excel_cell) < 0x7FFFFFFF)) return false;
+  if (!KVT_ASSERT(total_cells * (int64_t)sizeof(excel_cell) <= max_tracked_allocation_size)) return false;
   table->all_cells = (excel_cell *)KUV_MALLOC((int)(total_cells * (int64_t)sizeof(excel_cell)), "excel cells");
   if (!table->all_cells) return false;
 
@@ -220,25 +230,27 @@ bool excel_parse_text(excel_parse_table *table, const char *file_data, uint32_t 
       table->all_cells[r * num_categories + c].next = &table->all_cells[(r + 1) * num_categories + c];
   }
 
-  // Ids: every one must name a row inside the table (a negative id would land before it).
+  // Ids come from the file: each is checked against the rows an allocation can hold before any
+  // size is computed from it, so no product below can wrap.
+  if (!KVT_ASSERT(table->record_size > 0)) return false;
+  const int64_t max_rows = excel_max_rows(table->record_size);
   int64_t highest_id = -1;
   bool ids_in_range = true;
   for (excel_cell *cell = table->id_category->first_cell; cell; cell = cell->next) {
     int64_t id = cell_integer(cell->text);
-    if (id < 0) ids_in_range = false;
+    if (id < 0 || id >= max_rows) ids_in_range = false;
     if (id > highest_id) highest_id = id;
   }
   if (!KVT_ASSERT(ids_in_range)) return false;
   if (!KVT_ASSERT(highest_id >= 0)) return false;
-  int64_t data_size = (highest_id + 1) * (int64_t)table->record_size + 4;
-  if (!KVT_ASSERT(table->record_size > 0 && data_size < 0x7FFFFFFF)) return false;
+  const int64_t num_rows = highest_id + 1;
+  const int64_t table_bytes = num_rows * table->record_size;  // the end mark follows
   if (!KVT_ASSERT(table->destination_data)) return false;
-  char *data = (char *)KUV_MALLOC((int)data_size, table->text_file_name);
+  char *data = (char *)KUV_MALLOC((int)(table_bytes + excel_end_mark_size), table->text_file_name);
   if (!data) return false;
   *table->destination_data = data;
-  char *end_of_data = data + data_size - 4;
-  uint32_t end_mark = 0xFFFFFFFFu;
-  memcpy(end_of_data, &end_mark, 4);
+  uint32_t end_mark = excel_end_mark;
+  memcpy(data + table_bytes, &end_mark, excel_end_mark_size);
 
   for (int k = 0; k < table->num_columns; k++) {
     const excel_column_definition *column = &table->columns[k];
@@ -246,16 +258,19 @@ bool excel_parse_text(excel_parse_table *table, const char *file_data, uint32_t 
     excel_header *header = table->first_category;
     while (header && strcasecmp(header->name, column->name) != 0) header = header->next;
     if (!header) continue;
+    // The field's place is checked as a byte index into the table, never as a pointer.
+    const int64_t field_end = (int64_t)column->offset + field_size(table, column);
+    if (!KVT_ASSERT(column->offset >= 0 && field_end <= table->record_size)) return false;
     excel_cell *id_cell = table->id_category->first_cell;
     for (excel_cell *cell = header->first_cell; cell && id_cell; cell = cell->next, id_cell = id_cell->next) {
       int64_t row = cell_integer(id_cell->text);
-      char *dest_location = data + row * table->record_size + column->offset;
-      if (!KVT_ASSERT((void *)dest_location < (void *)end_of_data)) return false;
-      if (!KVT_ASSERT(column->offset >= 0 && dest_location + field_size(table, column) <= end_of_data)) return false;
-      store_cell(table, column, dest_location, cell->text);
+      int64_t field_index = row * table->record_size + column->offset;
+      bool inside = row >= 0 && row < num_rows && field_index < table_bytes;
+      if (!KVT_ASSERT_TEXT(inside, "(void *)dest_location < (void *)end_of_data")) return false;
+      store_cell(table, column, data + field_index, cell->text);
     }
   }
-  if (table->count) *table->count = (int32_t)(highest_id + 1);
+  if (table->count) *table->count = (int32_t)num_rows;
   return true;
 }
 

@@ -46,7 +46,7 @@ void drop_pack_file() {
 uint8_t *file_load(SDL_RWops *file, const char *info, uint32_t *size_out) {
   if (!KVT_ASSERT(file != NULL)) return nullptr;
   Sint64 size = SDL_RWsize(file);
-  if (!KVT_ASSERT(size >= 0 && size < 0x7FFFFFFF)) {
+  if (!KVT_ASSERT(size >= 0 && size < max_tracked_allocation_size)) {
     SDL_RWclose(file);
     return nullptr;
   }
@@ -187,7 +187,7 @@ void *pack_file_load(const char *name, uint32_t *size_out) {
   bool plain = entry->stored_size == entry->uncompressed_size;
   uint32_t num_codes = entry->stored_size / 2;
   // A size the block cannot decode to is refused before anything is allocated for it.
-  bool size_possible = entry->uncompressed_size < 0x7FFFFFFF &&
+  bool size_possible = entry->uncompressed_size < max_tracked_allocation_size &&
                        (plain || (uint64_t)entry->uncompressed_size <= (uint64_t)num_codes * lzw_max_string_length);
   uint32_t out_size = 0;
   if (size_possible) {
@@ -413,7 +413,7 @@ void *appdata_file_load(const wchar16 *name, uint32_t *out_size) {
   KVT_HANDLE file = KVT_CreateFileW(appdata_path.text, KVT_GENERIC_READ, KVT_OPEN_EXISTING);
   if (!KVT_ASSERT(file != INVALID_HANDLE_VALUE)) return nullptr;
   uint32_t filesize = KVT_GetFileSize(file, nullptr);
-  if (!KVT_ASSERT(filesize < 0x7FFFFFFF)) {
+  if (!KVT_ASSERT(filesize < max_tracked_allocation_size)) {
     KVT_CloseHandle(file);
     return nullptr;
   }

@@ -7,6 +7,9 @@
 #include "core/ec_types.h"
 
 constexpr int memory_hash_tbl_size = 8192;
+// The largest block kuv_malloc can be asked for (its size is an int). Sizes computed from file
+// fields are checked against it before they are computed in int.
+constexpr int64_t max_tracked_allocation_size = 0x7FFFFFFF;
 
 #define KUV_MALLOC(size, info) kuv_malloc((size), __FILE__, __LINE__, (info))
 

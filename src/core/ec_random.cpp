@@ -54,6 +54,11 @@ void KVT_native_set_seed(uint32_t seed) {
   rand_calls = 0;
 }
 
+// A search that does not end runs inside one step, so counting per step still catches it, while
+// hours of play (the world draws every step) never add up to the limit. Both machines of a
+// session step alike, so they count alike.
+void KVT_native_rand_step_start() { rand_calls = 0; }
+
 uint32_t KVT_native_rand_state() { return rand_state; }
 int KVT_native_rand_calls() { return rand_calls; }
 

@@ -2,6 +2,7 @@
 #include "core/ec_strings.h"
 
 #include <SDL2/SDL.h>
+#include <stdarg.h>
 #include <stddef.h>
 #include <string.h>
 
@@ -12,6 +13,8 @@
 KVT_STATE string_definition_data *string_definitions;
 KVT_STATE int32_t num_string_definitions;
 KVT_STATE excel_parse_table string_table_descriptor;
+KVT_STATE safestring scratch_string;
+KVT_STATE wchar16 scratch_wide_text[max_string_size];
 
 namespace {
 
@@ -137,6 +140,13 @@ void safestring_concat_float2(safestring *dest, float value) {
   append_formatted_float(dest, u"%0.2f", value);
 }
 
+void safestring_concat_int(safestring *dest, int32_t value) {
+  if (!KVT_ASSERT(dest)) return;
+  wchar16 number[max_string_size];  // a local buffer: callers may be formatting in the scratch one
+  KVT_swprintf(number, max_string_size, u"%i", value);
+  safestring_concat_str(dest, number);
+}
+
 void safestring_concat_key(safestring *dest, int32_t key_code, bool apostrophe) {
   if (!KVT_ASSERT(dest)) return;
   if (!dest_usable(dest)) return;
@@ -159,6 +169,23 @@ void safestring_to_char(const safestring *src, char *out) {
   int32_t length = src->length < 0 ? 0 : src->length > max_length ? max_length : src->length;
   for (int32_t i = 0; i < length; i++) out[i] = (char)(src->text[i] & 0xFF);
   out[length] = 0;
+}
+
+wchar16 safestring_get_char(const safestring *src, int32_t index) {
+  if (!KVT_ASSERT(src)) return 0;
+  // A negative index is as far out of the array as one of 1024 and is refused under that report.
+  if (!KVT_ASSERT_TEXT(index >= 0 && index < max_string_size, "index < max_string_size")) return 0;
+  if (!KVT_ASSERT_TEXT(index < src->length, "index < s->length")) return 0;
+  return src->text[index];
+}
+
+int format_wide_string(wchar16 *buffer, size_t capacity, const wchar16 *format, ...) {
+  if (!KVT_ASSERT_TEXT(buffer || capacity == 0, "dest")) return -1;
+  va_list args;
+  va_start(args, format);
+  int length = KVT_vswprintf(buffer, capacity, format, args);
+  va_end(args);
+  return length;
 }
 
 void read_data_excel_file() { excel_read_text_table(&string_table_descriptor); }

@@ -32,6 +32,13 @@ extern int32_t num_string_definitions;
 // Descriptor of the text table "xls\strings.txt" (set up by strings_image_init).
 extern excel_parse_table string_table_descriptor;
 
+// The shared scratch text and wide format buffer. Every user fills them just before use (a text
+// builder, or the way a text is handed to the message adder); nothing may rely on their contents
+// across a call into other code.
+extern safestring scratch_string;
+extern wchar16 scratch_wide_text[max_string_size];
+static_assert(sizeof(scratch_wide_text) == 2048);
+
 // Sets up the string table's descriptor (called by KVT_image_init).
 void strings_image_init();
 
@@ -55,12 +62,21 @@ void safestring_concat_from_id(safestring *dest, uint32_t id);
 void safestring_concat_float1(safestring *dest, float value);
 // Appends the value formatted "%0.2f", cut.
 void safestring_concat_float2(safestring *dest, float value);
+// Appends the value formatted "%i", cut.
+void safestring_concat_int(safestring *dest, int32_t value);
 // Appends SDL's name of the key; then "'" when apostrophe is set and there is room.
 void safestring_concat_key(safestring *dest, int32_t key_code, bool apostrophe);
 // Shortens dest to new_length (0 <= new_length <= dest length, < 1024), terminated.
 void safestring_truncate(safestring *dest, int32_t new_length);
+// The unit at index; an index of 1024 or more, or at or past the length, asserts and gives 0.
+wchar16 safestring_get_char(const safestring *src, int32_t index);
 // Writes the low byte of each unit and a 0; out must hold src->length + 1 bytes.
 void safestring_to_char(const safestring *src, char *out);
+
+// Wide formatted print (the platform's wide formatter: "%i", "%02i", "%%", "%lld", "%s" wide,
+// "%S" narrow ...) into buffer of capacity units, cut and always terminated when capacity > 0.
+// Answers the full length, or -1 when the text was cut.
+int format_wide_string(wchar16 *buffer, size_t capacity, const wchar16 *format, ...);
 
 // Reads the string table from the packed data file (an empty table on any fault).
 void read_data_excel_file();

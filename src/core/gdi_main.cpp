@@ -114,6 +114,7 @@ bool game_tick_ready_at(uint32_t now) {
   else
     game_clock.last_step_time += (uint32_t)game_step_ms;
   game_tick_count++;
+  KVT_native_rand_step_start();  // the runaway guard counts the draws of one step
   return true;
 }
 
@@ -311,6 +312,34 @@ void save_memory_free() {
   free_and_clear(&account_header_memory);
 }
 
+namespace {
+struct save_memory_row {
+  uint8_t **header;
+  const char *header_name;
+  uint8_t **file;
+  const char *file_name;
+  int32_t file_size;
+};
+const save_memory_row save_memory_rows[] = {
+    {&game_header_memory, "game_header_memory", &game_file_memory, "game_file_memory", game_file_memory_size},
+    {&town_header_memory, "town_header_memory", &town_file_memory, "town_file_memory", town_file_memory_size},
+    {&account_header_memory, "account_header_memory", &account_file_memory, "account_file_memory",
+     account_file_memory_size},
+};
+}  // namespace
+
+bool save_memory_get(int32_t kind, save_memory_buffers *out) {
+  if (!KVT_ASSERT(out)) return false;
+  *out = save_memory_buffers{nullptr, nullptr, 0};
+  constexpr int32_t num_kinds = (int32_t)(sizeof(save_memory_rows) / sizeof(save_memory_rows[0]));
+  if (!KVT_ASSERT(kind >= 0 && kind < num_kinds)) return false;
+  const save_memory_row &row = save_memory_rows[kind];
+  if (!KVT_ASSERT_TEXT(*row.header, row.header_name)) return false;
+  if (!KVT_ASSERT_TEXT(*row.file, row.file_name)) return false;
+  *out = save_memory_buffers{*row.header, *row.file, row.file_size};
+  return true;
+}
+
 // ---- app modes 0 and 12 ----------------------------------------------------------------------
 
 void appmode_init_enter() {
@@ -391,8 +420,16 @@ static bool find_install_path() {
   return true;
 }
 
+// String-table rows of the "Fatal Error" boxes shown here.
+constexpr uint32_t display_size_failed_string_id = 78;
+
+// A failed start-up releases everything start-up made (whichever path failed: the window and SDL
+// too, and the save buffers), so only blocks that really leaked are reported as unfreed.
 static int failure_exit() {
   debug_log_save(true);
+  vro_destroy_app_window();
+  SDL_Quit();
+  save_memory_free();
   free_data_excel_file();
   packfile_close();
   memory_system_close();
@@ -404,7 +441,7 @@ static bool console_start() {
   cloud_service = 0;
   if (!vro_create_app_window()) return false;
   if (!vro_choose_display_size()) {
-    gdi_fatal_error(78);
+    gdi_fatal_error(display_size_failed_string_id);
     return false;
   }
   vro_apply_window_mode();
@@ -412,6 +449,13 @@ static bool console_start() {
   SDL_ShowWindow(vro_main_window);
   set_app_mode(appmode_console);
   return true;
+}
+
+// Shuts down a graphics engine whose modules were started, destroys the window; answers false.
+static bool engine_start_abandon() {
+  vro_shutdown();
+  vro_destroy_app_window();
+  return false;
 }
 
 bool engine_start() {
@@ -422,7 +466,7 @@ bool engine_start() {
   if (!platform_flag) platform_kind = 0;
   if (!vro_create_app_window()) return false;
   if (!vro_choose_display_size()) {
-    gdi_fatal_error(78);
+    gdi_fatal_error(display_size_failed_string_id);
     vro_destroy_app_window();
     return false;
   }
@@ -434,17 +478,16 @@ bool engine_start() {
   vro_view_init();
   vro_modules_init();
   vro_rendering_surfaces_reset();
-  if (!vro_texture_memory_rendering_surface_add(1)) {
-    vro_destroy_app_window();
-    return false;
-  }
+  // From here on the engine modules hold memory: a failure shuts the graphics engine down.
+  if (!vro_texture_memory_rendering_surface_add(1)) return engine_start_abandon();
   channels_reset();
   int sound_error = sound_system_start();
   if (sound_error != 0) {
-    if (sound_error > 0) gdi_fatal_error((uint32_t)sound_error);
-    vro_shutdown();
-    vro_destroy_app_window();
-    return false;
+    if (sound_error > 0) {
+      gdi_fatal_error((uint32_t)sound_error);
+      sound_system_stop();  // releases a system that was created but did not start
+    }
+    return engine_start_abandon();
   }
   if (config.gamepad) controller_init();
   SDL_ShowWindow(vro_main_window);
@@ -454,7 +497,7 @@ bool engine_start() {
 }
 
 void gdi_fatal_error(uint32_t string_id) {
-  safestring text;
+  safestring text{};  // stays empty when the string table lacks the row
   safestring_create_from_id(&text, string_id);
   KVT_MessageBoxW(nullptr, text.text, u"Fatal Error", 0);
 }

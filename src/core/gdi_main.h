@@ -108,7 +108,8 @@ void set_app_mode(int32_t mode);
 // Whether the command-line argument selects the text console ("-s" or "-S" exactly).
 bool gdi_argument_selects_console(const char *argument);
 
-// True when one 16 ms game step is due now (at most one per call).
+// True when one 16 ms game step is due now (at most one per call); a granted step restarts the
+// random source's runaway guard.
 bool game_tick_ready();
 // The same with a given wall-clock time in milliseconds (the clock's rule without SDL).
 bool game_tick_ready_at(uint32_t now);
@@ -126,6 +127,27 @@ int app_background_watch(void *user_data, SDL_Event *event);
 void save_memory_allocate();
 // Frees the save buffers that are set, in shutdown order.
 void save_memory_free();
+
+// The save buffers a save kind reads and writes: its 1 KiB header buffer and its file buffer.
+enum save_memory_kind : int32_t {
+  save_memory_game = 0,     // game_header_memory, game_file_memory
+  save_memory_town = 1,     // town_header_memory, town_file_memory
+  save_memory_account = 2,  // account_header_memory, account_file_memory
+};
+constexpr int32_t save_header_memory_size = 1024;
+constexpr int32_t game_file_memory_size = 0x4000000;
+constexpr int32_t town_file_memory_size = 0x800000;
+constexpr int32_t account_file_memory_size = 0x800000;
+static_assert(game_file_memory_size == 64 << 20 && town_file_memory_size == 8 << 20);
+
+struct save_memory_buffers {
+  uint8_t *header;  // save_header_memory_size bytes
+  uint8_t *file;
+  int32_t file_size;
+};
+// The buffers of a save kind; false, with the missing buffer's name as the assertion
+// ("game_header_memory", "game_file_memory", ...), when either is not allocated (out all null).
+bool save_memory_get(int32_t kind, save_memory_buffers *out);
 
 // Enter handler of app mode 0: seed, clock, world/unit memory, data tables, then mode 1.
 void appmode_init_enter();

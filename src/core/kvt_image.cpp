@@ -3,6 +3,7 @@
 #include "core/kvt_image.h"
 
 #include "core/ec_assert.h"
+#include "core/ec_controller.h"
 #include "core/ec_splash.h"
 #include "core/ec_strings.h"
 #include "core/ec_tables.h"
@@ -26,6 +27,7 @@ void KVT_image_init() {
   environment_sound_image_init();  // environment sound channel ids -1 (stand-in)
   vro_materials_image_init();      // the 14 material types' operations
   gdi_main_image_init();           // app modes 0 and 12, pending mode none, window active
+  controller_image_init();         // glyph set 2, controller states reset, bindings unbound
   console_image_init();            // console commands and app mode 15
   splash_image_init();             // app mode 1 and the unset graphics ids of the loading
   vro_engine_image_init();         // the five engine modules, render targets unset

@@ -244,7 +244,7 @@ void server_parse_command(const safestring *line) {
       return;
     }
   }
-  safestring answer;
+  safestring answer{};  // stays empty when the string table lacks the row
   safestring_create_from_id(&answer, console_unknown_command_string_id);
   safestring_concat_str(&answer, word);
   console_print(&answer);

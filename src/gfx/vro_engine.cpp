@@ -12,9 +12,9 @@
 #include "gfx/vro_sprite.h"
 #include "gfx/vro_texture.h"
 #include "gfx/vro_view.h"
-#include "native_input.h"
-#include "native_platform.h"
-#include "vro_gl_backend.h"
+#include "native/native_input.h"
+#include "native/native_platform.h"
+#include "port/vro_gl_backend.h"
 
 KVT_STATE vro_module_data vro_module_table[num_engine_modules];
 KVT_STATE gl_object *d3d_device;
@@ -33,21 +33,23 @@ KVT_STATE gl_object *texture_depth_stencil_state;
 constexpr uint32_t dxgi_usage_render_target_output = 0x20;
 constexpr uint32_t d3d_driver_type_hardware = 1;
 constexpr uint32_t d3d_sdk_version = 7;
-constexpr uint32_t d3d_usage_default = 0;
-constexpr uint32_t d3d_usage_dynamic = 2;
-constexpr uint32_t d3d_cpu_access_write = 0x10000;
-constexpr uint32_t d3d_depth_write_all = 1;
-constexpr uint32_t d3d_comparison_less_equal = 4;
-constexpr uint32_t d3d_fill_solid = 3;
-constexpr uint32_t d3d_cull_none = 1;
 constexpr int sampler_linear = 2;
 
+void vro_module_no_free() {}
+
+// The five engine modules in start order, each with its init and free operation.
+// clang-format off
+static const vro_module_data engine_modules[num_engine_modules] = {
+    {vro_rz6_init,       vro_rz6_free},           // sprite files
+    {vro_textures_init,  vro_textures_free_all},  // textures
+    {vro_materials_init, vro_materials_free},     // materials
+    {vro_models_init,    vro_models_free},        // models
+    {vro_view_init,      vro_module_no_free},     // view
+};
+// clang-format on
+
 void vro_engine_image_init() {
-  vro_module_table[0] = vro_module_data{vro_rz6_init, vro_rz6_free};
-  vro_module_table[1] = vro_module_data{vro_textures_init, vro_textures_free_all};
-  vro_module_table[2] = vro_module_data{vro_materials_init, vro_materials_free};
-  vro_module_table[3] = vro_module_data{vro_models_init, vro_models_free};
-  vro_module_table[4] = vro_module_data{vro_view_init, nullptr};
+  for (int i = 0; i < num_engine_modules; i++) vro_module_table[i] = engine_modules[i];
   vro_rendering_surfaces_reset();
 }
 
@@ -81,8 +83,8 @@ static void release(gl_object **object) {
 static D3D11_DEPTH_STENCIL_DESC depth_state_description() {
   D3D11_DEPTH_STENCIL_DESC desc{};
   desc.DepthEnable = 1;
-  desc.DepthWriteMask = d3d_depth_write_all;
-  desc.DepthFunc = d3d_comparison_less_equal;
+  desc.DepthWriteMask = vro_depth_write_all;
+  desc.DepthFunc = vro_comparison_less_equal;
   desc.StencilEnable = 0;
   return desc;
 }
@@ -95,7 +97,7 @@ static bool make_depth(int width, int height, gl_object **texture, gl_object **v
   desc.ArraySize = 1;
   desc.Format = vro_format_d16_unorm;
   desc.SampleDesc.Count = 1;
-  desc.Usage = d3d_usage_default;
+  desc.Usage = vro_usage_default;
   desc.BindFlags = vro_bind_depth_stencil;
   if (!VRO_CHECK(vro_gl_CreateTexture2D(d3d_device, &desc, nullptr, texture))) return false;
   if (!VRO_CHECK(vro_gl_CreateDepthStencilView(d3d_device, *texture, nullptr, view))) return false;
@@ -137,20 +139,18 @@ bool create_device_resources() {
   if (!make_depth(vro_view_width(), screen_size.y, &window_depth_texture, &window_depth_view, &window_depth_state))
     return false;
   D3D11_RASTERIZER_DESC raster{};
-  raster.FillMode = d3d_fill_solid;
-  raster.CullMode = d3d_cull_none;
+  raster.FillMode = vro_fill_solid;
+  raster.CullMode = vro_cull_none;
   raster.DepthClipEnable = 1;
   return VRO_CHECK(vro_gl_CreateRasterizerState(d3d_device, &raster, &rasterizer_state));
 }
 
 void vro_modules_init() {
-  for (const vro_module_data &module : vro_module_table)
-    if (module.init) module.init();
+  for (const vro_module_data &module : vro_module_table) module.init();
 }
 
 void vro_modules_free() {
-  for (int i = num_engine_modules - 1; i >= 0; i--)
-    if (vro_module_table[i].free) vro_module_table[i].free();
+  for (int i = num_engine_modules - 1; i >= 0; i--) vro_module_table[i].free();
 }
 
 void vro_rendering_surfaces_reset() {
@@ -196,7 +196,7 @@ static bool make_client_target(texture_rendering_data &record, int t, int width,
   desc.ArraySize = 1;
   desc.Format = vro_format_r32g32b32a32_float;
   desc.SampleDesc.Count = 1;
-  desc.Usage = d3d_usage_default;
+  desc.Usage = vro_usage_default;
   desc.BindFlags = vro_bind_render_target | vro_bind_shader_resource;
   if (!VRO_CHECK(vro_gl_CreateTexture2D(d3d_device, &desc, nullptr, &record.target_texture[t]))) return false;
   if (!VRO_CHECK(vro_gl_CreateRenderTargetView(d3d_device, record.target_texture[t], nullptr, &record.target_view[t])))
@@ -228,9 +228,9 @@ bool vro_texture_memory_rendering_surface_add(int views) {
       }
       D3D11_BUFFER_DESC desc{};
       desc.ByteWidth = screen_quad_buffer_bytes;
-      desc.Usage = d3d_usage_dynamic;
+      desc.Usage = vro_usage_dynamic;
       desc.BindFlags = vro_bind_vertex_buffer;
-      desc.CPUAccessFlags = d3d_cpu_access_write;
+      desc.CPUAccessFlags = vro_cpu_access_write;
       if (!VRO_CHECK(vro_gl_CreateBuffer(d3d_device, &desc, nullptr, &record.vertex_buffer))) return false;
     }
   }
@@ -321,13 +321,20 @@ static void draw_screen_quad(uint32_t client) {
   vro_gl_Draw(d3d_device_context, screen_quad_vertices, 0);
 }
 
+// A full-screen pass draws without a material, so it binds the layout itself: the one the last
+// material left bound reads the quad's vertices at the wrong offsets.
+static void bind_screen_pass(int shaders, int layout) {
+  vro_material_set_shaders(shaders);
+  vro_material_set_layout(layout);
+}
+
 static void blur_pass(uint32_t client, int target, gl_object *source, int horizontal, float w, float h) {
   texture_rendering_data &record = texture_rendering[client];
   const float blue[4] = {0.0f, 0.0f, 1.0f, 0.0f};
   bind_and_clear(&record.target_view[target], 1, nullptr, nullptr, blue);
   vro_draw_alpha_sprite_ui_quads(client, 0.0f, 0.0f, w * 0.5f, h * 0.5f);
   set_viewport((float)(int)(w * 0.5f), (float)(int)(h * 0.5f));
-  vro_material_set_shaders(material_type_blur);
+  bind_screen_pass(material_type_blur, material_type_blur);
   vro_material_set_global_data_shader_vars(horizontal, 0, 0.5f);
   vro_material_set_shader_texture_resource_view(source);
   vro_material_set_shader_sampler(sampler_linear);
@@ -359,7 +366,7 @@ void vro_game_render_client_to_texture(int views, uint32_t client) {
     vro_gl_OMSetDepthStencilState(d3d_device_context, texture_depth_stencil_state, 0);
     vro_draw_alpha_sprite_ui_quads(client, 0.0f, 0.0f, w, h);
     set_viewport(w, h);
-    vro_material_set_shaders(material_type_bloom_blend);
+    bind_screen_pass(material_type_bloom_blend, material_type_blur);
     vro_material_set_global_data_shader_vars(1, 0, 1.0f);
     vro_material_set_shader_blend_textures_resource_view(record.shader_resource_view[0],
                                                          record.shader_resource_view[3]);
@@ -379,7 +386,7 @@ void vro_game_render_present(int views) {
     int shown = views > 1 ? 2 : 1;
     for (int c = 0; c < shown; c++)
       vro_draw_alpha_sprite_ui_quads((uint32_t)c, w * (float)c, 0.0f, w * (float)(c + 1), h);
-    vro_material_set_shaders(material_type_alpha_sprite_ui);
+    bind_screen_pass(material_type_alpha_sprite_ui, material_type_alpha_sprite_ui);
     vro_material_set_global_data_shader_vars(1, 0, 1.0f);
     for (int c = 0; c < shown; c++) {
       int target = (shown == 1 && config.bloom) ? 1 : 0;

@@ -20,7 +20,7 @@ constexpr int screen_quad_vertex_size = 28;
 constexpr int screen_quad_buffer_bytes = screen_quad_vertices * screen_quad_vertex_size;  // 168
 constexpr int bloom_repetitions = 4;
 
-// One engine module: its init and free operation (either may be null).
+// One engine module: its init and free operation (a module without one has vro_module_no_free).
 struct vro_module_data {
   void (*init)();
   void (*free)();
@@ -60,6 +60,8 @@ extern gl_object *texture_depth_stencil_state;
 
 // Binds the engine module table. Called by KVT_image_init.
 void vro_engine_image_init();
+// The free operation of a module that has none (the view): does nothing.
+void vro_module_no_free();
 // The device, its context and swap chain, and the window-wide objects; false when the device fails.
 bool create_device_resources();
 // Its first step: the device, its context and a swap chain of the drawing size; false on failure.
@@ -67,9 +69,9 @@ bool create_device_and_swapchain();
 // The device and context (asserting "d3d_device" / "d3d_device_context" when missing).
 gl_object *vro_get_device();
 gl_object *vro_get_device_context();
-// Runs each engine module's init in table order (empty slots skipped).
+// Runs each engine module's init in table order (the table is bound by vro_engine_image_init).
 void vro_modules_init();
-// Runs each engine module's free from the last to the first (empty slots skipped).
+// Runs each engine module's free from the last to the first.
 void vro_modules_free();
 // Forgets every client's render targets and the shared depth objects (start-up).
 void vro_rendering_surfaces_reset();

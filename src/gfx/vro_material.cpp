@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <utility>
 
 #include "core/ec_assert.h"
 #include "core/ec_config.h"
@@ -13,7 +12,8 @@
 #include "gfx/vro_present.h"
 #include "gfx/vro_texture.h"
 #include "gfx/vro_view.h"
-#include "vro_gl_backend.h"
+#include "port/vro_gl_backend.h"
+#include "ui/g_ui.h"
 
 KVT_STATE vro_material_data materials[max_materials];
 KVT_STATE int num_materials;
@@ -142,23 +142,33 @@ void vertex_copy(gl_object *buffer, int start, int count, const void *vertices) 
   copy_vertices(type_info[T].vertex_size, buffer, start, count, vertices);
 }
 
-// Field by field, so the record's padding keeps the image's zeros (a whole-record copy would
-// carry whatever bytes a temporary held there, and two processes would differ).
-template <int T>
-void bind_operations() {
-  material_type_operations &op = material_type_tbl[T];
-  op.material_shader_file = type_info[T].shader_file;
-  op.create_layout = create_layout<T>;
-  op.release_layout = release_layout<T>;
-  op.fx_set_globals = fx_set_globals<T>;
-  op.vertex_size = type_info[T].vertex_size;
-  op.vertex_copy = vertex_copy<T>;
-}
+// The handlers of each material type, in type order (the shader file and vertex size come from
+// type_info).
+struct type_handlers {
+  void (*create_layout)(const void *vertex_shader_bytes, size_t size);
+  void (*release_layout)();
+  void (*fx_set_globals)(uint32_t client, uint32_t material_id, int pass);
+  void (*vertex_copy)(gl_object *buffer, int start, int count, const void *vertices);
+};
 
-template <int... T>
-void bind_table(std::integer_sequence<int, T...>) {
-  (bind_operations<T>(), ...);
-}
+// clang-format off
+constexpr type_handlers handler_rows[num_material_types] = {
+    {create_layout<material_type_plain>, release_layout<material_type_plain>, fx_set_globals<material_type_plain>, vertex_copy<material_type_plain>},
+    {create_layout<material_type_block>, release_layout<material_type_block>, fx_set_globals<material_type_block>, vertex_copy<material_type_block>},
+    {create_layout<material_type_overlay>, release_layout<material_type_overlay>, fx_set_globals<material_type_overlay>, vertex_copy<material_type_overlay>},
+    {create_layout<material_type_sprite>, release_layout<material_type_sprite>, fx_set_globals<material_type_sprite>, vertex_copy<material_type_sprite>},
+    {create_layout<material_type_alpha_sprite>, release_layout<material_type_alpha_sprite>, fx_set_globals<material_type_alpha_sprite>, vertex_copy<material_type_alpha_sprite>},
+    {create_layout<material_type_parallax>, release_layout<material_type_parallax>, fx_set_globals<material_type_parallax>, vertex_copy<material_type_parallax>},
+    {create_layout<material_type_ui>, release_layout<material_type_ui>, fx_set_globals<material_type_ui>, vertex_copy<material_type_ui>},
+    {create_layout<material_type_alpha_ui>, release_layout<material_type_alpha_ui>, fx_set_globals<material_type_alpha_ui>, vertex_copy<material_type_alpha_ui>},
+    {create_layout<material_type_alpha_sprite_ui>, release_layout<material_type_alpha_sprite_ui>, fx_set_globals<material_type_alpha_sprite_ui>, vertex_copy<material_type_alpha_sprite_ui>},
+    {create_layout<material_type_title_ui>, release_layout<material_type_title_ui>, fx_set_globals<material_type_title_ui>, vertex_copy<material_type_title_ui>},
+    {create_layout<material_type_ui_linear>, release_layout<material_type_ui_linear>, fx_set_globals<material_type_ui_linear>, vertex_copy<material_type_ui_linear>},
+    {create_layout<material_type_map>, release_layout<material_type_map>, fx_set_globals<material_type_map>, vertex_copy<material_type_map>},
+    {create_layout<material_type_blur>, release_layout<material_type_blur>, fx_set_globals<material_type_blur>, vertex_copy<material_type_blur>},
+    {create_layout<material_type_bloom_blend>, release_layout<material_type_bloom_blend>, fx_set_globals<material_type_bloom_blend>, vertex_copy<material_type_bloom_blend>},
+};
+// clang-format on
 
 bool material_ok(uint32_t material_id) {
   if (!KVT_ASSERT_TEXT(material_id < max_materials, "material_id >= 0 && material_id < max_materials")) return false;
@@ -167,7 +177,19 @@ bool material_ok(uint32_t material_id) {
 }
 }  // namespace
 
-void vro_materials_image_init() { bind_table(std::make_integer_sequence<int, num_material_types>{}); }
+// Field by field, so the record's padding keeps the image's zeros (a whole-record copy would
+// carry whatever bytes a temporary held there, and two processes would differ).
+void vro_materials_image_init() {
+  for (int t = 0; t < num_material_types; t++) {
+    material_type_operations &op = material_type_tbl[t];
+    op.material_shader_file = type_info[t].shader_file;
+    op.create_layout = handler_rows[t].create_layout;
+    op.release_layout = handler_rows[t].release_layout;
+    op.fx_set_globals = handler_rows[t].fx_set_globals;
+    op.vertex_size = type_info[t].vertex_size;
+    op.vertex_copy = handler_rows[t].vertex_copy;
+  }
+}
 
 // ---- module ---------------------------------------------------------------------------------------------------
 static void free_slot(vro_material_data &m) {
@@ -175,7 +197,7 @@ static void free_slot(vro_material_data &m) {
 }
 
 static gl_object *make_constant_buffer(uint32_t bytes) {
-  D3D11_BUFFER_DESC desc{bytes, 2 /* dynamic */, vro_bind_constant_buffer, 0x10000, 0, 0};
+  D3D11_BUFFER_DESC desc{bytes, vro_usage_dynamic, vro_bind_constant_buffer, vro_cpu_access_write, 0, 0};
   gl_object *buffer = nullptr;
   vro_gl_CreateBuffer(vro_gl_current_device(), &desc, nullptr, &buffer);
   return buffer;
@@ -185,13 +207,13 @@ static gl_object *make_blend(bool alpha) {
   D3D11_BLEND_DESC desc{};
   D3D11_RENDER_TARGET_BLEND_DESC &rt = desc.RenderTarget[0];
   rt.BlendEnable = alpha ? 1 : 0;
-  rt.SrcBlend = 5;        // source alpha
-  rt.DestBlend = 6;       // one minus source alpha
-  rt.BlendOp = 1;         // add
-  rt.SrcBlendAlpha = 2;   // one: the result keeps the source alpha
-  rt.DestBlendAlpha = 1;  // zero
-  rt.BlendOpAlpha = 1;
-  rt.RenderTargetWriteMask = 0x0F;
+  rt.SrcBlend = vro_blend_src_alpha;
+  rt.DestBlend = vro_blend_inv_src_alpha;
+  rt.BlendOp = vro_blend_op_add;
+  rt.SrcBlendAlpha = vro_blend_one;  // the result keeps the source alpha
+  rt.DestBlendAlpha = vro_blend_zero;
+  rt.BlendOpAlpha = vro_blend_op_add;
+  rt.RenderTargetWriteMask = vro_colour_write_all;
   gl_object *state = nullptr;
   vro_gl_CreateBlendState(vro_gl_current_device(), &desc, &state);
   return state;
@@ -199,10 +221,10 @@ static gl_object *make_blend(bool alpha) {
 
 static gl_object *make_sampler(bool linear, bool wrap_across) {
   D3D11_SAMPLER_DESC desc{};
-  desc.Filter = linear ? 0x15 : 0;
-  desc.AddressU = wrap_across ? 1 : 3;
-  desc.AddressV = 3;
-  desc.AddressW = 3;
+  desc.Filter = linear ? vro_filter_linear : vro_filter_point;
+  desc.AddressU = wrap_across ? vro_address_wrap : vro_address_clamp;
+  desc.AddressV = vro_address_clamp;
+  desc.AddressW = vro_address_clamp;
   desc.MaxLOD = 3.402823466e+38f;
   gl_object *sampler = nullptr;
   vro_gl_CreateSamplerState(vro_gl_current_device(), &desc, &sampler);
@@ -228,7 +250,7 @@ void vro_materials_free() {
     if (materials[i].material_type != (int)invalid_id) vro_material_free(i);
   if (!KVT_ASSERT(num_materials == 0)) return;
   for (int i = 0; i < num_material_types; ++i) {
-    if (material_type_tbl[i].release_layout) material_type_tbl[i].release_layout();
+    material_type_tbl[i].release_layout();
     vro_gl_Release(shaders[i].vertex_shader);
     vro_gl_Release(shaders[i].pixel_shader);
     shaders[i] = vro_material_shaders{};
@@ -251,7 +273,7 @@ void shader_load(int index) {
   snprintf(name, sizeof name, "%s.vso", material_type_tbl[index].material_shader_file);
   void *bytes = pack_file_load(name, &size);
   vro_gl_CreateVertexShader(vro_gl_current_device(), bytes, bytes ? size : 0, nullptr, &shaders[index].vertex_shader);
-  if (material_type_tbl[index].create_layout) material_type_tbl[index].create_layout(bytes, bytes ? size : 0);
+  material_type_tbl[index].create_layout(bytes, bytes ? size : 0);
   if (bytes) pack_file_close(bytes);
   size = 0;
   snprintf(name, sizeof name, "%s.pso", material_type_tbl[index].material_shader_file);
@@ -321,6 +343,13 @@ bool vro_material_set_shaders(int material_type) {
   gl_object *buffers[2] = {matrix_buffer, global_data_buffer};
   vro_gl_VSSetConstantBuffers(context, 0, 2, buffers);
   vro_gl_PSSetConstantBuffers(context, 0, 2, buffers);
+  return true;
+}
+
+bool vro_material_set_layout(int material_type) {
+  if (!KVT_ASSERT_TEXT(material_type >= 0 && material_type < num_material_types, "material_type < num_material_types"))
+    return false;
+  vro_gl_IASetInputLayout(vro_gl_current_context(), material_layouts[material_type]);
   return true;
 }
 

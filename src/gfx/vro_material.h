@@ -87,6 +87,8 @@ void vro_material_safe_free(uint32_t *id);
 void vro_material_render(uint32_t client, uint32_t material_id, int pass);
 // Binds the type's shaders and the two constant buffers.
 bool vro_material_set_shaders(int material_type);
+// Binds the type's vertex layout (the engine's full-screen passes draw without a material).
+bool vro_material_set_layout(int material_type);
 // Fills the matrix buffer for a client (pass 1: its view; pass 0: the whole drawing) and the globals.
 void vro_material_set_shader_vars(uint32_t client, int pass);
 // Sends the global data: gamma grading, map alpha values, screen size (halved when split with
@@ -117,5 +119,3 @@ extern gl_object *global_data_buffer;
 extern gl_object *alpha_blend_state;
 extern gl_object *opaque_blend_state;
 extern gl_object *sampler_states[num_sampler_kinds];
-
-#include "ui/g_ui.h"  // ui_map_get_display_values

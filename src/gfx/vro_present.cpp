@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "native_input.h"
-#include "native_window.h"
-#include "vro_gl_backend.h"
-#include "vro_gl_core.h"
+#include "native/native_input.h"
+#include "native/native_window.h"
+#include "port/vro_gl_backend.h"
+#include "port/vro_gl_core.h"
 
 // Presenting state lives with the device (vro_gl_present), outside the game image: a restored
 // start state must not rewind the screenshot numbers or drop the offscreen picture.
@@ -144,8 +144,9 @@ size_t vro_screenshot_build(const uint8_t *window_bgra, int window_width, int wi
 static void take_screenshot(const char *folder) {
   int ww = 0, wh = 0;
   vro_present_drawable_size(&ww, &wh);
-  if (!gl.ReadPixels || !screenshot_size_ok(ww, wh)) return;
-  uint8_t *pixels = static_cast<uint8_t *>(malloc((size_t)ww * (size_t)wh * 4));
+  if (!screenshot_size_ok(ww, wh)) return;
+  // Zeroed, so a driver without glReadPixels saves a black picture.
+  uint8_t *pixels = static_cast<uint8_t *>(calloc((size_t)ww * (size_t)wh, 4));
   if (!pixels) return;
   gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
   gl.PixelStorei(GL_PACK_ALIGNMENT, 1);

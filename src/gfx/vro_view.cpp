@@ -40,7 +40,7 @@ static void clear_window_surface() {
 
 bool vro_create_app_window() {
   if (!KVT_ASSERT(vro_main_window == NULL)) return false;
-  safestring title;
+  safestring title{};  // stays empty when the string table lacks the row
   safestring_create_from_id(&title, title_string_id);
   if (server_mode) safestring_concat_from_id(&title, console_title_string_id);
   char narrow[max_string_size];

@@ -10,6 +10,7 @@
 #include "core/ec_matrix.h"
 #include "core/ec_random.h"
 #include "core/ec_tables.h"
+#include "core/gdi_main.h"
 #include "core/kvt_image.h"
 #include "environment/g_environment.h"
 #include "player/g_player.h"
@@ -48,6 +49,16 @@ const char *alt_filename(const sound_definition_data &row, int alt) {
   }
 }
 
+// The channel's voice while it still plays this channel's sound; null when the channel is free
+// or its finished voice was taken by a newer play.
+FMOD_CHANNEL *own_voice(const channel_data &ch) {
+  if (!ch.fmod_channel || snd_mixer_voice_generation(ch.fmod_channel) != ch.voice_generation) return nullptr;
+  return ch.fmod_channel;
+}
+
+uint32_t game_step() { return game_tick_count; }
+int32_t game_app_mode() { return current_app_mode; }
+
 int32_t first_free_channel() {
   for (int32_t i = 0; i < max_channels; i++)
     if (!channels[i].fmod_channel) return i;
@@ -72,6 +83,7 @@ int32_t start_on_channel(int32_t channel_id, uint32_t sound_id, int32_t choice, 
   if (!KVT_ASSERT_TEXT(result == FMOD_OK, "result == FMOD_OK")) return -1;
   channel_data &ch = channels[channel_id];
   ch.fmod_channel = voice;
+  ch.voice_generation = snd_mixer_voice_generation(voice);
   ch.sound_id = sound_id;
   ch.volume = volume;
   ch.started_this_update = !looping;
@@ -100,7 +112,8 @@ bool choose_alternative(uint32_t sound_id, int line, int32_t *choice) {
 void pause_channel(int32_t channel_id, bool pause) {
   if (channel_id == -1) return;
   if (!KVT_ASSERT_TEXT((uint32_t)channel_id < (uint32_t)max_channels, "channel_id < max_channels")) return;
-  if (channels[channel_id].fmod_channel) FMOD__ChannelControl__setPaused(channels[channel_id].fmod_channel, pause);
+  FMOD_CHANNEL *voice = own_voice(channels[channel_id]);
+  if (voice) FMOD__ChannelControl__setPaused(voice, pause);
 }
 
 }  // namespace
@@ -108,6 +121,7 @@ void pause_channel(int32_t channel_id, bool pause) {
 void channels_reset() {
   for (channel_data &ch : channels) {
     ch.fmod_channel = nullptr;
+    ch.voice_generation = 0;
     ch.sound_id = invalid_id;
     ch.looping = false;
     ch.volume = 0.0f;
@@ -119,8 +133,11 @@ void channels_reset() {
 
 void ec_fmod_image_init() { channels_reset(); }
 
+void sound_connect_mixer() { KVT_snd_mixer_set_game_queries(game_step, game_app_mode); }
+
 int32_t sound_system_start() {
   if (!KVT_ASSERT_TEXT(fmod_system == nullptr, "fmod_system == NULL")) return -1;
+  sound_connect_mixer();
   if (FMOD_System_Create(&fmod_system) != FMOD_OK) return string_sound_create_failed;
   uint32_t version = 0;
   if (FMOD__System__getVersion(fmod_system, &version) != FMOD_OK || version < min_sound_version)
@@ -170,7 +187,7 @@ void sounds_load_all() {
 void channels_stop_all() {
   for (channel_data &ch : channels) {
     if (!ch.fmod_channel) continue;
-    FMOD__ChannelControl__stop(ch.fmod_channel);
+    if (FMOD_CHANNEL *voice = own_voice(ch)) FMOD__ChannelControl__stop(voice);
     ch.fmod_channel = nullptr;
   }
 }
@@ -259,7 +276,7 @@ void channel_set_volume(int32_t channel_id, float volume) {
   float tv = type_volume(stype);
   if (tv == 0.0f) return;
   ch.volume = tv * volume * row.volume_mod;
-  FMOD__ChannelControl__setVolume(ch.fmod_channel, ch.volume);
+  if (FMOD_CHANNEL *voice = own_voice(ch)) FMOD__ChannelControl__setVolume(voice, ch.volume);
 }
 
 void channel_stop(int32_t channel_id) {
@@ -267,17 +284,17 @@ void channel_stop(int32_t channel_id) {
   if (!KVT_ASSERT_TEXT((uint32_t)channel_id < (uint32_t)max_channels, "channel_id < max_channels")) return;
   channel_data &ch = channels[channel_id];
   if (!KVT_ASSERT_TEXT(ch.fmod_channel != nullptr, "channels[channel_id].fmod_channel")) return;
-  FMOD__ChannelControl__stop(ch.fmod_channel);
+  if (FMOD_CHANNEL *voice = own_voice(ch)) FMOD__ChannelControl__stop(voice);
   ch.fmod_channel = nullptr;
 }
 
 bool channel_is_playing(int32_t channel_id) {
   if (!KVT_ASSERT_TEXT(channel_id != -1, "channel_id != invalid_id")) return false;
   if (!KVT_ASSERT_TEXT((uint32_t)channel_id < (uint32_t)max_channels, "channel_id < max_channels")) return false;
-  const channel_data &ch = channels[channel_id];
-  if (!ch.fmod_channel) return false;
+  FMOD_CHANNEL *voice = own_voice(channels[channel_id]);
+  if (!voice) return false;  // free, or its voice finished and was taken by a newer play
   bool playing = false;
-  FMOD__ChannelControl__isPlaying(ch.fmod_channel, &playing);
+  FMOD__ChannelControl__isPlaying(voice, &playing);
   return playing;
 }
 
@@ -301,7 +318,7 @@ void sounds_update() {
     }
     ch.started_this_update = false;
     bool playing = false;
-    FMOD__ChannelControl__isPlaying(ch.fmod_channel, &playing);
+    if (FMOD_CHANNEL *voice = own_voice(ch)) FMOD__ChannelControl__isPlaying(voice, &playing);
     if (!playing)
       ch.fmod_channel = nullptr;
     else

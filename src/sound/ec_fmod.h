@@ -14,15 +14,18 @@
 // A channel id is 0..31; -1 (invalid_id) means none and is accepted (ignored) by stop and volume.
 #pragma once
 #include "core/ec_types.h"
-#include "snd_mixer.h"
+#include "port/snd_mixer.h"
 #include "sound/sound_defs.h"
 
 constexpr int max_channels = 32;
 constexpr int max_sound_definitions = 138;  // rows that have room for sound handles
 
-// One game channel.
+// One game channel. A finished one-shot voice may be taken by a newer play before the next
+// sounds_update frees its channel, so a channel controls its voice only while the voice's
+// generation is still the one its own play got.
 struct channel_data {
   FMOD_CHANNEL *fmod_channel;  // the voice playing here; null when the channel is free
+  uint32_t voice_generation;   // the voice's generation when this channel's play started it
   uint32_t sound_id;           // row of the sound playing (-1 after a reset)
   bool looping;                // started by channel_loop
   float volume;                // effective volume last set
@@ -40,6 +43,8 @@ void channels_reset();
 // Image set-up of this module (channel sound ids to -1).
 void ec_fmod_image_init();
 
+// Hands the mixer the game's step counter and app mode (sound_system_start does it first).
+void sound_connect_mixer();
 // Starts the sound system; 0 on success (also without an audio device: the game then runs
 // silent), else the string-table id of the fatal text (82 create, 83 version, 84 init), or -1
 // when the system was already started (reported; no text).

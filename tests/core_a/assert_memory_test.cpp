@@ -155,6 +155,25 @@ TEST_F(CoreLog, SavingAnEmptyLogLeavesTheFileAlone) {
   EXPECT_EQ(num_debug_log_lines, 0);
 }
 
+TEST_F(CoreLog, StartingTheLogTwiceOrWithoutMemoryIsReported) {
+  // A second start keeps the log and its lines; the report goes into that same log.
+  char *log = debug_log_data;
+  debug_log_add_line(u"kept");
+  debug_log_start();
+  EXPECT_EQ(debug_log_data, log);
+  ASSERT_EQ(num_debug_log_lines, 5);
+  EXPECT_EQ(log_line(0), "kept\r\n");
+  EXPECT_EQ(log_line(1), "ASSERT( debug_log_data == NULL )\r\n");
+
+  // Without a free allocation entry the log stays off, with the start's own report.
+  debug_log_save(true);
+  std::vector<void *> blocks;
+  while (memory_num_allocations() < memory_hash_tbl_size) blocks.push_back(KUV_MALLOC(1, "filler"));
+  child_result r = run_in_child([] { debug_log_start(); });
+  for (void *p : blocks) kuv_free(p);
+  EXPECT_NE(r.err.find("ASSERT( debug_log_data != NULL )"), std::string::npos) << r.err;
+}
+
 TEST_F(CoreLog, LinesBeyondTheLimitAreRefused) {
   for (int i = 0; i < max_debug_log_lines; i++) debug_log_add_line(u"l");
   stderr_capture err;

@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "core/ec_random.h"
+#include "core/gdi_main.h"
+#include "core/kvt_image.h"
 #include "core_a_test_util.h"
 
 extern uint32_t game_tick_count;
@@ -99,9 +101,19 @@ TEST(Random, TraceWritesTaggedDrawsUntilItsEndStep) {
   unlink(path);
 }
 
-TEST(Random, RunawayGuardStopsTheProgram) {
+// Grants one game step through the game clock (16 ms after the previous one).
+void next_game_step(uint32_t &now) {
+  now += game_step_ms;
+  ASSERT_TRUE(game_tick_ready_at(now));
+}
+
+TEST(Random, RunawayGuardStopsTheProgramWithinOneStep) {
   child_result r = run_in_child([] {
+    KVT_image_init();
+    uint32_t now = 1000;
+    game_clock_reset(now);
     KVT_native_set_seed(1);
+    next_game_step(now);
     for (int i = 1; i < rand_stuck_draws; i++) kvt_rand();
     fprintf(stderr, "still running\n");
     kvt_rand();
@@ -112,6 +124,46 @@ TEST(Random, RunawayGuardStopsTheProgram) {
   EXPECT_EQ(r.err.rfind("still running\nnative: STUCK - a search is not ending. World block at ", 0), 0u) << r.err;
   EXPECT_NE(r.err.find(" different asserts fired\n"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("not reached"), std::string::npos);
+}
+
+TEST(Random, RunawayGuardRestartsAtEveryGameStep) {
+  // More draws in all than the limit, spread over two steps: no stop.
+  child_result across = run_in_child([] {
+    KVT_image_init();
+    uint32_t now = 1000;
+    game_clock_reset(now);
+    KVT_native_set_seed(1);
+    next_game_step(now);
+    for (int i = 1; i < rand_stuck_draws; i++) kvt_rand();
+    next_game_step(now);
+    for (int i = 0; i < 1000; i++) KVT_RAND();
+    fprintf(stderr, "%d draws in this step\n", KVT_native_rand_calls());
+  });
+  EXPECT_FALSE(across.signalled) << across.err;
+  EXPECT_EQ(across.err, "1000 draws in this step\n");
+}
+
+TEST(Random, DrawsAreTaggedWithTheSourceFileNameAlone) {
+  char path[] = "/tmp/core_a_trace_XXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  game_tick_count = 0;
+  picker_size = 0;
+  picker_add(1);
+  KVT_native_rand_trace(fopen(path, "w"), 1);
+  int rand_line = __LINE__ + 1;
+  KVT_RAND();
+  int picker_line = __LINE__ + 1;
+  picker_choose();
+  KVT_native_rand_trace(nullptr, 0);
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  EXPECT_EQ(s.str(), "0 random_test.cpp:" + std::to_string(rand_line) +
+                         "\n0 random_test.cpp:" + std::to_string(picker_line) + "\n");
+  picker_size = 0;
+  unlink(path);
 }
 
 TEST(Picker, DuplicatesWeighTheChoice) {

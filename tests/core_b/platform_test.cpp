@@ -176,6 +176,7 @@ TEST(core_b_messages, message_box_and_stand_ins) {
   KVT_native_set_window_size_query(nullptr);
 
   EXPECT_EQ(KVT_GetTickCount(), 0u);
+  KVT_Sleep(0xFFFFFFFFu);  // returns at once (a real wait would outlast the test's time limit)
   EXPECT_EQ(KVT_RegOpenKeyExW(nullptr, u"Software", 0, 0, nullptr), 2);
   wchar16 cwd[4];
   EXPECT_EQ(KVT_GetCurrentDirectoryW(4, cwd), 1u);

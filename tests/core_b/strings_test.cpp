@@ -183,6 +183,11 @@ TEST(core_b_string_table, faulty_files_give_an_empty_table) {
       {"negative id would land before the table", "id\tstring_token\tstring\r\n-1\ta\tA\r\n3\tb\tB\r\n"},
       {"id too large to allocate", "id\tstring_token\tstring\r\n2000000000\ta\tA\r\n"},
       {"id beyond int range", "id\tstring_token\tstring\r\n99999999999999\ta\tA\r\n"},
+      // Id 2^62 - 1 asks for 2^62 rows of 2116 bytes, which wrap to 0 in 64 bits: a 4-byte table
+      // with the row 2 KB before it. The largest id and one past it (read as the largest) wrap too.
+      {"id whose table size wraps", "id\tstring_token\tstring\r\n4611686018427387903\ta\tA\r\n"},
+      {"largest 64-bit id", "id\tstring_token\tstring\r\n9223372036854775807\ta\tA\r\n"},
+      {"id past 64 bits", "id\tstring_token\tstring\r\n0\ta\tA\r\n18446744073709551616\tb\tB\r\n"},
       {"line feeds alone do not end lines", "id\tstring_token\tstring\n0\ta\tA\n1\tb\tB\n"},
   };
   for (const reject_case &c : cases) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "gfx_fixture.h"
 #include "native_window.h"
@@ -50,6 +51,36 @@ TEST(GlDevice, ThePacksShaderFilesAreIdentifiedByDigestAndSize) {
                    vro_gl_shader_ids[i].size == vro_gl_shader_ids[j].size);
   EXPECT_EQ(vro_gl_fnv1a("", 0), 0x811C9DC5u);
   EXPECT_EQ(vro_gl_fnv1a("a", 1), 0xE40C292Cu);
+}
+
+// A driver lookup that lacks three of the entry points.
+void *lookup_without_three(const char *name) {
+  for (const char *missing : {"glGenBuffers", "glClear", "glDeleteBuffers"})
+    if (strcmp(name, missing) == 0) return nullptr;
+  return SDL_GL_GetProcAddress(name);
+}
+
+TEST(GlDevice, MissingEntryPointsAreNamedAndTheirCallsSkipped) {
+  gfx_env &env = gfx();
+  ::testing::internal::CaptureStderr();
+  bool all = vro_gl_load_with(lookup_without_three);
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(all);
+  EXPECT_FALSE(vro_gl_loaded());
+  EXPECT_EQ(err, "vro_gl: no glGenBuffers\nvro_gl: no glDeleteBuffers\nvro_gl: no glClear\n");
+  gfx_clear_asserts();
+  D3D11_BUFFER_DESC desc{64, 0, vro_bind_vertex_buffer, 0, 0, 0};
+  gl_object *buffer = nullptr;
+  vro_gl_CreateBuffer(env.device, &desc, nullptr, &buffer);
+  ASSERT_NE(buffer, nullptr) << "the device still makes the buffer";
+  EXPECT_EQ(buffer->name, 0u) << "without glGenBuffers it has no OpenGL name";
+  const float red[4] = {1, 0, 0, 1};
+  vro_gl_ClearRenderTargetView(env.context, env.window_view, red);
+  vro_gl_Release(buffer);
+  const std::vector<std::string> expected = {"glGenBuffers", "glClear"};
+  EXPECT_EQ(gfx_asserts(), expected) << "each skipped call is reported; a buffer without a name deletes nothing";
+  EXPECT_TRUE(vro_gl_load());
+  gfx_clear_asserts();
 }
 
 TEST(GlDevice, AnUnknownShaderIsReportedAndItsDrawsDoNothing) {

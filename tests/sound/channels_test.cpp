@@ -54,6 +54,7 @@ class Channels : public ::testing::Test {
     rain_mode = 0;
     sound_paused = false;
     game_tick_count = 0;
+    sound_connect_mixer();  // the mixer follows game_tick_count
     KVT_native_set_seed(12345);
   }
   void TearDown() override {
@@ -205,6 +206,41 @@ TEST_F(Channels, PlayStateFollowsTheStepCounter) {
   EXPECT_FALSE(channel_is_playing(loop));
   sounds_update();
   EXPECT_EQ(num_active_channels, 0);
+}
+
+// A one-shot sound that has ended gives its voice to the next play before sounds_update frees its
+// channel; from then on the old channel must not reach the new sound.
+TEST_F(Channels, AFinishedChannelNoLongerControlsItsReusedVoice) {
+  int32_t old = channel_play(row_effect, 1.0f);  // one second: ends at step 63
+  music_channel = old;                           // also a member of the pause set
+  game_tick_count = 63;
+  int32_t fresh = channel_play(row_five, 0.5f);
+  ASSERT_EQ(fresh, 1);
+  ASSERT_EQ(channels[fresh].fmod_channel, channels[old].fmod_channel) << "the finished voice is taken again";
+  FMOD_CHANNEL *voice = channels[fresh].fmod_channel;
+  EXPECT_FALSE(channel_is_playing(old)) << "the old play has ended";
+  EXPECT_TRUE(channel_is_playing(fresh));
+  channel_set_volume(old, 1.0f);
+  EXPECT_FLOAT_EQ(voice->volume.load(), 0.5f) << "the old channel's volume does not reach the new sound";
+  channel_pause(true);
+  EXPECT_FALSE(voice->paused.load()) << "pausing the old channel leaves the new sound playing";
+  channel_pause(false);
+  sounds_update();
+  EXPECT_EQ(channels[old].fmod_channel, nullptr) << "the old channel is freed";
+  EXPECT_EQ(num_active_channels, 1);
+  EXPECT_TRUE(channel_is_playing(fresh));
+
+  // Stopping the old channel before the update frees it and leaves the new sound alone.
+  game_tick_count = 200;
+  old = channel_play(row_effect, 1.0f);
+  music_channel = -1;
+  game_tick_count = 300;
+  fresh = channel_play(row_five, 1.0f);
+  ASSERT_EQ(channels[fresh].fmod_channel, channels[old].fmod_channel);
+  channel_stop(old);
+  EXPECT_EQ(channels[old].fmod_channel, nullptr);
+  EXPECT_TRUE(channel_is_playing(fresh));
+  EXPECT_TRUE(channels[fresh].fmod_channel->active.load()) << "the new sound is still mixed";
 }
 
 TEST_F(Channels, VolumeIsTypeTimesRequestTimesSoundFactor) {

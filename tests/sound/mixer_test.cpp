@@ -10,6 +10,7 @@
 #include "core/ec_bytes.h"
 #include "core/gdi_main.h"
 #include "snd_mixer.h"
+#include "sound/ec_fmod.h"
 #include "sound_test_util.h"
 
 using namespace sound_test;
@@ -21,6 +22,7 @@ class Mixer : public ::testing::Test {
   void SetUp() override {
     snd_mixer_shutdown();
     game_tick_count = 0;
+    sound_connect_mixer();  // the mixer follows game_tick_count
   }
   void TearDown() override {
     for (FMOD_SOUND *s : made) FMOD__Sound__release(s);

@@ -25,6 +25,7 @@ class SoundPack : public ::testing::Test {
     saved_config = config;
     config.sfx_volume = config.music_volume = config.combat_volume = 1.0f;
     game_tick_count = 0;
+    sound_connect_mixer();  // the mixer follows game_tick_count
   }
   void TearDown() override {
     channels_stop_all();

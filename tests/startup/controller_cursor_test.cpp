@@ -139,7 +139,7 @@ TEST_F(Controller, VirtualControllerIsFoundAndReadWithDeadZones) {
   ASSERT_NE(main_gamepad, nullptr);
   EXPECT_TRUE(controller_is_connected);
   controller_detect();
-  EXPECT_EQ(controller_glyph_set, 0);
+  EXPECT_EQ(controller_glyph_set, glyph_set_xbox);  // a virtual pad has no PlayStation vendor
 
   SDL_Joystick *joystick = SDL_GameControllerGetJoystick(main_gamepad);
   SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, -30001);

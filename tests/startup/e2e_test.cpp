@@ -101,6 +101,33 @@ TEST(EndToEnd, NoOpenGLWindowIsAFatalErrorWithStatusOne) {
   startup_remove_folder(folder);
 }
 
+TEST(EndToEnd, AFailedStartFreesWhatItMadeAndEndsWithStatusOne) {
+  struct failed_start {
+    const char *what;
+    bool with_pack;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"no window", true, {}},
+      {"no pack and no window", false, {}},
+      {"console without a window", true, {"-s"}},
+      {"console without pack or window", false, {"-s"}},
+  };
+  for (const failed_start &c : cases) {
+    std::string folder = startup_make_run_folder(c.with_pack);
+    startup_run_result run = startup_run_game(folder, c.args, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+    EXPECT_EQ(run.status, 1) << c.what << ": " << run.err;
+    EXPECT_FALSE(run.signalled) << c.what;
+    EXPECT_EQ(run.err.find("MEMORY NOT FREED"), std::string::npos) << c.what << ": " << run.err;
+    // The one box is the window's own (its text is empty without the string table).
+    std::string box = "native: MessageBox [Fatal Error] ";
+    size_t at = run.err.find(box);
+    EXPECT_NE(at, std::string::npos) << c.what << ": " << run.err;
+    EXPECT_EQ(run.err.find("native: MessageBox", at + 1), std::string::npos) << c.what << ": " << run.err;
+    if (!c.with_pack) EXPECT_EQ(run.err.compare(at, box.size() + 1, box + "\n"), 0) << c.what << ": " << run.err;
+    startup_remove_folder(folder);
+  }
+}
+
 TEST(EndToEnd, ConsoleWithoutAWindowFailsLikeTheEngine) {
   std::string folder = startup_make_run_folder(true);
   startup_run_result run = startup_run_game(folder, {"-s"}, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});

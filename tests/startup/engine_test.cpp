@@ -50,7 +50,7 @@ void wrap_modules() {
   vro_module_table[1] = vro_module_data{record_init<1>, record_free<1>};
   vro_module_table[2] = vro_module_data{record_init<2>, record_free<2>};
   vro_module_table[3] = vro_module_data{record_init<3>, record_free<3>};
-  vro_module_table[4] = vro_module_data{record_init<4>, real_modules[4].free ? record_free<4> : nullptr};
+  vro_module_table[4] = vro_module_data{record_init<4>, vro_module_no_free};  // the view has nothing to free
 }
 
 TEST(Engine, ModuleTableHoldsTheFiveModulesInStartOrder) {
@@ -58,7 +58,7 @@ TEST(Engine, ModuleTableHoldsTheFiveModulesInStartOrder) {
   EXPECT_NE(vro_module_table[0].init, nullptr);
   EXPECT_NE(vro_module_table[3].free, nullptr);
   EXPECT_NE(vro_module_table[4].init, nullptr);
-  EXPECT_EQ(vro_module_table[4].free, nullptr);  // the view has no free operation
+  EXPECT_EQ(vro_module_table[4].free, vro_module_no_free);  // the view has no free operation
 }
 
 TEST(Engine, VideoMemoryLineAndCallFailureLog) {
@@ -68,7 +68,7 @@ TEST(Engine, VideoMemoryLineAndCallFailureLog) {
   char narrow[max_string_size];
   safestring_to_char(&text, narrow);
   EXPECT_STREQ(narrow, "Video Memory -- Vertices: 1024k Textures: 3072k Total: 4mb");
-  debug_log_start();
+  if (!debug_log_data) debug_log_start();
   int before = num_debug_log_lines;
   EXPECT_FALSE(vro_log_call_failure(0, "f.cpp", "void f()", 7));
   EXPECT_EQ(num_debug_log_lines, before);

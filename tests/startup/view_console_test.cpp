@@ -1,4 +1,5 @@
 // Views (drawing size, viewports, projections, mouse scale) and the text console.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
 #include "core/s_cmd.h"
+#include "core_a/core_a_test_util.h"
 #include "game/g_game.h"
 #include "gfx/vro_engine.h"
 #include "gfx/vro_texture.h"
@@ -183,6 +185,59 @@ TEST_F(Console, MalformedLinesAreRefused) {
   server_parse_command(&line);
   server_parse_command(nullptr);
   EXPECT_EQ(num_console_lines, before);
+}
+
+// ---- texts of a missing string table --------------------------------------------------------
+
+// Leaves non-zero bytes where the next call's locals will lie, so a text never written shows.
+__attribute__((noinline)) void dirty_stack() {
+  volatile char junk[64 * 1024];
+  for (size_t i = 0; i < sizeof junk; i++) junk[i] = 'A';
+}
+
+// Runs with an empty string table (as when the pack is missing), then puts the table back.
+class MissingStringTable : public Console {
+ protected:
+  void SetUp() override {
+    Console::SetUp();
+    saved_rows_ = string_definitions;
+    saved_count_ = num_string_definitions;
+    string_definitions = nullptr;
+    num_string_definitions = 0;
+  }
+  void TearDown() override {
+    string_definitions = saved_rows_;
+    num_string_definitions = saved_count_;
+  }
+  string_definition_data *saved_rows_ = nullptr;
+  int32_t saved_count_ = 0;
+};
+
+TEST_F(MissingStringTable, FatalErrorBoxShowsAnEmptyText) {
+  stderr_capture err;
+  dirty_stack();
+  gdi_fatal_error(76);
+  std::string out = err.take();
+  EXPECT_NE(out.find("native: MessageBox [Fatal Error] \n"), std::string::npos) << out;
+  EXPECT_EQ(out.find('?'), std::string::npos) << out;
+}
+
+TEST_F(MissingStringTable, UnknownCommandIsAnsweredWithTheWordAlone) {
+  safestring line;
+  safestring_create(&line, u">frobnicate");
+  dirty_stack();
+  server_parse_command(&line);
+  EXPECT_EQ(line_text(num_console_lines - 1), "FROBNICATE");
+}
+
+TEST_F(MissingStringTable, WindowTitleIsEmpty) {
+  unsetenv("KVT_WINDOW_TITLE");
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  dirty_stack();
+  ASSERT_TRUE(vro_create_app_window());
+  EXPECT_STREQ(SDL_GetWindowTitle(vro_main_window), "");
+  vro_destroy_app_window();
+  SDL_Quit();
 }
 
 TEST_F(Console, GlyphsAreDrawnInWhiteInsideTheBuffer) {

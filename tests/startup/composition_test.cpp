@@ -1,0 +1,212 @@
+// Frame composition on the headless device: the render surfaces made for each number of views
+// with and without bloom, where a view is drawn, and whole frames read back from screenshots.
+// The pictures are alpha_ui rectangles on the world layer, so the material drawn last leaves a
+// vertex layout bound that differs from the one the engine's full-screen passes need.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/ec_config.h"
+#include "core/ec_fileio.h"
+#include "core/ec_tables.h"
+#include "core/kvt_image.h"
+#include "game/g_game.h"
+#include "gfx/vro_engine.h"
+#include "gfx/vro_material.h"
+#include "gfx/vro_model.h"
+#include "gfx/vro_present.h"
+#include "gfx/vro_texture.h"
+#include "gfx/vro_view.h"
+#include "port/vro_gl_backend.h"
+#include "sound/ec_fmod.h"
+#include "startup_support.h"
+
+namespace {
+
+struct screen_colour_vertex {
+  float x, y, z, w;
+  uint32_t colour;
+};
+
+struct picture_rect {
+  float x0, y0, x1, y1;
+  uint32_t colour;  // 0xAARRGGBB
+};
+
+constexpr uint32_t green = 0xFF00FF00u, blue = 0xFF0000FFu, white = 0xFFFFFFFFu;
+constexpr uint32_t rgb_green = 0x00FF00, rgb_blue = 0x0000FF, rgb_yellow = 0xFFFF00, rgb_white = 0xFFFFFF;
+constexpr int world_layer = 0;  // drawn before the bloom
+
+class Composition : public ::testing::Test {
+ protected:
+  std::string folder, shots;
+  uint32_t material = invalid_id, model = invalid_id;
+
+  void SetUp() override {
+    folder = startup_make_run_folder(true);
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    shots = folder + "/shots";
+    ASSERT_EQ(mkdir(shots.c_str(), 0755), 0);
+    setenv("KVT_SCREENSHOTS", shots.c_str(), 1);
+    // The image as at program entry: an earlier test of this process may have left an engine
+    // running in it.
+    memset(kvt_image_begin, 0, kvt_image_size());
+    ASSERT_TRUE(startup_engine_in_working_folder());
+    ASSERT_EQ(screen_size.x, 1024);
+    ASSERT_EQ(screen_size.y, 768);
+    config.gamma = 1.0f;  // grading leaves colours as they are
+    // Only the test's picture is drawn.
+    for (uint32_t m = 0; m < max_models; m++)
+      if (models[m].flags) vro_model_reset_vertices(m);
+    vro_present_reset_counts();
+  }
+  void TearDown() override {
+    if (model != invalid_id) vro_model_safe_free(&model);
+    if (material != invalid_id) vro_material_safe_free(&material);
+    vro_shutdown();
+    sound_system_stop();
+    vro_destroy_app_window();
+    free_binary_excel_file();
+    if (pack_file) packfile_close();
+    num_views = 1;
+    unsetenv("KVT_SCREENSHOTS");
+    startup_remove_folder(folder);
+  }
+
+  // Re-makes the render surfaces as the loading mode does.
+  void use_views(int views, bool bloom) {
+    config.bloom = bloom;
+    num_views = views;
+    vro_texture_memory_rendering_surface_remove();
+    ASSERT_TRUE(vro_texture_memory_rendering_surface_add(views));
+    vro_view_init();
+  }
+
+  // Rectangles in view pixels, drawn into every view.
+  void picture(const std::vector<picture_rect> &rects) {
+    std::vector<screen_colour_vertex> v;
+    for (const picture_rect &r : rects) {
+      const float corners[6][2] = {{r.x0, r.y0}, {r.x0, r.y1}, {r.x1, r.y1}, {r.x0, r.y0}, {r.x1, r.y1}, {r.x1, r.y0}};
+      for (const auto &c : corners) v.push_back({c[0], c[1], 0.0f, 1.0f, r.colour});
+    }
+    vro_material_safe_new(&material, material_type_alpha_ui, invalid_id, world_layer);
+    vro_model_safe_new(&model, material, (int)v.size());
+    vro_model_add_vertices(model, (int)v.size(), v.data());
+  }
+
+  // One frame of the game: each view, then the composition; its screenshot (half the window).
+  startup_bmp frame(int views, void (*after_view)(uint32_t client) = nullptr) {
+    uint32_t shot_number = vro_screenshot_count();
+    vro_gl_screenshot_next();
+    for (uint32_t c = 0; c < (uint32_t)views; c++) {
+      vro_game_render_client_to_texture(views, c);
+      if (after_view) after_view(c);
+    }
+    vro_game_render_present(views);
+    char name[32];
+    snprintf(name, sizeof name, "/shot_%04u.bmp", shot_number);
+    startup_bmp shot;
+    EXPECT_TRUE(shot.load(shots + name));
+    return shot;
+  }
+};
+
+int targets_made(uint32_t client) {
+  int n = 0;
+  for (gl_object *t : texture_rendering[client].target_texture) n += t != nullptr;
+  return n;
+}
+
+TEST_F(Composition, SurfacesFollowTheViewsAndTheBloom) {
+  // Two views with bloom on a 1920 x 1080 drawing: four targets per client (two of 960 x 1080,
+  // two of 480 x 540), four floats each counted as four bytes.
+  screen_size = ivector2d{1920, 1080};
+  config.bloom = true;
+  num_views = 2;
+  vro_texture_memory_rendering_surface_remove();
+  int before = total_texture_memory;
+  ASSERT_TRUE(vro_texture_memory_rendering_surface_add(2));
+  EXPECT_EQ(total_texture_memory - before, 2 * (960 * 1080 * 4 * 2 + 480 * 540 * 4 * 2));
+  EXPECT_EQ(targets_made(0), 4);
+  EXPECT_EQ(targets_made(1), 4);
+  EXPECT_EQ(targets_made(2), 0);
+  EXPECT_EQ(texture_rendering[1].target_texture[2]->width, 480u);
+  EXPECT_EQ(texture_rendering[1].target_texture[2]->height, 540u);
+  vro_texture_memory_rendering_surface_remove();
+  EXPECT_EQ(total_texture_memory, before);
+
+  struct surface_case {
+    int views;
+    bool bloom;
+    int targets;  // per shown client
+  } cases[] = {{1, false, 0}, {1, true, 4}, {2, false, 1}};
+  screen_size = ivector2d{1024, 768};
+  for (const surface_case &c : cases) {
+    use_views(c.views, c.bloom);
+    for (uint32_t client = 0; client < 4; client++)
+      EXPECT_EQ(targets_made(client), client < (uint32_t)c.views ? c.targets : 0)
+          << c.views << " views, bloom " << c.bloom << ", client " << client;
+  }
+}
+
+TEST_F(Composition, OneViewWithoutBloomIsDrawnStraightIntoTheWindow) {
+  use_views(1, false);
+  picture({{0, 0, 512, 768, green}, {512, 0, 1024, 768, blue}});
+  startup_bmp shot = frame(
+      1, [](uint32_t) { EXPECT_EQ(vro_gl_state.targets[0], back_buffer_view) << "the view draws into the window"; });
+  EXPECT_EQ(shot.pixel(128, 192), rgb_green);
+  EXPECT_EQ(shot.pixel(384, 192), rgb_blue);
+}
+
+TEST_F(Composition, TwoViewsAreComposedSideBySideFromTargetZero) {
+  use_views(2, false);
+  // Each view is 512 wide: its left half green, its right half blue. Client 1's picture is then
+  // replaced by yellow, so the halves of the window show whose target they come from.
+  picture({{0, 0, 256, 768, green}, {256, 0, 512, 768, blue}});
+  startup_bmp shot = frame(2, [](uint32_t client) {
+    EXPECT_EQ(vro_gl_state.targets[0], texture_rendering[client].target_view[0]);
+    const float yellow[4] = {1, 1, 0, 1};
+    if (client == 1) vro_gl_ClearRenderTargetView(d3d_device_context, texture_rendering[1].target_view[0], yellow);
+  });
+  EXPECT_EQ(shot.pixel(64, 192), rgb_green);
+  EXPECT_EQ(shot.pixel(192, 192), rgb_blue);
+  EXPECT_EQ(shot.pixel(300, 100), rgb_yellow);
+  EXPECT_EQ(shot.pixel(500, 380), rgb_yellow);
+}
+
+TEST_F(Composition, OneViewWithBloomShowsThePicturePlusItsBlurredBrightParts) {
+  use_views(1, true);
+  // Dim halves (green, blue) and a bright white band along the left edge (x 0..64). The interface
+  // programs feed nothing to the bright target, so the band is a plain world material, drawn
+  // through identity matrices: its world coordinates are clip coordinates.
+  const matrix identity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+  client_views[0].view = client_views[0].projection = identity;
+  struct plain_vertex {
+    float x, y, z;
+    uint32_t colour;
+  };
+  const float x0 = -1.0f, x1 = -1.0f + 2.0f * 64 / 1024;
+  const plain_vertex band[6] = {{x0, 1, 0, white}, {x0, -1, 0, white}, {x1, -1, 0, white},
+                                {x0, 1, 0, white}, {x1, -1, 0, white}, {x1, 1, 0, white}};
+  uint32_t band_material = invalid_id, band_model = invalid_id;
+  vro_material_safe_new(&band_material, material_type_plain, invalid_id, world_layer);
+  vro_model_safe_new(&band_model, band_material, 6);
+  vro_model_add_vertices(band_model, 6, band);
+  picture({{64, 0, 512, 768, green}, {512, 0, 1024, 768, blue}});
+  startup_bmp shot = frame(1);
+  EXPECT_EQ(shot.pixel(200, 300), rgb_green) << "far from the bright band nothing is added";
+  EXPECT_EQ(shot.pixel(384, 300), rgb_blue);
+  EXPECT_EQ(shot.pixel(16, 200), rgb_white);
+  uint32_t beside = shot.pixel(35, 200);  // window x 70: just right of the band
+  EXPECT_GT(beside >> 16, 0u) << "the glow reaches past the band's edge";
+  EXPECT_EQ(beside & 0xFF00, 0xFF00u);
+  vro_model_safe_free(&band_model);
+  vro_material_safe_free(&band_material);
+}
+
+}  // namespace
