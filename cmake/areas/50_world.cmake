@@ -16,3 +16,27 @@ kvt_add_test(NAME world_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/world/unit_list_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/world/view_focus_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/world/difficulty_test.cpp)
+
+# World creation runs on a small hand-made generator result: the generator's entries, the
+# monster and object creators and the deletions are wrapped (by mangled name) and recorded.
+kvt_add_test(NAME world_create_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
+  ${PROJECT_SOURCE_DIR}/tests/world/world_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/world/create_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/world/create_test.cpp)
+target_link_options(world_create_tests PRIVATE
+  "LINKER:--wrap=_Z10rlg_createP10rlg_output"
+  "LINKER:--wrap=_Z12rlg_recreateP9rlg_input"
+  "LINKER:--wrap=_Z16fill_rlg_resultsP10rlg_outputi"
+  "LINKER:--wrap=_Z14monster_createijPK8vector2dii"
+  "LINKER:--wrap=_Z10object_newij"
+  "LINKER:--wrap=_Z21object_place_in_worldP4unit"
+  "LINKER:--wrap=_Z24create_main_spawn_groupsi"
+  "LINKER:--wrap=_Z28create_badlands_spawn_groupsi"
+  "LINKER:--wrap=_Z11unit_deleteP4unit"
+  "LINKER:--wrap=_Z25item_attempt_reset_deleteP4unit")
+
+if(KVT_BENCH)
+  add_executable(world_bench ${PROJECT_SOURCE_DIR}/bench/world/world_bench.cpp)
+  target_link_libraries(world_bench PRIVATE kvt_game benchmark::benchmark)
+endif()
