@@ -18,6 +18,7 @@
 #include "sound/ec_fmod.h"
 #include "units/g_units.h"
 #include "world/g_dungeon_create.h"
+#include "world/g_dungeon_select.h"
 
 void KVT_image_init() {
   assert_reset_sites();            // debug-log assertion sites: every slot free (line -1)
@@ -32,6 +33,7 @@ void KVT_image_init() {
   splash_image_init();             // app mode 1 and the unset graphics ids of the loading
   vro_engine_image_init();         // the five engine modules, render targets unset
   units_image_init();              // the unit types' activate, draw and delete rows
+  dungeon_select_image_init();     // no block or object preview stands
   g_account_image_init();          // app mode 13 (stand-in)
   g_main_menu_image_init();        // app mode 2 (stand-in)
   dungeon_create_image_init();     // portals and row models unset, view columns drawn in place

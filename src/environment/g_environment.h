@@ -16,3 +16,5 @@ extern int32_t rain_channel;
 extern int32_t rain_mode;  // 0 waiting, 1 starting, 2 raining, 3 stopping
 // Image set-up of the environment's sound channel ids (all -1).
 void environment_sound_image_init();
+
+extern int32_t current_season;  // season of the day clock, 0..3

@@ -19,3 +19,5 @@ void environment_sound_image_init() {
   rain_channel = -1;
   rain_mode = 0;
 }
+
+KVT_STATE int32_t current_season;

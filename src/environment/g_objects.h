@@ -19,6 +19,15 @@ void object_add_active_list(unit *object);
 void object_delete(unit *object);
 // Draws an object unit for the current client.
 void object_draw(unit *object);
+
+struct vector2d;
+// Creates and places an object of a class at a position (facing 1 left, 2 right, else random);
+// its id, or invalid_id (reported) when it cannot be made.
+uint32_t object_create(uint32_t world_id, const vector2d *position, int32_t object_class, int32_t facing);
+// The ground under an object went away (hard: it was dug away).
+void object_fall(unit *object, bool hard);
+// A wall torch whose wall went away drops its item and is deleted.
+void object_wall_torch_fall(unit *object);
 // Creates an object of the class in the world (not yet placed), or null ("ocd").
 unit *object_new(int32_t object_class, uint32_t world_id);
 // Puts a created object into its world at its position (tile list, in-world flag).

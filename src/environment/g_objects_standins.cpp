@@ -10,6 +10,10 @@ void object_remove_inactive_list(unit *) {}
 void object_add_active_list(unit *) {}
 void object_delete(unit *) {}
 void object_draw(unit *) {}
+
+uint32_t object_create(uint32_t, const vector2d *, int32_t, int32_t) { return 0xFFFFFFFFu; }
+void object_fall(unit *, bool) {}
+void object_wall_torch_fall(unit *) {}
 #include "core/kvt_image.h"
 
 KVT_STATE uint32_t placed_homestone_id;

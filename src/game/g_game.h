@@ -44,3 +44,9 @@ void game_force_shutdown();
 void game_save_state_pre_menu_pause();
 // Saves the running game.
 void game_save(int32_t slot, int32_t flags);
+
+struct unit;
+// The quest checks of an item class picked up.
+void quest_check_item_pickup(int32_t item_class);
+// Sets an objective bit of a quest for a player; the quest completes when the mask is full.
+void mark_objective(unit *player, int32_t quest, int32_t objective, int32_t mask);

@@ -34,3 +34,6 @@ void game_force_shutdown() {
 void game_save_state_pre_menu_pause() {}
 
 void game_save(int32_t, int32_t) {}
+
+void quest_check_item_pickup(int32_t) {}
+void mark_objective(unit *, int32_t, int32_t, int32_t) {}

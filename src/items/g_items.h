@@ -10,6 +10,28 @@ struct unit;
 void item_draw(unit *item, bool labels);
 // Flags an item for deletion and takes it off its list and the clients' references.
 void item_delete(unit *item);
+
+struct vector2d;
+// Creates (not places) an item of a class at an item level; invalid_id when none is made.
+uint32_t item_create(uint32_t world_id, int32_t item_class, int32_t item_level, int32_t secondary_level, int32_t depth);
+// The item level of a drop at a row of a world (draws its spread from the random source).
+int32_t item_get_drop_ilevel(uint32_t world_id, int32_t row);
+// Whether the class places a block (its block_class is not -1).
+bool item_class_is_block(int32_t item_class);
+// The block tile an item places, -1 when it is no block.
+int32_t item_get_block_class(uint32_t item_id);
+// Takes a quartz item (class 718) straight from digging.
+void item_quartz_pickup(unit *item);
+// Reveals the crafting recipes of the class's group to the current player.
+void item_reveal_recipe_group(int32_t item_class);
+// Drops an item into the world at a position.
+void item_place_in_dungeon(uint32_t item_id, const vector2d *position, bool flag);
+// The ground under an item went away: when hard, it starts to drop.
+void item_fall(unit *item, bool hard);
+// Whether the current client's player can take count items of the class.
+bool player_has_inventory_space(int32_t item_class, int32_t count);
+// Puts the item into the current client's player's inventory (both flags false here).
+bool player_add_inventory_item(uint32_t item_id, bool flag_a, bool flag_b);
 // Deletes an item on a redo unless it survives out of the world.
 void item_attempt_reset_delete(unit *item);
 // Frees every item flagged for deletion.

@@ -40,6 +40,11 @@ void monster_draw(uint32_t world_id, unit *monster, bool infrared);
 void monster_remove_force_draw(unit *monster);
 // The end of the monster's weapon from its class's wand offset; false when it has none.
 bool monster_get_end_of_wand(unit *monster, vector2d *position, vector2d *direction, float *angle);
+
+// The ground under a monster went away: it starts to fall.
+void monster_fall(unit *monster);
+// A wall-clinging monster lost its wall; (dx, dy) points from the monster to the broken tile.
+void monster_wall_fall(unit *monster, int32_t dx, int32_t dy);
 constexpr int max_monster_types_per_zone = 8;
 constexpr int num_spawn_group_worlds = 3;
 constexpr int num_spawn_group_zones = 6;

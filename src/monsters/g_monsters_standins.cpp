@@ -25,6 +25,9 @@ void monster_delete(unit *) {}
 void monster_draw(uint32_t, unit *, bool) {}
 void monster_remove_force_draw(unit *) {}
 bool monster_get_end_of_wand(unit *, vector2d *, vector2d *, float *) { return false; }
+
+void monster_fall(unit *) {}
+void monster_wall_fall(unit *, int32_t, int32_t) {}
 KVT_STATE monster_spawn_group monster_spawn_groups[num_spawn_group_worlds][num_spawn_group_zones];
 KVT_STATE unit *monster_active_list;
 KVT_STATE unit *monster_inactive_list;

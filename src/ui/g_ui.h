@@ -17,3 +17,8 @@ void ui_map_get_display_values(float *alpha_level, float *alpha_black, bool *smo
 
 // The number of open interface windows of the current client (its set window flags).
 int32_t ui_num_open_windows();
+
+// Plots a map pixel of a world's map; false when the map did not take it.
+bool ui_map_plot(uint32_t world_id, int32_t x, int32_t y, uint32_t colour);
+// Adds a message line of a string-table text to the current client's messages.
+void ui_message_add_id(int32_t string_id, int32_t type, int32_t parameter);

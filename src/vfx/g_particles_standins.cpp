@@ -3,3 +3,7 @@
 #include "vfx/g_particles.h"
 
 KVT_STATE int32_t num_particles;
+
+KVT_STATE int32_t num_effect_particles;
+
+bool effect_particle_add(const effect_particle_spawn *) { return false; }

@@ -2,3 +2,5 @@
 #include "world/g_dungeon_geo.h"
 
 void env_one_calculate_uvs() {}
+
+uint32_t convert_colored_light_to_color(int32_t, uint32_t) { return 0xFFFFFFFFu; }

@@ -6,3 +6,5 @@
 void dungeon_update_timed_tiles();
 // Turns every timed tile into its final tile and empties the lists.
 void dungeon_finish_timed_tiles();
+// Dust under the timed tiles of the current client's view, each looked at every tenth step.
+void dungeon_spawn_timed_tile_dust();

@@ -1,5 +1,0 @@
-// Stand-in for the terrain drawing's column table until the terrain mesh provides it: every
-// column is drawn at its own x.
-#include "world/g_dungeon.h"
-
-float dungeon_wrap_view_x(float x) { return x; }
