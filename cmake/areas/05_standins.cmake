@@ -7,8 +7,6 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/net/net_session_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/world/g_rlg_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/units/g_collision_standins.cpp
-  ${PROJECT_SOURCE_DIR}/src/world/g_blueprint_standins.cpp
-  ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_place_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_geo_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_populate_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/monsters/g_npcs_standins.cpp

@@ -17,6 +17,7 @@
 #include "menus/g_main_menu.h"
 #include "sound/ec_fmod.h"
 #include "units/g_units.h"
+#include "world/g_blueprint.h"
 #include "world/g_dungeon_create.h"
 #include "world/g_dungeon_select.h"
 
@@ -38,4 +39,5 @@ void KVT_image_init() {
   g_main_menu_image_init();        // app mode 2 (stand-in)
   dungeon_create_image_init();     // portals and row models unset, view columns drawn in place
   objects_image_init();            // no placed homestone (stand-in)
+  blueprint_image_init();          // no blueprint decoded
 }

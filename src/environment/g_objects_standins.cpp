@@ -1,4 +1,6 @@
 // Stand-ins for the object graphics until the environment subsystem provides them.
+#include "core/ec_matrix.h"
+#include "core/kvt_image.h"
 #include "environment/g_objects.h"
 
 void objects_update_seasons_gfx() {}
@@ -23,3 +25,14 @@ void object_place_in_world(unit *) {}
 void object_story_stand_set_page(uint32_t, int32_t) {}
 void destroy_objects() {}
 void objects_image_init() { placed_homestone_id = invalid_id; }
+
+KVT_STATE unit *object_active_list;
+KVT_STATE unit *object_inactive_list;
+bool object_is_torch(const unit *) { return false; }
+bool object_is_door(const unit *) { return false; }
+bool object_is_floor_placing(const unit *) { return false; }
+void object_change_torch_type(unit *, int32_t) {}
+bool object_is_building_save(const unit *) { return false; }
+void object_in_building_deactivate(unit *, uint32_t, int32_t, int32_t) {}
+bool object_at_building_location_activate(uint32_t, int32_t, int32_t, ivector2d) { return false; }
+int32_t KVT_mod_season_building_tile(int32_t code) { return code >= 196 && code <= 199 ? -1 : code; }

@@ -50,3 +50,5 @@ struct unit;
 void quest_check_item_pickup(int32_t item_class);
 // Sets an objective bit of a quest for a player; the quest completes when the mask is full.
 void mark_objective(unit *player, int32_t quest, int32_t objective, int32_t mask);
+// Account-wide state of NPC 18 (the barn visitor); 2 while it visits.
+extern int32_t msogre_state;

@@ -37,3 +37,5 @@ void game_save(int32_t, int32_t) {}
 
 void quest_check_item_pickup(int32_t) {}
 void mark_objective(unit *, int32_t, int32_t, int32_t) {}
+
+KVT_STATE int32_t msogre_state;

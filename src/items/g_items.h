@@ -36,3 +36,20 @@ bool player_add_inventory_item(uint32_t item_id, bool flag_a, bool flag_b);
 void item_attempt_reset_delete(unit *item);
 // Frees every item flagged for deletion.
 void destroy_items();
+
+// Blueprint items (the layouts are the world's, src/world/g_blueprint.h).
+// Points the three layers at the decoded layouts of the item's type (decoding it unless
+// current_blueprint_id is the item already, which it then becomes); null pointers for no blueprint.
+void item_get_blueprints(uint32_t item_id, const int32_t **foreground, const int32_t **background,
+                         const int32_t **farback);
+// The blueprint type 0..15 of a blueprint item, -1 for other items.
+int32_t item_get_blueprint_type(uint32_t item_id);
+// The blueprint type of an item class, -1 for classes that are no blueprint.
+int32_t item_class_get_blueprint_type(int32_t item_class);
+// The object class an item places (its row's object_class), -1 (reported) for none.
+int32_t item_get_object_class(uint32_t item_id);
+// Uses up one of the current player's selected hotbar item.
+void player_use_hotbar_selected();
+// Creates an item of a class (level, secondary level, stack, flags); its id, or invalid_id.
+uint32_t item_new(uint32_t world_id, int32_t item_class, int32_t item_level, int32_t secondary_level, int32_t stack,
+                  int32_t flags);

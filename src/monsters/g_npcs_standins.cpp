@@ -1,6 +1,9 @@
 // Stand-ins for the NPCs until the monster subsystem provides them: nothing drawn or deleted.
+#include "core/ec_types.h"
 #include "monsters/g_npcs.h"
 
 void npc_draw(unit *) {}
 void npc_delete(uint32_t) {}
 void npcs_delete_flagged() {}
+
+uint32_t npc_spawn(uint32_t, const vector2d *, int32_t) { return invalid_id; }

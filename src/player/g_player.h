@@ -56,3 +56,13 @@ bool player_is_interactive_placing();
 void player_update_place(unit *player, uint32_t key_flags, bool forced);
 // Recounts the buildings of each type of the current client's player.
 void player_update_buildings();
+// How many buildings of a blueprint type the player owns, counting carried blueprints.
+int32_t player_get_building_count(int32_t type);
+// Frees the saved-building slots of a blueprint item that hold no keepsakes.
+void player_clear_saved_blueprint_id(uint32_t item_id);
+// Records a picked-up building's blueprint item and the head of its keepsake chain.
+void player_set_building_unit_list(uint32_t item_id, uint32_t head);
+// Whether a saved-building slot is free.
+bool player_has_building_pickup_space();
+// Ends the player's placing of an item (discarding the preview).
+void player_finished_item_placing(unit *player, bool discard);

@@ -26,3 +26,9 @@ bool player_is_any_placing(const unit *) { return false; }
 bool player_is_interactive_placing() { return false; }
 void player_update_place(unit *, uint32_t, bool) {}
 void player_update_buildings() {}
+
+int32_t player_get_building_count(int32_t) { return 0; }
+void player_clear_saved_blueprint_id(uint32_t) {}
+void player_set_building_unit_list(uint32_t, uint32_t) {}
+bool player_has_building_pickup_space() { return false; }
+void player_finished_item_placing(unit *, bool) {}

@@ -22,3 +22,7 @@ int32_t ui_num_open_windows();
 bool ui_map_plot(uint32_t world_id, int32_t x, int32_t y, uint32_t colour);
 // Adds a message line of a string-table text to the current client's messages.
 void ui_message_add_id(int32_t string_id, int32_t type, int32_t parameter);
+// Closes the current client's popup, hover text and selection.
+void ui_clear_popup();
+void ui_clear_hover();
+void ui_clear_selected();

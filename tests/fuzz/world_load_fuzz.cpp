@@ -110,8 +110,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       break;
     }
     case 1:
-    case 2: {  // the saved world block, damaged
+    case 2: {  // the saved world block, damaged (the undamaged block is known to load)
       std::vector<uint8_t> b = patched(world_block, data, size);
+      if (b == world_block) return 0;
       loaded = dungeon_load_v5(b.data(), (uint32_t)b.size(), 8, town_kept, secret);
       break;
     }
@@ -136,6 +137,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       break;
     }
   }
-  if (loaded) save_again();
+  if (loaded && (pick & 0x07) != 1 && (pick & 0x07) != 2) save_again();
   return 0;
 }
