@@ -33,6 +33,7 @@ target_link_options(world_create_tests PRIVATE
   "LINKER:--wrap=_Z21object_place_in_worldP4unit"
   "LINKER:--wrap=_Z24create_main_spawn_groupsi"
   "LINKER:--wrap=_Z28create_badlands_spawn_groupsi"
+  "LINKER:--wrap=_Z27object_story_stand_set_pageji"
   "LINKER:--wrap=_Z11unit_deleteP4unit"
   "LINKER:--wrap=_Z25item_attempt_reset_deleteP4unit")
 

@@ -9,7 +9,7 @@
 #include "core/ec_tables.h"
 #include "core/kvt_image.h"
 #include "game/g_game.h"
-#include "world/g_dungeon_local.h"
+#include "world/world_local.h"
 
 KVT_STATE world_data *world_list;
 KVT_STATE int32_t tile_alt_seeds[max_tile_alt_seeds];

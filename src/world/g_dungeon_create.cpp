@@ -19,10 +19,10 @@
 #include "ui/g_ui_map.h"
 #include "units/g_missiles.h"
 #include "units/g_units.h"
-#include "world/g_dungeon_local.h"
 #include "world/g_dungeon_populate.h"
 #include "world/g_dungeon_timed.h"
 #include "world/g_rlg.h"
+#include "world/world_local.h"
 
 KVT_STATE dungeon_room dungeon_rooms[max_dungeon_rooms];
 KVT_STATE int32_t first_story_room;

@@ -15,10 +15,9 @@
 #include "units/g_collision.h"
 #include "units/g_units.h"
 #include "world/g_dungeon.h"
-#include "world/g_dungeon_local.h"
+#include "world/world_local.h"
 #include "world/g_dungeon_query.h"
 #include "world/g_dungeon_select.h"
-#include "world/world_local.h"
 
 namespace {
 

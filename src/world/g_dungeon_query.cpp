@@ -10,7 +10,6 @@
 #include "units/g_client.h"
 #include "units/g_units.h"
 #include "world/g_dungeon_geo.h"
-#include "world/g_dungeon_local.h"
 #include "world/world_local.h"
 
 // ---- shared helpers -----------------------------------------------------------------------------

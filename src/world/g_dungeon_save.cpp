@@ -17,7 +17,7 @@
 #include "world/g_dungeon_create.h"
 #include "world/g_dungeon_dig.h"
 #include "world/g_dungeon_geo.h"
-#include "world/g_dungeon_local.h"
+#include "world/world_local.h"
 #include "world/g_dungeon_select.h"
 #include "world/g_rlg.h"
 

@@ -17,10 +17,9 @@
 #include "units/g_collision.h"
 #include "units/g_units.h"
 #include "world/g_dungeon_dig.h"
-#include "world/g_dungeon_local.h"
+#include "world/world_local.h"
 #include "world/g_dungeon_place.h"
 #include "world/g_dungeon_query.h"
-#include "world/world_local.h"
 
 KVT_STATE ivector2d dig_select_location[max_placing_clients];
 KVT_STATE bool dig_selection_active[max_placing_clients];

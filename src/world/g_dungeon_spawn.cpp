@@ -8,9 +8,9 @@
 #include "monsters/g_monsters.h"
 #include "units/g_units.h"
 #include "world/g_dungeon_create.h"
-#include "world/g_dungeon_local.h"
 #include "world/g_dungeon_populate.h"
 #include "world/g_rlg.h"
+#include "world/world_local.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "units/g_units.h"
 #include "world/g_dungeon.h"
 #include "world/g_dungeon_create.h"
-#include "world/g_dungeon_local.h"
+#include "world/world_local.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "units/g_units.h"
 #include "vfx/g_effects.h"
 #include "world/g_dungeon.h"
-#include "world/g_dungeon_local.h"
+#include "world/world_local.h"
 
 namespace {
 

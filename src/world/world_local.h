@@ -1,8 +1,14 @@
-// Helpers shared by the world's play-time modules (digging, selection, rooms and queries); not
-// for other folders.
+// Helpers shared by the world folder's own source files (not for other folders).
 #pragma once
 #include "core/ec_types.h"
 #include "world/g_dungeon.h"
+
+// floor(v) as an int, clamped far outside the world so the conversion stays defined.
+int32_t dungeon_floor(float v);
+// Whether the world id is valid and the world memory exists (asserting otherwise).
+bool dungeon_world_ok(uint32_t world_id);
+// Whether a tile id is solid ground (1..149).
+bool tile_is_solid_id(int32_t id);
 
 // The current client's index: game_globals.client's id, 0 without one; an id above 3 is
 // reported ("game_globals.client->client_id < max_clients") and answers 0.

@@ -10,6 +10,7 @@ std::vector<created_monster> created_monsters;
 std::vector<unit *> created_objects;
 std::vector<unit *> deleted_units;
 std::vector<unit *> reset_items;
+std::vector<std::pair<uint32_t, int32_t>> story_pages;
 
 fake_generator::fake_generator() {
   for (auto &world_grids : grids)
@@ -56,6 +57,7 @@ void create_test::SetUp() {
   created_objects.clear();
   deleted_units.clear();
   reset_items.clear();
+  story_pages.clear();
   rlg_data = rlg_output{};
   std::memset(dungeon_rooms, 0, sizeof(dungeon_rooms));
   game_globals.uses_shared_town = false;
@@ -105,6 +107,10 @@ void __wrap__Z21object_place_in_worldP4unit(unit *object) { dungeon_place_unit(o
 // The spawn groups are the test's own (monster_spawn_groups set by the test).
 void __wrap__Z24create_main_spawn_groupsi(int32_t) {}
 void __wrap__Z28create_badlands_spawn_groupsi(int32_t) {}
+
+void __wrap__Z27object_story_stand_set_pageji(uint32_t object_id, int32_t page) {
+  story_pages.emplace_back(object_id, page);
+}
 
 void __wrap__Z11unit_deleteP4unit(unit *u) { deleted_units.push_back(u); }
 

@@ -2,6 +2,7 @@
 // that the wrapped generator entries publish, and records of the monsters, objects and
 // deletions that world creation asks for (the wrapped calls of the subsystems that own them).
 #pragma once
+#include <utility>
 #include <vector>
 
 #include "units/g_units.h"
@@ -42,6 +43,7 @@ extern std::vector<created_monster> created_monsters;
 extern std::vector<unit *> created_objects;
 extern std::vector<unit *> deleted_units;
 extern std::vector<unit *> reset_items;
+extern std::vector<std::pair<uint32_t, int32_t>> story_pages;  // (story stand id, page)
 
 class create_test : public world_unit_test {
  protected:

@@ -143,6 +143,30 @@ TEST_F(world_create_test, spawn_codes_become_spots_flags_and_objects) {
   EXPECT_NE(tile(0, 130, 700).flags & dbits_platform, 0u);
 }
 
+TEST_F(world_create_test, population_finds_the_story_room_draws_torches_and_places_story_stands) {
+  gen.rooms.clear();
+  gen.boxes.clear();
+  gen.add_room(0, 1, 0x20, ibox{{100, 400}, {164, 432}});
+  gen.add_room(0, 1, 0x20 | 0x40, ibox{{200, 400}, {208, 408}});
+  gen.add_room(0, 1, 0x20 | 0x40, ibox{{220, 400}, {228, 408}});
+  open(0, 200, 400, 230, 408);
+  gen.cell(0, 0, 201, 407) = 213;
+  gen.cell(0, 0, 221, 407) = 213;
+  dungeon_clear_world(0, irlg_height);
+  dungeon_create(false, false);
+  dungeon_populate_worlds(0, 0);
+  EXPECT_EQ(first_story_room, 1);
+  for (int32_t torch : zone_torch_classes) EXPECT_TRUE(torch == 179 || torch == 180 || torch == 181 || torch == 182);
+  ASSERT_EQ(created_objects.size(), 2u);
+  ASSERT_EQ(story_pages.size(), 2u);
+  EXPECT_EQ(created_objects[0]->unit_class, 154);
+  EXPECT_EQ(created_objects[0]->position.x, 201.0f);  // the left standing position
+  EXPECT_EQ(story_pages[0], std::make_pair(created_objects[0]->id, 1));
+  EXPECT_EQ(story_pages[1], std::make_pair(created_objects[1]->id, 2));
+  EXPECT_EQ(tile(0, 201, 407).tile[1], 115);
+  EXPECT_EQ(tile(0, 201, 407).tile[0], 0);
+}
+
 TEST_F(world_create_test, supply_chests_draw_their_class_from_the_style_table) {
   open(0, 0, 400, irlg_width, 402);
   for (int32_t x = 0; x < 400; x += 2) gen.cell(0, 0, x, 401) = 157;
@@ -250,6 +274,26 @@ TEST_F(room_monster_test, boss_rooms_make_their_boss_or_remember_the_map_boss) {
   EXPECT_EQ(map_boss_room_id, 0);
   EXPECT_EQ(map_boss_location.x, 310);
   EXPECT_EQ(map_boss_class, -1);
+}
+
+TEST_F(room_monster_test, a_badlands_miniboss_room_makes_its_boss_and_a_marker_facing_right) {
+  gen.fill(2, 0, 132, irlg_height, 9);
+  gen.add_room(2, 2, 0x100, ibox{{40, 100}, {104, 132}});
+  gen.publish();
+  dungeon_clear_world(0, irlg_height);
+  dungeon_init_world_tile_data(2, &rlg_data, 0);
+  dungeon_setup_rooms(&rlg_data);
+  dungeon_rooms[0].monster_locations[0] = ivector2d{50, 130};
+  dungeon_rooms[0].num_monster_locations = 1;
+  dungeon_rooms_spawn_monsters(2, 0);
+  ASSERT_EQ(created_monsters.size(), 1u);
+  EXPECT_EQ(created_monsters[0].position.x, 50.0f);
+  EXPECT_FLOAT_EQ(created_monsters[0].position.y, 131.0f - 0.0001f);
+  EXPECT_EQ(created_monsters[0].room, 0);
+  ASSERT_EQ(created_objects.size(), 1u);
+  EXPECT_EQ(created_objects[0]->unit_class, 177);
+  EXPECT_EQ(created_objects[0]->forces.x, 1.0f);
+  EXPECT_EQ(dungeon_rooms[0].monsters, 1);
 }
 
 TEST_F(world_create_test, the_start_position_search) {
