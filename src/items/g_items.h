@@ -48,7 +48,7 @@ int32_t item_get_blueprint_type(uint32_t item_id);
 int32_t item_class_get_blueprint_type(int32_t item_class);
 // The object class an item places (its row's object_class), -1 (reported) for none.
 int32_t item_get_object_class(uint32_t item_id);
-// Uses up one of the current player's selected hotbar item.
+// Uses up one of the hotbar item in hand (the placed object, block or blueprint).
 void player_use_hotbar_selected();
 // Creates an item of a class (level, secondary level, stack, flags); its id, or invalid_id.
 uint32_t item_new(uint32_t world_id, int32_t item_class, int32_t item_level, int32_t secondary_level, int32_t stack,

@@ -10,6 +10,8 @@ void npc_draw(unit *npc);
 void npc_delete(uint32_t npc_id);
 // Frees every NPC flagged for deletion.
 void npcs_delete_flagged();
+
 struct vector2d;
-// Creates a town character of the class standing at position; its id, or invalid_id.
+extern unit *npc_list;  // living NPCs, linked through type_next
+// Creates an NPC of a class 0..23 standing at a position; its id, or invalid_id when 64 exist.
 uint32_t npc_spawn(uint32_t world_id, const vector2d *position, int32_t npc_class);

@@ -6,4 +6,8 @@ void npc_draw(unit *) {}
 void npc_delete(uint32_t) {}
 void npcs_delete_flagged() {}
 
-uint32_t npc_spawn(uint32_t, const vector2d *, int32_t) { return invalid_id; }
+#include "core/kvt_image.h"
+
+KVT_STATE unit *npc_list;
+
+uint32_t npc_spawn(uint32_t, const vector2d *, int32_t) { return 0xFFFFFFFFu; }

@@ -21,8 +21,8 @@
 #include "units/g_units.h"
 #include "vfx/g_effects.h"
 #include "world/g_dungeon.h"
-#include "world/world_local.h"
 #include "world/g_dungeon_query.h"
+#include "world/world_local.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "units/g_collision.h"
 #include "units/g_units.h"
 #include "world/g_dungeon_dig.h"
-#include "world/world_local.h"
 #include "world/g_dungeon_place.h"
 #include "world/g_dungeon_query.h"
+#include "world/world_local.h"
 
 KVT_STATE ivector2d dig_select_location[max_placing_clients];
 KVT_STATE bool dig_selection_active[max_placing_clients];
@@ -389,6 +389,13 @@ bool dungeon_block_select_till(uint32_t player_id) {
   return true;
 }
 
+bool dungeon_block_till_selected(uint32_t world_id) {
+  if (!dungeon_world_ok(world_id)) return false;
+  const uint32_t c = world_current_client();
+  if (!dig_selection_active[c]) return false;
+  return dungeon_till(world_id, till_select_location[c].x, till_select_location[c].y);
+}
+
 // ---- blocks -------------------------------------------------------------------------------------
 
 void dungeon_block_select_place(uint32_t player_id, uint32_t item_id, int32_t layer) {
@@ -403,6 +410,7 @@ void dungeon_block_select_place(uint32_t player_id, uint32_t item_id, int32_t la
   dungeon_set_selected(world_id, l, layer);
   place_selection.layer[c] = layer;
   dungeon_location *t = dungeon_tile(world_id, l.x, l.y);
+  if (!t) return;
   if (tile_id_is_block(t->tile[layer])) {
     block_preview_saved_tile[c] = -1;
     place_selection.ok[c] = false;
@@ -422,6 +430,28 @@ void dungeon_block_select_place(uint32_t player_id, uint32_t item_id, int32_t la
     return;
   }
   if (!block_supported(world_id, l, layer)) place_selection.ok[c] = false;
+}
+
+bool dungeon_block_place_selected(uint32_t world_id, uint32_t player_id, uint32_t item_id) {
+  if (!dungeon_world_ok(world_id)) return false;
+  uint32_t c = 0;
+  const unit *u = placing_player(player_id, &c);
+  if (!u || !KVT_ASSERT(u->world_id == world_id)) return false;
+  const int32_t layer = dungeon_get_selected_layer(world_id, block_place_location[c]);
+  dungeon_block_select_place(player_id, item_id, layer);
+  if (!place_selection.ok[c]) return false;
+  const ivector2d l = block_place_location[c];
+  const int32_t tile = item_get_block_class(item_id);
+  if (layer == tile_layer_fore)
+    dungeon_update_foreground(world_id, l.x, l.y, tile, true);
+  else
+    dungeon_update_layered_tile(world_id, l.x, l.y, tile, layer, true);
+  player_use_hotbar_selected();
+  dungeon_clear_selected(world_id, l);
+  place_selection.ok[c] = false;
+  block_preview_saved_tile[c] = -1;
+  place_selection.layer[c] = layer;
+  return true;
 }
 
 static void recompute_neighbourhood_occlusion(uint32_t world_id, int32_t x, int32_t y, int32_t layer) {

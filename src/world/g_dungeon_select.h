@@ -90,11 +90,16 @@ bool dungeon_block_dig_selected(uint32_t world_id, int32_t min_damage, int32_t m
                                 int32_t collect, bool dig_flesh, uint32_t survival_flags);
 // Chooses the player's till target; true when it may be tilled.
 bool dungeon_block_select_till(uint32_t player_id);
+// Tills the current client's till target when its selection is active; false otherwise.
+bool dungeon_block_till_selected(uint32_t world_id);
 
 // ---- blocks -------------------------------------------------------------------------------------
 
 // Moves the block preview of the held block item under the cursor and decides place_selection.ok.
 void dungeon_block_select_place(uint32_t player_id, uint32_t item_id, int32_t layer);
+// Completes the player's block preview: with place_selection.ok the held block becomes real in
+// the layer of the selection bits and one item of the hotbar is used; true when placed.
+bool dungeon_block_place_selected(uint32_t world_id, uint32_t player_id, uint32_t item_id);
 // Replaces a foreground id; with recompute the flags, hit points, map, grass and occlusion follow.
 void dungeon_update_foreground(uint32_t world_id, int32_t x, int32_t y, int32_t tile, bool recompute);
 // Replaces the id of a layer; with recompute the dependent tile data follows.

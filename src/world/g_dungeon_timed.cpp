@@ -106,7 +106,7 @@ void dungeon_spawn_timed_tile_dust() {
     for (int32_t x = view.ul.x; x <= view.lr.x && x - view.ul.x < irlg_width; x++) {
       const dungeon_location *t = dungeon_tile(world_id, x, y);
       if (t->tile[tile_layer_fore] != tile_timed || t->alternate_seed % 10 != step) continue;
-      if (dungeon_tile(world_id, x, y - 1)->tile[tile_layer_fore] != 0) continue;
+      if (tile_id_is_block(dungeon_tile(world_id, x, y - 1)->tile[tile_layer_fore])) continue;
       spawn_dust_at(world_id, x & (irlg_width - 1), y);
     }
 }

@@ -1,6 +1,5 @@
 // Helpers shared by the world folder's own source files (not for other folders).
 #pragma once
-#include "core/ec_types.h"
 #include "world/g_dungeon.h"
 
 // floor(v) as an int, clamped far outside the world so the conversion stays defined.
@@ -9,6 +8,8 @@ int32_t dungeon_floor(float v);
 bool dungeon_world_ok(uint32_t world_id);
 // Whether a tile id is solid ground (1..149).
 bool tile_is_solid_id(int32_t id);
+
+// ---- play-time modules (digging, selection, rooms and queries) ----------------------------------
 
 // The current client's index: game_globals.client's id, 0 without one; an id above 3 is
 // reported ("game_globals.client->client_id < max_clients") and answers 0.
