@@ -51,4 +51,7 @@ target_link_options(world_blueprint_tests PRIVATE
   "LINKER:--wrap=_Z31dungeon_aabb_collide_with_unitsjPK3boxjjP16collision_resultb"
   "LINKER:--wrap=_Z13object_deleteP4unit"
   "LINKER:--wrap=_Z11unit_deleteP4unit"
-  "LINKER:--wrap=_Z9unit_fallP4unitb")
+  "LINKER:--wrap=_Z9unit_fallP4unitb"
+  "LINKER:--wrap=_Z22npc_is_building_pickupPK4unit"
+  "LINKER:--wrap=_Z8item_newjiiiii"
+  "LINKER:--wrap=_Z11item_deleteP4unit")

@@ -60,3 +60,7 @@ struct ivector2d;
 bool object_at_building_location_activate(uint32_t item_id, int32_t column, int32_t row, ivector2d tile);
 // A building's spawn code filtered by the season: -1 for 196..199 unless the season is 3.
 int32_t KVT_mod_season_building_tile(int32_t code);
+// Puts an object's icon on the map (classes 88 and 136).
+void check_map_drawing(unit *object);
+// Whether the buildings' seasonal units stay away (true unless the season is 3).
+bool KVT_mod_season_buildings_no_respawn();

@@ -36,3 +36,5 @@ bool object_is_building_save(const unit *) { return false; }
 void object_in_building_deactivate(unit *, uint32_t, int32_t, int32_t) {}
 bool object_at_building_location_activate(uint32_t, int32_t, int32_t, ivector2d) { return false; }
 int32_t KVT_mod_season_building_tile(int32_t code) { return code >= 196 && code <= 199 ? -1 : code; }
+void check_map_drawing(unit *) {}
+bool KVT_mod_season_buildings_no_respawn() { return true; }

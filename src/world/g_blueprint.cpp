@@ -631,3 +631,123 @@ void dungeon_try_blueprint_remove(uint32_t world_id, int32_t x, int32_t y) {
   channel_play(sound_building_done, 1.0f);
   player_update_buildings();
 }
+
+// ---- repairs ------------------------------------------------------------------------------------
+
+namespace {
+
+// NPC class -> blueprint type of its building (-1: none).
+int32_t npc_class_building_type(int32_t npc_class) {
+  for (int32_t type = 0; type < num_blueprint_types; type++)
+    if (blueprint_types[type].item_class != -1 && blueprint_types[type].npc_class == npc_class) return type;
+  return -1;
+}
+
+// A temporary blueprint item of the type with its layers decoded; invalid_id (reported) on failure.
+uint32_t temporary_blueprint(int32_t type, const int32_t **fg, const int32_t **bg, const int32_t **fb,
+                             const int32_t **spawns) {
+  const int32_t item_class = blueprint_type_get_item_class(type);
+  if (!KVT_ASSERT_TEXT(item_class != -1, "blueprint_item_class != (int)invalid_id")) return invalid_id;
+  const uint32_t item_id = item_new(world_main, item_class, 3, 0, 1, 0);
+  if (!KVT_ASSERT_TEXT(item_id != invalid_id, "blueprint_item_id")) return invalid_id;
+  item_get_blueprints(item_id, fg, bg, fb);
+  *spawns = *fg ? item_get_blueprint_spawns(item_id) : nullptr;
+  return item_id;
+}
+
+void delete_temporary_blueprint(uint32_t item_id) {
+  unit *item = unit_from_id(item_id);
+  if (KVT_ASSERT_TEXT(item, "blueprint")) item_delete(item);
+}
+
+bool any_code(const int32_t *fg, const int32_t *bg, const int32_t *fb, int32_t k) {
+  return fg[k] != blueprint_code_none || bg[k] != blueprint_code_none || fb[k] != blueprint_code_none;
+}
+
+// The top-left tile of the building whose character stands at the NPC's tile.
+bool building_origin(const unit *npc, const int32_t *spawns, int32_t type, int32_t *left, int32_t *top) {
+  ivector2d cell{-1, -1};
+  blueprint_get_npc_offset(spawns, type, &cell);
+  if (cell.x < 0) return false;
+  *left = dungeon_floor(npc->position.x) - cell.x;
+  *top = dungeon_floor(npc->position.y) - cell.y;
+  return true;
+}
+
+}  // namespace
+
+void dungeon_check_blueprint_flags() {
+  if (!world_list) return;
+  const unit *first = npc_list;
+  while (first && !npc_is_building_pickup(first)) first = first->type_next;
+  if (!first || building_bits_of(world_main, dungeon_floor(first->position.x), dungeon_floor(first->position.y)))
+    return;
+  for (const unit *npc = first; npc; npc = npc->type_next) {
+    const int32_t type = npc_class_building_type(npc->unit_class);
+    if (type < 0) continue;
+    const int32_t *fg = nullptr, *bg = nullptr, *fb = nullptr, *spawns = nullptr;
+    const uint32_t item_id = temporary_blueprint(type, &fg, &bg, &fb, &spawns);
+    if (item_id == invalid_id) return;
+    int32_t left = 0, top = 0;
+    bool ok = fg && bg && fb && spawns && building_origin(npc, spawns, type, &left, &top);
+    for (int32_t k = 0; ok && k < blueprint_cells; k++) {
+      const int32_t row = top + k / blueprint_size;
+      if (row < 0 || row >= irlg_height || !any_code(fg, bg, fb, k)) continue;
+      dungeon_location &t = world_list[world_main].dungeon[row][(left + k % blueprint_size) & (irlg_width - 1)];
+      ok = KVT_ASSERT_TEXT((t.flags & dbits_vendor) != 0,
+                           "( world_list[ world_id ].dungeon[j][xx].flags & dbits_vendor ) != 0");
+      if (ok) t.flags = (t.flags & ~dbits_building) | (uint32_t)(type + 1) << dbits_building_shift;
+    }
+    delete_temporary_blueprint(item_id);
+    if (!ok) return;
+  }
+}
+
+void dungeon_event_respawn_buildings() {
+  if (KVT_mod_season_buildings_no_respawn() || !npc_list || !world_list) return;
+  constexpr int32_t npc_class_seasonal = 12;
+  for (const unit *npc = npc_list; npc; npc = npc->type_next)
+    if (npc->unit_class == npc_class_seasonal) return;
+  for (const unit *npc = npc_list; npc; npc = npc->type_next) {
+    const int32_t type = npc_class_building_type(npc->unit_class);
+    if (type < 0 || type > 4 || !npc_is_building_pickup(npc) ||
+        !building_bits_of(world_main, dungeon_floor(npc->position.x), dungeon_floor(npc->position.y)))
+      continue;
+    const int32_t *fg = nullptr, *bg = nullptr, *fb = nullptr, *spawns = nullptr;
+    const uint32_t item_id = temporary_blueprint(type, &fg, &bg, &fb, &spawns);
+    if (item_id == invalid_id) return;
+    int32_t left = 0, top = 0;
+    if (spawns && building_origin(npc, spawns, type, &left, &top))
+      dungeon_spawn_blueprint(world_main, (left + blueprint_anchor_column) & (irlg_width - 1),
+                              top + blueprint_anchor_row, item_id, spawns);
+    delete_temporary_blueprint(item_id);
+  }
+}
+
+void dungeon_fix_remove_building(unit *npc, uint32_t item_id) {
+  if (!KVT_ASSERT(npc) || !KVT_ASSERT(npc->unit_type == unit_type_npc) || !world_list) return;
+  const int32_t type = npc_get_building_type(npc);
+  if (!KVT_ASSERT_TEXT(type != -1, "blueprint_type != ( int )invalid_id")) return;
+  if (!KVT_ASSERT_TEXT(blueprint_type_get_item_class(type) != -1, "blueprint_item_class != ( int )invalid_id")) return;
+  const int32_t *fg = nullptr, *bg = nullptr, *fb = nullptr, *spawns = nullptr;
+  const bool temporary = item_id == invalid_id;
+  if (temporary) {
+    item_id = temporary_blueprint(type, &fg, &bg, &fb, &spawns);
+    if (item_id == invalid_id) return;
+  } else {
+    item_get_blueprints(item_id, &fg, &bg, &fb);
+    spawns = fg ? item_get_blueprint_spawns(item_id) : nullptr;
+  }
+  int32_t left = 0, top = 0;
+  if (fg && bg && fb && spawns && building_origin(npc, spawns, type, &left, &top)) {
+    for (int32_t k = 0; k < blueprint_cells; k++) {
+      const int32_t row = top + k / blueprint_size;
+      if (row < 0 || row >= irlg_height || !any_code(fg, bg, fb, k)) continue;
+      world_list[world_main].dungeon[row][(left + k % blueprint_size) & (irlg_width - 1)].flags |=
+          (uint32_t)(type + 1) << dbits_building_shift;
+    }
+    do_blueprint_remove(world_main, dungeon_floor(npc->position.x) & (irlg_width - 1), dungeon_floor(npc->position.y),
+                        item_id, type);
+  }
+  if (temporary) delete_temporary_blueprint(item_id);
+}

@@ -147,3 +147,12 @@ void do_blueprint_remove(uint32_t world_id, int32_t x, int32_t y, uint32_t item_
 // falls); both lists stop at their bounds.
 void dungeon_despawn_blueprint_location(uint32_t world_id, int32_t x, int32_t y, int32_t code, uint32_t building_bits,
                                         int32_t column, int32_t row, bool building_cell);
+
+// ---- repairs ------------------------------------------------------------------------------------
+
+// Game start: gives the buildings of older saves their building numbers.
+void dungeon_check_blueprint_flags();
+// Game start and the seasonal event: spawns what the first five building types are missing.
+void dungeon_event_respawn_buildings();
+// Removes the building of an NPC whose marks may be incomplete (item_id -1: a temporary item).
+void dungeon_fix_remove_building(unit *npc, uint32_t item_id);

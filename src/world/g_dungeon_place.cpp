@@ -3,6 +3,7 @@
 #include "world/g_dungeon_place.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "core/ec_assert.h"
 #include "core/ec_tables.h"
@@ -15,9 +16,9 @@
 #include "units/g_collision.h"
 #include "units/g_units.h"
 #include "world/g_dungeon.h"
-#include "world/world_local.h"
 #include "world/g_dungeon_query.h"
 #include "world/g_dungeon_select.h"
+#include "world/world_local.h"
 
 namespace {
 

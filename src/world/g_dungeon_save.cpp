@@ -5,21 +5,24 @@
 
 #include <bit>
 #include <cstring>
+#include <initializer_list>
 
 #include "core/ec_assert.h"
 #include "core/ec_bytes.h"
 #include "core/ec_random.h"
 #include "core/ec_tables.h"
 #include "core/kvt_image.h"
+#include "environment/g_objects.h"
 #include "game/g_game.h"
+#include "ui/g_ui_map.h"
 #include "units/g_client.h"
 #include "units/g_units.h"
 #include "world/g_dungeon_create.h"
 #include "world/g_dungeon_dig.h"
 #include "world/g_dungeon_geo.h"
-#include "world/world_local.h"
 #include "world/g_dungeon_select.h"
 #include "world/g_rlg.h"
+#include "world/world_local.h"
 
 static_assert(std::endian::native == std::endian::little, "save records are written as they lie in memory");
 
@@ -798,4 +801,21 @@ void dungeon_upgrade_flesh_tiles() {
         id = id == old_flesh ? tile_flesh : tile_flesh_deep;
         tile_set_hps(world_main, x, y, layer);
       }
+}
+
+void dungeon_rebuild_map() {
+  if (!worlds_ready()) return;
+  constexpr int32_t tile_always_mapped = 116;
+  for (uint32_t w = 0; w < (uint32_t)num_worlds; w++)
+    for (int32_t y = 0; y < irlg_height; y++) {
+      for (int32_t x = 0; x < irlg_width; x++) {
+        const dungeon_location &loc = world_list[w].dungeon[y][x];
+        if ((loc.flags & dbits_mapped) || loc.tile[tile_layer_fore] == tile_always_mapped)
+          dungeon_set_mapped(w, x, y, true);
+      }
+      ui_process_map();
+    }
+  for (unit *list : {object_active_list, object_inactive_list})
+    for (unit *o = list; o; o = o->type_next) check_map_drawing(o);
+  ui_process_map();
 }

@@ -20,12 +20,9 @@
 #include "core/ec_matrix.h"
 #include "core/ec_types.h"
 #include "world/g_dungeon.h"
+#include "world/g_dungeon_rooms.h"  // corrupt_state_stop: saved corruption states 0..3 are read
 
 struct unit;
-
-// The corruption states a saved block may hold: 0..3 are accepted (2 is the running corruption);
-// older saves carry 3, so the reader keeps it.
-constexpr int32_t corrupt_state_stop = 3;
 
 constexpr int32_t max_out_data_size_words = 1536;  // a compressed row holds fewer words than this
 constexpr uint16_t control_word_literal = 0x0000;
@@ -173,3 +170,6 @@ bool dungeon_town_load(const uint8_t *data, uint32_t size);
 void dungeon_recalc_all_surround_flags(int32_t num);
 // Rows 0..319 of the main world: tile 23 becomes 91 and 24 becomes 92 in every layer.
 void dungeon_upgrade_flesh_tiles();
+// Redraws the map after a load or a rebuild: every mapped tile (and every foreground 116) of the
+// three worlds, then the map icons of the objects.
+void dungeon_rebuild_map();

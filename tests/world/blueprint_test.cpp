@@ -10,6 +10,7 @@
 #include "core/ec_tables.h"
 #include "environment/environment_defs.h"
 #include "environment/g_objects.h"
+#include "monsters/g_npcs.h"
 #include "support/assert_log.h"
 #include "units/g_collision.h"
 #include "world/g_blueprint.h"
@@ -53,6 +54,14 @@ void __wrap__Z31dungeon_aabb_collide_with_unitsjPK3boxjjP16collision_resultb(uin
 void __wrap__Z13object_deleteP4unit(unit *o) { deleted.push_back(o->id); }
 void __wrap__Z11unit_deleteP4unit(unit *u) { deleted.push_back(u->id); }
 void __wrap__Z9unit_fallP4unitb(unit *u, bool) { fallen.push_back(u->id); }
+bool __wrap__Z22npc_is_building_pickupPK4unit(const unit *npc) { return npc->unit_class == 2; }
+// A temporary blueprint item is an item unit of its class; the cottage's class decodes type 0.
+uint32_t __wrap__Z8item_newjiiiii(uint32_t world, int32_t item_class, int32_t, int32_t, int32_t, int32_t) {
+  unit *item = unit_new(unit_type_item, item_class, world);
+  blueprint_item_type = item_class == 277 ? 0 : 1;
+  return item ? item->id : invalid_id;
+}
+void __wrap__Z11item_deleteP4unit(unit *item) { deleted.push_back(item->id); }
 }
 
 namespace {
@@ -335,6 +344,25 @@ TEST_F(blueprint_test, a_removed_building_leaves_its_cells_empty_and_its_neighbo
   EXPECT_EQ(tile(world_main, 95, 293).tile[0], 0);
   EXPECT_EQ(tile(world_main, 95, 293).flags & (dbits_vendor | dbits_building), 0u);
   EXPECT_EQ(tile(world_main, 120, 299).tile[0], H);  // the neighbour's floor
+}
+
+TEST_F(blueprint_test, buildings_of_older_saves_get_their_building_numbers) {
+  blueprint_fill_arrays(0);
+  fill(world_main, 0, 300, 512, 301, test_tile_dirt);
+  blueprint_place(world_main, 100, 299, blueprint_layers.foreground, blueprint_layers.background,
+                  blueprint_layers.farback, false, true, 0);
+  for (int32_t y = 270; y < 300; y++)
+    for (int32_t x = 80; x < 120; x++) tile(world_main, x, y).flags &= ~dbits_building;  // as an old save left it
+  current_blueprint_id = invalid_id;
+  unit *npc = unit_new(unit_type_npc, 2, world_main);
+  npc->position = vector2d{101.5f, 298.9999f};
+  npc_list = npc;
+  dungeon_check_blueprint_flags();
+  npc_list = nullptr;
+  EXPECT_EQ(tile(world_main, 95, 293).flags & dbits_building, 1u << dbits_building_shift);
+  EXPECT_EQ(tile(world_main, 100, 299).flags & dbits_building, 1u << dbits_building_shift);
+  EXPECT_EQ(tile(world_main, 88, 299).flags & dbits_building, 0u);  // a "." cell
+  EXPECT_EQ(deleted.size(), 1u);                                    // the temporary blueprint item
 }
 
 // ---- object placing -----------------------------------------------------------------------------
