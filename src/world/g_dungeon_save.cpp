@@ -423,7 +423,7 @@ void apply_tail(const uint8_t *data, const block_tail &tail, int32_t mode, bool 
 void apply_old_tile(uint32_t world_id, int32_t x, int32_t y, const dungeon_old_tile &t, uint32_t flags_mask) {
   int32_t ids[3] = {t.foreground_tile, t.background_tile, t.farback_tile};
   for (int32_t &id : ids)
-    if (id >= num_rlg_tiles) id = 0;
+    if (!KVT_ASSERT_TEXT(id < num_rlg_tiles, "dload->foreground_tile < num_rlg_tiles")) id = 0;
   int32_t prop = 0;
   const tile_definition_data *row = tile_definition_get(ids[0]);
   if (row && row->dig_prop != -1) {

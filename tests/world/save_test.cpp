@@ -541,7 +541,9 @@ TEST_F(save_test, version_4_refuses_generator_codes_and_version_7_reads_them_as_
   EXPECT_EQ(world_hash(), before);
   bytes v7 = old_block(irlg_height);
   std::memcpy(v7.data(), &t, sizeof t);
-  ASSERT_TRUE(dungeon_load_v5(v7.data(), (uint32_t)v7.size(), 6, false, false));
+  std::string log =
+      logged_asserts([&] { ASSERT_TRUE(dungeon_load_v5(v7.data(), (uint32_t)v7.size(), 6, false, false)); });
+  EXPECT_NE(log.find("dload->foreground_tile < num_rlg_tiles"), std::string::npos);
   EXPECT_EQ(world_list[world_main].dungeon[0][0].tile[0], 0);
 }
 
