@@ -55,3 +55,8 @@ target_link_options(world_blueprint_tests PRIVATE
   "LINKER:--wrap=_Z22npc_is_building_pickupPK4unit"
   "LINKER:--wrap=_Z8item_newjiiiii"
   "LINKER:--wrap=_Z11item_deleteP4unit")
+
+if(KVT_BENCH)
+  add_executable(world_save_bench ${PROJECT_SOURCE_DIR}/bench/world/world_save_bench.cpp)
+  target_link_libraries(world_save_bench PRIVATE kvt_game benchmark::benchmark)
+endif()
