@@ -54,7 +54,12 @@ target_link_options(world_blueprint_tests PRIVATE
   "LINKER:--wrap=_Z9unit_fallP4unitb"
   "LINKER:--wrap=_Z22npc_is_building_pickupPK4unit"
   "LINKER:--wrap=_Z8item_newjiiiii"
-  "LINKER:--wrap=_Z11item_deleteP4unit")
+  "LINKER:--wrap=_Z11item_deleteP4unit"
+  "LINKER:--wrap=_Z16get_block_selectjP9ivector2df"
+  "LINKER:--wrap=_Z21item_get_object_classj"
+  "LINKER:--wrap=_Z10object_newij"
+  "LINKER:--wrap=_Z21object_place_in_worldP4unit"
+  "LINKER:--wrap=_Z29item_class_get_blueprint_typei")
 
 if(KVT_BENCH)
   add_executable(world_save_bench ${PROJECT_SOURCE_DIR}/bench/world/world_save_bench.cpp)

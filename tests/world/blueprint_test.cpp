@@ -12,6 +12,7 @@
 #include "environment/g_objects.h"
 #include "monsters/g_npcs.h"
 #include "support/assert_log.h"
+#include "units/g_client.h"
 #include "units/g_collision.h"
 #include "world/g_blueprint.h"
 #include "world/g_dungeon_place.h"
@@ -62,6 +63,19 @@ uint32_t __wrap__Z8item_newjiiiii(uint32_t world, int32_t item_class, int32_t, i
   return item ? item->id : invalid_id;
 }
 void __wrap__Z11item_deleteP4unit(unit *item) { deleted.push_back(item->id); }
+// The cursor's tile, the held item's object class, the new object and its placing in the world.
+ivector2d cursor_tile{0, 0};
+int32_t held_object_class = 0;
+std::vector<uint32_t> placed;
+void __wrap__Z16get_block_selectjP9ivector2df(uint32_t, ivector2d *out, float) { *out = cursor_tile; }
+int32_t __wrap__Z21item_get_object_classj(uint32_t) { return held_object_class; }
+unit *__wrap__Z10object_newij(int32_t object_class, uint32_t world) {
+  unit *o = unit_new(unit_type_object, object_class, world);
+  if (o) o->width = o->height = 0.8f;
+  return o;
+}
+void __wrap__Z21object_place_in_worldP4unit(unit *o) { placed.push_back(o->id); }
+int32_t __wrap__Z29item_class_get_blueprint_typei(int32_t item_class) { return item_class == 277 ? 0 : -1; }
 }
 
 namespace {
@@ -453,6 +467,88 @@ TEST_F(blueprint_test, the_unit_test_of_a_preview_looks_for_no_players) {
   EXPECT_EQ(unit_filters[0], 0x05u);
   EXPECT_EQ(unit_filters[1], 0x40u);
   for (uint32_t filter : unit_filters) EXPECT_EQ(filter & 0x02u, 0u);  // 0x02 selects players
+}
+
+TEST_F(blueprint_test, a_torch_takes_the_type_its_walls_ask_for_and_needs_a_wall_that_holds_it) {
+  object_definitions_fixture();
+  unit *player = make_unit(unit_type_player, world_main, 40.5f, 100.9f);
+  held_object_class = object_class_torch;
+  cursor_tile = ivector2d{50, 100};
+  placed.clear();
+  struct torch_case {
+    const char *name;
+    bool left, right, left_has_tile;
+    int32_t expected_class;
+    bool ok;
+  } cases[] = {
+      {"between two walls", true, true, true, object_class_torch, false},  // no background, not on ground
+      {"wall on the left", true, false, true, object_class_wall_torch_left, true},
+      {"a door's collision on the left", true, false, false, object_class_wall_torch_left, false},
+      {"wall on the right", false, true, true, object_class_wall_torch_right, true},
+  };
+  for (const torch_case &c : cases) {
+    SCOPED_TRACE(c.name);
+    clear_rows(world_main, 99, 102);
+    if (c.left) dungeon_init_location(world_main, 49, 100, c.left_has_tile ? 40 : 0, 0, 0, false);
+    if (c.left) tile(world_main, 49, 100).flags |= dbits_collide;
+    if (c.right) dungeon_init_location(world_main, 51, 100, 40, 0, 0, false);
+    dungeon_object_select_place(player->id, 7, false);  // the rows were wiped with the preview
+    ASSERT_NE(place_object_id[0], invalid_id);
+    const unit *preview = unit_from_id(place_object_id[0]);
+    EXPECT_EQ(preview->unit_class, c.expected_class);
+    EXPECT_EQ(place_selection.ok[0], c.ok);
+    EXPECT_EQ(tile(world_main, 50, 100).unit_list, preview);
+    EXPECT_NE(preview->client_flags[0] & client_flag_selected, 0u);
+  }
+  // The click places the last one for good and ends the preview.
+  unit *preview = unit_from_id(place_object_id[0]);
+  dungeon_object_place_selected(player->id);
+  EXPECT_EQ(placed, std::vector<uint32_t>{preview->id});
+  EXPECT_EQ(tile(world_main, 50, 100).unit_list, nullptr);
+  EXPECT_EQ(place_object_id[0], invalid_id);
+  EXPECT_FALSE(place_selection.ok[0]);
+  EXPECT_EQ(preview->client_flags[0] & client_flag_selected, 0u);
+}
+
+TEST_F(blueprint_test, a_floor_torch_becomes_a_standing_torch_when_placed) {
+  object_definitions_fixture();
+  unit *player = make_unit(unit_type_player, world_main, 40.5f, 100.9f);
+  held_object_class = object_class_torch;
+  cursor_tile = ivector2d{50, 100};
+  fill(world_main, 0, 101, 512, 102, test_tile_dirt);
+  dungeon_object_select_place(player->id, 7, false);
+  EXPECT_TRUE(place_selection.ok[0]);
+  EXPECT_TRUE(object_floor_placing[0]);
+  const uint32_t id = place_object_id[0];
+  dungeon_object_place_selected(player->id);
+  EXPECT_EQ(unit_from_id(id)->unit_class, object_class_standing_torch);
+}
+
+TEST_F(blueprint_test, a_blueprint_preview_is_undone_when_it_moves_and_built_on_the_click) {
+  fill(world_main, 0, 300, 512, 301, test_tile_dirt);
+  unit *player = make_unit(unit_type_player, world_main, 40.5f, 299.9f);
+  unit *item = unit_new(unit_type_item, 277, world_main);
+  client[0].player_id = player->id;
+  client[0].client_id = 0;
+  game_globals.client = &client[0];
+  cursor_tile = ivector2d{100, 299};
+  dungeon_blueprint_select_place(player->id, item->id);
+  EXPECT_TRUE(place_selection.ok[0]);
+  EXPECT_EQ(tile(world_main, 95, 293).tile[0], W);  // the preview is drawn into the world
+  EXPECT_EQ(tile(world_main, 95, 293).flags & dbits_select_fore, dbits_select_fore);
+  EXPECT_EQ(tile(world_main, 95, 293).flags & dbits_vendor, 0u);
+  cursor_tile = ivector2d{200, 299};
+  dungeon_blueprint_select_place(player->id, item->id);
+  EXPECT_EQ(tile(world_main, 95, 293).tile[0], 0);  // the old spot is as it was
+  EXPECT_EQ(tile(world_main, 95, 293).flags & dbits_selection, 0u);
+  dungeon_blueprint_place_selected(item->id);
+  EXPECT_EQ(tile(world_main, 195, 293).tile[0], W);
+  EXPECT_EQ(tile(world_main, 195, 293).flags & (dbits_vendor | dbits_building), dbits_vendor | 1u << 8);
+  EXPECT_EQ(current_blueprint_id, invalid_id);
+  EXPECT_EQ(blueprint_preview[0].saved_foreground[0], -1);
+  EXPECT_FALSE(place_selection.ok[0]);
+  game_globals.client = nullptr;
+  client[0].player_id = invalid_id;
 }
 
 }  // namespace
