@@ -3,6 +3,7 @@
 // changes any tile, link or random draw; only then does it write.
 #include "world/g_dungeon_save.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <initializer_list>
@@ -662,14 +663,18 @@ uint32_t dungeon_save(uint8_t *buffer, uint32_t capacity, bool town_kept, bool s
 }
 
 uint32_t dungeon_save_world_block(uint8_t *buffer, uint32_t capacity, bool town_kept, bool secret_surface) {
+  // Every client's previews stand in the world (a network partner's too), so all are taken out,
+  // each player once.
   unit *players[max_clients] = {};
-  for (int32_t c = 0; c < num_local_players && c < max_clients; c++) {
-    players[c] = unit_from_id(client[c].player_id);
-    if (players[c]) dungeon_selected_prepare_for_save(players[c]);
+  int32_t n = 0;
+  for (int32_t c = 0; c < max_clients; c++) {
+    unit *p = unit_from_id(client[c].player_id);
+    if (!p || p->unit_type != unit_type_player || std::find(players, players + n, p) != players + n) continue;
+    players[n++] = p;
+    dungeon_selected_prepare_for_save(p);
   }
   uint32_t size = dungeon_save(buffer, capacity, town_kept, secret_surface);
-  for (int32_t c = 0; c < max_clients; c++)
-    if (players[c]) dungeon_selected_done_with_save(players[c]);
+  for (int32_t i = 0; i < n; i++) dungeon_selected_done_with_save(players[i]);
   return size;
 }
 

@@ -144,7 +144,7 @@ uint32_t decompress_dungeon_line(uint32_t world_id, int32_t *out, const uint8_t 
 // Writes the dungeon block of the world save into buffer (capacity bytes); its size, or 0 after
 // an assertion (also when the block would not fit: nothing past capacity is written).
 uint32_t dungeon_save(uint8_t *buffer, uint32_t capacity, bool town_kept, bool secret_surface);
-// dungeon_save with every local player's previews taken out of the world around it, so that no
+// dungeon_save with every client's player's previews taken out of the world around it, so that no
 // block, object or blueprint preview is saved as a real tile or object.
 uint32_t dungeon_save_world_block(uint8_t *buffer, uint32_t capacity, bool town_kept, bool secret_surface);
 // Reads a dungeon block of any data version (size bytes) into the worlds; false when refused.
