@@ -26,6 +26,7 @@
 #include "units/g_units.h"
 #include "vfx/g_effects.h"
 #include "vfx/g_emitters.h"
+#include "world/g_blueprint.h"
 #include "world/g_dungeon_create.h"
 #include "world/g_dungeon_geo.h"
 #include "world/g_dungeon_select.h"
@@ -75,4 +76,5 @@ void kvt_image_clear(void *p, size_t n) {
   ui_font_image_init();      // the glyph atlas unset (stand-in)
   vfx_image_init();          // effect models and materials unset
   emitters_image_init();     // the 54 emit functions, empty active list
+  blueprint_image_init();          // no blueprint decoded
 }

@@ -56,3 +56,28 @@ void object_set_nearby_state(unit *object, uint32_t client_id);
 bool object_is_crop(const unit *object);
 // Whether the mound interaction allows the object's use.
 bool object_test_mound_interact(unit *object, bool show_messages);
+
+// Heads of the active and inactive object lists (linked through type_next).
+extern unit *object_active_list;
+extern unit *object_inactive_list;
+// Torches of classes 0, 2 and 3.
+bool object_is_torch(const unit *object);
+// Doors of classes 78..83.
+bool object_is_door(const unit *object);
+// Whether the object stands on the floor (else it hangs on a wall).
+bool object_is_floor_placing(const unit *object);
+// Switches a torch (0, 2, 3) to the torch class 0..3 with its size and facing.
+void object_change_torch_type(unit *object, int32_t object_class);
+// Whether the object is a keepsake of a building (stored with the blueprint when picked up).
+bool object_is_building_save(const unit *object);
+// Takes a keepsake out of the world onto the inactive list, chained to previous, with its cell.
+void object_in_building_deactivate(unit *object, uint32_t previous, int32_t column, int32_t row);
+struct ivector2d;
+// Puts back the blueprint item's saved keepsake of cell (column, row) at tile; false when none.
+bool object_at_building_location_activate(uint32_t item_id, int32_t column, int32_t row, ivector2d tile);
+// A building's spawn code filtered by the season: -1 for 196..199 unless the season is 3.
+int32_t KVT_mod_season_building_tile(int32_t code);
+// Puts an object's icon on the map (classes 88 and 136).
+void check_map_drawing(unit *object);
+// Whether the buildings' seasonal units stay away (true unless the season is 3).
+bool KVT_mod_season_buildings_no_respawn();

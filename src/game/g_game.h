@@ -63,3 +63,5 @@ void game_close_any_ui();
 void game_return_to_mainmenu();
 // Sets an objective bit of a quest for the player and checks the quest's completion.
 void mark_objective(unit *player, uint32_t quest_id, uint32_t bit, uint32_t done_mask);
+// Account-wide state of NPC 18 (the barn visitor); 2 while it visits.
+extern int32_t msogre_state;

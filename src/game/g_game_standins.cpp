@@ -44,3 +44,4 @@ KVT_STATE bool game_new_world_requested;
 void game_close_any_ui() {}
 void game_return_to_mainmenu() {}
 void mark_objective(unit *, uint32_t, uint32_t, uint32_t) {}
+KVT_STATE int32_t msogre_state;

@@ -106,3 +106,16 @@ void player_clear_mouse_item(unit *player);
 void player_finished_item_placing(unit *player, bool keep);
 // Plants the selected hotbar seed near a mound; whether it was planted.
 bool player_operate_hotbar_seeds(bool show_messages);
+// Blueprint items (the layouts are the world's, src/world/g_blueprint.h).
+// Points the three layers at the decoded layouts of the item's type (decoding it unless
+// current_blueprint_id is the item already, which it then becomes); null pointers for no blueprint.
+void item_get_blueprints(uint32_t item_id, const int32_t **foreground, const int32_t **background,
+                         const int32_t **farback);
+// The blueprint type 0..15 of a blueprint item, -1 for other items.
+int32_t item_get_blueprint_type(uint32_t item_id);
+// The blueprint type of an item class, -1 for classes that are no blueprint.
+int32_t item_class_get_blueprint_type(int32_t item_class);
+// The object class an item places (its row's object_class), -1 (reported) for none.
+int32_t item_get_object_class(uint32_t item_id);
+// Uses up one of the hotbar item in hand (the placed object, block or blueprint).
+void player_use_hotbar_selected();

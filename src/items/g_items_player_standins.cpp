@@ -36,7 +36,6 @@ bool item_class_is_unique(int32_t) { return false; }
 bool item_is_blueprint(uint32_t) { return false; }
 bool item_is_in_world(uint32_t) { return false; }
 bool player_operate_hotbar_seeds(bool) { return false; }
-void player_finished_item_placing(unit *, bool) {}
 
 void items_init_mushrooms(uint32_t *entries, int32_t, int32_t first) {
   picker_size = 0;

@@ -21,4 +21,11 @@ void item_attempt_reset_delete(unit *) {}
 void destroy_items() {}
 
 uint32_t item_new(uint32_t, int32_t, int32_t, int32_t, int32_t, bool) { return invalid_id; }
+void item_get_blueprints(uint32_t, const int32_t **foreground, const int32_t **background, const int32_t **farback) {
+  *foreground = *background = *farback = nullptr;
+}
+int32_t item_get_blueprint_type(uint32_t) { return -1; }
+int32_t item_class_get_blueprint_type(int32_t) { return -1; }
+int32_t item_get_object_class(uint32_t) { return -1; }
 void player_use_hotbar_selected() {}
+uint32_t item_new(uint32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return invalid_id; }

@@ -15,3 +15,7 @@ struct vector2d;
 extern unit *npc_list;  // living NPCs, linked through type_next
 // Creates an NPC of a class 0..23 standing at a position; its id, or invalid_id when 64 exist.
 uint32_t npc_spawn(uint32_t world_id, const vector2d *position, int32_t npc_class);
+// Whether an NPC is the character of a building a player may pick up.
+bool npc_is_building_pickup(const unit *npc);
+// The blueprint type of an NPC's building, -1 (reported) for none.
+int32_t npc_get_building_type(const unit *npc);

@@ -1,4 +1,5 @@
 // Stand-ins for the NPCs until the monster subsystem provides them: nothing drawn or deleted.
+#include "core/ec_types.h"
 #include "monsters/g_npcs.h"
 
 void npc_draw(unit *) {}
@@ -10,3 +11,5 @@ void npcs_delete_flagged() {}
 KVT_STATE unit *npc_list;
 
 uint32_t npc_spawn(uint32_t, const vector2d *, int32_t) { return 0xFFFFFFFFu; }
+bool npc_is_building_pickup(const unit *) { return false; }
+int32_t npc_get_building_type(const unit *) { return -1; }

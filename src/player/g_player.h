@@ -332,3 +332,13 @@ void player_spawn_ambient_pet(unit *player, int32_t ambient_type);
 void player_set_t_familiar_attack_speed(unit *player);
 // The death menu's choice: restart (entry 0 at the surface, 1 at the homestone), back to playing.
 void dead_menu_select(client_data *c, int32_t entry);
+// How many buildings of a blueprint type the player owns, counting carried blueprints.
+int32_t player_get_building_count(int32_t type);
+// Frees the saved-building slots of a blueprint item that hold no keepsakes.
+void player_clear_saved_blueprint_id(uint32_t item_id);
+// Records a picked-up building's blueprint item and the head of its keepsake chain.
+void player_set_building_unit_list(uint32_t item_id, uint32_t head);
+// Whether a saved-building slot is free.
+bool player_has_building_pickup_space();
+// Ends the player's placing of an item (discarding the preview).
+void player_finished_item_placing(unit *player, bool discard);

@@ -55,3 +55,8 @@ void player_t_trigger_autofire() {}
 bool player_is_blind() { return false; }
 bool player_has_nightvision() { return false; }
 bool player_can_see_infrared() { return false; }
+int32_t player_get_building_count(int32_t) { return 0; }
+void player_clear_saved_blueprint_id(uint32_t) {}
+void player_set_building_unit_list(uint32_t, uint32_t) {}
+bool player_has_building_pickup_space() { return false; }
+void player_finished_item_placing(unit *, bool) {}

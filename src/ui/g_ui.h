@@ -56,3 +56,7 @@ void achievement_check_equipped(unit *player);
 void achievement_check_crafted(int32_t item_class);
 void achievement_check_world_settings(const player_look_data *look);
 void achievement_queue_banner(uint32_t achievement_id);
+// Closes the current client's popup, hover text and selection.
+void ui_clear_popup();
+void ui_clear_hover();
+void ui_clear_selected();

@@ -2,3 +2,5 @@
 #include "ui/g_ui_map.h"
 
 void ui_map_clear_texture(uint32_t) {}
+
+void ui_process_map() {}

@@ -1,0 +1,67 @@
+# World save streams, blueprints and buildings, and object placing (src/world/g_dungeon_save,
+# g_blueprint, g_dungeon_place).
+target_sources(kvt_game PRIVATE
+  ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_save.cpp
+  ${PROJECT_SOURCE_DIR}/src/world/g_blueprint.cpp
+  ${PROJECT_SOURCE_DIR}/src/world/g_blueprint_layouts.cpp
+  ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_place.cpp)
+
+kvt_add_test(NAME world_save_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
+  ${PROJECT_SOURCE_DIR}/tests/world/world_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/world/save_test.cpp)
+
+# The world loaders on arbitrary bytes: libFuzzer needs clang (configure with CMAKE_CXX_COMPILER=clang++,
+# CMAKE_BUILD_TYPE=Sanitize, CMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link, KVT_CRASH_TRACE=OFF and
+# CMAKE_CXX_COMPILER_LAUNCHER=tools/fuzz_launcher.sh). Run by
+# hand, e.g.
+#   build-fuzz/world_load_fuzz -max_total_time=300 -rss_limit_mb=4096
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_executable(world_load_fuzz ${PROJECT_SOURCE_DIR}/tests/fuzz/world_load_fuzz.cpp)
+  target_link_libraries(world_load_fuzz PRIVATE kvt_game)
+  target_compile_options(world_load_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(world_load_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
+endif()
+
+# The world block written around the players' previews: the player's placing state is wrapped.
+kvt_add_test(NAME world_save_preview_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
+  ${PROJECT_SOURCE_DIR}/tests/world/world_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/world/save_preview_test.cpp)
+target_link_options(world_save_preview_tests PRIVATE
+  "LINKER:--wrap=_Z21player_is_any_placingPK4unit"
+  "LINKER:--wrap=_Z19player_get_world_idv"
+  "LINKER:--wrap=_Z19player_update_placeP4unitjb")
+
+# Blueprints and object placing: the item, object, player, collision and deletion services they
+# call are wrapped and recorded.
+kvt_add_test(NAME world_blueprint_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
+  ${PROJECT_SOURCE_DIR}/tests/world/world_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/world/blueprint_test.cpp)
+target_link_options(world_blueprint_tests PRIVATE
+  "LINKER:--wrap=_Z19item_get_blueprintsjPPKiS1_S1_"
+  "LINKER:--wrap=_Z23item_get_blueprint_typej"
+  "LINKER:--wrap=_Z25player_get_building_counti"
+  "LINKER:--wrap=_Z14object_is_doorPK4unit"
+  "LINKER:--wrap=_Z15object_is_torchPK4unit"
+  "LINKER:--wrap=_Z23object_is_floor_placingPK4unit"
+  "LINKER:--wrap=_Z24object_change_torch_typeP4uniti"
+  "LINKER:--wrap=_Z23object_is_building_savePK4unit"
+  "LINKER:--wrap=_Z31dungeon_aabb_collide_with_unitsjPK3boxjjP16collision_resultb"
+  "LINKER:--wrap=_Z13object_deleteP4unit"
+  "LINKER:--wrap=_Z11unit_deleteP4unit"
+  "LINKER:--wrap=_Z9unit_fallP4unitb"
+  "LINKER:--wrap=_Z22npc_is_building_pickupPK4unit"
+  "LINKER:--wrap=_Z8item_newjiiiii"
+  "LINKER:--wrap=_Z11item_deleteP4unit"
+  "LINKER:--wrap=_Z16get_block_selectjP9ivector2df"
+  "LINKER:--wrap=_Z21item_get_object_classj"
+  "LINKER:--wrap=_Z10object_newij"
+  "LINKER:--wrap=_Z21object_place_in_worldP4unit"
+  "LINKER:--wrap=_Z29item_class_get_blueprint_typei")
+
+if(KVT_BENCH)
+  add_executable(world_save_bench ${PROJECT_SOURCE_DIR}/bench/world/world_save_bench.cpp)
+  target_link_libraries(world_save_bench PRIVATE kvt_game benchmark::benchmark)
+endif()

@@ -1,0 +1,61 @@
+// The world block is written with every local player's previews taken out of the world: a block
+// preview standing on a tile is never saved as a real block, and it stands again after the save.
+// The player's placing state is wrapped here (by mangled name): the player counts as placing, and
+// its per-step placing puts the block preview back.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/gdi_main.h"
+#include "units/g_client.h"
+#include "world/g_dungeon_save.h"
+#include "world/g_dungeon_select.h"
+#include "world_fixture.h"
+
+namespace {
+
+constexpr int32_t preview_tile = 30;
+constexpr ivector2d preview_at{50, 330};
+int32_t update_place_calls;
+uint32_t update_place_keys;
+
+void stand_preview() {
+  block_place_location[0] = preview_at;
+  place_selection.layer[0] = tile_layer_fore;
+  block_preview_saved_tile[0] = 0;
+  world_list[world_main].dungeon[preview_at.y][preview_at.x].tile[tile_layer_fore] = preview_tile;
+}
+
+}  // namespace
+
+extern "C" {
+bool __wrap__Z21player_is_any_placingPK4unit(const unit *) { return true; }
+uint32_t __wrap__Z19player_get_world_idv() { return world_main; }
+void __wrap__Z19player_update_placeP4unitjb(unit *, uint32_t keys, bool) {
+  update_place_calls++;
+  update_place_keys = keys;
+  stand_preview();
+}
+}
+
+TEST_F(world_unit_test, a_block_preview_is_taken_out_of_the_world_around_a_save) {
+  clear_rows(world_main, 320, 340);
+  unit *player = make_unit(unit_type_player, world_main, 50.5f, 335.0f);
+  ASSERT_NE(player, nullptr);
+  client[0].player_id = player->id;
+  num_local_players = 1;
+  stand_preview();
+  update_place_calls = 0;
+
+  std::vector<uint8_t> buffer(game_file_memory_size);
+  const uint32_t size = dungeon_save_world_block(buffer.data(), (uint32_t)buffer.size(), false, true);
+  ASSERT_GT(size, 0u);
+  // The preview stands again, rebuilt by the player's placing.
+  EXPECT_EQ(update_place_calls, 1);
+  EXPECT_EQ(update_place_keys, 0u);
+  EXPECT_EQ(world_list[world_main].dungeon[preview_at.y][preview_at.x].tile[tile_layer_fore], preview_tile);
+  // The saved world holds no block there.
+  ASSERT_TRUE(dungeon_load_v5(buffer.data(), size, 8, false, true));
+  EXPECT_EQ(world_list[world_main].dungeon[preview_at.y][preview_at.x].tile[tile_layer_fore], 0);
+  client[0].player_id = invalid_id;
+}
