@@ -197,7 +197,8 @@ TEST_F(particles_test, lighting_by_the_tile_under_the_anchor) {
 TEST_F(particles_test, vertex_lists_quads_lines_and_the_full_plain_list) {
   game_globals.client = &client[0];
   client[0].client_id = 0;
-  for (int c = 90; c < 110; c++) view_columns[0][c].identity = 0;  // the columns this view shows
+  // The columns this view shows, each drawn at its own x (as the terrain mesh leaves them).
+  for (int c = 90; c < 110; c++) view_columns[0][c] = view_column_data{0, {}, (float)c};
   world_list[0].dungeon[50][100].light = 0xFFu;
   // An uncentred quad spans from its anchor to anchor + (width, height).
   const uint32_t quad = particle_plain_add(0, &anchor, 0xFF00FF00u, 2.0f, 1.0f);

@@ -52,6 +52,9 @@ TEST_F(dig_test, a_ten_point_tile_breaks_on_the_fourth_dig_or_the_second_with_bo
   EXPECT_EQ(edit->of("channel_play_at_position").back().a, 30);
   EXPECT_FLOAT_EQ(edit->of("channel_play_at_position").back().position.x, 10.5f);
   EXPECT_NE(tile(0, 10, 50).flags & dbits_mapped, 0u);
+  ASSERT_EQ(edit->of("block_explode").size(), 3u);  // one burst per broken tile
+  EXPECT_FLOAT_EQ(edit->of("block_explode").back().position.x, 10.5f);
+  EXPECT_FLOAT_EQ(edit->of("block_explode").back().position.y, 50.5f);
 }
 
 TEST_F(dig_test, refused_and_empty_tiles) {
@@ -134,6 +137,12 @@ TEST_F(dig_test, drops_by_collect_and_prop) {
     }
     if (c.blocks) {
       EXPECT_EQ(edit->of("player_add_to_block_inventory")[0].a, 9);
+    }
+    // A block that goes nowhere in the world shows the square of the tile's map colour instead.
+    const bool no_block = c.collect != collect_world && !c.prop;
+    ASSERT_EQ(edit->of("no_block_effect").size(), no_block ? 1u : 0u);
+    if (no_block) {
+      EXPECT_EQ((uint32_t)edit->of("no_block_effect")[0].b, tiles[9].map_color);
     }
     EXPECT_EQ(tile(0, 50, 50).prop, 0);
   }
@@ -249,6 +258,11 @@ TEST_F(dig_test, the_area_dig_visits_its_21_cells_in_order) {
   draws_since();
   EXPECT_TRUE(dungeon_aoe_dig(0, 300, 50, &stats, 0, collect_world));
   EXPECT_EQ(draws_since(), 21);
+  ASSERT_EQ(edit->of("bullet_explode").size(), 21u);  // every struck cell bursts
+  EXPECT_EQ(edit->of("bullet_explode")[0].b, 8);
+  EXPECT_EQ((uint32_t)edit->of("bullet_explode")[0].c, 0xFF404040u);
+  EXPECT_FLOAT_EQ(edit->of("bullet_explode")[0].position.x, 299.5f);
+  EXPECT_FLOAT_EQ(edit->of("bullet_explode")[0].position.y, 48.5f);
   for (int32_t y = 48; y <= 52; y++)
     for (int32_t x = 298; x <= 302; x++) {
       const bool corner = (x == 298 || x == 302) && (y == 48 || y == 52);

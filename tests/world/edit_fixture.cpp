@@ -121,6 +121,16 @@ void __wrap__Z17ui_message_add_idiii(int32_t id, int32_t type, int32_t parameter
 void __wrap__Z4dustjPK8vector2dijbi(uint32_t world, const vector2d *p, int32_t count, uint32_t, bool, int32_t) {
   record("dust", (int32_t)world, count, 0, *p);
 }
+void __wrap__Z13block_explodejPK8vector2d(uint32_t world, const vector2d *p) {
+  record("block_explode", (int32_t)world, 0, 0, *p);
+}
+void __wrap__Z15no_block_effectjPK8vector2dj(uint32_t world, const vector2d *p, uint32_t colour) {
+  record("no_block_effect", (int32_t)world, (int32_t)colour, 0, *p);
+}
+void __wrap__Z14bullet_explodejPK8vector2dijj(uint32_t world, const vector2d *p, int32_t count, uint32_t,
+                                              uint32_t colour_end) {
+  record("bullet_explode", (int32_t)world, count, (int32_t)colour_end, *p);
+}
 void __wrap__Z14mark_objectiveP4unitiii(unit *player, int32_t quest, int32_t objective, int32_t mask) {
   record("mark_objective", quest, objective, mask, {0, 0}, player);
 }
