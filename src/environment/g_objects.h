@@ -43,3 +43,12 @@ void objects_image_init();
 bool object_is_floor_placing(const unit *object);
 // Whether the object's row is a tall object (drawn from the tile 12 rows above its own).
 bool object_is_tall_object(const unit *object);
+
+// ---- what the day clock asks of the objects ----------------------------------------------------
+extern unit *object_active_list;  // head of the active object list (linked through type_next)
+// A grown object (custom flag 0x40) becomes ripe (flag 0x2000); a new day calls it.
+void object_test_grow(unit *object);
+// Noon: whether the object ripened now.
+bool object_test_blossom(unit *object);
+// Ends or changes a season-bound object at a change of season.
+void object_change_season(unit *object, int32_t season);

@@ -102,3 +102,8 @@ void monster_end_yanked(unit *monster);
 void monsters_clear_target(uint32_t unit_id);
 // Draws the monsters of the forced-draw list for the current client.
 void monsters_draw_force_draw_list(uint32_t world_id, bool infrared);
+
+// The night spawn of the day clock: one night monster near the current player.
+void monster_nighttime_spawn();
+// Starts the town invasion of the current player's night.
+void monster_nightime_invasion();

@@ -15,3 +15,8 @@ struct vector2d;
 extern unit *npc_list;  // living NPCs, linked through type_next
 // Creates an NPC of a class 0..23 standing at a position; its id, or invalid_id when 64 exist.
 uint32_t npc_spawn(uint32_t world_id, const vector2d *position, int32_t npc_class);
+
+// Texture of the NPC sheet ("units\npcs\npcs.rz6", 512 x 256), invalid_id before the graphics load.
+extern uint32_t npc_texture_id;
+// Image set-up of the NPC globals (no NPC sheet).
+void npcs_image_init();

@@ -24,3 +24,6 @@ int32_t ui_num_open_windows() { return 0; }
 
 bool ui_map_plot(uint32_t, int32_t, int32_t, uint32_t) { return false; }
 void ui_message_add_id(int32_t, int32_t, int32_t) {}
+
+void ui_message_add_str(const safestring *, uint32_t, float) {}
+void ui_message_add_crops_ready() {}

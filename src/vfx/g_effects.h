@@ -35,3 +35,43 @@ void floating_damage_number(uint32_t world_id, vector2d position, int32_t fdn_ty
 void effect_shrinking_sprite(uint32_t world_id, vector2d position);
 // Starts a screen shake in the local player's world unless a stronger one runs.
 void screen_shake(uint32_t world_id, float magnitude, int32_t length);
+
+// ---- effect particles the environment fills (blood rain, firework sparks) ----------------------
+#include "vfx/g_particles.h"
+
+constexpr uint32_t effect_flag_rain = 0x0100;
+constexpr uint32_t effect_flag_blood_rain = 0x1000;
+
+typedef void (*effect_special_function)(int32_t index);
+
+// One effect particle; its render particle is anchored at `position`.
+struct effect_particle_data {
+  uint32_t flags;
+  uint32_t world_id;
+  vector2d position;
+  vector2d direction;
+  float speed;
+  float fall_speed;  // rows a step of the falling kinds
+  float radius;
+  int32_t bounces;
+  int32_t life_total;
+  int32_t life_left;
+  float size_start, size_end;
+  uint32_t color_start, color_end;
+  uint32_t unit_id;
+  uint32_t particle_id;  // its render particle, invalid_id none
+  effect_special_function special;
+};
+
+extern effect_particle_data effect_particles[max_effect_particles];
+
+// One rain drop (a snow flake in winter) in world 0.
+void rain_drop(const vector2d *position);
+// The general spawn: index of the new particle, or invalid_id.
+uint32_t emitter_particle(uint32_t flags, uint32_t world_id, const vector2d *position, const vector2d *direction,
+                          float speed, int32_t life, float size_start, float size_end, uint32_t color_start,
+                          uint32_t color_end);
+// Render depth of a just-spawned particle; invalid_id does nothing.
+void emitter_particle_depth(uint32_t index, float depth);
+// The firework spark's per-step callback.
+void firework_spark_update(int32_t index);

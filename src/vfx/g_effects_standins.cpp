@@ -16,3 +16,12 @@ KVT_STATE vector2d screen_shake_offset;
 void floating_damage_number(uint32_t, vector2d, int32_t, uint32_t, int32_t) {}
 void effect_shrinking_sprite(uint32_t, vector2d) {}
 void screen_shake(uint32_t, float, int32_t) {}
+
+KVT_STATE effect_particle_data effect_particles[max_effect_particles];
+void rain_drop(const vector2d *) {}
+uint32_t emitter_particle(uint32_t, uint32_t, const vector2d *, const vector2d *, float, int32_t, float, float,
+                          uint32_t, uint32_t) {
+  return invalid_id;
+}
+void emitter_particle_depth(uint32_t, float) {}
+void firework_spark_update(int32_t) {}

@@ -25,3 +25,16 @@ struct effect_particle_spawn {
 // Adds an effect particle with a plain render particle at its position in its size and colour;
 // false (nothing counted) when no render particle or effect particle slot is free.
 bool effect_particle_add(const effect_particle_spawn *spawn);
+
+// ---- render particles (invalid_id when the 2048 slots are full) ---------------------------------
+constexpr int max_particles = 2048;
+// A plain particle anchored at position (the caller keeps it alive) in colour and size.
+uint32_t particle_plain_add(uint32_t world_id, const vector2d *position, uint32_t color, float width, float height);
+// A textured particle (a frame of particle sheet 0) anchored at position.
+uint32_t particle_textured_add(uint32_t world_id, const vector2d *position, uint32_t color, int32_t texture);
+void particle_set_color(uint32_t particle_id, uint32_t color);
+void particle_set_depth(uint32_t particle_id, float depth);
+void particle_set_unlit(uint32_t particle_id);
+void particle_set_texture(uint32_t particle_id, int32_t texture);
+void particle_set_width_height(uint32_t particle_id, float width, float height);
+void particle_remove(uint32_t particle_id);

@@ -12,3 +12,7 @@ extern uint32_t current_blueprint_id;  // the blueprint item whose type is decod
 // marks refused cells, build makes a building of the type.
 void blueprint_place(uint32_t world_id, int32_t x, int32_t y, const int32_t *foreground, const int32_t *background,
                      const int32_t *farback, bool highlight, bool build, int32_t type);
+
+// Spawns again the NPCs and objects of every placed building blueprint that lost them (returns
+// at once when the season hook says no, or an NPC of class 12 exists).
+void dungeon_event_respawn_buildings();

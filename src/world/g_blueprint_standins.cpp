@@ -6,3 +6,5 @@ KVT_STATE uint32_t current_blueprint_id;
 
 void blueprint_place(uint32_t, int32_t, int32_t, const int32_t *, const int32_t *, const int32_t *, bool, bool,
                      int32_t) {}
+
+void dungeon_event_respawn_buildings() {}

@@ -14,3 +14,5 @@ void dungeon_spawn_room_buildings() {}
 void dungeon_spawn_zone_mushrooms() {}
 void dungeon_spawn_zone_plants() {}
 void spawn_surface_vegetation() {}
+
+void surface_grow_plants() {}
