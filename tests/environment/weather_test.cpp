@@ -1,1 +1,300 @@
+// Rain, clouds, leaves, fireworks and the ambient sound: the rain's ramps with its sound and
+// clouds, the draws the clouds make for a view and window size, the colours of full rain, a
+// firework's flight and burst, the leaves in winter and at the wrap, and the first music.
 #include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "../sound/sound_test_util.h"
+#include "core/ec_config.h"
+#include "core/ec_random.h"
+#include "core/ec_tables.h"
+#include "core/gdi_main.h"
+#include "environment/g_environment.h"
+#include "environment/g_leaves.h"
+#include "environment/g_sky.h"
+#include "game/g_game.h"
+#include "gfx/vro_view.h"
+#include "sound/ec_fmod.h"
+#include "support/assert_log.h"
+#include "units/g_client.h"
+
+using namespace sound_test;
+
+namespace {
+
+constexpr int num_rows = 128;
+
+class Weather : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_config = config;
+    saved_screen = screen_size;
+    saved_views = num_views;
+    config.window_height = 1080;  // cloud_unit 64
+    screen_size = ivector2d{1280, 720};
+    num_views = 1;
+    clients_init();
+    game_globals.client = &client[0];
+    environment_stop_channels();
+    KVT_native_set_seed(4242);
+    init_environmental_sound();
+    current_season = season_spring;
+    game_tick_count = 0;
+  }
+  void TearDown() override {
+    environment_stop_channels();
+    sound_off();
+    config = saved_config;
+    screen_size = saved_screen;
+    num_views = saved_views;
+    game_globals.client = nullptr;
+  }
+  // A sound system without a device whose 128 rows each hold a short looping sound.
+  void sound_on() {
+    snd_mixer_shutdown();
+    channels_reset();
+    memset(rows, 0, sizeof rows);
+    for (int i = 0; i < num_rows; i++) {
+      rows[i].num_alts = 1;
+      rows[i].volume_mod = 1.0f;
+      rows[i].loops = 1;
+      snprintf(rows[i].sound, sizeof rows[i].sound, "row%d", i);
+      fmod_sound[i][0] = create(wav_constant(100, 4800), snd_mode_default | snd_mode_loop);
+    }
+    sound_definitions = rows;
+    num_sound_definitions = num_rows;
+    FMOD_System_Create(&fmod_system);
+    config.sfx_volume = config.music_volume = config.combat_volume = 1.0f;
+    sound_paused = false;
+    sound_connect_mixer();
+    sound_is_on = true;
+  }
+  void sound_off() {
+    if (!sound_is_on) return;
+    channels_stop_all();
+    sounds_free_all();
+    snd_mixer_shutdown();
+    fmod_system = nullptr;
+    sound_definitions = nullptr;
+    num_sound_definitions = 0;
+    sound_is_on = false;
+  }
+  static int draws_of(void (*run)()) {
+    const int before = KVT_native_rand_calls();
+    run();
+    return KVT_native_rand_calls() - before;
+  }
+  config_data saved_config;
+  ivector2d saved_screen;
+  int32_t saved_views;
+  sound_definition_data rows[num_rows];
+  bool sound_is_on = false;
+};
+
+TEST_F(Weather, RainRampsInHoldsAndRampsOut) {
+  sound_on();
+  rain_mode = rain_mode_waiting;
+  rain_timer = 1;
+  EXPECT_EQ(draws_of(rain_update), 1 + 320);  // the loop's variant, then 64 rain clouds of five draws
+  EXPECT_EQ(rain_mode, rain_mode_starting);
+  EXPECT_EQ(rain_timer, 600);
+  EXPECT_NE(rain_channel, -1);
+  logged_asserts([] {  // no local player: the drops find no view (reported)
+    rain_update();
+    EXPECT_NEAR(rain_intensity, 1.0f / 600.0f, 1e-6f);
+    for (int i = 0; i < 299; i++) rain_update();
+    EXPECT_FLOAT_EQ(rain_intensity, 0.5f);
+    for (int i = 0; i < 299; i++) rain_update();
+    EXPECT_EQ(rain_mode, rain_mode_starting);
+    rain_update();
+    EXPECT_EQ(rain_mode, rain_mode_raining);
+    EXPECT_EQ(rain_intensity, 1.0f);
+    EXPECT_GE(rain_timer, 3600);
+    EXPECT_LE(rain_timer, 14399);
+    rain_timer = 1;
+    rain_update();
+    EXPECT_EQ(rain_mode, rain_mode_stopping);
+    EXPECT_EQ(rain_timer, 600);
+    rain_update();
+    EXPECT_FLOAT_EQ(rain_intensity, 599.0f / 600.0f);
+    for (int i = 0; i < 598; i++) rain_update();
+    EXPECT_EQ(rain_mode, rain_mode_stopping);
+    rain_update();
+  });
+  EXPECT_EQ(rain_mode, rain_mode_waiting);
+  EXPECT_EQ(rain_timer, 0);
+  EXPECT_EQ(rain_channel, -1);
+  EXPECT_EQ(draws_of(rain_update), 0);  // nothing pending
+}
+
+TEST_F(Weather, NoFreeChannelSkipsAllCloudDraws) {
+  int draws = 0;
+  std::string log = logged_asserts([&] { draws = draws_of(rain_set_sound_and_clouds); });
+  EXPECT_EQ(draws, 0);
+  EXPECT_EQ(rain_channel, -1);
+  EXPECT_NE(log.find("rain_channel != invalid_id"), std::string::npos);
+}
+
+TEST_F(Weather, CloudDrawsFollowViewAndWindow) {
+  clouds_set_unit();
+  EXPECT_FLOAT_EQ(cloud_unit, 64.0f);
+  EXPECT_EQ(draws_of([] { clouds_create(true); }), 384);
+  for (const cloud_record &c : clouds) {  // e = 256: x in -256..1535, y in -256..615
+    EXPECT_GE(c.x, -256.0f);
+    EXPECT_LT(c.x, 1280.0f + 256.0f);
+    EXPECT_GE(c.y, -256.0f);
+    EXPECT_LT(c.y, 360.0f + 256.0f);
+    EXPECT_EQ(c.size, 256.0f);
+  }
+  // No drawing and no window: both ranges are empty, so the position draws are skipped.
+  screen_size = ivector2d{0, 0};
+  config.window_height = 0;
+  clouds_set_unit();
+  EXPECT_EQ(draws_of([] { clouds_create(true); }), 256);
+  EXPECT_EQ(clouds[5].x, 0.0f);
+  // Two local views: the rain clouds span half the drawing width.
+  screen_size = ivector2d{1280, 720};
+  config.window_height = 1080;
+  clouds_set_unit();
+  num_views = 2;
+  for (int i = 0; i < max_clouds; i++) rain_cloud_place(i);
+  for (const cloud_record &c : rain_clouds) {
+    EXPECT_GE(c.x, 0.0f);
+    EXPECT_LT(c.x, 640.0f);
+    EXPECT_EQ(c.size, 512.0f);
+    EXPECT_GE(c.y, -512.0f);
+    EXPECT_LT(c.y, 360.0f);
+    EXPECT_TRUE(c.direction_x == 1.0f || c.direction_x == -1.0f);
+  }
+}
+
+TEST_F(Weather, FullRainDarkensTheClouds) {
+  clouds_set_unit();
+  clouds_create(true);
+  current_ambient_light = 250;
+  rain_mode = rain_mode_raining;
+  rain_intensity = 1.0f;
+  clouds_update();
+  for (int i = 0; i < max_clouds; i++) {
+    EXPECT_EQ(clouds[i].colour, 0xFF000000u);
+    EXPECT_EQ(rain_clouds[i].colour, 0xFF202020u);
+  }
+  rain_mode = rain_mode_waiting;
+  clouds_update();
+  EXPECT_EQ(clouds[0].colour, 0xFFFAFAFAu);
+}
+
+TEST_F(Weather, SkyColourBlendsTowardsTheNextHour) {
+  skybox_colors[0][12] = 0xFF000000u;
+  skybox_colors[0][13] = 0xFFC86432u;
+  skybox_colors[0][23] = 0xFF0000FFu;
+  skybox_colors[0][0] = 0xFF00FF00u;
+  EXPECT_EQ(skybox_lerp(0, 0, 12, 0.0f), 0xFF000000u);
+  EXPECT_EQ(skybox_lerp(0, 0, 12, 0.5f), 0xFF643219u);
+  EXPECT_EQ(skybox_lerp(0, 0, 12, 1.0f), 0xFFC86432u);
+  EXPECT_EQ(skybox_lerp(0, 0, 23, 1.0f), 0xFF00FF00u);  // 23:xx blends towards column 0
+  std::string log = logged_asserts([] {
+    EXPECT_EQ(skybox_lerp(8, 0, 0, 0.5f), 0u);
+    EXPECT_EQ(skybox_lerp(0, 6, 0, 0.5f), 0u);
+    EXPECT_EQ(skybox_lerp(0, 0, 32, 0.5f), 0u);
+    EXPECT_EQ(skybox_lerp(0, 0, 0, 1.5f), 0u);
+  });
+  EXPECT_NE(log.find("texture_y < skybox_color_texture_colorgroup_height"), std::string::npos);
+  EXPECT_NE(log.find("percent <= 1.0f"), std::string::npos);
+}
+
+TEST_F(Weather, FireworkRisesSeventySevenStepsAndBurstsOnTheNext) {
+  fireworks[0] = firework_record{firework_mode_rising, 100.5f, 50.0f, 0.0f, -1.0f, 0.25f, 0};
+  for (int step = 1; step <= 76; step++) {
+    EXPECT_EQ(draws_of(fireworks_update), 0) << step;
+    EXPECT_EQ(fireworks[0].mode, firework_mode_rising) << step;
+  }
+  EXPECT_EQ(fireworks[0].trail_counter, 0);  // a trail on every fourth step: 76 is one
+  fireworks_update();
+  EXPECT_EQ(fireworks[0].mode, firework_mode_explode);
+  EXPECT_LT(fireworks[0].y, 50.0f - 77 * 0.02f);
+  const int burst = draws_of(fireworks_update);  // colour, count, then per spark 2..4 draws
+  EXPECT_GE(burst, 2 + 16 * 2);
+  EXPECT_LE(burst, 2 + 47 * 4);
+  EXPECT_EQ(fireworks[0].mode, firework_mode_idle);
+}
+
+TEST_F(Weather, NinthFireworkIsNotLaunched) {
+  for (int i = 0; i < max_fireworks; i++) firework_launch();
+  for (const firework_record &f : fireworks) {
+    EXPECT_EQ(f.mode, firework_mode_rising);
+    EXPECT_GE(f.speed, 0.25f);
+    EXPECT_LE(f.speed, 0.30f);
+    EXPECT_EQ(f.y, 1951.0f);  // no world: the row above the world's height
+  }
+  EXPECT_EQ(draws_of(firework_launch), 0);
+}
+
+TEST_F(Weather, LeavesInWinterAndAtTheWrap) {
+  leaves_and_fireworks_reset();
+  current_season = season_winter;
+  spawn_leaf(true);
+  EXPECT_EQ(draws_of(leaf_effect_update), max_leaves);  // one draw per free record, no spawn
+  for (const leaf_record &l : leaves) EXPECT_EQ(l.mode, leaf_mode_free);
+
+  current_season = season_autumn;
+  spawn_leaf(true);
+  leaf_record &leaf = leaves[0];
+  ASSERT_EQ(leaf.mode, leaf_mode_shown);
+  EXPECT_GE(leaf.life, 600);
+  EXPECT_LE(leaf.life, 1199);
+  leaf.position.x = 511.95f;
+  leaf.speed = 0.1f;
+  current_season = season_winter;  // existing leaves live on in winter
+  leaf_effect_update();
+  EXPECT_NEAR(leaf.position.x, 0.05f, 1e-4f);
+  leaf.mode = leaf_mode_fade_out;
+  leaf.fade_counter = 1;
+  leaf_effect_update();
+  EXPECT_EQ(leaf.mode, leaf_mode_free);
+
+  current_season = season_summer;
+  leaves_and_fireworks_reset();
+  spawn_leaf(true);
+  ASSERT_TRUE(leaves[0].flutter);
+  leaves[0].position.x = 0.01f;
+  leaves[0].wander_x = -1.0f;
+  leaves[0].speed = 0.1f;
+  current_season = season_winter;
+  leaf_effect_update();
+  EXPECT_LT(leaves[0].position.x, 0.0f);  // a butterfly drifting left is not wrapped
+}
+
+TEST_F(Weather, LeavesTopUpToThirtyTwo) {
+  leaves_and_fireworks_reset();
+  current_season = season_spring;
+  leaf_effect_update();
+  int in_use = 0;
+  for (const leaf_record &l : leaves) in_use += l.mode != leaf_mode_free;
+  EXPECT_EQ(in_use, leaves_wanted);
+}
+
+TEST_F(Weather, FirstMusicAfterItsDelay) {
+  environment_stop_channels();
+  sound_on();
+  init_environmental_sound();
+  EXPECT_GE(music_timer, 300);
+  EXPECT_LE(music_timer, 3599);
+  const int32_t delay = music_timer;
+  logged_asserts([&] {  // no player: the music of zone 0
+    for (int i = 0; i < delay; i++) update_environmental_sound();
+  });
+  EXPECT_NE(ambient_channel, -1);  // the loop starts at the volume 1 the first step left
+  EXPECT_EQ(ambient_zone, 0);
+  EXPECT_EQ(music_mode, music_mode_playing);
+  EXPECT_EQ(music_id, 30);
+  EXPECT_NE(music_channel, -1);
+  sound_paused = true;  // paused: nothing moves
+  const int32_t timer = music_timer;
+  update_environmental_sound();
+  EXPECT_EQ(music_timer, timer);
+  sound_paused = false;
+}
+
+}  // namespace
