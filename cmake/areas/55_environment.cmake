@@ -5,6 +5,7 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/environment/g_environment_sound.cpp
   ${PROJECT_SOURCE_DIR}/src/environment/g_rain.cpp
   ${PROJECT_SOURCE_DIR}/src/environment/g_sky.cpp
+  ${PROJECT_SOURCE_DIR}/src/environment/g_sky_draw.cpp
   ${PROJECT_SOURCE_DIR}/src/environment/g_leaves.cpp
   ${PROJECT_SOURCE_DIR}/src/environment/g_season_services.cpp
   ${PROJECT_SOURCE_DIR}/port/mod_season_buildings.cpp

@@ -235,6 +235,7 @@ void environment_season_fill_safestring_info(safestring *text, bool with_day) {
 // ---- start and free -----------------------------------------------------------------------------
 
 void init_environmental_sound() {
+  sky_create_models();
   clouds_set_unit();
   clouds_create(true);
   current_day = 1;
@@ -254,10 +255,9 @@ void init_environmental_sound() {
   objects_update_seasons_gfx();
 }
 
-void environment_free_models() { environment_stop_channels(); }
-
 void environment_image_init() {
   environment_sound_image_init();
+  sky_image_init();
   current_day = 1;
   current_hour = new_game_hour;
   current_time = new_game_time;

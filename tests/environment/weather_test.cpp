@@ -298,3 +298,44 @@ TEST_F(Weather, FirstMusicAfterItsDelay) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Weather, SkyVerticesFollowTheViewWidth) {
+  num_asui_verts = 0;
+  stars_force_draw(300);  // 1280 wide: tiles at 0 and 768
+  ASSERT_EQ(num_asui_verts, 12);
+  EXPECT_EQ(asui_verts[0].colour, 0xFFFFFFFFu);
+  EXPECT_EQ(asui_verts[6].x, 768.0f);
+  EXPECT_EQ(asui_verts[6].v, 1.0f);  // every second tile flipped
+  num_views = 2;
+  num_asui_verts = 0;
+  stars_force_draw(-4);
+  EXPECT_EQ(num_asui_verts, 6);
+  EXPECT_EQ(asui_verts[0].colour, 0x00FFFFFFu);
+
+  draw_colored_skybox(0xFF112233u, 0xFF445566u);
+  ASSERT_EQ(num_skybox_verts, 18);
+  EXPECT_EQ(skybox_verts[1].x, 640.0f);
+  EXPECT_EQ(skybox_verts[8].y, 0.6f * 720.0f);
+  EXPECT_EQ(skybox_verts[17].y, 720.0f);
+}
+
+TEST_F(Weather, CloudLayerOfTheGameAndTheBlind) {
+  clouds_set_unit();
+  clouds_create(true);
+  const int32_t saved_mode = current_app_mode;
+  current_app_mode = appmode_game;
+  rain_mode = rain_mode_waiting;
+  cloud_layer_draw(world_main, false);
+  EXPECT_EQ(num_asui_verts, 64 * 6);
+  rain_mode = rain_mode_raining;
+  cloud_layer_draw(world_main, true);
+  ASSERT_EQ(num_asui_verts, num_cloud_vertices);
+  for (int i = 0; i < num_asui_verts; i++) EXPECT_EQ(asui_verts[i].colour, 0xFF080808u);
+  cloud_layer_draw(world_badlands, false);
+  EXPECT_EQ(num_asui_verts, 0);
+  current_app_mode = saved_mode;
+}
+
+}  // namespace
