@@ -8,6 +8,7 @@
 
 #include "core/ec_config.h"
 #include "core/ec_random.h"
+#include "core/ec_strings.h"
 #include "environment/g_environment.h"
 #include "game/g_game.h"
 #include "support/assert_log.h"
@@ -268,6 +269,65 @@ TEST_F(Clock, RainTimerKeptWithinItsMode) {
     EXPECT_EQ(rain_timer, c.kept) << c.mode << " " << c.timer;
     environment_stop_channels();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A string table holding only the season texts.
+class SeasonText : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_rows = string_definitions;
+    saved_count = num_string_definitions;
+    rows.assign(1712, string_definition_data{});
+    const char *texts[] = {"Spring", "Summer", "Autumn", "Winter", "Start of ", "Late ", "End of ", "", " day "};
+    for (int i = 0; i < 9; i++) safestring_create_from_char(&rows[1702 + i].string, texts[i]);
+    string_definitions = rows.data();
+    num_string_definitions = 1711;
+    saved_season = current_season;
+    saved_day = current_season_day;
+  }
+  void TearDown() override {
+    string_definitions = saved_rows;
+    num_string_definitions = saved_count;
+    current_season = saved_season;
+    current_season_day = saved_day;
+  }
+  static std::string text(const safestring &s) {
+    std::string out;
+    for (int i = 0; i < s.length; i++) out += (char)s.text[i];
+    return out;
+  }
+  std::vector<string_definition_data> rows;
+  string_definition_data *saved_rows = nullptr;
+  int32_t saved_count = 0, saved_season = 0, saved_day = 0;
+};
+
+TEST_F(SeasonText, ByDayOfTheSeason) {
+  struct {
+    int32_t season, day;
+    bool with_day;
+    const char *text;
+  } const cases[] = {
+      {0, 0, true, "Start of Spring"},     {1, 1, true, "Summer day 2"},  {2, 10, false, "Autumn"},
+      {3, 11, true, "Late Winter day 12"}, {3, 13, false, "Late Winter"}, {0, 14, true, "End of Spring"},
+  };
+  for (const auto &c : cases) {
+    current_season = c.season;
+    current_season_day = c.day;
+    safestring s;
+    safestring_create_from_char(&s, "old");
+    environment_season_fill_safestring_info(&s, c.with_day);
+    EXPECT_EQ(text(s), c.text) << c.season << " " << c.day;
+  }
+  current_season = 4;
+  safestring s;
+  safestring_create_from_char(&s, "old");
+  std::string log = logged_asserts([&] { environment_season_fill_safestring_info(&s, true); });
+  EXPECT_EQ(text(s), "old");
+  EXPECT_NE(log.find("season_id != invalid_id"), std::string::npos);
 }
 
 }  // namespace
