@@ -339,3 +339,56 @@ TEST_F(Weather, CloudLayerOfTheGameAndTheBlind) {
 }
 
 }  // namespace
+
+namespace {
+
+// The world step's environment calls in their order.
+void environment_world_step() {
+  rain_update();
+  environment_update_time();
+  update_environmental_sound();
+  clouds_update();
+  leaf_effect_update();
+  fireworks_update();
+}
+
+struct environment_snapshot {
+  uint32_t rand_state;
+  int32_t time, hour, day, rain, rain_left, leaves_in_use, night_timer;
+  float first_cloud_x, first_leaf_x;
+  bool operator==(const environment_snapshot &) const = default;
+};
+
+environment_snapshot run_from_seed(uint32_t seed) {
+  KVT_native_set_seed(seed);
+  environment_stop_channels();
+  channels_stop_all();  // the same free channels and volumes as a fresh program
+  for (channel_data &ch : channels) ch.started_this_update = false;
+  ambient_volume = rain_intensity = rain_fade_volume = 0.0f;
+  init_environmental_sound();
+  for (int i = 0; i < 64; i++) spawn_leaf(true);
+  rain_timer = 100;
+  logged_asserts([] {
+    for (int step = 0; step < 6000; step++) {
+      if (step == 50) firework_launch();
+      environment_world_step();
+    }
+  });
+  int32_t in_use = 0;
+  for (const leaf_record &l : leaves) in_use += l.mode != leaf_mode_free;
+  return {KVT_native_rand_state(), current_time, current_hour,        current_day, rain_mode, rain_timer, in_use,
+          night_spawn_timer,       clouds[0].x,  leaves[0].position.x};
+}
+
+TEST_F(Weather, SameSeedSameEnvironment) {
+  config.rain = true;
+  sound_on();
+  const environment_snapshot a = run_from_seed(99), b = run_from_seed(99);
+  EXPECT_TRUE(a == b);
+  EXPECT_EQ(a.rain, rain_mode_raining);  // the pending rain began and ramped in
+  EXPECT_GE(a.leaves_in_use, leaves_wanted);
+  const environment_snapshot c = run_from_seed(100);
+  EXPECT_NE(a.rand_state, c.rand_state);
+}
+
+}  // namespace
