@@ -3,6 +3,7 @@
 // firework's flight and burst, the leaves in winter and at the wrap, and the first music.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "../sound/sound_test_util.h"
@@ -18,6 +19,7 @@
 #include "sound/ec_fmod.h"
 #include "support/assert_log.h"
 #include "units/g_client.h"
+#include "world/g_dungeon.h"
 
 using namespace sound_test;
 
@@ -389,6 +391,44 @@ TEST_F(Weather, SameSeedSameEnvironment) {
   EXPECT_GE(a.leaves_in_use, leaves_wanted);
   const environment_snapshot c = run_from_seed(100);
   EXPECT_NE(a.rand_state, c.rand_state);
+}
+
+}  // namespace
+
+namespace {
+
+// A view whose screen x of a world point falls with its depth: x_screen = (x / 4 / -z / 2 + 0.5) * 1280.
+void perspective_view() {
+  vro_view_init();
+  client_views[0] = client_view_data{};
+  for (int i = 0; i < 4; i++) client_views[0].view.m[i][i] = 1.0f;
+  matrix &p = client_views[0].projection;
+  p = matrix{};
+  p.m[0][0] = p.m[1][1] = 0.25f;
+  p.m[2][3] = -1.0f;
+}
+
+TEST_F(Weather, ParallaxTilesCoverTheViewAndReachItsBottom) {
+  perspective_view();
+  world_average_depth[world_main] = 0.0f;
+  current_time = 3000;
+  logged_asserts([] { environment_draw_sky(); });  // no player: the main world
+  // The last layer written is the near one (512 columns at depth -300): tiles of about 273 pixels
+  // from 640 leftwards and rightwards, six of them, then the strip below them.
+  ASSERT_EQ(num_parallax_verts, 42);
+  float left = 1e9f, right = -1e9f;
+  for (int i = 0; i < 36; i++) {
+    left = std::min(left, parallax_verts[i].x);
+    right = std::max(right, parallax_verts[i].x);
+  }
+  EXPECT_LE(left, 0.0f);
+  EXPECT_GE(right, 1280.0f);
+  for (int i = 36; i < 42; i++) {
+    EXPECT_EQ(parallax_verts[i].v, 1.0f);
+    EXPECT_TRUE(parallax_verts[i].y == 720.0f || parallax_verts[i].y < 720.0f);
+  }
+  EXPECT_EQ(parallax_verts[41].y, 720.0f);
+  EXPECT_EQ(num_skybox_verts, 18);
 }
 
 }  // namespace
