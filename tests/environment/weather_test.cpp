@@ -23,6 +23,12 @@
 
 using namespace sound_test;
 
+// The current client's player of these tests (null: none, as without a game).
+unit *test_player = nullptr;
+extern "C" {
+unit *__wrap__Z15player_get_unitv() { return test_player; }
+}
+
 namespace {
 
 constexpr int num_rows = 128;
@@ -412,6 +418,8 @@ TEST_F(Weather, ParallaxTilesCoverTheViewAndReachItsBottom) {
   perspective_view();
   world_average_depth[world_main] = 0.0f;
   current_time = 3000;
+  current_hour = 7;
+  next_hour_time = 3600;
   logged_asserts([] { environment_draw_sky(); });  // no player: the main world
   // The last layer written is the near one (512 columns at depth -300): tiles of about 273 pixels
   // from 640 leftwards and rightwards, six of them, then the strip below them.
@@ -429,6 +437,94 @@ TEST_F(Weather, ParallaxTilesCoverTheViewAndReachItsBottom) {
   }
   EXPECT_EQ(parallax_verts[41].y, 720.0f);
   EXPECT_EQ(num_skybox_verts, 18);
+}
+
+}  // namespace
+
+namespace {
+
+// A player of the tests standing at a place of a world.
+struct player_at {
+  unit u{};
+  player_at(uint32_t world, float x, float y) {
+    u.world_id = world;
+    u.position = vector2d{x, y};
+    test_player = &u;
+  }
+  ~player_at() { test_player = nullptr; }
+};
+
+// The main world with a surface at row 100 in every column (zero-filled pages stay unresident).
+struct surface_world {
+  world_data *saved = world_list;
+  surface_world() {
+    world_list = static_cast<world_data *>(calloc(num_worlds, sizeof(world_data)));
+    for (int x = 0; x < irlg_width; x++) world_list[world_main].dungeon[100][x].tile[tile_layer_fore] = 1;
+  }
+  ~surface_world() {
+    free(world_list);
+    world_list = saved;
+  }
+};
+
+TEST_F(Weather, RainVolumeByPlaceDepthAndSeason) {
+  sound_on();
+  surface_world world;
+  rain_mode = rain_mode_waiting;
+  rain_timer = 1;
+  rain_update();
+  ASSERT_NE(rain_channel, -1);
+  rain_mode = rain_mode_raining;
+  rain_timer = 5000;
+  struct {
+    uint32_t world;
+    float y;
+    float volume;
+  } const cases[] = {
+      {world_main, 50.5f, 1.0f},      // above the surface
+      {world_main, 99.5f, 1.0f},      // the row just above it
+      {world_main, 119.5f, 0.5f},     // 20 rows below that row
+      {world_main, 139.5f, 0.0f},     // 40 rows: silent
+      {world_main, 1952.5f, 0.0f},    // below the world
+      {world_badlands, 50.5f, 0.0f},  // the rain is the main world's
+      {world_secret, 50.5f, 0.0f},
+  };
+  for (const auto &c : cases) {
+    player_at player(c.world, 200.5f, c.y);
+    logged_asserts([] { rain_update(); });  // the drops find no client with a player (reported)
+    EXPECT_NEAR(channels[rain_channel].volume, c.volume, 1e-5f) << c.world << " " << c.y;
+  }
+  current_season = season_winter;  // winter: the fade volume, falling from where it was
+  rain_fade_volume = 0.3f;
+  player_at player(world_main, 200.5f, 50.5f);
+  logged_asserts([] { rain_update(); });
+  EXPECT_NEAR(channels[rain_channel].volume, 0.29f, 1e-5f);
+}
+
+TEST_F(Weather, AmbientFollowsTheZoneAndFades) {
+  sound_on();
+  player_at player(world_main, 10.5f, 319.5f);
+  ambient_volume = 1.0f;
+  update_environmental_sound();  // the first step starts the zone-0 loop
+  ASSERT_NE(ambient_channel, -1);
+  update_environmental_sound();
+  EXPECT_EQ(ambient_zone, 0);
+  EXPECT_NEAR(ambient_volume, 0.05f, 1e-6f);  // near the bottom of the surface zone
+  const int32_t zone0 = ambient_channel;
+  player.u.position.y = 320.5f;
+  update_environmental_sound();
+  EXPECT_EQ(ambient_zone, 1);
+  EXPECT_EQ(old_ambient_channel, zone0);
+  EXPECT_EQ(old_ambient_fade, 300);
+  EXPECT_EQ(channels[ambient_channel].sound_id, 36u);
+  EXPECT_NEAR(ambient_volume, 0.05f + 0.0033333334f, 1e-6f);
+  update_environmental_sound();  // the old loop fell below 0.05 at once
+  EXPECT_EQ(old_ambient_channel, -1);
+  EXPECT_EQ(old_ambient_fade, 0);
+  player.u.world_id = world_badlands;  // the same zone number in the badlands still changes it
+  update_environmental_sound();
+  EXPECT_EQ(channels[ambient_channel].sound_id, 112u);
+  EXPECT_EQ(ambient_world, (int32_t)world_badlands);
 }
 
 }  // namespace
