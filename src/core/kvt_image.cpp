@@ -18,6 +18,7 @@
 #include "gfx/vro_material.h"
 #include "menus/g_account.h"
 #include "menus/g_main_menu.h"
+#include "monsters/g_npcs.h"
 #include "player/g_player.h"
 #include "sound/ec_fmod.h"
 #include "ui/g_ui_font.h"
@@ -37,7 +38,7 @@ void KVT_image_init() {
   strings_image_init();            // the string table's descriptor
   ec_tables_image_init();          // the 22 data-table descriptors
   ec_fmod_image_init();            // game sound channels: no voice, sound -1
-  environment_sound_image_init();  // environment sound channel ids -1 (stand-in)
+  environment_image_init();  // environment: channel ids -1, music silent, a new game's clock
   vro_materials_image_init();      // the 14 material types' operations
   gdi_main_image_init();           // app modes 0 and 12, pending mode none, window active
   controller_image_init();         // glyph set 2, controller states reset, bindings unbound
@@ -53,6 +54,7 @@ void KVT_image_init() {
   g_main_menu_image_init();        // app mode 2 (stand-in)
   dungeon_create_image_init();     // portals and row models unset, view columns drawn in place
   objects_image_init();            // no placed homestone (stand-in)
+  npcs_image_init();               // no NPC sheet (stand-in)
   g_rlg_image_init();              // level generator: no secret portal rooms, no last layout
 }
 

@@ -81,3 +81,12 @@ int32_t KVT_mod_season_building_tile(int32_t code);
 void check_map_drawing(unit *object);
 // Whether the buildings' seasonal units stay away (true unless the season is 3).
 bool KVT_mod_season_buildings_no_respawn();
+
+// ---- what the day clock asks of the objects ----------------------------------------------------
+extern unit *object_active_list;  // head of the active object list (linked through type_next)
+// A grown object (custom flag 0x40) becomes ripe (flag 0x2000); a new day calls it.
+void object_test_grow(unit *object);
+// Noon: whether the object ripened now.
+bool object_test_blossom(unit *object);
+// Ends or changes a season-bound object at a change of season.
+void object_change_season(unit *object, int32_t season);

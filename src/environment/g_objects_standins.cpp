@@ -34,7 +34,6 @@ void object_set_nearby_state(unit *, uint32_t) {}
 bool object_is_crop(const unit *) { return false; }
 bool object_test_mound_interact(unit *, bool) { return false; }
 
-KVT_STATE unit *object_active_list;
 KVT_STATE unit *object_inactive_list;
 bool object_is_torch(const unit *) { return false; }
 bool object_is_door(const unit *) { return false; }
@@ -42,6 +41,4 @@ void object_change_torch_type(unit *, int32_t) {}
 bool object_is_building_save(const unit *) { return false; }
 void object_in_building_deactivate(unit *, uint32_t, int32_t, int32_t) {}
 bool object_at_building_location_activate(uint32_t, int32_t, int32_t, ivector2d) { return false; }
-int32_t KVT_mod_season_building_tile(int32_t code) { return code >= 196 && code <= 199 ? -1 : code; }
 void check_map_drawing(unit *) {}
-bool KVT_mod_season_buildings_no_respawn() { return true; }

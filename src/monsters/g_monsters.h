@@ -106,3 +106,8 @@ void monsters_draw_force_draw_list(uint32_t world_id, bool infrared);
 void monster_death_common(unit *monster);
 // The monster stops targeting anything.
 void monster_clear_target(unit *monster);
+
+// The night spawn of the day clock: one night monster near the current player.
+void monster_nighttime_spawn();
+// Starts the town invasion of the current player's night.
+void monster_nightime_invasion();

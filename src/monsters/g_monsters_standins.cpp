@@ -46,3 +46,6 @@ void monster_die(uint32_t, uint32_t, bool) {}
 void monsters_draw_force_draw_list(uint32_t, bool) {}
 void monster_death_common(unit *) {}
 void monster_clear_target(unit *) {}
+
+void monster_nighttime_spawn() {}
+void monster_nightime_invasion() {}

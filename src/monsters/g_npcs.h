@@ -19,3 +19,8 @@ uint32_t npc_spawn(uint32_t world_id, const vector2d *position, int32_t npc_clas
 bool npc_is_building_pickup(const unit *npc);
 // The blueprint type of an NPC's building, -1 (reported) for none.
 int32_t npc_get_building_type(const unit *npc);
+
+// Texture of the NPC sheet ("units\npcs\npcs.rz6", 512 x 256), invalid_id before the graphics load.
+extern uint32_t npc_texture_id;
+// Image set-up of the NPC globals (no NPC sheet).
+void npcs_image_init();

@@ -6,6 +6,7 @@ void npc_draw(unit *) {}
 void npc_delete(uint32_t) {}
 void npcs_delete_flagged() {}
 
+#include "core/ec_types.h"
 #include "core/kvt_image.h"
 
 KVT_STATE unit *npc_list;
@@ -13,3 +14,5 @@ KVT_STATE unit *npc_list;
 uint32_t npc_spawn(uint32_t, const vector2d *, int32_t) { return 0xFFFFFFFFu; }
 bool npc_is_building_pickup(const unit *) { return false; }
 int32_t npc_get_building_type(const unit *) { return -1; }
+KVT_STATE uint32_t npc_texture_id;
+void npcs_image_init() { npc_texture_id = invalid_id; }

@@ -342,3 +342,19 @@ void player_set_building_unit_list(uint32_t item_id, uint32_t head);
 bool player_has_building_pickup_space();
 // Ends the player's placing of an item (discarding the preview).
 void player_finished_item_placing(unit *player, bool discard);
+// ---- what the day clock asks of the current client's player ------------------------------------
+// Whether any objective bit of quest 11 is set (invasions may start); false without a player.
+bool player_okay_for_invasions();
+// Whether the gatekeeper has been killed (quest 8, or 46 in the account town, state 3 or more).
+bool player_has_killed_gatekeeper();
+// Sets the vendor-refresh flag the NPC step reads; nothing without a player.
+void player_set_vendor_refresh(bool refresh);
+// The story flag word; 0 without a player.
+uint32_t player_get_story_flags();
+// The invasion fields (chance in percent, hour 0..5 or -1, happening); false (untouched) without
+// a player.
+bool player_get_invasion(int32_t *chance, int32_t *hour, int32_t *happening);
+// Writes the invasion fields; nothing without a player.
+void player_set_invasion(int32_t chance, int32_t hour, int32_t happening);
+// The state 0..4 of a quest of a player; 0 without a player record.
+int32_t player_get_quest_state(unit *player, uint32_t quest_id);

@@ -15,6 +15,7 @@
 #include "core/ec_trig.h"
 #include "core/gdi_main.h"
 #include "environment/g_environment.h"
+#include "environment/g_leaves.h"
 #include "environment/g_objects.h"
 #include "game/g_game.h"
 #include "gfx/vro_view.h"

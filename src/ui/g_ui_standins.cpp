@@ -28,3 +28,5 @@ void ui_message_add_id(int32_t, int32_t, int32_t) {}
 void ui_clear_popup() {}
 void ui_clear_hover() {}
 void ui_clear_selected() {}
+void ui_message_add_str(const safestring *, uint32_t, float) {}
+void ui_message_add_crops_ready() {}

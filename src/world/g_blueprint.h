@@ -156,3 +156,7 @@ void dungeon_check_blueprint_flags();
 void dungeon_event_respawn_buildings();
 // Removes the building of an NPC whose marks may be incomplete (item_id -1: a temporary item).
 void dungeon_fix_remove_building(unit *npc, uint32_t item_id);
+
+// Spawns again the NPCs and objects of every placed building blueprint that lost them (returns
+// at once when the season hook says no, or an NPC of class 12 exists).
+void dungeon_event_respawn_buildings();

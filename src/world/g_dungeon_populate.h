@@ -24,3 +24,5 @@ void dungeon_spawn_zone_mushrooms();
 void dungeon_spawn_zone_plants();
 // The badlands surface planting.
 void spawn_surface_vegetation();
+// Periodic surface growth: spawns missing grass, wheat, sticks, rocks, cabbages and carrots.
+void surface_grow_plants();

@@ -16,3 +16,5 @@ void dungeon_spawn_zone_mushrooms() {}
 void dungeon_spawn_zone_plants() {}
 void spawn_surface_vegetation() {}
 int32_t dungeon_spawn_map_boss(int32_t) { return -1; }
+
+void surface_grow_plants() {}

@@ -12,7 +12,7 @@ constexpr int rlg_room_high = 32;  // rlg_thin_room_height
 // takes its fallback instead of spinning until the random source's runaway guard.
 constexpr int rlg_search_limit = 1000000;
 
-constexpr int num_seasons = 4;
+#include "environment/g_environment.h"  // num_seasons, the day clock's seasons
 
 // ---- tables (index = zone) ----
 extern const int32_t zone_dirt[num_zones];
