@@ -122,3 +122,24 @@ bool player_is_blind();
 bool player_has_nightvision();
 // Whether the current client's player sees infrared (attribute bits 0x400020); false without one.
 bool player_can_see_infrared();
+
+// ---- Services the world objects and pets use ------------------------------------------------------
+// Wakes the current client's player when it sleeps.
+void player_end_sleep();
+// Clears the homestone id of every player.
+void player_all_clear_homestone_id();
+// The player's homestone id (invalid_id none), and setting it.
+uint32_t player_get_homestone_id(const unit *player);
+void player_set_homestone_id(unit *player, uint32_t homestone_id);
+// Whether the current client's player may use an object class; a refusal shows message (-1 none).
+bool player_can_interact_object(int32_t object_class, int32_t message);
+// Whether the current client's player's action is chopping (selection reach of an axe).
+bool player_is_chopping();
+// The player's walking speed in tiles per step.
+float player_calc_speed(unit *player);
+// The client index 0..3 of a player id; 4 (reported) when the id names no player.
+uint32_t player_id_get_client_id(uint32_t player_id);
+// The chain head of the objects a taken-down building of the blueprint item keeps; invalid_id none.
+uint32_t player_get_building_list_head(uint32_t blueprint_item_id);
+// Takes a unit id out of the blueprint item's building list.
+void player_remove_building_unit_id(uint32_t blueprint_item_id, uint32_t unit_id);

@@ -1,4 +1,5 @@
 // Stand-ins for the player subsystem until it exists: no current player, no player graphics.
+#include "core/ec_types.h"
 #include "player/g_player.h"
 
 void player_load_gfx() {}
@@ -49,3 +50,13 @@ bool player_calculate_min_max_damage(unit *, int32_t *, int32_t *, int32_t) { re
 bool player_is_blind() { return false; }
 bool player_has_nightvision() { return false; }
 bool player_can_see_infrared() { return false; }
+void player_end_sleep() {}
+void player_all_clear_homestone_id() {}
+uint32_t player_get_homestone_id(const unit *) { return invalid_id; }
+void player_set_homestone_id(unit *, uint32_t) {}
+bool player_can_interact_object(int32_t, int32_t) { return true; }
+bool player_is_chopping() { return false; }
+float player_calc_speed(unit *) { return 0.0f; }
+uint32_t player_id_get_client_id(uint32_t) { return 0; }
+uint32_t player_get_building_list_head(uint32_t) { return invalid_id; }
+void player_remove_building_unit_id(uint32_t, uint32_t) {}

@@ -22,3 +22,11 @@ int32_t ui_num_open_windows();
 bool ui_map_plot(uint32_t world_id, int32_t x, int32_t y, uint32_t colour);
 // Adds a message line of a string-table text to the current client's messages.
 void ui_message_add_id(int32_t string_id, int32_t type, int32_t parameter);
+
+// ---- Services the world objects use ---------------------------------------------------------------
+// Clears the current client's selection.
+void ui_clear_selected();
+// Closes the current client's banker panel.
+void ui_banker_close();
+// Whether the current client's selection is within reach of its action (chopping: the axe's).
+bool ui_selected_in_range(bool chopping);

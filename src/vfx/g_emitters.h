@@ -13,3 +13,8 @@ uint32_t emitter_create(uint32_t unit_id, int32_t emitter_type, float x_offset, 
 void emitter_set_param(uint32_t emitter_id, uint32_t parameter);
 // Removes the emitter from the list and from its unit.
 void emitter_remove(uint32_t emitter_id);
+struct unit;
+// Removes every emitter of a unit.
+void emitter_remove_all_from_unit(unit *u);
+// Pauses or resumes an emitter.
+void emitter_pause(uint32_t emitter_id, bool paused);

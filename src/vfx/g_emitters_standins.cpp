@@ -6,3 +6,5 @@ void emitter_activate(uint32_t) {}
 uint32_t emitter_create(uint32_t, int32_t, float, float, int32_t) { return invalid_id; }
 void emitter_set_param(uint32_t, uint32_t) {}
 void emitter_remove(uint32_t) {}
+void emitter_remove_all_from_unit(unit *) {}
+void emitter_pause(uint32_t, bool) {}
