@@ -20,7 +20,6 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/items/g_items_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/vfx/g_particles_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/vfx/g_emitters_standins.cpp
-  ${PROJECT_SOURCE_DIR}/src/environment/g_ambient_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/ui/g_ui_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/ui/g_ui_font_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/menus/g_account_standins.cpp

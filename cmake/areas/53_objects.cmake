@@ -7,4 +7,5 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/environment/g_objects_save.cpp
   ${PROJECT_SOURCE_DIR}/src/environment/g_objects_draw.cpp
   ${PROJECT_SOURCE_DIR}/src/environment/g_objects_operate.cpp
-  ${PROJECT_SOURCE_DIR}/src/environment/g_objects_pickup.cpp)
+  ${PROJECT_SOURCE_DIR}/src/environment/g_objects_pickup.cpp
+  ${PROJECT_SOURCE_DIR}/src/environment/g_ambient.cpp)
