@@ -89,7 +89,8 @@ void get_surroundings(const unit *pet, surroundings *s) {
       s->cell[r][k] = c;
     }
   s->body_free = w <= 2 && y <= 1951;
-  const int32_t x0 = (int32_t)floorf(pet->position.x - pet->width / 2), x1 = (int32_t)floorf(pet->position.x + pet->width / 2);
+  const int32_t x0 = (int32_t)floorf(pet->position.x - pet->width / 2),
+                x1 = (int32_t)floorf(pet->position.x + pet->width / 2);
   for (int32_t ty = y - 4; s->body_free && ty <= y; ty++)
     for (int32_t tx = x0; tx <= x1; tx++)
       if (dungeon_location_is_solid(w, tx, ty)) s->body_free = false;
@@ -220,7 +221,8 @@ void update_ambient_texture(int32_t slot, int32_t type) {
 }
 
 uint32_t ambient_spawn(uint32_t world_id, uint32_t owner_id, const vector2d *position, int32_t type) {
-  if (!KVT_ASSERT(type >= 0 && type < num_ambient_types) || !KVT_ASSERT(owner_id != invalid_id) || !KVT_ASSERT(position))
+  if (!KVT_ASSERT(type >= 0 && type < num_ambient_types) || !KVT_ASSERT(owner_id != invalid_id) ||
+      !KVT_ASSERT(position))
     return invalid_id;
   const uint32_t c = player_id_get_client_id(owner_id);
   if (!KVT_ASSERT(c < 4)) return invalid_id;
@@ -349,8 +351,10 @@ void ambient_do_follow(unit *pet, unit *player) {
   const float dx = tx - pet->position.x, dy = player->position.y - pet->position.y;
   if (pet->flags & in_air) {
     float speed = player_calc_speed(player);
-    if (fabsf(dx) < 0.5f) speed = 0.0f;
-    else if (fabsf(dx) < 1.5f) speed *= 0.5f;
+    if (fabsf(dx) < 0.5f)
+      speed = 0.0f;
+    else if (fabsf(dx) < 1.5f)
+      speed *= 0.5f;
     pet->facing.x = speed;
   } else {
     if (dx * dx + dy * dy <= 0.25f || fabsf(dx) <= 0.25f) {
@@ -405,7 +409,8 @@ void ambient_walk_step(unit *pet) {
         if (standable(s, 4, 2)) vy = open_cell(s, 1, 2) && open_cell(s, 2, 2) && open_cell(s, 3, 2) ? -0.22f : -0.17f;
         pet->flags |= in_air;
         break;
-      case walk_decision::walk: break;
+      case walk_decision::walk:
+        break;
     }
   }
   move_pet(pet, vy, dropping);
@@ -437,8 +442,10 @@ void ambient_fly_follow(unit *pet, unit *player) {
       return;
     }
   }
-  if (dy < 1.0f) fly_move(pet, 0.0f, -0.12f);
-  else if (dy > 2.0f) fly_move(pet, 0.0f, 0.12f);
+  if (dy < 1.0f)
+    fly_move(pet, 0.0f, -0.12f);
+  else if (dy > 2.0f)
+    fly_move(pet, 0.0f, 0.12f);
   unit_set_animation(pet, &anim_fly);
 }
 

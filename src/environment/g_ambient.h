@@ -22,8 +22,8 @@ static_assert(ambient_unit_record_size == 624);
 // The pet custom data (the first 76 bytes of the unit's custom-data area).
 struct ambient_custom_data {
   uint32_t reserved_0;
-  float bob_phase;   // flying pets: hover bob phase, radians
-  float bob_offset;  // flying pets: sin(bob_phase) * 0.2
+  float bob_phase;          // flying pets: hover bob phase, radians
+  float bob_offset;         // flying pets: sin(bob_phase) * 0.2
   uint32_t reserved_12[8];  // 0
   uint32_t reserved_44[8];  // -1
 };
@@ -31,9 +31,9 @@ static_assert(sizeof(ambient_custom_data) == ambient_record_size);
 static_assert(offsetof(ambient_custom_data, bob_phase) == 4);
 static_assert(offsetof(ambient_custom_data, reserved_44) == 44);
 
-extern unit *ambient_pet_list[4];                          // per client, newest first
-extern uint32_t pet_texture_slot[ambient_texture_slots];   // pet using each slot, invalid_id free
-extern int32_t ambient_slot_type[ambient_texture_slots];   // type whose sheet each slot holds, -1 none
+extern unit *ambient_pet_list[4];                         // per client, newest first
+extern uint32_t pet_texture_slot[ambient_texture_slots];  // pet using each slot, invalid_id free
+extern int32_t ambient_slot_type[ambient_texture_slots];  // type whose sheet each slot holds, -1 none
 
 // Image set-up: empty lists, free slots.
 void ambient_image_init();

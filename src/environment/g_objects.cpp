@@ -85,29 +85,59 @@ void place_by_class(unit *object) {
   const int32_t x = tile_x(object), y = tile_y(object);
   const uint32_t w = object->world_id;
   switch (object->unit_class) {
-    case 0: case 2: case 3: case 4: case 179: case 180: case 181: case 182:
+    case 0:
+    case 2:
+    case 3:
+    case 4:
+    case 179:
+    case 180:
+    case 181:
+    case 182:
       object_set_depth(object);
       [[fallthrough]];
     case 1:
       object->collision_shape = unit_collision_shape_none;
       add_emitter(object, 2, -1.25f);
       break;
-    case 5: add_emitter(object, 48, -1.5f); break;
-    case 30: add_emitter(object, 1, -3.1f); break;
+    case 5:
+      add_emitter(object, 48, -1.5f);
+      break;
+    case 30:
+      add_emitter(object, 1, -3.1f);
+      break;
     case 84:
       object_ocd(object)->object_param = KVT_RAND() % 5;
       add_emitter(object, 8, -1.0f);
       break;
-    case 88: case 161: add_emitter(object, 26, -1.5f); break;
-    case 102: add_emitter(object, 9, -0.8f); break;
-    case 14: case 22: case 164: case 165: case 168: set_tile_flag(w, x, y - tall_object_rows, dbits_tall_obj, true); break;
-    case 35: case 178:
+    case 88:
+    case 161:
+      add_emitter(object, 26, -1.5f);
+      break;
+    case 102:
+      add_emitter(object, 9, -0.8f);
+      break;
+    case 14:
+    case 22:
+    case 164:
+    case 165:
+    case 168:
+      set_tile_flag(w, x, y - tall_object_rows, dbits_tall_obj, true);
+      break;
+    case 35:
+    case 178:
       set_tile_flag(w, x, y, dbits_platform, true);
       object_set_depth(object);
       break;
-    case 78: case 80: case 82: dungeon_place_door_collision(w, x, y, object_row(object)->pixel_height / 8); break;
-    case 34: place_homestone(object); break;
-    default: break;
+    case 78:
+    case 80:
+    case 82:
+      dungeon_place_door_collision(w, x, y, object_row(object)->pixel_height / 8);
+      break;
+    case 34:
+      place_homestone(object);
+      break;
+    default:
+      break;
   }
 }
 
@@ -119,8 +149,10 @@ void list_push(unit **head, unit *object) {
 }
 
 void list_unlink(unit **head, unit *object) {
-  if (object->type_previous) object->type_previous->type_next = object->type_next;
-  else if (*head == object) *head = object->type_next;
+  if (object->type_previous)
+    object->type_previous->type_next = object->type_next;
+  else if (*head == object)
+    *head = object->type_next;
   if (object->type_next) object->type_next->type_previous = object->type_previous;
   object->type_previous = object->type_next = nullptr;
 }
@@ -298,7 +330,8 @@ void object_set_depth(unit *object) {
   const int32_t c = object->unit_class;
   if (!(c == 0 || c == 4 || c == 35 || (c >= 178 && c <= 182))) return;
   const int32_t y = tile_y(object);
-  const int32_t back = y >= 0 && y <= object_last_row ? dungeon_get_background_tile(object->world_id, tile_x(object), y) : 0;
+  const int32_t back =
+      y >= 0 && y <= object_last_row ? dungeon_get_background_tile(object->world_id, tile_x(object), y) : 0;
   object_ocd(object)->depth_offset = back >= 1 && back <= 149 ? 0.0f : -1.0f;
 }
 
@@ -392,8 +425,10 @@ void objects_count_lists(int32_t *active, int32_t *inactive) {
 
 void object_delete(unit *object) {
   if (!object_ocd(object) || (object->flags & unit_flag_delete)) return;
-  if (object->flags & unit_flag_active_list) object_remove_active_list(object);
-  else object_remove_inactive_list(object);
+  if (object->flags & unit_flag_active_list)
+    object_remove_active_list(object);
+  else
+    object_remove_inactive_list(object);
   object->flags |= unit_flag_delete;
   object->type_previous = nullptr;
   object->type_next = object_delete_list;

@@ -205,15 +205,15 @@ void operate_crystal_vein(unit *object) {
   channel_play((uint32_t)row->use_sound, 1.0f);
   const int32_t y = (int32_t)floorf(object->position.y);
   constexpr int32_t families[4] = {229, 234, 239, 244};
-  constexpr int32_t shards[5][3] = {{230, 231, 232}, {235, 236, 237}, {240, 241, 242}, {245, 246, 247}, {390, 391, 392}};
+  constexpr int32_t shards[5][3] = {
+      {230, 231, 232}, {235, 236, 237}, {240, 241, 242}, {245, 246, 247}, {390, 391, 392}};
   const int32_t family = item_ore_class_for_depth(object->world_id, y);
   int32_t f = 4;
   for (int32_t i = 0; i < 4; i++)
     if (families[i] == family) f = i;
   const int32_t level = item_get_drop_ilevel(object->world_id, y);
   if (!KVT_ASSERT(level != -1)) return;
-  place_item_at(item_create(object->world_id, shards[f][object->unit_class - 97], level,
-                            player_get_survival_rank(), y),
+  place_item_at(item_create(object->world_id, shards[f][object->unit_class - 97], level, player_get_survival_rank(), y),
                 object);
   object_delete(object);
 }

@@ -28,21 +28,60 @@ bool is_crystal_plant(int32_t c) { return (c >= 113 && c <= 115) || c == 129 || 
 void dispatch_operate(unit *object) {
   const int32_t c = object->unit_class;
   switch (c) {
-    case 74: operate_chest(object, true); return;
-    case 76: operate_rare_chest(object, true); return;
-    case 78: case 79: case 80: case 81: case 82: case 83: operate_door(object); return;
-    case 97: case 98: case 99: operate_crystal_vein(object); return;
-    case 100: case 101: operate_gold_pile(object); return;
-    case 102: operate_object_spawn_item(object); return;
-    case 103: operate_seed_bag(object); return;
-    case 104: operate_rune_stone(object, true); return;
-    case 105: operate_rune_stone(object, false); return;
-    case 106: operate_runeword_chest(object, true); return;
+    case 74:
+      operate_chest(object, true);
+      return;
+    case 76:
+      operate_rare_chest(object, true);
+      return;
+    case 78:
+    case 79:
+    case 80:
+    case 81:
+    case 82:
+    case 83:
+      operate_door(object);
+      return;
+    case 97:
+    case 98:
+    case 99:
+      operate_crystal_vein(object);
+      return;
+    case 100:
+    case 101:
+      operate_gold_pile(object);
+      return;
+    case 102:
+      operate_object_spawn_item(object);
+      return;
+    case 103:
+      operate_seed_bag(object);
+      return;
+    case 104:
+      operate_rune_stone(object, true);
+      return;
+    case 105:
+      operate_rune_stone(object, false);
+      return;
+    case 106:
+      operate_runeword_chest(object, true);
+      return;
     // Beds, the homestone, shrines, the altar, portals, the bank, the refrigerator, the
     // composter, boss and event doors and story stands are worked by their own panels and
     // travel code; their use is taken here and does nothing until those exist.
-    case 33: case 34: case 84: case 86: case 88: case 109: case 127: case 128: case 136: case 140: case 144:
-    case 154: case 161:
+    case 33:
+    case 34:
+    case 84:
+    case 86:
+    case 88:
+    case 109:
+    case 127:
+    case 128:
+    case 136:
+    case 140:
+    case 144:
+    case 154:
+    case 161:
       return;
     default:
       if (is_crystal_plant(c)) return;
@@ -166,11 +205,16 @@ bool object_test_mound_interact(unit *object, bool show_message) {
   const ocd *d = object_is_valid(object) ? object_ocd(object) : nullptr;
   if (!KVT_ASSERT(d)) return false;
   int32_t mound = -1;
-  if (d->object_flags & mound_108) mound = 108;
-  else if (d->object_flags & mound_153) mound = 153;
-  else if (d->object_flags & mound_152) mound = 152;
-  else if (d->object_flags & mound_72) mound = 72;
-  else if (d->object_flags & mound_73) mound = 73;
+  if (d->object_flags & mound_108)
+    mound = 108;
+  else if (d->object_flags & mound_153)
+    mound = 153;
+  else if (d->object_flags & mound_152)
+    mound = 152;
+  else if (d->object_flags & mound_72)
+    mound = 72;
+  else if (d->object_flags & mound_73)
+    mound = 73;
   if (mound < 0) return true;
   return player_can_interact_object(mound, show_message ? message_mound_refused : -1);
 }
@@ -240,8 +284,11 @@ void pick_crystal_plant(unit *object) {
   channel_play((uint32_t)row.use_sound, 1.0f);
   player_gain_survival_exp(objects_player() && (player_get_survival_flags(2) & 0x10) ? 31 : 25);
   constexpr int32_t families[5] = {229, 234, 239, 244, 389};
-  constexpr int32_t shards[5][5] = {{230, 231, 232, 233, 360}, {235, 236, 237, 238, 361}, {240, 241, 242, 243, 362},
-                                    {245, 246, 247, 248, 363}, {390, 391, 392, 393, 394}};
+  constexpr int32_t shards[5][5] = {{230, 231, 232, 233, 360},
+                                    {235, 236, 237, 238, 361},
+                                    {240, 241, 242, 243, 362},
+                                    {245, 246, 247, 248, 363},
+                                    {390, 391, 392, 393, 394}};
   const int32_t c = object->unit_class;
   const int32_t column = c <= 115 ? c - 113 : (c == 129 ? 3 : 4);
   int32_t shard = -1;

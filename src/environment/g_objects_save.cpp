@@ -27,14 +27,13 @@ bool object_record_is_sound(const unit *object, const ocd &d) {
   if (!KVT_ASSERT(object->unit_class >= 0 && object->unit_class < num_object_definitions)) return false;
   if (!KVT_ASSERT(object->data_version >= 1 && object->data_version <= (int32_t)object_data_version)) return false;
   if (!KVT_ASSERT(d.obj_anim_index >= -1 && d.obj_anim_index < num_object_animations)) return false;
-  if (d.obj_anim_index >= 0 &&
-      !KVT_ASSERT(object_animations[d.obj_anim_index].object_type == object->unit_class))
+  if (d.obj_anim_index >= 0 && !KVT_ASSERT(object_animations[d.obj_anim_index].object_type == object->unit_class))
     return false;
   if (!KVT_ASSERT(d.story_page >= 0 && d.story_page <= 13)) return false;
   if (d.object_flags & object_flag_in_world) {
     const vector2d p = object->position;
-    if (!KVT_ASSERT(std::isfinite(p.x) && std::isfinite(p.y) && p.x >= 0.0f && p.x < (float)irlg_width &&
-                    p.y >= 0.0f && p.y < (float)irlg_height))
+    if (!KVT_ASSERT(std::isfinite(p.x) && std::isfinite(p.y) && p.x >= 0.0f && p.x < (float)irlg_width && p.y >= 0.0f &&
+                    p.y < (float)irlg_height))
       return false;
   }
   if (object->unit_class == 117 && !KVT_ASSERT(d.object_param >= 0 && d.object_param < num_object_definitions))
@@ -157,7 +156,8 @@ void object_upgrade(unit *object) {
   }
   if (object->data_version == 2) {
     const int32_t c = object->unit_class;
-    if (((c >= 111 && c <= 115) || c == 129 || c == 130) && (object->level < 1 || object->level > 100)) object->level = 25;
+    if (((c >= 111 && c <= 115) || c == 129 || c == 130) && (object->level < 1 || object->level > 100))
+      object->level = 25;
     object->data_version = 3;
   }
 }

@@ -24,7 +24,6 @@
 #include "world/g_dungeon_query.h"
 #include "world/g_dungeon_select.h"
 
-
 namespace {
 
 constexpr float two_pi = 6.283185f;
@@ -119,8 +118,10 @@ void rot_step(unit *object, ocd *d) {
 
 int32_t wrapped_dx(float a, float b) {
   int32_t dx = (int32_t)floorf(a - b);
-  if (dx < -256) dx = (int32_t)floorf(a + 512.0f - b);
-  else if (dx > 256) dx = (int32_t)floorf(a - 512.0f - b);
+  if (dx < -256)
+    dx = (int32_t)floorf(a + 512.0f - b);
+  else if (dx > 256)
+    dx = (int32_t)floorf(a - 512.0f - b);
   return dx;
 }
 
@@ -163,15 +164,35 @@ bool clears_placing(unit *object) {
 
 void spill_contents(unit *object) {
   switch (object->unit_class) {
-    case 74: operate_chest(object, false); break;
-    case 76: operate_rare_chest(object, false); break;
-    case 97: case 98: case 99: operate_crystal_vein(object); break;
-    case 100: case 101: operate_gold_pile(object); break;
-    case 102: operate_object_spawn_item(object); break;
-    case 103: operate_seed_bag(object); break;
-    case 105: operate_rune_stone(object, false); break;
-    case 106: operate_runeword_chest(object, false); break;
-    default: break;
+    case 74:
+      operate_chest(object, false);
+      break;
+    case 76:
+      operate_rare_chest(object, false);
+      break;
+    case 97:
+    case 98:
+    case 99:
+      operate_crystal_vein(object);
+      break;
+    case 100:
+    case 101:
+      operate_gold_pile(object);
+      break;
+    case 102:
+      operate_object_spawn_item(object);
+      break;
+    case 103:
+      operate_seed_bag(object);
+      break;
+    case 105:
+      operate_rune_stone(object, false);
+      break;
+    case 106:
+      operate_runeword_chest(object, false);
+      break;
+    default:
+      break;
   }
 }
 
