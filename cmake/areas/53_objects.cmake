@@ -8,6 +8,8 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/environment/g_objects_draw.cpp
   ${PROJECT_SOURCE_DIR}/src/environment/g_objects_operate.cpp
   ${PROJECT_SOURCE_DIR}/src/environment/g_objects_pickup.cpp
+  ${PROJECT_SOURCE_DIR}/src/environment/g_objects_travel.cpp
+  ${PROJECT_SOURCE_DIR}/src/environment/g_objects_interact.cpp
   ${PROJECT_SOURCE_DIR}/src/environment/g_ambient.cpp)
 
 # The object and pet tests record what the objects ask of the item, player, sound, message and

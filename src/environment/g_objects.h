@@ -238,6 +238,22 @@ void operate_seed_bag(unit *object);
 void operate_rune_stone(unit *object, bool high);
 // Sets the page 1..13 a story stand shows.
 void object_story_stand_set_page(uint32_t object_id, int32_t page);
+void operate_homestone(unit *object);
+void operate_shrine(unit *object);
+void operate_secret_portal(unit *object);
+void operate_boss_door(unit *object);
+void operate_story_stand(unit *object);
+void operate_badlands_portal(unit *object);
+// Harvest of a crystal plant by use: its shard is used at once.
+void crystal_plant_to_shards(unit *object);
+// The shard item class of a crystal family and plant class; -1 for any other pair.
+int32_t crystal_shard_class(int32_t family, int32_t plant_class);
+// Builds and shows the hover popup of an object for the current client.
+void object_set_popup(unit *object, bool in_range, bool show_chop);
+// The popup's first line for a mushroom (classes 89..96) or plant (169..176).
+void set_mushroom_popup_name(unit *object);
+// Adds a popup line showing a time (minutes and seconds in green from 60 up, else red seconds).
+void object_popup_add_time_line(int32_t value);
 // The object was used (left button, interact key); whether the use was taken.
 bool object_interact(unit *object);
 bool object_is_crop(unit *object);

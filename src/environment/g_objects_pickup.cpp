@@ -11,6 +11,7 @@
 #include "items/g_items.h"
 #include "player/g_player.h"
 #include "sound/ec_fmod.h"
+#include "ui/g_ui.h"
 #include "units/g_client.h"
 #include "vfx/g_effects.h"
 #include "world/g_dungeon.h"
@@ -24,70 +25,6 @@ constexpr int32_t message_not_allowed = 3373;
 constexpr uint16_t key_flag_right_button = 0x40;
 
 bool is_crystal_plant(int32_t c) { return (c >= 113 && c <= 115) || c == 129 || c == 130; }
-
-void dispatch_operate(unit *object) {
-  const int32_t c = object->unit_class;
-  switch (c) {
-    case 74:
-      operate_chest(object, true);
-      return;
-    case 76:
-      operate_rare_chest(object, true);
-      return;
-    case 78:
-    case 79:
-    case 80:
-    case 81:
-    case 82:
-    case 83:
-      operate_door(object);
-      return;
-    case 97:
-    case 98:
-    case 99:
-      operate_crystal_vein(object);
-      return;
-    case 100:
-    case 101:
-      operate_gold_pile(object);
-      return;
-    case 102:
-      operate_object_spawn_item(object);
-      return;
-    case 103:
-      operate_seed_bag(object);
-      return;
-    case 104:
-      operate_rune_stone(object, true);
-      return;
-    case 105:
-      operate_rune_stone(object, false);
-      return;
-    case 106:
-      operate_runeword_chest(object, true);
-      return;
-    // Beds, the homestone, shrines, the altar, portals, the bank, the refrigerator, the
-    // composter, boss and event doors and story stands are worked by their own panels and
-    // travel code; their use is taken here and does nothing until those exist.
-    case 33:
-    case 34:
-    case 84:
-    case 86:
-    case 88:
-    case 109:
-    case 127:
-    case 128:
-    case 136:
-    case 140:
-    case 144:
-    case 154:
-    case 161:
-      return;
-    default:
-      if (is_crystal_plant(c)) return;
-      operate_object(object);
-  }
-}
 
 void floating_number_at_top(const unit *object, int32_t type) {
   floating_damage_number(object->world_id, vector2d{object->position.x, object->position.y - object->height}, type,
@@ -230,16 +167,6 @@ void object_fertilize_mound(uint32_t mound_id, int32_t) {
   object_delete(mound);
 }
 
-bool object_interact(unit *object) {
-  if (!KVT_ASSERT(object_is_valid(object))) return false;
-  const object_definition_data &row = object_definitions[object->unit_class];
-  if (!row.can_operate && !row.open_crafting) return false;
-  if (row.open_crafting) return true;  // the crafting panel opens through the interface
-  if (object_is_crop(object) && !object_test_mound_interact(object, true)) return false;
-  dispatch_operate(object);
-  return true;
-}
-
 void object_pick_up(unit *object, bool shift) {
   if (!KVT_ASSERT(object_is_valid(object)) || (object->flags & unit_flag_delete)) return;
   const object_definition_data &row = object_definitions[object->unit_class];
@@ -258,7 +185,9 @@ void object_pick_up(unit *object, bool shift) {
   if (!KVT_ASSERT(player)) return;
   if ((c <= 3 || c == 133) && !shift && controller_active()) return;
   if (c == 43 || c == 45 || c == 47) {
-    // The recipe unlock is the interface's; the pick-up itself goes on.
+    ui_unlock_recipes(player, game_style == 3 || game_style == 4 ? 155 : 114, false);
+  } else if (c == 127) {
+    ui_refrigerator_close();
   } else if (is_crystal_plant(c)) {
     pick_crystal_plant(object);
     return;
@@ -283,17 +212,7 @@ void pick_crystal_plant(unit *object) {
   if (!player_can_interact_object(object->unit_class, message_not_allowed)) return;
   channel_play((uint32_t)row.use_sound, 1.0f);
   player_gain_survival_exp(objects_player() && (player_get_survival_flags(2) & 0x10) ? 31 : 25);
-  constexpr int32_t families[5] = {229, 234, 239, 244, 389};
-  constexpr int32_t shards[5][5] = {{230, 231, 232, 233, 360},
-                                    {235, 236, 237, 238, 361},
-                                    {240, 241, 242, 243, 362},
-                                    {245, 246, 247, 248, 363},
-                                    {390, 391, 392, 393, 394}};
-  const int32_t c = object->unit_class;
-  const int32_t column = c <= 115 ? c - 113 : (c == 129 ? 3 : 4);
-  int32_t shard = -1;
-  for (int32_t i = 0; i < 5; i++)
-    if (families[i] == object_ocd(object)->object_param) shard = shards[i][column];
+  const int32_t shard = crystal_shard_class(object_ocd(object)->object_param, object->unit_class);
   if (!KVT_ASSERT(shard != -1) || !KVT_ASSERT(object->level >= 1 && object->level <= 100)) return;
   const uint32_t item = item_create(object->world_id, shard, object->level, 0, -1);
   if (item != invalid_id) {

@@ -27,8 +27,33 @@
 namespace {
 
 constexpr float two_pi = 6.283185f;
-constexpr int32_t map_icon_boss_door = 0;
-constexpr int32_t map_icon_portal = 1;
+// The map icons: 9 x 9 palette indexes (0 transparent) and their palettes.
+// clang-format off
+constexpr uint8_t portal_icon[81] = {
+  0, 0, 1, 1, 1, 1, 1, 0, 0,
+  0, 1, 2, 2, 2, 2, 2, 1, 0,
+  1, 2, 2, 1, 1, 1, 2, 2, 1,
+  1, 2, 1, 0, 0, 0, 1, 2, 1,
+  1, 2, 1, 0, 0, 0, 1, 2, 1,
+  1, 2, 1, 0, 0, 0, 1, 2, 1,
+  1, 2, 2, 1, 1, 1, 2, 2, 1,
+  0, 1, 2, 2, 2, 2, 2, 1, 0,
+  0, 0, 1, 1, 1, 1, 1, 0, 0,
+};
+constexpr uint8_t boss_door_icon[81] = {
+  0, 0, 1, 1, 1, 1, 1, 0, 0,
+  0, 1, 2, 2, 2, 2, 2, 1, 0,
+  1, 2, 2, 2, 2, 2, 2, 2, 1,
+  1, 2, 2, 2, 2, 2, 2, 2, 1,
+  1, 2, 2, 2, 2, 2, 3, 2, 1,
+  1, 2, 2, 2, 2, 2, 2, 2, 1,
+  1, 2, 2, 2, 2, 2, 2, 2, 1,
+  1, 2, 2, 2, 2, 2, 2, 2, 1,
+  1, 1, 1, 1, 1, 1, 1, 1, 1,
+};
+// clang-format on
+constexpr uint32_t portal_palette[4] = {0, 0xFF000000u, 0xFFB040FFu, 0xFFFFFFFFu};
+constexpr uint32_t boss_door_palette[4] = {0, 0xFF000000u, 0xFFC02020u, 0xFFFFD000u};
 
 void sway_step(ocd *d, const unit *object) {
   d->sway_phase += d->sway_phase_step;
@@ -246,9 +271,9 @@ void object_process(unit *object) {
 }
 
 void object_put_icon_on_map(unit *object) {
-  const int32_t icon = object->unit_class == object_type_boss_door ? map_icon_boss_door : map_icon_portal;
+  const bool boss = object->unit_class == object_type_boss_door;
   if (permanent_map_icon(object->world_id, (int32_t)floorf(object->position.x), (int32_t)floorf(object->position.y),
-                         icon))
+                         boss ? boss_door_icon : portal_icon, boss ? boss_door_palette : portal_palette))
     object_ocd(object)->map_icon_placed = 1;
 }
 

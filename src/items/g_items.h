@@ -64,3 +64,5 @@ int32_t item_health_potion_class_for_ilevel(int32_t item_level);
 int32_t item_ore_class_for_depth(uint32_t world_id, int32_t row);
 // Uses an item at once (crystal shards).
 void item_operate(uint32_t item_id);
+// Cancels the current client's pending item-targeting cursor (identify, enchant, unbind).
+void item_cancel_cursor_use();

@@ -32,3 +32,4 @@ int32_t item_roll_quality() { return 0; }
 int32_t item_health_potion_class_for_ilevel(int32_t) { return -1; }
 int32_t item_ore_class_for_depth(uint32_t, int32_t) { return -1; }
 void item_operate(uint32_t) {}
+void item_cancel_cursor_use() {}

@@ -143,3 +143,30 @@ uint32_t player_id_get_client_id(uint32_t player_id);
 uint32_t player_get_building_list_head(uint32_t blueprint_item_id);
 // Takes a unit id out of the blueprint item's building list.
 void player_remove_building_unit_id(uint32_t blueprint_item_id, uint32_t unit_id);
+// Homestone travel of the current client's player: a teleport under way, a return point set and
+// free to stand on, and the port to it.
+bool player_is_porting();
+bool player_has_return_set();
+bool player_return_location_ok();
+void player_port_to_return(unit *player);
+// Moves the current client's player to a position of another world (0..2).
+void player_transfer_worlds(uint32_t world_id, const vector2d *position);
+// The current client's player's map status word (map dungeons).
+int32_t player_get_map_status();
+// Progress value of an achievement, setting it, and completing it.
+int32_t player_get_achievement_data(int32_t achievement);
+void player_set_achievement_data(int32_t achievement, int32_t value);
+void player_complete_achievement(unit *player, int32_t achievement);
+// Sets or clears story flags; true when a set flag was new.
+bool player_set_story_flag(uint32_t flag, bool on);
+// Whether the player may sleep now (a refusal shows its message), and the start of sleep.
+bool check_sleep_ok(unit *player);
+void start_sleep(unit *player);
+// The bed of a sleeping player: where its sleep bubbles rise (offset from the player), the facing
+// it sleeps with and the energy it gains a step.
+void player_set_sleep_bed(unit *player, const vector2d *offset, float facing, int32_t rate);
+// Picks the next crop of a rapid harvest.
+void player_attempt_rapid_harvest();
+// The colour knowledge of mushroom i (0..15): top bit set when its colour is known, colour in
+// the low 16 bits.
+int32_t player_get_mushroom_type_info(int32_t index);

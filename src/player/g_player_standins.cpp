@@ -60,3 +60,18 @@ float player_calc_speed(unit *) { return 0.0f; }
 uint32_t player_id_get_client_id(uint32_t) { return 0; }
 uint32_t player_get_building_list_head(uint32_t) { return invalid_id; }
 void player_remove_building_unit_id(uint32_t, uint32_t) {}
+bool player_is_porting() { return false; }
+bool player_has_return_set() { return false; }
+bool player_return_location_ok() { return false; }
+void player_port_to_return(unit *) {}
+void player_transfer_worlds(uint32_t, const vector2d *) {}
+int32_t player_get_map_status() { return 0; }
+int32_t player_get_achievement_data(int32_t) { return 0; }
+void player_set_achievement_data(int32_t, int32_t) {}
+void player_complete_achievement(unit *, int32_t) {}
+bool player_set_story_flag(uint32_t, bool) { return false; }
+bool check_sleep_ok(unit *) { return false; }
+void start_sleep(unit *) {}
+void player_set_sleep_bed(unit *, const vector2d *, float, int32_t) {}
+void player_attempt_rapid_harvest() {}
+int32_t player_get_mushroom_type_info(int32_t) { return 0; }

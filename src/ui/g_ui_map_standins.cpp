@@ -2,4 +2,4 @@
 #include "ui/g_ui_map.h"
 
 void ui_map_clear_texture(uint32_t) {}
-bool permanent_map_icon(uint32_t, int32_t, int32_t, int32_t) { return false; }
+bool permanent_map_icon(uint32_t, int32_t, int32_t, const uint8_t *, const uint32_t *) { return false; }
