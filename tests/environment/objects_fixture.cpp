@@ -7,6 +7,7 @@
 #include "environment/g_environment.h"
 #include "game/g_game.h"
 #include "units/g_client.h"
+#include "units/g_collision.h"
 
 object_world *objects_rec;
 object_definition_data objects_test::rows[num_object_types];
@@ -163,5 +164,45 @@ uint32_t __wrap__Z23player_id_get_client_idj(uint32_t) { return 0; }
 float __wrap__Z17player_calc_speedP4unit(unit *) { return 0.1f; }
 uint32_t __wrap__Z29player_get_building_list_headj(uint32_t) {
   return objects_rec ? objects_rec->building_head : invalid_id;
+}
+bool __wrap__Z26player_can_interact_objectii(int32_t cls, int32_t message) {
+  record("player_can_interact_object", cls, message);
+  return objects_rec && objects_rec->may_interact;
+}
+void __wrap__Z31dungeon_aabb_collide_with_unitsjPK3boxjjP16collision_resultb(uint32_t, const box *, uint32_t filter,
+                                                                             uint32_t, collision_result *cr, bool) {
+  *cr = collision_result{};
+  record("dungeon_aabb_collide_with_units", (int32_t)filter);
+  if (objects_rec && objects_rec->unit_in_the_way) cr->result = colresult_hit_unit;
+}
+int32_t __wrap__Z27player_get_achievement_datai(int32_t) { return objects_rec ? objects_rec->achievement_data : 0; }
+void __wrap__Z27player_set_achievement_dataii(int32_t id, int32_t value) {
+  record("player_set_achievement_data", id, value);
+  if (objects_rec) objects_rec->achievement_data = value;
+}
+void __wrap__Z27player_complete_achievementP4uniti(unit *, int32_t id) { record("player_complete_achievement", id); }
+void __wrap__Z18popup_add_key_hintiibiij(int32_t text, int32_t key, bool, int32_t, int32_t, uint32_t colour) {
+  record("popup_add_key_hint", text, key, (int32_t)colour);
+}
+void __wrap__Z21popup_concat_key_hintiibiij(int32_t text, int32_t key, bool, int32_t, int32_t, uint32_t colour) {
+  record("popup_concat_key_hint", text, key, (int32_t)colour);
+}
+void __wrap__Z22player_transfer_worldsjPK8vector2d(uint32_t world, const vector2d *p) {
+  record("player_transfer_worlds", (int32_t)world, 0, 0, *p);
+}
+uint32_t __wrap__Z19unit_buffdebuff_addP4unitiij(unit *, int32_t type, int32_t, uint32_t) {
+  record("unit_buffdebuff_add", type);
+  if (!objects_rec) return invalid_id;
+  objects_rec->buffs.push_back(type);
+  return (uint32_t)objects_rec->buffs.size() - 1;
+}
+uint32_t __wrap__Z25unit_find_buffdebuff_typeP4uniti(unit *, int32_t type) {
+  for (size_t i = 0; objects_rec && i < objects_rec->buffs.size(); i++)
+    if (objects_rec->buffs[i] == type) return (uint32_t)i;
+  return invalid_id;
+}
+void __wrap__Z22unit_remove_buffdebuffP4unitjb(unit *, uint32_t index, bool) {
+  record("unit_remove_buffdebuff", (int32_t)index);
+  if (objects_rec && index < objects_rec->buffs.size()) objects_rec->buffs[index] = -1;
 }
 }

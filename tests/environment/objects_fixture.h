@@ -25,6 +25,10 @@ struct object_world {
   int32_t crop_item = -1;            // the item class item_class_is_crop answers true for
   int32_t seed_item = -1;
   uint32_t building_head = invalid_id;  // player_get_building_list_head
+  bool may_interact = true;             // player_can_interact_object
+  bool unit_in_the_way = false;         // dungeon_aabb_collide_with_units finds a unit
+  int32_t achievement_data = 0;         // player_get_achievement_data / set
+  std::vector<int32_t> buffs;           // the player's buff types (add, find, remove)
 
   std::vector<object_call> of(const std::string &what) const;
 };

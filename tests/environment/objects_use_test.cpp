@@ -1,0 +1,168 @@
+// World objects: use by class, doors, shrines, the homestone aura, falls and the hover popup.
+#include <gtest/gtest.h>
+
+#include "../support/assert_log.h"
+#include "core/gdi_main.h"
+#include "environment/objects_local.h"
+#include "game/g_game.h"
+#include "objects_fixture.h"
+#include "ui/g_ui.h"
+#include "units/g_client.h"
+#include "world/g_dungeon.h"
+
+namespace {
+
+std::string popup_text(int32_t line) {
+  char out[1024];
+  safestring_to_char(&popup_lines[line].text, out);
+  return out;
+}
+
+TEST_F(objects_test, UseNeedsAnOperateOrCraftingRowAndAPlantOnAForbiddenMoundIsRefused) {
+  unit *plain = place(test_plain, 100.5f, 99.9999f);
+  EXPECT_FALSE(object_interact(plain));
+  EXPECT_TRUE(rec.of("channel_play").empty());
+
+  rows[test_crop].can_operate = 1;
+  rec.crop_item = 701;
+  unit *crop = place(test_crop, 102.5f, 99.9999f);
+  object_ocd(crop)->object_flags |= mound_152;
+  rec.may_interact = false;
+  EXPECT_FALSE(object_interact(crop));
+  object_pick_up(crop, true);
+  EXPECT_FALSE(crop->flags & unit_flag_delete);
+  const std::vector<object_call> asked = rec.of("player_can_interact_object");
+  ASSERT_EQ(asked.size(), 2u);
+  for (const object_call &c : asked) {
+    EXPECT_EQ(c.a, 152);
+    EXPECT_EQ(c.b, 3374);
+  }
+}
+
+TEST_F(objects_test, ADoorOpensAndClosesThroughItsCounterpartButNotOverAUnitInTheWay) {
+  fill(0, 0, 100, 512, 101, test_tile_dirt);
+  for (int32_t c : {78, 79}) {
+    rows[c].can_operate = 1;
+    rows[c].pixel_height = 24;  // three rows
+  }
+  rows[78].replace = 79;
+  rows[79].replace = 78;
+  unit *door = place(78, 100.5f, 99.9999f);
+  EXPECT_TRUE(tile(0, 100, 97).flags & dbits_collide);
+  EXPECT_TRUE(object_interact(door));
+  EXPECT_TRUE(door->flags & unit_flag_delete);
+  EXPECT_FALSE(tile(0, 100, 97).flags & dbits_collide);
+  unit *open = object_active_list;
+  ASSERT_EQ(open->unit_class, 79);
+
+  rec.calls.clear();
+  rec.unit_in_the_way = true;
+  object_interact(open);
+  EXPECT_FALSE(open->flags & unit_flag_delete);
+  EXPECT_TRUE(rec.of("channel_play").empty());  // not even a sound
+  rec.unit_in_the_way = false;
+  object_interact(open);
+  EXPECT_TRUE(open->flags & unit_flag_delete);
+  EXPECT_EQ(object_active_list->unit_class, 78);
+  EXPECT_TRUE(tile(0, 100, 99).flags & dbits_collide);
+  EXPECT_TRUE(tile(0, 100, 97).flags & dbits_collide);
+}
+
+TEST_F(objects_test, AShrineBlessesAndCountsToTenButAKindFourShrineOnlySaysSo) {
+  make_player(90.5f, 99.9999f);
+  rows[84].can_operate = 1;
+  unit *shrine = place(84, 100.5f, 99.9999f);
+  object_ocd(shrine)->object_param = 4;
+  object_interact(shrine);
+  EXPECT_TRUE(shrine->flags & unit_flag_delete);
+  ASSERT_EQ(rec.of("ui_message_add_id").size(), 1u);
+  EXPECT_EQ(rec.of("ui_message_add_id")[0].a, 128);
+  EXPECT_TRUE(rec.of("unit_buffdebuff_add").empty());
+  EXPECT_TRUE(rec.of("player_set_achievement_data").empty());
+
+  rec.achievement_data = 9;
+  for (int32_t i = 0; i < 2; i++) {
+    rec.calls.clear();
+    unit *next = place(84, 102.5f + (float)i, 99.9999f);
+    object_ocd(next)->object_param = 1;
+    object_interact(next);
+    ASSERT_EQ(rec.of("unit_buffdebuff_add").size(), 1u);
+    EXPECT_EQ(rec.of("unit_buffdebuff_add")[0].a, 46);
+    EXPECT_EQ(rec.of("ui_message_add_id")[0].a, 127);
+    EXPECT_EQ(rec.of("player_complete_achievement").size(), i == 0 ? 1u : 0u);
+  }
+  EXPECT_EQ(rec.achievement_data, 10);
+}
+
+TEST_F(objects_test, TheHomestoneAuraReachesThirtyTilesAcrossTheWrapButNotRowThreeHundredTwenty) {
+  unit *player = make_player(487.5f, 99.9999f);
+  unit *stone = place(object_type_homestone, 5.5f, 99.9999f);
+  EXPECT_EQ(placed_homestone_id, stone->id);
+  ASSERT_TRUE(object_ocd(stone)->object_flags & homestone_aura);
+  game_tick_count = 61;
+  object_process(stone);
+  EXPECT_TRUE(rec.buffs.empty());  // only every 60 steps
+  game_tick_count = 120;
+  object_process(stone);
+  ASSERT_EQ(rec.buffs.size(), 1u);
+  EXPECT_EQ(rec.buffs[0], 126);
+  player->position = vector2d{486.5f, 99.9999f};  // 31 tiles
+  object_process(stone);
+  EXPECT_EQ(rec.buffs[0], -1);
+  player->position = vector2d{5.5f, 320.0f};
+  stone->position.y = 320.0f;
+  object_process(stone);
+  EXPECT_EQ(rec.buffs.size(), 1u);
+}
+
+TEST_F(objects_test, AFallingChestSpillsItsLootWithoutLeavingAnOpenedChest) {
+  unit *chest = place(object_type_closed_chest, 100.5f, 99.9999f);
+  object_fall(chest, false);  // a soft fall leaves chests standing
+  EXPECT_FALSE(chest->flags & unit_flag_delete);
+  object_fall(chest, true);
+  EXPECT_TRUE(chest->flags & unit_flag_delete);
+  EXPECT_FALSE(object_ocd(chest)->object_flags & object_flag_in_world);
+  EXPECT_EQ(object_active_list, nullptr);
+  EXPECT_GE(rec.of("item_place_in_dungeon").size(), 2u);
+}
+
+TEST_F(objects_test, ThePopupShowsHintsInRedWithoutKeysOutOfRangeAndATimedObjectsSeconds) {
+  rows[test_giver].display_string = -1;
+  unit *giver = place(test_giver, 100.5f, 99.9999f);
+  object_set_popup(giver, false, false);
+  ASSERT_EQ(rec.of("popup_add_key_hint").size(), 2u);
+  for (const object_call &c : rec.of("popup_add_key_hint")) {
+    EXPECT_EQ((uint32_t)c.c, 0xFFFF0000u);
+    EXPECT_LE(c.b, 0);  // no key name
+  }
+  rec.calls.clear();
+  object_set_popup(giver, true, false);
+  ASSERT_EQ(rec.of("popup_concat_key_hint").size(), 1u);
+  EXPECT_EQ(rec.of("popup_concat_key_hint")[0].a, 121);
+  EXPECT_EQ((uint32_t)rec.of("popup_add_key_hint")[0].c, 0xFFFFFFFFu);
+
+  object_ocd(giver)->object_flags |= timed;
+  object_ocd(giver)->object_timer = 125;
+  start_assert_log();  // the tests have no string table
+  object_set_popup(giver, true, false);
+  take_assert_log();
+  ASSERT_EQ(num_popup_lines, 2);
+  EXPECT_EQ(popup_text(1), "2s");
+  EXPECT_EQ(popup_lines[1].colour, 0xFF00FF00u);
+
+  object_ocd(giver)->object_flags = object_flag_rot | object_flag_in_world;
+  object_ocd(giver)->object_timer = 75;
+  start_assert_log();
+  object_set_popup(giver, true, false);
+  take_assert_log();
+  EXPECT_EQ(popup_text(1), "1m 15s");
+  EXPECT_EQ(popup_lines[1].colour, 0xFF00FF00u);
+  object_ocd(giver)->object_timer = 59;
+  start_assert_log();
+  object_set_popup(giver, true, false);
+  take_assert_log();
+  EXPECT_EQ(popup_text(1), "59s");
+  EXPECT_EQ(popup_lines[1].colour, 0xFFFF0000u);
+}
+
+}  // namespace
