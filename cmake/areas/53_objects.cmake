@@ -38,6 +38,7 @@ target_link_options(objects_tests PRIVATE
   "LINKER:--wrap=_Z4dustjPK8vector2dijbi"
   "LINKER:--wrap=_Z18item_class_is_cropi"
   "LINKER:--wrap=_Z18item_class_is_seedi"
+  "LINKER:--wrap=_Z17item_class_is_orei"
   "LINKER:--wrap=_Z23player_id_get_client_idj"
   "LINKER:--wrap=_Z17player_calc_speedP4unit"
   "LINKER:--wrap=_Z29player_get_building_list_headj"

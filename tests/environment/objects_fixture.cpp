@@ -160,6 +160,7 @@ void __wrap__Z4dustjPK8vector2dijbi(uint32_t, const vector2d *p, int32_t count, 
 }
 bool __wrap__Z18item_class_is_cropi(int32_t c) { return objects_rec && c == objects_rec->crop_item; }
 bool __wrap__Z18item_class_is_seedi(int32_t c) { return objects_rec && c == objects_rec->seed_item; }
+bool __wrap__Z17item_class_is_orei(int32_t c) { return objects_rec && c == objects_rec->ore_item; }
 uint32_t __wrap__Z23player_id_get_client_idj(uint32_t) { return 0; }
 float __wrap__Z17player_calc_speedP4unit(unit *) { return 0.1f; }
 uint32_t __wrap__Z29player_get_building_list_headj(uint32_t) {

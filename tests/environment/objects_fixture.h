@@ -24,6 +24,7 @@ struct object_world {
   uint32_t survival_flags = 0;       // page 2 of the player's survival flags
   int32_t crop_item = -1;            // the item class item_class_is_crop answers true for
   int32_t seed_item = -1;
+  int32_t ore_item = -1;
   uint32_t building_head = invalid_id;  // player_get_building_list_head
   bool may_interact = true;             // player_can_interact_object
   bool unit_in_the_way = false;         // dungeon_aabb_collide_with_units finds a unit

@@ -166,3 +166,43 @@ TEST_F(objects_test, ThePopupShowsHintsInRedWithoutKeysOutOfRangeAndATimedObject
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(objects_test, AnOreAlwaysGivesOneAndAtMostASecondAfterItsTwoDraws) {
+  make_player(90.5f, 99.9999f);
+  rows[test_plain].can_pickup = 1;
+  rows[test_plain].pickup_item = 720;
+  rec.ore_item = 720;
+  int32_t seconds = 0;
+  for (int32_t i = 0; i < 40; i++) {
+    rec.calls.clear();
+    unit *ore = place(test_plain, 100.5f + (float)i, 99.9999f);
+    draws_since();
+    object_pick_up(ore, true);
+    const int32_t draws = draws_since();
+    const int32_t given = (int32_t)rec.of("player_add_inventory_item").size();
+    // The picked item, the first ore, and the second when the second draw allows it.
+    ASSERT_TRUE(given == 2 || given == 3);
+    EXPECT_EQ(draws, given == 2 ? 2 : 3);  // a third draw never gives a third ore
+    seconds += given == 3;
+    EXPECT_TRUE(ore->flags & unit_flag_delete);
+  }
+  EXPECT_GT(seconds, 0);
+  EXPECT_LT(seconds, 40);
+}
+
+TEST_F(objects_test, AFlyingPetSettlesBetweenOneAndTwoTilesAboveItsPlayersFeet) {
+  unit *player = make_player(100.5f, 99.9999f);
+  const uint32_t id = ambient_spawn(0, player->id, &player->position, test_flying_pet);
+  unit *pet = unit_from_id(id);
+  const vector2d low{97.0f, 99.9999f};
+  dungeon_warp_unit(pet, &low);
+  for (int32_t i = 0; i < 60; i++) ambient_fly_follow(pet, player);
+  const float above = player->position.y - pet->position.y;
+  EXPECT_GE(above, 1.0f);
+  EXPECT_LE(above, 2.0f);
+  EXPECT_NEAR(pet->position.x, 99.0f, 0.3f);
+}
+
+}  // namespace
