@@ -234,16 +234,20 @@ uint32_t ambient_spawn(uint32_t world_id, uint32_t owner_id, const vector2d *pos
   if (is_flying(pet)) pet->position.y -= 2.5f;
   pet->forces = vector2d{KVT_RAND() % 100 < 50 ? 1.0f : -1.0f, 0.0f};
   pet->facing.x = 0.0f;
-  ambient_init_common(pet);
+  if (!ambient_init_common(pet)) {
+    // Without a texture slot the pet is never listed: it goes at once rather than linger unfreed.
+    unit_free(pet);
+    return invalid_id;
+  }
   pet->data_version = 1;
   return pet->id;
 }
 
-void ambient_init_common(unit *pet) {
+bool ambient_init_common(unit *pet) {
   ambient_custom_data *cd = ambient_cd(pet);
-  if (!cd) return;
+  if (!cd) return false;
   const int32_t slot = slot_of(invalid_id);
-  if (!KVT_ASSERT_TEXT(slot >= 0, "texture_slot < ambient_texture_slots")) return;
+  if (!KVT_ASSERT_TEXT(slot >= 0, "texture_slot < ambient_texture_slots")) return false;
   pet_texture_slot[slot] = pet->id;
   update_ambient_texture(slot, pet->unit_class);
   pet->collision_shape = unit_collision_shape_rectangle;
@@ -267,6 +271,7 @@ void ambient_init_common(unit *pet) {
   const uint32_t c = game_globals.client && game_globals.client->client_id < 4 ? game_globals.client->client_id : 0;
   pet->type_next = ambient_pet_list[c];
   ambient_pet_list[c] = pet;
+  return true;
 }
 
 void ambient_delete(uint32_t pet_id) {
@@ -454,7 +459,7 @@ bool ambient_load(const uint8_t *buffer, int32_t size, unit *pet) {
   if (!KVT_ASSERT(size >= ambient_record_size)) return false;
   if (!KVT_ASSERT(pet->unit_class >= 0 && pet->unit_class < num_ambient_types)) return false;
   if (!KVT_ASSERT(ambient_definitions && pet->unit_class < num_ambient_definitions)) return false;
-  ambient_init_common(pet);
+  if (!ambient_init_common(pet)) return false;
   memcpy(pet->custom_data, buffer, ambient_record_size);
   return true;
 }

@@ -42,8 +42,9 @@ ambient_custom_data *ambient_cd(unit *pet);
 
 // A new pet of type for the owner's client (its earlier pet flagged); its id or invalid_id.
 uint32_t ambient_spawn(uint32_t world_id, uint32_t owner_id, const vector2d *position, int32_t type);
-// Slot, sheet, collision box, animation, tile and client list of a new or loaded pet.
-void ambient_init_common(unit *pet);
+// Slot, sheet, collision box, animation, tile and client list of a new or loaded pet; false
+// (asserted, nothing set up) when every texture slot is taken.
+bool ambient_init_common(unit *pet);
 // Loads a type's sheet into a slot unless it already holds it.
 void update_ambient_texture(int32_t slot, int32_t type);
 // "units\pets\<sprite_filename>.rz6" of a type into out (size bytes).

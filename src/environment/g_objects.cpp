@@ -374,6 +374,7 @@ bool spawn_object_type_replacement(unit *object, int32_t object_class) {
   unit *next = object_new(object_class, object->world_id);
   if (!next) return false;
   next->position = object->position;
+  object_place_in_world(next);
   ocd *n = object_ocd(next);
   next->forces = object->forces;
   n->width_variation = d->width_variation;
@@ -382,7 +383,6 @@ bool spawn_object_type_replacement(unit *object, int32_t object_class) {
   n->object_flags |= d->object_flags & object_replacement_carried;
   n->depth_offset = d->depth_offset;
   next->level = object->level;
-  object_place_in_world(next);
   object_delete(object);
   return true;
 }

@@ -54,14 +54,15 @@ void finish_chest(unit *object, const object_definition_data &row, bool replace)
   object_delete(object);
 }
 
-void give_interact_item(unit *object, const object_definition_data &row, int32_t rank, bool *seed) {
+bool give_interact_item(unit *object, const object_definition_data &row, int32_t rank, bool *seed) {
   const uint32_t item = item_new(object->world_id, row.interact_item, 3, rank, 1, false);
-  if (!KVT_ASSERT(item != invalid_id)) return;
+  if (!KVT_ASSERT(item != invalid_id)) return false;
   player_add_inventory_item(item, false, false);
   *seed = item_class_is_seed(row.interact_item);
   if (*seed) player_gain_survival_exp(objects_player() && (player_get_survival_flags(2) & 0x10) ? 56 : 50);
   object_try_extra(object->world_id, object->unit_class);
   channel_play((uint32_t)item_get_inv_sound(item), 0.75f);
+  return true;
 }
 
 }  // namespace
@@ -78,7 +79,7 @@ void operate_object(unit *object) {
   player_end_sleep();
   bool restore = false;
   const uint32_t before = object_ocd(object)->object_flags;
-  give_interact_item(object, row, rank, &restore);
+  if (!give_interact_item(object, row, rank, &restore)) return;
   if (row.replace != -1) restore = !spawn_object_replacement(object);
   object_delete(object);
   if (restore) objects_mound_restore(object, before, false);

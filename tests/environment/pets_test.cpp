@@ -68,13 +68,16 @@ TEST_F(objects_test, ASecondPetFlagsTheFirstAndFreeingUnlinksEachPetWhereItStand
   ASSERT_EQ(pb->type_next, pa);
   EXPECT_EQ(pet_texture_slot[2], c);
 
-  unit *spare = unit_new(unit_type_ambient, 5, 0);  // a fifth pet would find no slot
-  spare->position = player->position;
-  pet_texture_slot[3] = 999;
-  const std::string log = logged_asserts([&] { ambient_init_common(spare); });
+  pet_texture_slot[3] = 999;  // a fifth pet finds no slot: it is not made at all
+  const int32_t units = num_units;
+  uint32_t spare = 0;
+  const std::string log = logged_asserts([&] { spare = ambient_spawn(0, player->id, &player->position, 5); });
   EXPECT_NE(log.find("texture_slot < ambient_texture_slots"), std::string::npos);
+  EXPECT_EQ(spare, invalid_id);
+  EXPECT_EQ(num_units, units);
+  EXPECT_EQ(ambient_pet_list[0], pc);
   pet_texture_slot[3] = invalid_id;
-  unit_free(spare);
+  pc->flags &= ~unit_flag_delete;
 
   ambient_do_delete(0, pa);  // the tail: the head's successor stays
   EXPECT_EQ(ambient_pet_list[0], pc);
