@@ -164,6 +164,12 @@ bool object_deactivate(unit *object);
 // The map icon of a portal or boss door; check_map_drawing re-puts placed ones.
 void object_put_icon_on_map(unit *object);
 void check_map_drawing(unit *object);
+// Whether an object counts for the player's search of a class nearby (class 36 counts for 5).
+bool object_is_nearby(const unit *object, int32_t looking_for_class);
+// Removes the platform flag under a platform object.
+void platform_remove(unit *object);
+// Creates and places a surface plant of class 6 + value % 3 in world 0.
+void spawn_surface_object_kind(uint32_t value, const vector2d *position);
 // The noon growth test: replaces a grown object; true for a planted one-step crop.
 bool object_test_blossom(unit *object);
 // The ground under an object went away (any_class: every class that can fall falls).

@@ -115,7 +115,7 @@ void general_pick_up(unit *object, unit *player) {
       dungeon_remove_door_collision(object->world_id, (int32_t)floorf(object->position.x) & (irlg_width - 1),
                                     (int32_t)floorf(object->position.y), row.pixel_height / 8);
   } else {
-    if (object->unit_class == object_type_platform) object_remove_from_world(object);
+    if (object->unit_class == object_type_platform) platform_remove(object);
     if (row.replace != -1) restore = !spawn_object_replacement(object);
   }
   const uint32_t flags = d->object_flags;
@@ -199,7 +199,7 @@ void object_pick_up(unit *object, bool shift) {
     return;
   } else if (c == object_type_big_platform) {
     channel_play(3, 0.75f);
-    if (object_ocd(object)->object_flags & object_flag_in_world) object_remove_from_world(object);
+    platform_remove(object);
     object_delete(object);
     return;
   }

@@ -27,33 +27,34 @@
 namespace {
 
 constexpr float two_pi = 6.283185f;
-// The map icons: 9 x 9 palette indexes (0 transparent) and their palettes.
+// The map icons: 9 x 9 palette indexes (0 transparent), row by row, and their palettes (entry k
+// is the colour of index k).
 // clang-format off
-constexpr uint8_t portal_icon[81] = {
-  0, 0, 1, 1, 1, 1, 1, 0, 0,
-  0, 1, 2, 2, 2, 2, 2, 1, 0,
-  1, 2, 2, 1, 1, 1, 2, 2, 1,
-  1, 2, 1, 0, 0, 0, 1, 2, 1,
-  1, 2, 1, 0, 0, 0, 1, 2, 1,
-  1, 2, 1, 0, 0, 0, 1, 2, 1,
-  1, 2, 2, 1, 1, 1, 2, 2, 1,
-  0, 1, 2, 2, 2, 2, 2, 1, 0,
-  0, 0, 1, 1, 1, 1, 1, 0, 0,
-};
 constexpr uint8_t boss_door_icon[81] = {
-  0, 0, 1, 1, 1, 1, 1, 0, 0,
-  0, 1, 2, 2, 2, 2, 2, 1, 0,
+  1, 1, 1, 1, 1, 1, 1, 1, 1,
   1, 2, 2, 2, 2, 2, 2, 2, 1,
-  1, 2, 2, 2, 2, 2, 2, 2, 1,
-  1, 2, 2, 2, 2, 2, 3, 2, 1,
-  1, 2, 2, 2, 2, 2, 2, 2, 1,
-  1, 2, 2, 2, 2, 2, 2, 2, 1,
+  1, 2, 2, 3, 3, 3, 2, 2, 1,
+  1, 2, 2, 3, 3, 3, 2, 2, 1,
+  1, 2, 2, 3, 3, 3, 2, 2, 1,
+  1, 2, 2, 3, 3, 3, 2, 2, 1,
+  1, 2, 2, 3, 3, 3, 2, 2, 1,
   1, 2, 2, 2, 2, 2, 2, 2, 1,
   1, 1, 1, 1, 1, 1, 1, 1, 1,
 };
+constexpr uint8_t portal_icon[81] = {
+  1, 1, 0, 1, 1, 1, 0, 1, 1,
+  1, 1, 1, 2, 2, 2, 1, 1, 1,
+  0, 1, 2, 2, 2, 2, 2, 1, 0,
+  1, 2, 2, 2, 1, 2, 2, 2, 1,
+  1, 2, 2, 1, 2, 1, 2, 2, 1,
+  1, 2, 2, 2, 1, 2, 2, 2, 1,
+  0, 1, 2, 2, 2, 2, 2, 1, 0,
+  1, 1, 1, 2, 2, 2, 1, 1, 1,
+  1, 1, 0, 1, 1, 1, 0, 1, 1,
+};
 // clang-format on
-constexpr uint32_t portal_palette[4] = {0, 0xFF000000u, 0xFFB040FFu, 0xFFFFFFFFu};
-constexpr uint32_t boss_door_palette[4] = {0, 0xFF000000u, 0xFFC02020u, 0xFFFFD000u};
+constexpr uint32_t boss_door_palette[5] = {0, 0xFF383838u, 0xFF000000u, 0xFFCC0000u, 0xFFFFFFFFu};
+constexpr uint32_t portal_palette[5] = {0, 0xFFA843EFu, 0xFF350651u, 0, 0};
 
 void sway_step(ocd *d, const unit *object) {
   d->sway_phase += d->sway_phase_step;
@@ -233,9 +234,33 @@ void objects_process() {
   unit *u = object_active_list;
   for (int32_t steps = 0; u && KVT_ASSERT(steps < max_units); steps++) {
     unit *next = u->type_next;
-    object_process(u);
+    if (!KVT_ASSERT(u->flags & unit_flag_active_list)) return;
+    const bool in_view = (u->flags & unit_flag_in_view) != 0;
+    if (in_view || !object_deactivate(u)) object_process(u);
+    u->flags &= ~unit_flag_in_view;
     u = next;
   }
+  int32_t steps = 0;
+  for (unit *r = object_inactive_list; r && KVT_ASSERT(steps < max_units); r = r->type_next, steps++)
+    object_ocd(r)->object_flags &= ~seen;
+}
+
+bool object_is_nearby(const unit *object, int32_t looking_for_class) {
+  if (!KVT_ASSERT(object_definitions && looking_for_class >= 0 && looking_for_class < num_object_definitions))
+    return false;
+  if (!object || (object->flags & unit_flag_delete)) return false;
+  return object->unit_class == looking_for_class || (looking_for_class == 5 && object->unit_class == 36);
+}
+
+void platform_remove(unit *object) {
+  if (!KVT_ASSERT(object_is_valid(object))) return;
+  dungeon_location *t = dungeon_tile(object->world_id, (int32_t)floorf(object->position.x) & (irlg_width - 1),
+                                     (int32_t)floorf(object->position.y));
+  if (t) t->flags &= ~dbits_platform;
+}
+
+void spawn_surface_object_kind(uint32_t value, const vector2d *position) {
+  object_create(0, position, 6 + (int32_t)(value % 3), 0);
 }
 
 bool object_deactivate(unit *object) {

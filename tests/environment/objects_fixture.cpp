@@ -206,4 +206,10 @@ void __wrap__Z22unit_remove_buffdebuffP4unitjb(unit *, uint32_t index, bool) {
   record("unit_remove_buffdebuff", (int32_t)index);
   if (objects_rec && index < objects_rec->buffs.size()) objects_rec->buffs[index] = -1;
 }
+bool __wrap__Z18permanent_map_iconjiiPKhPKj(uint32_t world, int32_t x, int32_t y, const uint8_t *grid,
+                                            const uint32_t *palette) {
+  record("permanent_map_icon", (int32_t)world, x, y);
+  if (objects_rec) objects_rec->icon_palette = palette[1], objects_rec->icon_corner = grid[2];
+  return objects_rec && objects_rec->icon_taken;
+}
 }

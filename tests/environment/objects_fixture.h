@@ -30,6 +30,9 @@ struct object_world {
   bool unit_in_the_way = false;         // dungeon_aabb_collide_with_units finds a unit
   int32_t achievement_data = 0;         // player_get_achievement_data / set
   std::vector<int32_t> buffs;           // the player's buff types (add, find, remove)
+  bool icon_taken = false;              // permanent_map_icon
+  uint32_t icon_palette = 0;            // its palette's colour 1 and the grid's third cell
+  int32_t icon_corner = -1;
 
   std::vector<object_call> of(const std::string &what) const;
 };

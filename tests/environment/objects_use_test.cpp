@@ -206,3 +206,60 @@ TEST_F(objects_test, AFlyingPetSettlesBetweenOneAndTwoTilesAboveItsPlayersFeet) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(objects_test, OutOfViewObjectsRestWhenTheirClassMayAndThePortalIconIsPlacedOnceSeen) {
+  rows[test_plain].can_deactivate = 1;
+  unit *resting = place(test_plain, 100.5f, 99.9999f);
+  unit *portal = place(object_type_secret_portal, 102.5f, 99.9999f);
+  unit *seen_one = place(test_plain, 104.5f, 99.9999f);
+  seen_one->flags |= unit_flag_in_view;
+  objects_process();
+  EXPECT_FALSE(resting->flags & unit_flag_active_list);
+  EXPECT_EQ(object_inactive_list, resting);
+  EXPECT_TRUE(portal->flags & unit_flag_active_list);  // its class may not rest
+  EXPECT_TRUE(seen_one->flags & unit_flag_active_list);
+  EXPECT_FALSE(seen_one->flags & unit_flag_in_view);
+  EXPECT_EQ(num_active_objects, 2);
+  EXPECT_EQ(num_inactive_objects, 1);
+
+  objects_process();
+  EXPECT_TRUE(rec.of("permanent_map_icon").empty());  // not seen yet
+  object_ocd(portal)->object_flags |= seen;
+  objects_process();
+  ASSERT_EQ(rec.of("permanent_map_icon").size(), 1u);  // refused: tried again when seen again
+  EXPECT_EQ(rec.icon_palette, 0xFFA843EFu);
+  EXPECT_EQ(rec.icon_corner, 0);
+  EXPECT_EQ(object_ocd(portal)->map_icon_placed, 0);
+  rec.icon_taken = true;
+  object_ocd(portal)->object_flags |= seen;
+  objects_process();
+  EXPECT_EQ(object_ocd(portal)->map_icon_placed, 1);
+  object_ocd(portal)->object_flags |= seen;
+  objects_process();
+  EXPECT_EQ(rec.of("permanent_map_icon").size(), 2u);
+}
+
+TEST_F(objects_test, ATreeTurnedIntoAStumpClearsItsTallFlagWhenFreedAndABadPositionMakesNoObject) {
+  unit *tree = place(14, 100.5f, 99.9999f);
+  EXPECT_TRUE(tile(0, 100, 87).flags & dbits_tall_obj);
+  tree->unit_class = 16;
+  object_delete(tree);
+  object_delete(tree);  // a second delete changes nothing
+  destroy_objects();
+  EXPECT_FALSE(tile(0, 100, 87).flags & dbits_tall_obj);
+  EXPECT_EQ(num_objects, 0);
+  destroy_objects();
+
+  const vector2d outside{512.0f, 99.9999f};
+  uint32_t id = 0;
+  const std::string log = logged_asserts([&] { id = object_create(0, &outside, test_plain, 0); });
+  EXPECT_EQ(id, invalid_id);
+  EXPECT_NE(log.find("object->position.x < (float)irlg_width"), std::string::npos);
+  destroy_objects();
+  EXPECT_EQ(num_objects, 0);
+  EXPECT_EQ(object_active_list, nullptr);
+}
+
+}  // namespace
