@@ -53,4 +53,5 @@ target_link_options(objects_tests PRIVATE
   "LINKER:--wrap=_Z19unit_buffdebuff_addP4unitiij"
   "LINKER:--wrap=_Z25unit_find_buffdebuff_typeP4uniti"
   "LINKER:--wrap=_Z22unit_remove_buffdebuffP4unitjb"
-  "LINKER:--wrap=_Z18permanent_map_iconjiiPKhPKj")
+  "LINKER:--wrap=_Z18permanent_map_iconjiiPKhPKj"
+  "LINKER:--wrap=_Z20ui_selected_in_rangeb")

@@ -81,8 +81,11 @@ uint32_t outline_colour(unit *object) {
   if (flags & client_flag_selected) {
     const int32_t c = object->unit_class;
     if (c == 79 || c == 81 || c == 83) {
-      if (objects_placing_id() == object->id) return 0xFFFF0000u;
-      if (!door_can_close(object)) return 0xFFFF0000u;
+      if (objects_placing_id() == object->id) {
+        if (!place_selection.ok[objects_client_index()]) return 0xFFFF0000u;
+      } else if (!door_can_close(object)) {
+        return 0xFFFF0000u;
+      }
     }
     return ui_selected_in_range(player_is_chopping()) ? 0xFFFFFF00u : 0xFFFF0000u;
   }

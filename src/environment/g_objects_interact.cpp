@@ -217,7 +217,7 @@ hint_lines operate_hints(unit *object, bool in_range) {
     return in_range ? two({118, K, true, 3733, 1}, pick, true) : two({119, 0, false, 119, -1}, out_pick, false);
   if (in_class_list(c, {74, 76, 78, 106}))
     return one(in_range ? hint{123, K, true, 3741, 1} : hint{119, -1, true, 119, -1});
-  if (c == 79) return one(door_hint(door_can_close(object), in_range, -1));
+  if (c == 79) return one(door_hint(door_can_close(object), in_range, in_range ? K : -1));
   if (in_class_list(c, {80, 82, 127}))
     return in_range ? two({123, K, true, 3741, 1}, pick, true)
                     : two({119, 0, false, 119, -1}, {115, -1, true, -1, -1}, false);

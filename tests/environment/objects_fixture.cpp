@@ -212,4 +212,5 @@ bool __wrap__Z18permanent_map_iconjiiPKhPKj(uint32_t world, int32_t x, int32_t y
   if (objects_rec) objects_rec->icon_palette = palette[1], objects_rec->icon_corner = grid[2];
   return objects_rec && objects_rec->icon_taken;
 }
+bool __wrap__Z20ui_selected_in_rangeb(bool) { return true; }
 }

@@ -66,6 +66,17 @@ TEST_F(objects_test, ADoorOpensAndClosesThroughItsCounterpartButNotOverAUnitInTh
   EXPECT_EQ(object_active_list->unit_class, 78);
   EXPECT_TRUE(tile(0, 100, 99).flags & dbits_collide);
   EXPECT_TRUE(tile(0, 100, 97).flags & dbits_collide);
+
+  // A selected open door shows yellow in reach, red when it could not close.
+  unit *shown = place(79, 110.5f, 99.9999f);
+  shown->client_flags[0] = client_flag_selected;
+  for (bool blocked : {false, true}) {
+    rec.unit_in_the_way = blocked;
+    objects_reset_vertices();
+    object_draw(shown);
+    ASSERT_EQ(object_vertex_count, 20);
+    EXPECT_EQ(object_vertices[0].colour, blocked ? 0xFFFF0000u : 0xFFFFFF00u);
+  }
 }
 
 TEST_F(objects_test, AShrineBlessesAndCountsToTenButAKindFourShrineOnlySaysSo) {
