@@ -12,6 +12,12 @@
 
 namespace {
 
+int32_t count_calls_of(const object_world &rec, const char *what, int32_t a) {
+  int32_t n = 0;
+  for (const object_call &c : rec.of(what)) n += c.a == a;
+  return n;
+}
+
 std::string popup_text(int32_t line) {
   char out[1024];
   safestring_to_char(&popup_lines[line].text, out);
@@ -271,6 +277,69 @@ TEST_F(objects_test, ATreeTurnedIntoAStumpClearsItsTallFlagWhenFreedAndABadPosit
   destroy_objects();
   EXPECT_EQ(num_objects, 0);
   EXPECT_EQ(object_active_list, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(objects_test, TheSeasonEndsItsObjectsExceptInTheBadlandsAndTheHardyOnesInWinter) {
+  rows[test_plain].season_flags = 0x1;  // lives in spring only
+  rows[test_plain].season_item = 730;
+  rows[26].season_flags = 0x1;
+  rows[26].replace = test_crop;
+  unit *flower = place(test_plain, 100.5f, 99.9999f);
+  object_change_season(flower, 0);
+  EXPECT_FALSE(flower->flags & unit_flag_delete);
+  object_ocd(flower)->object_flags |= mound_153;
+  object_change_season(flower, 1);
+  EXPECT_TRUE(flower->flags & unit_flag_delete);
+  EXPECT_EQ(count_calls_of(rec, "item_new", 730), 1);
+  EXPECT_EQ(object_active_list->unit_class, 153);
+
+  unit *badlands = object_new(test_plain, 2);
+  badlands->position = vector2d{100.5f, 50.0f};
+  object_change_season(badlands, 2);
+  EXPECT_FALSE(badlands->flags & unit_flag_delete);
+
+  unit *hardy = place(26, 104.5f, 99.9999f);
+  object_ocd(hardy)->object_flags &= ~regrows;
+  object_change_season(hardy, 3);  // spared in winter, but turned into its next stage
+  EXPECT_TRUE(hardy->flags & unit_flag_delete);
+  EXPECT_EQ(object_active_list->unit_class, test_crop);
+  EXPECT_EQ(count_calls_of(rec, "item_new", 730), 1);
+}
+
+TEST_F(objects_test, TheGrowthTestReplacesGrownObjectsAndTellsAPlantedOneStepCrop) {
+  rows[12].replace = 13;
+  rows[12].growth_rate = 1;
+  unit *young = place(12, 100.5f, 99.9999f);
+  EXPECT_FALSE(object_test_blossom(young));  // not grown yet
+  EXPECT_FALSE(young->flags & unit_flag_delete);
+  object_ocd(young)->object_flags |= grown | planted;
+  EXPECT_TRUE(object_test_blossom(young));
+  EXPECT_TRUE(young->flags & unit_flag_delete);
+  EXPECT_EQ(object_active_list->unit_class, 13);
+
+  unit *sapling = place(9, 102.5f, 99.9999f);
+  object_ocd(sapling)->object_flags |= grown;
+  draws_since();
+  EXPECT_FALSE(object_test_blossom(sapling));
+  EXPECT_EQ(draws_since(), 1 + 3);  // the kind, then the new object
+  EXPECT_TRUE(object_active_list->unit_class == 10 || object_active_list->unit_class == 18);
+}
+
+TEST_F(objects_test, FertilisingADirtMoundReplacesItByAFertileMoundFacingTheSameWay) {
+  unit *mound = place(object_type_dirt_mound, 100.5f, 99.9999f);
+  mound->forces.x = -1.0f;
+  object_fertilize_mound(mound->id, 0);
+  EXPECT_TRUE(mound->flags & unit_flag_delete);
+  EXPECT_EQ(object_active_list->unit_class, object_type_fertile_mound);
+  EXPECT_EQ(object_active_list->forces.x, -1.0f);
+  unit *other = place(test_plain, 102.5f, 99.9999f);
+  const std::string log = logged_asserts([&] { object_fertilize_mound(other->id, 0); });
+  EXPECT_FALSE(log.empty());
+  EXPECT_FALSE(other->flags & unit_flag_delete);
 }
 
 }  // namespace
