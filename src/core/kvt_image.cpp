@@ -12,6 +12,7 @@
 #include "core/ec_tables.h"
 #include "core/gdi_main.h"
 #include "core/s_cmd.h"
+#include "environment/g_ambient.h"
 #include "environment/g_environment.h"
 #include "environment/g_objects.h"
 #include "gfx/vro_engine.h"
@@ -53,8 +54,9 @@ void KVT_image_init() {
   g_account_image_init();          // app mode 13 (stand-in)
   g_main_menu_image_init();        // app mode 2 (stand-in)
   dungeon_create_image_init();     // portals and row models unset, view columns drawn in place
-  objects_image_init();            // no placed homestone (stand-in)
   npcs_image_init();               // no NPC sheet (stand-in)
+  objects_image_init();            // no placed homestone, the object animation table
+  ambient_image_init();            // no pets, free pet texture slots
   g_rlg_image_init();              // level generator: no secret portal rooms, no last layout
 }
 

@@ -119,3 +119,21 @@ int32_t item_class_get_blueprint_type(int32_t item_class);
 int32_t item_get_object_class(uint32_t item_id);
 // Uses up one of the hotbar item in hand (the placed object, block or blueprint).
 void player_use_hotbar_selected();
+// ---- Services the world objects use ---------------------------------------------------------------
+// Kinds of an item class.
+bool item_class_is_seed(int32_t item_class);
+bool item_class_is_crop(int32_t item_class);
+bool item_class_is_ore(int32_t item_class);
+bool item_class_is_any_mushroom(int32_t item_class);
+// The inventory sound of an item (-1 none).
+int32_t item_get_inv_sound(uint32_t item_id);
+// An item class of a treasure table for a world; -1 when the table gives none.
+int32_t treasure_pick(uint32_t world_id, int32_t table);
+// A quality roll 0..4 (draws from the random source).
+int32_t item_roll_quality();
+// The health potion class of an item level.
+int32_t item_health_potion_class_for_ilevel(int32_t item_level);
+// The crystal family of the ore at a row of a world.
+int32_t item_ore_class_for_depth(uint32_t world_id, int32_t row);
+// Uses an item at once (crystal shards).
+void item_operate(uint32_t item_id);

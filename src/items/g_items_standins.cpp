@@ -29,3 +29,13 @@ int32_t item_class_get_blueprint_type(int32_t) { return -1; }
 int32_t item_get_object_class(uint32_t) { return -1; }
 void player_use_hotbar_selected() {}
 uint32_t item_new(uint32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return invalid_id; }
+bool item_class_is_seed(int32_t) { return false; }
+bool item_class_is_crop(int32_t) { return false; }
+bool item_class_is_ore(int32_t) { return false; }
+bool item_class_is_any_mushroom(int32_t) { return false; }
+int32_t item_get_inv_sound(uint32_t) { return -1; }
+int32_t treasure_pick(uint32_t, int32_t) { return -1; }
+int32_t item_roll_quality() { return 0; }
+int32_t item_health_potion_class_for_ilevel(int32_t) { return -1; }
+int32_t item_ore_class_for_depth(uint32_t, int32_t) { return -1; }
+void item_operate(uint32_t) {}

@@ -358,3 +358,50 @@ bool player_get_invasion(int32_t *chance, int32_t *hour, int32_t *happening);
 void player_set_invasion(int32_t chance, int32_t hour, int32_t happening);
 // The state 0..4 of a quest of a player; 0 without a player record.
 int32_t player_get_quest_state(unit *player, uint32_t quest_id);
+// ---- Services the world objects and pets use ------------------------------------------------------
+// Wakes the current client's player when it sleeps.
+void player_end_sleep();
+// Clears the homestone id of every player.
+void player_all_clear_homestone_id();
+// The player's homestone id (invalid_id none), and setting it.
+uint32_t player_get_homestone_id(const unit *player);
+void player_set_homestone_id(unit *player, uint32_t homestone_id);
+// Whether the current client's player may use an object class; a refusal shows message (-1 none).
+bool player_can_interact_object(int32_t object_class, int32_t message);
+// Whether the current client's player's action is chopping (selection reach of an axe).
+bool player_is_chopping();
+// The player's walking speed in tiles per step.
+float player_calc_speed(unit *player);
+// The client index 0..3 of a player id; 4 (reported) when the id names no player.
+uint32_t player_id_get_client_id(uint32_t player_id);
+// The chain head of the objects a taken-down building of the blueprint item keeps; invalid_id none.
+uint32_t player_get_building_list_head(uint32_t blueprint_item_id);
+// Takes a unit id out of the blueprint item's building list.
+void player_remove_building_unit_id(uint32_t blueprint_item_id, uint32_t unit_id);
+// Homestone travel of the current client's player: a teleport under way, a return point set and
+// free to stand on, and the port to it.
+bool player_is_porting();
+bool player_has_return_set();
+bool player_return_location_ok();
+void player_port_to_return(unit *player);
+// Moves the current client's player to a position of another world (0..2).
+void player_transfer_worlds(uint32_t world_id, const vector2d *position);
+// The current client's player's map status word (map dungeons).
+int32_t player_get_map_status();
+// Progress value of an achievement, setting it, and completing it.
+int32_t player_get_achievement_data(int32_t achievement);
+void player_set_achievement_data(int32_t achievement, int32_t value);
+void player_complete_achievement(unit *player, int32_t achievement);
+// Sets or clears story flags; true when a set flag was new.
+bool player_set_story_flag(uint32_t flag, bool on);
+// Whether the player may sleep now (a refusal shows its message), and the start of sleep.
+bool check_sleep_ok(unit *player);
+void start_sleep(unit *player);
+// The bed of a sleeping player: where its sleep bubbles rise (offset from the player), the facing
+// it sleeps with and the energy it gains a step.
+void player_set_sleep_bed(unit *player, const vector2d *offset, float facing, int32_t rate);
+// Picks the next crop of a rapid harvest.
+void player_attempt_rapid_harvest();
+// The colour knowledge of mushroom i (0..15): top bit set when its colour is known, colour in
+// the low 16 bits.
+int32_t player_get_mushroom_type_info(int32_t index);

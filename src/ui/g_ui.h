@@ -1,6 +1,9 @@
 // In-game interface: the interface scale and the interface graphics the engine core loads.
 #pragma once
+#include "core/ec_strings.h"
 #include "core/ec_types.h"
+
+struct unit;
 
 extern float ui_scale;     // interface scale relative to a 1920 x 1080 drawing
 extern float ui_scale_x3;  // three times ui_scale
@@ -66,3 +69,49 @@ struct safestring;
 void ui_message_add_str(const safestring *text, uint32_t colour, float size);
 // The crops-ready line (string 1958, 0xFF51F293, size 3, 240 steps) of the current client.
 void ui_message_add_crops_ready();
+
+// ---- Services the world objects use ---------------------------------------------------------------
+// Clears the current client's selection.
+void ui_clear_selected();
+// Closes the current client's banker panel.
+void ui_banker_close();
+// Whether the current client's selection is within reach of its action (chopping: the axe's).
+bool ui_selected_in_range(bool chopping);
+// The interface's panels the world objects open and close for the current client.
+bool ui_altar_shown();
+void ui_altar_activate(uint32_t client_id);
+void ui_altar_close();
+void ui_banker_activate();
+void ui_refrigerator_activate();
+void ui_refrigerator_close();
+bool ui_inventory_open();
+void ui_toggle_inventory();
+bool ui_crafting_shown();
+void ui_crafting_toggle();
+// Stores the crafting panel's category (-1 all, 1..4) for the current client.
+void ui_crafting_set_category(int32_t category);
+void crafting_refresh_recipe_buttons(uint32_t client_id);
+// The current client's cursor type (2: an item-targeting cursor is pending).
+int32_t ui_get_cursor_type();
+void ui_set_cursor_type(int32_t cursor_type);
+// Makes the recipes of a reveal group known to the player (quiet: no announcement).
+void ui_unlock_recipes(unit *player, int32_t reveal_group, bool quiet);
+// The story log of a client: its page, and filling that page's lines.
+void story_log_set_page(uint32_t client_id, int32_t page);
+void story_log_fill_page(uint32_t client_id);
+
+// The popup being built: its lines (text and colour) and count; ui_set_popup shows it.
+constexpr int max_popup_lines = 16;
+struct popup_line_data {
+  safestring text;
+  uint32_t colour;
+};
+extern popup_line_data popup_lines[max_popup_lines];
+extern int32_t num_popup_lines;
+// Adds a key-hint line (key text id, key code or -1, apostrophe, controller text id, button or
+// -1, colour), and the continuation form of one.
+void popup_add_key_hint(int32_t key_text, int32_t key, bool apostrophe, int32_t controller_text, int32_t button,
+                        uint32_t colour);
+void popup_concat_key_hint(int32_t key_text, int32_t key, bool apostrophe, int32_t controller_text, int32_t button,
+                           uint32_t colour);
+void ui_set_popup(bool a, bool b);

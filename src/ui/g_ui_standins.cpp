@@ -30,3 +30,27 @@ void ui_clear_hover() {}
 void ui_clear_selected() {}
 void ui_message_add_str(const safestring *, uint32_t, float) {}
 void ui_message_add_crops_ready() {}
+void ui_banker_close() {}
+bool ui_selected_in_range(bool) { return false; }
+bool ui_altar_shown() { return false; }
+void ui_altar_activate(uint32_t) {}
+void ui_altar_close() {}
+void ui_banker_activate() {}
+void ui_refrigerator_activate() {}
+void ui_refrigerator_close() {}
+bool ui_inventory_open() { return false; }
+void ui_toggle_inventory() {}
+bool ui_crafting_shown() { return false; }
+void ui_crafting_toggle() {}
+void ui_crafting_set_category(int32_t) {}
+void crafting_refresh_recipe_buttons(uint32_t) {}
+int32_t ui_get_cursor_type() { return 0; }
+void ui_set_cursor_type(int32_t) {}
+void ui_unlock_recipes(unit *, int32_t, bool) {}
+void story_log_set_page(uint32_t, int32_t) {}
+void story_log_fill_page(uint32_t) {}
+KVT_STATE popup_line_data popup_lines[max_popup_lines];
+KVT_STATE int32_t num_popup_lines;
+void popup_add_key_hint(int32_t, int32_t, bool, int32_t, int32_t, uint32_t) {}
+void popup_concat_key_hint(int32_t, int32_t, bool, int32_t, int32_t, uint32_t) {}
+void ui_set_popup(bool, bool) {}

@@ -1,4 +1,0 @@
-// Stand-ins for the pets until the environment subsystem provides them: nothing drawn.
-#include "environment/g_ambient.h"
-
-void ambient_draw(unit *) {}
