@@ -1,4 +1,5 @@
 // Stand-ins for the player subsystem until it exists: no current player, no player graphics.
+#include "core/ec_types.h"
 #include "player/g_player.h"
 
 void player_load_gfx() {}
@@ -49,3 +50,12 @@ bool player_calculate_min_max_damage(unit *, int32_t *, int32_t *, int32_t) { re
 bool player_is_blind() { return false; }
 bool player_has_nightvision() { return false; }
 bool player_can_see_infrared() { return false; }
+
+int32_t player_get_magic_find_x10() { return 0; }
+int32_t player_get_weapon_flags(uint32_t) { return 0; }
+int32_t player_get_mushroom_type_info(int32_t) { return 0; }
+int32_t player_get_level() { return 1; }
+int32_t player_get_character_class() { return -1; }
+void player_set_homestone_id(uint32_t) {}
+uint32_t player_add_dropped_item(unit *, uint32_t) { return invalid_id; }
+bool player_find_crystal_anywhere(unit *, uint32_t) { return true; }

@@ -22,3 +22,13 @@ int32_t ui_num_open_windows();
 bool ui_map_plot(uint32_t world_id, int32_t x, int32_t y, uint32_t colour);
 // Adds a message line of a string-table text to the current client's messages.
 void ui_message_add_id(int32_t string_id, int32_t type, int32_t parameter);
+
+// The selection record of a client: the selected unit id first (invalid_id none).
+struct ui_selection_data {
+  uint32_t unit_id;
+};
+extern ui_selection_data selection[4];
+// Clears the current client's selected unit (marker bytes and every client's selection).
+void ui_clear_selected();
+// Whether the current client's selected unit is within its player's reach.
+bool ui_selected_in_range(bool centres);

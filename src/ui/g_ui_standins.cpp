@@ -24,3 +24,7 @@ int32_t ui_num_open_windows() { return 0; }
 
 bool ui_map_plot(uint32_t, int32_t, int32_t, uint32_t) { return false; }
 void ui_message_add_id(int32_t, int32_t, int32_t) {}
+
+KVT_STATE ui_selection_data selection[4];
+void ui_clear_selected() {}
+bool ui_selected_in_range(bool) { return false; }

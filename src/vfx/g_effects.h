@@ -35,3 +35,5 @@ void floating_damage_number(uint32_t world_id, vector2d position, int32_t fdn_ty
 void effect_shrinking_sprite(uint32_t world_id, vector2d position);
 // Starts a screen shake in the local player's world unless a stronger one runs.
 void screen_shake(uint32_t world_id, float magnitude, int32_t length);
+// The width in window pixels of a world text at scale.
+int32_t worldtext_pixel_strlen(const safestring *text, float scale);

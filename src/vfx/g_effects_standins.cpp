@@ -16,3 +16,4 @@ KVT_STATE vector2d screen_shake_offset;
 void floating_damage_number(uint32_t, vector2d, int32_t, uint32_t, int32_t) {}
 void effect_shrinking_sprite(uint32_t, vector2d) {}
 void screen_shake(uint32_t, float, int32_t) {}
+int32_t worldtext_pixel_strlen(const safestring *, float) { return 0; }

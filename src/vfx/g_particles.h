@@ -25,3 +25,9 @@ struct effect_particle_spawn {
 // Adds an effect particle with a plain render particle at its position in its size and colour;
 // false (nothing counted) when no render particle or effect particle slot is free.
 bool effect_particle_add(const effect_particle_spawn *spawn);
+
+// A constant particle (one of 64) that follows an item as its glow in a colour; invalid_id when
+// none is free.
+uint32_t constant_particle_item_aura(uint32_t item_id, uint32_t colour);
+// Frees the constant particle's render particle and marks the slot inactive.
+void constant_particle_end(uint32_t constant_particle_id);
