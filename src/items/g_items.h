@@ -14,12 +14,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/ec_matrix.h"
 #include "core/ec_types.h"
 #include "items/item_defs.h"
 
 struct unit;
-struct vector2d;
-struct box;
 
 constexpr int max_ilevel = 100;
 constexpr int max_crystal_slots = 4;
@@ -393,8 +392,19 @@ void item_set_player_id(uint32_t item_id, uint32_t player_id);
 
 // ---- Drawing ------------------------------------------------------------------------------------
 
+// One vertex of the items' model: position, depth, icon-sheet coordinates, texture factor, colour.
+struct item_vertex {
+  float x, y, depth, u, v, factor;
+  uint32_t colour;
+};
+static_assert(sizeof(item_vertex) == 28);
+extern item_vertex item_verts[max_item_verts];    // the current view's item vertices
+extern box item_name_boxes[max_item_name_boxes];  // window rectangles of the names drawn so far
+
 // Builds the item's vertices in the current view (icon, outline; name when asked).
 void item_draw(unit *item, bool show_name);
+// Hands the view's item vertices to the items' model.
+void items_verticies_to_model();
 
 // ---- Later item services (stand-ins until they are built) --------------------------------------
 

@@ -141,3 +141,6 @@ void player_set_homestone_id(uint32_t item_id);
 uint32_t player_add_dropped_item(unit *player, uint32_t item_id);
 // Whether the item (or an older id of it) is in any container or socket of the player.
 bool player_find_crystal_anywhere(unit *player, uint32_t item_id);
+// The first item id of the player's dropped-item list (the head kept in the player record);
+// invalid_id when it is empty.
+uint32_t player_get_dropped_item_head(unit *player);

@@ -59,3 +59,4 @@ int32_t player_get_character_class() { return -1; }
 void player_set_homestone_id(uint32_t) {}
 uint32_t player_add_dropped_item(unit *, uint32_t) { return invalid_id; }
 bool player_find_crystal_anywhere(unit *, uint32_t) { return true; }
+uint32_t player_get_dropped_item_head(unit *) { return invalid_id; }
