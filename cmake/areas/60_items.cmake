@@ -10,3 +10,20 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/items/g_items_save.cpp
   ${PROJECT_SOURCE_DIR}/src/items/g_items_draw.cpp
   ${PROJECT_SOURCE_DIR}/src/monsters/g_monster_scaling.cpp)
+
+# The item tests script the random source and the player's item services: those calls are
+# wrapped (by mangled name) in tests/items/item_fixture.cpp.
+kvt_add_test(NAME items_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
+  ${PROJECT_SOURCE_DIR}/tests/combat/combat_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/items/item_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/items/item_create_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/items/item_world_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/items/item_save_test.cpp)
+target_link_options(items_tests PRIVATE
+  "LINKER:--wrap=_Z11KVT_rand_atPKci"
+  "LINKER:--wrap=_Z8kvt_randv"
+  "LINKER:--wrap=_Z25player_get_magic_find_x10v"
+  "LINKER:--wrap=_Z15player_uses_intv"
+  "LINKER:--wrap=_Z23player_get_weapon_flagsj"
+  "LINKER:--wrap=_Z25player_get_survival_flagsi")

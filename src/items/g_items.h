@@ -374,8 +374,6 @@ void item_attempt_reset_delete(unit *item);
 void item_mark_player_dropped(unit *player, uint32_t item_id, int32_t slot);
 uint32_t item_get_dropped_next(uint32_t item_id);
 void items_retrieve_player_dropped(const vector2d *position);
-// Fills the 1024-entry icon table (graphics loading).
-void items_init_icon_table();
 
 // ---- Save records -------------------------------------------------------------------------------
 

@@ -42,8 +42,6 @@ bool item_id_parts(uint32_t item_id, unit **item, item_custom_data **icd, const 
 
 }  // namespace
 
-void items_init_icon_table() {}
-
 // ---- queries ------------------------------------------------------------------------------------
 
 int32_t item_get_class(uint32_t item_id) {
