@@ -11,7 +11,8 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/items/g_items_draw.cpp
   ${PROJECT_SOURCE_DIR}/src/monsters/g_monster_scaling.cpp)
 
-# The item tests script the random source and the player's item services: those calls are
+# The item tests script the random source, the player's item services and the open-location
+# search: those calls are
 # wrapped (by mangled name) in tests/items/item_fixture.cpp.
 kvt_add_test(NAME items_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
@@ -26,4 +27,5 @@ target_link_options(items_tests PRIVATE
   "LINKER:--wrap=_Z25player_get_magic_find_x10v"
   "LINKER:--wrap=_Z15player_uses_intv"
   "LINKER:--wrap=_Z23player_get_weapon_flagsj"
-  "LINKER:--wrap=_Z25player_get_survival_flagsi")
+  "LINKER:--wrap=_Z25player_get_survival_flagsi"
+  "LINKER:--wrap=_Z26dungeon_find_open_locationP8vector2djPKS_")

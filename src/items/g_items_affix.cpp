@@ -274,13 +274,13 @@ void item_add_random_rare_string(unit *item) {
   item_custom_data *icd = affix_record(item);
   if (!icd) return;
   // clang-format off
-  static constexpr int32_t wand[6]  = {966, 967, 968, 969, 970, 4084};
-  static constexpr int32_t sns[6]   = {1499, 1500, 1501, 1502, 1503, 4085};
-  static constexpr int32_t dual[6]  = {1536, 1537, 1538, 1539, 1540, 4086};
-  static constexpr int32_t mace[6]  = {1608, 1609, 1610, 1611, 1612, 4087};
-  static constexpr int32_t sw2h[6]  = {1884, 1885, 1886, 1887, 1888, 4088};
-  static constexpr int32_t mc2h[6]  = {1889, 1890, 1891, 1892, 1893, 4089};
-  static constexpr int32_t other[6] = {961, 962, 963, 964, 965, 4083};
+  constexpr int32_t wand[6]  = {966, 967, 968, 969, 970, 4084};
+  constexpr int32_t sns[6]   = {1499, 1500, 1501, 1502, 1503, 4085};
+  constexpr int32_t dual[6]  = {1536, 1537, 1538, 1539, 1540, 4086};
+  constexpr int32_t mace[6]  = {1608, 1609, 1610, 1611, 1612, 4087};
+  constexpr int32_t sw2h[6]  = {1884, 1885, 1886, 1887, 1888, 4088};
+  constexpr int32_t mc2h[6]  = {1889, 1890, 1891, 1892, 1893, 4089};
+  constexpr int32_t other[6] = {961, 962, 963, 964, 965, 4083};
   // clang-format on
   const int32_t k = ITEM_DRAW_MOD(6);
   switch (item_class_row(item->unit_class)->weapon_type) {
@@ -427,7 +427,7 @@ void wand_become_ultra(unit *item) {
 void crystal_become_unique(unit *item) {
   item_custom_data *icd = affix_record(item);
   if (!icd) return;
-  static constexpr int32_t names[10] = {1320, 1321, 1322, 1323, 1324, 4167, 4168, 4169, 4170, 4171};
+  constexpr int32_t names[10] = {1320, 1321, 1322, 1323, 1324, 4167, 4168, 4169, 4170, 4171};
   icd->item_quality = item_quality_unique;
   icd->cost *= 6;
   const int32_t k = ITEM_DRAW_MOD(10);

@@ -77,7 +77,7 @@ void create_wand(unit *item) {
   const int32_t ticks = item->level * 120 / 100;
   icd->wand_recharge_ticks = ticks > 30 ? ticks : 30;
   if (plain) return;
-  static constexpr int32_t delivery_strings[8] = {539, 540, 541, 542, 543, 544, 545, 1399};
+  constexpr int32_t delivery_strings[8] = {539, 540, 541, 542, 543, 544, 545, 1399};
   icd->cost = icd->cost * item->level / 50;
   int32_t d = ITEM_DRAW_MOD(8);
   if (item->level < 11 && d == 4) d = 0;
@@ -99,9 +99,9 @@ void create_melee_delivery_type(unit *item) {
   item_custom_data *icd;
   const item_definition_data *row;
   if (!builder_parts(item, &icd, &row)) return;
-  static constexpr int32_t strings[6] = {-1, 1641, 1642, 1643, 1644, 1645};
-  static constexpr uint32_t flags[6] = {0, 0x10000, 0x20000, 0x40000, 0x80000, 0x100000};
-  static constexpr int32_t scale[6] = {10, 10, 10, 8, 12, 7};
+  constexpr int32_t strings[6] = {-1, 1641, 1642, 1643, 1644, 1645};
+  constexpr uint32_t flags[6] = {0, 0x10000, 0x20000, 0x40000, 0x80000, 0x100000};
+  constexpr int32_t scale[6] = {10, 10, 10, 8, 12, 7};
   const int32_t d = ITEM_DRAW_MOD(6);
   icd->weapon_delivery_type = d;
   icd->delivery_string_id = strings[d];
@@ -133,7 +133,7 @@ uint32_t *set_word(unit *item) {
   if (in(c, 319, 322)) return &s.aspire_set;
   if (in(c, 324, 327)) return &s.cosmic_set;
   if (in(c, 598, 601)) return &s.holiday_set;
-  static constexpr int32_t future_first[5] = {735, 740, 745, 750, 755};
+  constexpr int32_t future_first[5] = {735, 740, 745, 750, 755};
   for (int32_t i = 0; i < 5; i++)
     if (in(c, future_first[i], future_first[i] + 3)) return &s.future_sets[i];
   return nullptr;
@@ -178,7 +178,7 @@ void create_armor(unit *item, int32_t item_level) {
   struct nightmare {
     int32_t first, resistance, level, best;
   };
-  static constexpr nightmare tiers[5] = {
+  constexpr nightmare tiers[5] = {
       {400, 5, 55, 1}, {493, 10, 65, 1}, {507, 15, 75, 2}, {643, 20, 85, 2}, {647, 25, 100, 3}};
   for (const nightmare &t : tiers)
     if (in(c, t.first, t.first + 3)) return create_nightmare_armor(item, t.resistance, t.level, t.best);
@@ -230,7 +230,7 @@ void create_unique_armor(unit *item, int32_t item_level) {
   icd->item_quality = item_quality_unique;
   icd->identified = 0;
   icd->unidentified_string_id = 1419;
-  static constexpr int32_t bounds[9] = {13, 18, 25, 33, 43, 55, 65, 78, 94};
+  constexpr int32_t bounds[9] = {13, 18, 25, 33, 43, 55, 65, 78, 94};
   int32_t i = 0;
   while (i < 9 && item_level >= bounds[i]) i++;
   icd->slot_shape = i % 5 + 1;
@@ -475,8 +475,8 @@ int32_t create_crystal(unit *item) {
   if (!builder_parts(item, &icd, &row)) return item ? item->unit_class : item_type_gold;
   icd->cost = icd->cost * item->level / 50;
   int32_t q = item_roll_quality();
-  static constexpr int32_t generic[5] = {229, 234, 239, 244, 389};
-  static constexpr int32_t unique[5] = {360, 361, 362, 363, 394};
+  constexpr int32_t generic[5] = {229, 234, 239, 244, 389};
+  constexpr int32_t unique[5] = {360, 361, 362, 363, 394};
   const int32_t c = item->unit_class;
   int32_t new_class = c;
   bool is_generic = false;
@@ -495,7 +495,7 @@ int32_t create_crystal(unit *item) {
       if (c == unique[t]) q = 4;
     }
   }
-  static constexpr int32_t unidentified[5] = {634, 635, 636, 637, 1335};
+  constexpr int32_t unidentified[5] = {634, 635, 636, 637, 1335};
   bool hide = false;
   switch (q) {
     case 0:
@@ -631,7 +631,7 @@ void create_enchant_book(unit *item) {
   picker_size = 0;
   for (int32_t k = 0; k < 8; k++) picker_add(k);
   const int32_t k = ITEM_PICK();
-  static constexpr int32_t group_base[8] = {0, 8, 12, 16, 24, 28, 32, 36};
+  constexpr int32_t group_base[8] = {0, 8, 12, 16, 24, 28, 32, 36};
   int32_t base = group_base[k < 0 ? 0 : k];
   if (k == 3 && !player_uses_int()) base = 20;
   icd->enchant_id[0] = base + t;

@@ -184,7 +184,7 @@ void set_amounts(unit *item, item_custom_data *icd, uint32_t item_id, int32_t it
     return;
   }
   if (in(c, item_type_quartz_normal, 722)) {
-    static constexpr int32_t factor[5] = {1, 5, 10, 25, 50};
+    constexpr int32_t factor[5] = {1, 5, 10, 25, 50};
     const int32_t d = game_globals.difficulty;
     const int32_t value = (d >= 0 && d < 12) ? quartz_value[d] : 0;
     icd->gold = value * factor[c - item_type_quartz_normal];
@@ -287,8 +287,8 @@ uint32_t item_create(uint32_t world_id, int32_t item_class, int32_t item_level, 
     item_class = item_health_potion_class_for_ilevel(item_level);
   } else if (item_class == item_type_generic_crystal) {
     if (in(item_level, 5, 100)) {
-      static constexpr int32_t bounds[10] = {12, 17, 24, 32, 42, 54, 64, 77, 93, 100};
-      static constexpr int32_t classes[5] = {229, 234, 239, 244, 389};
+      constexpr int32_t bounds[10] = {12, 17, 24, 32, 42, 54, 64, 77, 93, 100};
+      constexpr int32_t classes[5] = {229, 234, 239, 244, 389};
       int32_t i = 0;
       while (item_level > bounds[i]) i++;
       item_class = classes[i % 5];
@@ -306,7 +306,7 @@ int32_t convert_to_class_weapon_type(int32_t item_class) {
   int32_t mask = 0;
   for (int32_t i = 0; i < max_clients; i++)
     if (client[i].player_id != invalid_id) mask |= player_get_weapon_flags(client[i].player_id);
-  static constexpr int32_t kinds[6] = {1, 4, 8, 16, 32, 64};
+  constexpr int32_t kinds[6] = {1, 4, 8, 16, 32, 64};
   for (int32_t kind : kinds)
     if (mask & kind) picker_add(kind);
   if (!KVT_ASSERT_TEXT(picker_size > 0, "picker_current_size() > 0")) return item_type_gold;
@@ -329,7 +329,7 @@ int32_t convert_to_class_weapon_type(int32_t item_class) {
 namespace {
 
 int32_t map_tier(int32_t t, const int32_t classes[5]) {
-  static constexpr int32_t bounds[9] = {13, 18, 25, 33, 43, 55, 65, 78, 94};
+  constexpr int32_t bounds[9] = {13, 18, 25, 33, 43, 55, 65, 78, 94};
   int32_t i = 0;
   while (i < 9 && t >= bounds[i]) i++;
   return classes[i % 5];
@@ -337,12 +337,12 @@ int32_t map_tier(int32_t t, const int32_t classes[5]) {
 
 // The unique crystal of the place (first step of a rarity-1 unique pick with a depth).
 int32_t zone_unique_crystal(uint32_t world_id, int32_t depth) {
-  static constexpr int32_t tiers[5] = {360, 361, 362, 363, 394};
+  constexpr int32_t tiers[5] = {360, 361, 362, 363, 394};
   const int32_t z = depth / 320;
   const int32_t d = game_globals.difficulty;
   if (world_id == world_badlands) return d == 1 ? 361 : d == 2 ? 363 : 394;
-  static constexpr int32_t easy[4] = {360, 360, 361, 362};
-  static constexpr int32_t hard[4] = {394, 394, 360, 360};
+  constexpr int32_t easy[4] = {360, 360, 361, 362};
+  constexpr int32_t hard[4] = {394, 394, 360, 360};
   if (d == 0) return z <= 3 ? easy[z] : 363;
   if (d == 1) return z <= 3 ? hard[z] : 361;
   if (d == 2) return z < 4 ? 362 : 363;
@@ -380,18 +380,18 @@ int32_t item_do_ancient_pick() {
 }
 
 int32_t item_health_potion_class_for_ilevel(int32_t level) {
-  static constexpr int32_t potions[10] = {176, 179, 180, 395, 614, 615, 616, 617, 618, 972};
+  constexpr int32_t potions[10] = {176, 179, 180, 395, 614, 615, 616, 617, 618, 972};
   const int32_t i = level < 0 ? 0 : level / 10;
   return potions[i < 9 ? i : 9];
 }
 
 int32_t item_crystal_class_for_depth(uint32_t world_id, int32_t depth) {
-  static constexpr int32_t tiers[5] = {229, 234, 239, 244, 389};
+  constexpr int32_t tiers[5] = {229, 234, 239, 244, 389};
   const int32_t z = depth / 320;
   const int32_t d = game_globals.difficulty;
   if (world_id == world_badlands) return d == 1 ? 234 : d == 2 ? 244 : 389;
-  static constexpr int32_t easy[5] = {229, 229, 234, 239, 244};
-  static constexpr int32_t hard[4] = {389, 389, 229, 229};
+  constexpr int32_t easy[5] = {229, 229, 234, 239, 244};
+  constexpr int32_t hard[4] = {389, 389, 229, 229};
   if (d == 0) {
     if (z <= 4) return easy[z];
     return ITEM_DRAW_MOD(100) < 50 ? 389 : 244;
@@ -433,7 +433,7 @@ void item_set_stack_size(unit *item) {
     bool (*group)(int32_t);
     int32_t word, bit;
   };
-  static constexpr perk perks[] = {
+  constexpr perk perks[] = {
       {item_class_is_crop, 2, 2},          {item_class_is_ore, 0, 16},          {item_class_is_metal_bar, 0, 17},
       {item_class_is_seed, 2, 8},          {item_class_is_health_potion, 3, 5}, {item_class_is_meat, 2, 21},
       {item_class_is_any_mushroom, 2, 26}, {item_class_is_scroll, 3, 16},       {item_class_is_coffee, 3, 21},
@@ -509,9 +509,9 @@ int32_t item_class_get_armor_ilevel(int32_t c) {
   struct band {
     int32_t lo, hi, level;
   };
-  static constexpr band bands[] = {{115, 118, 6},  {119, 122, 12}, {123, 126, 18}, {127, 130, 25},
-                                   {131, 134, 35}, {135, 138, 45}, {400, 403, 55}, {493, 496, 65},
-                                   {507, 510, 75}, {643, 646, 85}, {647, 650, 100}};
+  constexpr band bands[] = {{115, 118, 6},  {119, 122, 12}, {123, 126, 18}, {127, 130, 25},
+                            {131, 134, 35}, {135, 138, 45}, {400, 403, 55}, {493, 496, 65},
+                            {507, 510, 75}, {643, 646, 85}, {647, 650, 100}};
   for (const band &b : bands)
     if (in(c, b.lo, b.hi)) return b.level;
   return 0;

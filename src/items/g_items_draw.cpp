@@ -116,7 +116,7 @@ void item_draw(unit *item, bool show_name) {
   if (!uv) return;
   if (item->client_flags[current_client_index()] & client_flag_selected) {
     const uint32_t outline = ui_selected_in_range(false) ? outline_in_reach : outline_out_of_reach;
-    static constexpr float offsets[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    constexpr float offsets[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
     for (const auto &o : offsets) {
       const float dx = o[0] / 12.0f, dy = o[1] / 12.0f;
       add_quad({quad.x0 + dx, quad.y0 + dy, quad.x1 + dx, quad.y1 + dy}, *uv, 0.2f, 0.0f, outline);

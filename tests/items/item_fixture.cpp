@@ -40,6 +40,16 @@ int32_t wrapped_weapon_flags(uint32_t) { return services.weapon_flags; }
 extern "C++" uint32_t wrapped_survival_flags(int32_t) asm("__wrap__Z25player_get_survival_flagsi");
 uint32_t wrapped_survival_flags(int32_t page) { return page >= 0 && page < 5 ? services.survival_flags[page] : 0; }
 
+extern "C++" vector2d *__real__Z26dungeon_find_open_locationP8vector2djPKS_(vector2d *, uint32_t, const vector2d *) asm(
+    "__real__Z26dungeon_find_open_locationP8vector2djPKS_");
+extern "C++" vector2d *wrapped_open_location(vector2d *, uint32_t, const vector2d *) asm(
+    "__wrap__Z26dungeon_find_open_locationP8vector2djPKS_");
+vector2d *wrapped_open_location(vector2d *out, uint32_t world, const vector2d *position) {
+  if (!services.no_open_location) return __real__Z26dungeon_find_open_locationP8vector2djPKS_(out, world, position);
+  *out = *position;
+  return out;
+}
+
 // ---- tables -------------------------------------------------------------------------------------
 
 namespace {

@@ -119,14 +119,16 @@ TEST_F(ItemInWorld, PlacingInsideAWallFindsTheNearestOpenSpotOrDeletesANewItem) 
   EXPECT_TRUE(ok);
   EXPECT_EQ(record(id)->in_world, 1);
   EXPECT_EQ(dungeon_test_box_area(world_main, &unit_of(id)->position, 0.9f, 0.9f, dbits_collide), 0u);
-  // Nowhere open in the world: the new item, held by no player, is deleted.
-  for (auto &row_tiles : world_list[world_main].dungeon)
-    for (dungeon_location &tile : row_tiles) tile.flags |= dbits_collide;
+  // No open spot anywhere: the new item, held by no player, is deleted; one a player holds stays.
+  services.no_open_location = true;
+  const uint32_t held = item_new(world_main, 31, 10, 0, 1, 0);
+  record(held)->player_id = player->id;
+  logged_asserts([&] { EXPECT_FALSE(item_place_in_dungeon(held, &inside, false)); });
+  EXPECT_FALSE(unit_of(held)->flags & unit_flag_delete);
   const uint32_t stuck = item_new(world_main, 31, 10, 0, 1, 0);
   logged_asserts([&] { EXPECT_FALSE(item_place_in_dungeon(stuck, &inside, false)); });
   EXPECT_TRUE(unit_of(stuck)->flags & unit_flag_delete);
-  for (auto &row_tiles : world_list[world_main].dungeon)
-    for (dungeon_location &tile : row_tiles) tile.flags &= ~dbits_collide;
+  EXPECT_EQ(record(stuck)->in_world, 0);
 }
 
 TEST_F(ItemInWorld, ABadUnitOnTheActiveListIsTakenOffAndTheStepGoesOn) {
