@@ -339,3 +339,86 @@ TEST_F(ItemCreate, ThousandItemsFromOneSeedMatchTheGoldenRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+using ItemBuilders = ItemWorld;
+
+TEST_F(ItemBuilders, NightmareArmourRollsAtItsTierLevelAndNoHigherThanItsBestGrade) {
+  // Grade roll 100 (< 1000: grade 3), cut to the tier's best grade 1: one affix, quality 3.
+  script({100, 99});  // then the prefix-or-suffix draw: 99 > 49, a suffix (real draws after)
+  const uint32_t id = item_new(world_main, 400, 30, 0, 1, 0);
+  const unit *u = unit_of(id);
+  EXPECT_EQ(record(id)->item_quality, item_quality_enhanced);
+  EXPECT_NE(record(id)->suffix_string_id, -1);
+  EXPECT_EQ(record(id)->prefix_string_id, -1);
+  for (int32_t j = 2; j <= 5; j++) EXPECT_EQ(u->stats.resistances[j], 5);
+  EXPECT_EQ(u->level, 30);  // its own level is back after the affixes
+  script({32767});          // 32767 >= 20000: grade 0: resistances only
+  EXPECT_EQ(record(item_new(world_main, 400, 30, 0, 1, 0))->item_quality, item_quality_magic);
+}
+
+TEST_F(ItemBuilders, UniqueArmourOutsideTheUltraDifficultiesKeepsOneSocket) {
+  const uint32_t id = item_new(world_main, 357, 20, 0, 1, 0);
+  const item_custom_data *icd = record(id);
+  EXPECT_EQ(icd->item_quality, item_quality_unique);
+  EXPECT_EQ(icd->identified, 0);
+  EXPECT_EQ(icd->unidentified_string_id, 1419);
+  EXPECT_EQ(icd->num_crystal_slots, 1);
+  EXPECT_EQ(icd->slot_shape, 3);  // item level 20: below 25
+  EXPECT_EQ(icd->cost, 40 * 20);
+  EXPECT_TRUE(unit_of(id)->stats.trigger_flags & 0x2000);
+  row(373).slot = 1;  // a regen-set piece
+  EXPECT_EQ(record(item_new(world_main, 373, 20, 0, 1, 0))->item_quality, item_quality_set);
+  game_globals.difficulty = 7;
+  script({100});  // after the template's two draws: grade 3 on an ultra difficulty
+  services.script.push_front(0), services.script.push_front(0);
+  const uint32_t ultra = item_new(world_main, 357, 20, 0, 1, 0);
+  EXPECT_EQ(record(ultra)->item_quality, 12);
+  EXPECT_EQ(record(ultra)->num_crystal_slots, 2);
+  EXPECT_EQ(record(ultra)->prefix_string_id, -1);
+}
+
+TEST_F(ItemBuilders, UniqueRollStatIsNinetyToHundredTenPercent) {
+  const int32_t cases[][4] = {{0, 10, 0, 1}, {50, 50, 0, 45}, {50, 50, 999, 54}, {25, 100, 19, 45}};
+  for (const auto &c : cases) {
+    script({c[2]});
+    EXPECT_EQ(unique_item_roll_stat(c[0], c[1]), c[3]) << c[0] << " " << c[1] << " " << c[2];
+  }
+}
+
+TEST_F(ItemBuilders, MeleeNoAffixClassesStillDrawTheirDefence) {
+  script({30000, 7});  // grade, then the block draw: 5 + 7
+  const uint32_t id = item_new(world_main, 420, 25, 0, 1, 0);
+  EXPECT_EQ(unit_of(id)->stats.block_percent, 12);
+  EXPECT_EQ(unit_of(id)->stats.min_damage, 25 * 10 / 50);
+  EXPECT_EQ(record(id)->weapon_delivery_type, -1);
+  EXPECT_EQ(services.draws, 2);
+  script({30000, 4, 3});  // two-handed sword: dodge 4, delivery 3 scales damage to 8/10
+  const uint32_t sword = item_new(world_main, 550, 50, 0, 1, 0);
+  EXPECT_EQ(unit_of(sword)->stats.dodge_percent, 4);
+  EXPECT_EQ(unit_of(sword)->stats.demon_percent, 15);
+  EXPECT_EQ(record(sword)->weapon_delivery_type, 3);
+  EXPECT_EQ(record(sword)->delivery_string_id, 1643);
+  EXPECT_TRUE(unit_of(sword)->stats.weapon_flags & 0x40000);
+}
+
+TEST_F(ItemBuilders, SetPiecesAndEnhancement) {
+  row(319).slot = 1;
+  const uint32_t id = item_new(world_main, 319, 30, 0, 1, 0);
+  unit *u = unit_of(id);
+  EXPECT_EQ(record(id)->item_quality, item_quality_set);
+  EXPECT_EQ(u->stats.aspire_set, 1u);
+  u->stats.armor = 100;
+  u->stats.hit_points = 1000;
+  enhance_armor(u);  // the aspire set's factor is 0.1
+  EXPECT_EQ(u->stats.armor, 110);
+  EXPECT_EQ(u->stats.hit_points, 1100);
+  row(324).slot = 1;
+  unit *cosmic = unit_of(item_new(world_main, 324, 30, 0, 1, 0));
+  cosmic->stats.armor = 100;
+  enhance_armor(cosmic);
+  EXPECT_EQ(cosmic->stats.armor, 120);
+}
+
+}  // namespace

@@ -50,6 +50,9 @@ vector2d *wrapped_open_location(vector2d *out, uint32_t world, const vector2d *p
   return out;
 }
 
+extern "C++" bool wrapped_crystal_anywhere(unit *, uint32_t) asm("__wrap__Z28player_find_crystal_anywhereP4unitj");
+bool wrapped_crystal_anywhere(unit *, uint32_t) { return services.crystal_found; }
+
 // ---- tables -------------------------------------------------------------------------------------
 
 namespace {

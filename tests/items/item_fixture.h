@@ -19,9 +19,11 @@ struct item_test_services {
   int draws = 0;           // draws made (scripted or real)
   int32_t magic_find = 0;
   bool uses_int = false;
-  int32_t weapon_flags = 0;       // of every player
-  uint32_t survival_flags[5]{};   // per page
-  bool no_open_location = false;  // the open-location search finds nothing (position unchanged)
+  int32_t weapon_flags = 0;      // of every player
+  uint32_t survival_flags[5]{};  // per page
+  bool no_open_location = false;
+  bool crystal_found =
+      true;  // the player holds every crystal somewhere  // the open-location search finds nothing (position unchanged)
 };
 extern item_test_services services;
 

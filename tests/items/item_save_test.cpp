@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "game/g_game.h"
 #include "items/item_fixture.h"
 #include "support/assert_log.h"
 
@@ -153,6 +154,54 @@ TEST_F(ItemSave, RemapReplacesTheHeldIdsOnce) {
   EXPECT_EQ(icd->next_dropped, 100u);
   EXPECT_EQ(icd->dropper_id, 109u);
   for (uint32_t i = 0; i < 16; i++) unit_id_remap[i] = invalid_id;
+}
+
+}  // namespace
+
+namespace {
+
+using ItemSaveWorld = ItemWorld;
+
+TEST_F(ItemSaveWorld, SharedTownItemsInWallsOrAirMoveToTheGround) {
+  game_globals.uses_shared_town = true;
+  world_list[world_main].dungeon[(int32_t)floor_row][60].tile[0] = 1;  // column 60's ground is row 99
+  struct town_case {
+    vector2d at;
+    vector2d expected;
+  };
+  const town_case cases[] = {
+      {{60.3f, 95.5f}, {60.5f, 99.9999f}},  // in the air: moved onto the ground
+      {{60.3f, 99.5f}, {60.3f, 99.5f}},     // standing on the floor: kept
+      {{60.3f, 330.5f}, {60.3f, 330.5f}},   // row 320 or deeper: never moved
+  };
+  for (const town_case &c : cases) {
+    const uint32_t id = item_new(world_main, 31, 1, 0, 1, 0);
+    record(id)->in_world = 1;
+    uint8_t buffer[364];
+    item_save(buffer, unit_of(id));
+    unit *u = unit_new(unit_type_item, 31, world_main);
+    u->data_version = 22;
+    u->position = c.at;
+    int32_t size = 0;
+    ASSERT_TRUE(item_load(buffer, u, &size));
+    EXPECT_EQ(u->position.x, c.expected.x) << c.at.y;
+    EXPECT_FLOAT_EQ(u->position.y, c.expected.y) << c.at.y;
+    dungeon_remove_unit(u);
+  }
+  game_globals.uses_shared_town = false;
+  world_list[world_main].dungeon[(int32_t)floor_row][60].tile[0] = 0;
+}
+
+TEST_F(ItemSaveWorld, ACrystalInNoContainerIsDroppedAtThePlayersFeetForGood) {
+  script({20000});  // a plain crystal of quality 0
+  const uint32_t crystal = item_new(world_main, 231, 10, 0, 1, 0);
+  const uint32_t other = item_new(world_main, 31, 10, 0, 1, 0);
+  services.crystal_found = false;
+  items_fix_crystal_bug();
+  EXPECT_EQ(record(crystal)->in_world, 1);
+  EXPECT_EQ(record(crystal)->never_decay, 1);
+  EXPECT_NEAR(unit_of(crystal)->position.x, player->position.x, 0.001f);
+  EXPECT_EQ(record(other)->in_world, 0);  // not a crystal
 }
 
 }  // namespace

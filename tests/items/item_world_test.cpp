@@ -76,6 +76,20 @@ TEST_F(ItemInWorld, AnItemFindingItselfOnTheGroundRestsAtOnce) {
   EXPECT_EQ(record(id)->bounces, 5);
 }
 
+TEST_F(ItemInWorld, ACeilingStopsTheRiseWithoutALanding) {
+  tiles(95, 97, 105, 97, dbits_collide);  // a ceiling just above the drop
+  script({60, 0});
+  const uint32_t id = placed(31, {100.5f, floor_row - 1.05f});
+  unit *u = unit_of(id);
+  process_items();
+  EXPECT_EQ(u->facing.y, 0.0f);
+  EXPECT_TRUE(u->flags & unit_flag_airborne);
+  EXPECT_EQ(record(id)->bounces, 0);
+  int32_t steps = 0;
+  EXPECT_GE(run_until_rest(u, 1000, &steps), 1);
+  EXPECT_NEAR(u->position.y, floor_row, 0.01f);
+}
+
 TEST_F(ItemInWorld, DecayAtExactlyTheLifetime) {
   struct decay_case {
     int32_t item_class;
