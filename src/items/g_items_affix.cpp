@@ -514,7 +514,7 @@ void add_weapon_affixes(unit *item, int32_t grade) {
       return;
   }
   if (item->level < 10) return;
-  if (grade < 3 && kvt_rand() % 100 >= 25 * grade + 25) return;
+  if (kvt_rand() % 100 >= 25 * grade + 25) return;  // grade 3 draws too, and always passes
   int32_t base;
   switch (row->weapon_type) {
     case weapon_type_wand:
