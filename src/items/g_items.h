@@ -372,7 +372,10 @@ void item_fall(unit *item, bool hard);
 // Deletes an item on a world redo unless it survives out of the world.
 void item_attempt_reset_delete(unit *item);
 void item_mark_player_dropped(unit *player, uint32_t item_id, int32_t slot);
+// The next item of the owner's dropped-item list, invalid_id at its end (unit id 0 is a real id).
 uint32_t item_get_dropped_next(uint32_t item_id);
+// Writes the item's link on its owner's dropped-item list.
+void item_set_dropped_next(uint32_t item_id, uint32_t next_id);
 void items_retrieve_player_dropped(const vector2d *position);
 
 // ---- Save records -------------------------------------------------------------------------------

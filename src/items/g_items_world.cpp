@@ -365,6 +365,12 @@ uint32_t item_get_dropped_next(uint32_t item_id) {
   return icd ? icd->next_dropped : invalid_id;
 }
 
+void item_set_dropped_next(uint32_t item_id, uint32_t next_id) {
+  unit *item = item_from_id(item_id);
+  item_custom_data *icd = item ? item_get_custom_data(item) : nullptr;
+  if (icd) icd->next_dropped = next_id;
+}
+
 void items_retrieve_player_dropped(const vector2d *position) {
   unit *player = item_current_player();
   if (!KVT_ASSERT_TEXT(player, "player") || !KVT_ASSERT(position)) return;

@@ -53,6 +53,9 @@ vector2d *wrapped_open_location(vector2d *out, uint32_t world, const vector2d *p
 extern "C++" bool wrapped_crystal_anywhere(unit *, uint32_t) asm("__wrap__Z28player_find_crystal_anywhereP4unitj");
 bool wrapped_crystal_anywhere(unit *, uint32_t) { return services.crystal_found; }
 
+extern "C++" uint32_t wrapped_dropped_head(unit *) asm("__wrap__Z28player_get_dropped_item_headP4unit");
+uint32_t wrapped_dropped_head(unit *) { return services.dropped_head; }
+
 // ---- tables -------------------------------------------------------------------------------------
 
 namespace {

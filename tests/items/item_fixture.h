@@ -21,9 +21,12 @@ struct item_test_services {
   bool uses_int = false;
   int32_t weapon_flags = 0;      // of every player
   uint32_t survival_flags[5]{};  // per page
+  // The open-location search finds nothing (the position unchanged).
   bool no_open_location = false;
-  bool crystal_found =
-      true;  // the player holds every crystal somewhere  // the open-location search finds nothing (position unchanged)
+  // The player holds every crystal somewhere.
+  bool crystal_found = true;
+  // Head of the player's dropped-item list.
+  uint32_t dropped_head = invalid_id;
 };
 extern item_test_services services;
 

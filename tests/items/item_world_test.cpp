@@ -182,6 +182,30 @@ TEST_F(ItemInWorld, DroppedListLinksStartEmptyAndUnitZeroIsARealId) {
   EXPECT_EQ(item_get_dropped_next(id), 0u);
 }
 
+TEST_F(ItemInWorld, LostItemsAreBroughtToTheTownAndACycleEndsTheWalk) {
+  const uint32_t a = placed(31);
+  const uint32_t b = item_new(world_main, 31, 10, 0, 1, 0);  // lost in a container, not in a world
+  item_mark_player_dropped(player, a, 2);
+  item_mark_player_dropped(player, b, 3);
+  EXPECT_EQ(record(a)->original_slot, 2);
+  EXPECT_EQ(record(a)->dropper_id, player->id);
+  item_set_dropped_next(a, b);
+  services.dropped_head = a;
+  const vector2d town{30.5f, floor_row - 0.01f};
+  script({});
+  items_retrieve_player_dropped(&town);
+  EXPECT_EQ(services.draws, 4);  // two throws
+  for (uint32_t id : {a, b}) {
+    EXPECT_EQ(record(id)->in_world, 1);
+    EXPECT_EQ(unit_of(id)->world_id, (uint32_t)world_main);
+    EXPECT_EQ(unit_of(id)->position.x, town.x);
+    EXPECT_EQ(record(id)->spawn_life, 30);
+  }
+  item_set_dropped_next(b, a);  // a damaged list that loops
+  const std::string log = logged_asserts([&] { items_retrieve_player_dropped(&town); });
+  EXPECT_NE(log.find("hops < max_units"), std::string::npos);
+}
+
 TEST_F(ItemInWorld, QueriesOnTheRow) {
   const uint32_t id = item_new(world_main, 300, 1, 0, 1, 0);
   EXPECT_EQ(item_handedness(invalid_id), 1);
