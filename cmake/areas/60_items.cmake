@@ -30,7 +30,8 @@ target_link_options(items_tests PRIVATE
   "LINKER:--wrap=_Z25player_get_survival_flagsi"
   "LINKER:--wrap=_Z26dungeon_find_open_locationP8vector2djPKS_"
   "LINKER:--wrap=_Z28player_find_crystal_anywhereP4unitj"
-  "LINKER:--wrap=_Z28player_get_dropped_item_headP4unit")
+  "LINKER:--wrap=_Z28player_get_dropped_item_headP4unit"
+  "LINKER:--wrap=_Z24player_get_survival_rankv")
 
 if(KVT_BENCH)
   add_executable(items_bench ${PROJECT_SOURCE_DIR}/bench/items/items_bench.cpp)

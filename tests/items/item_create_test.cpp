@@ -48,6 +48,16 @@ TEST_F(ItemCreate, GoldIsFromTheLevelWithOneDrawAndNoneAtLevelZero) {
       {0, 5, 0, 0, 0},                                                            // no draw at level 0
       {10, 0, 50, 67, 1},                                                         // 45 + 45 * 50 / 100
   };
+  // Class 417 is gold of the survival rank s: 5 s + draw mod 10 s; rank 0 gives 0 with no draw.
+  const int32_t ranks[][4] = {{0, 7, 0, 0}, {2, 25, 15, 1}};
+  for (const auto &r : ranks) {
+    services.survival_rank = r[0];
+    script({r[1]});
+    const uint32_t rank_gold = item_new(world_main, 417, 10, 0, 1, 0);
+    EXPECT_EQ(unit_of(rank_gold)->unit_class, item_type_gold);
+    EXPECT_EQ(record(rank_gold)->gold, r[2]) << r[0];
+    EXPECT_EQ(services.draws, r[3]) << r[0];
+  }
   for (const gold_case &c : cases) {
     player->stats.gold_find = c.gold_find;
     script({c.draw});

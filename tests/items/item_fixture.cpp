@@ -56,6 +56,9 @@ bool wrapped_crystal_anywhere(unit *, uint32_t) { return services.crystal_found;
 extern "C++" uint32_t wrapped_dropped_head(unit *) asm("__wrap__Z28player_get_dropped_item_headP4unit");
 uint32_t wrapped_dropped_head(unit *) { return services.dropped_head; }
 
+extern "C++" int32_t wrapped_survival_rank() asm("__wrap__Z24player_get_survival_rankv");
+int32_t wrapped_survival_rank() { return services.survival_rank; }
+
 // ---- tables -------------------------------------------------------------------------------------
 
 namespace {

@@ -25,6 +25,7 @@ struct item_test_services {
   bool no_open_location = false;
   // The player holds every crystal somewhere.
   bool crystal_found = true;
+  int32_t survival_rank = 0;
   // Head of the player's dropped-item list.
   uint32_t dropped_head = invalid_id;
 };

@@ -209,6 +209,12 @@ TEST_F(ItemInWorld, LostItemsAreBroughtToTheTownAndACycleEndsTheWalk) {
 TEST_F(ItemInWorld, QueriesOnTheRow) {
   const uint32_t id = item_new(world_main, 300, 1, 0, 1, 0);
   EXPECT_EQ(item_handedness(invalid_id), 1);
+  row(802).handed = 2;
+  const uint32_t usable = item_new(world_main, 802, 1, 0, 1, 0);
+  record(usable)->identified = 0;
+  EXPECT_EQ(item_handedness(usable), 0);  // an unidentified usable unique
+  record(usable)->identified = 1;
+  EXPECT_EQ(item_handedness(usable), 2);
   EXPECT_EQ(item_get_class(id), 300);
   EXPECT_FALSE(item_is_class(invalid_id, 300));
   const box *icon = item_class_get_icon_uvs(300);  // icon 1023: the bottom-right cell
