@@ -1,24 +1,14 @@
-// Stand-ins for the item lists until the items subsystem provides them: no items.
+// Stand-ins for the item services not built yet: pick-up, containers, names and ancients.
 #include "core/ec_types.h"
 #include "items/g_items.h"
 
-void items_count_lists(int32_t *active, int32_t *inactive) { *active = *inactive = 0; }
-
-void item_draw(unit *, bool) {}
-void item_delete(unit *) {}
-
-uint32_t item_create(uint32_t, int32_t, int32_t, int32_t, int32_t) { return invalid_id; }
-int32_t item_get_drop_ilevel(uint32_t, int32_t) { return 1; }
-bool item_class_is_block(int32_t) { return false; }
-int32_t item_get_block_class(uint32_t) { return -1; }
+safestring *item_get_name(uint32_t) { return nullptr; }
+void item_remove_vault(unit *) {}
+void do_ancient_reset(unit *, bool) {}
 void item_quartz_pickup(unit *) {}
 void item_reveal_recipe_group(int32_t) {}
-void item_place_in_dungeon(uint32_t, const vector2d *, bool) {}
-void item_fall(unit *, bool) {}
 bool player_has_inventory_space(int32_t, int32_t) { return false; }
 bool player_add_inventory_item(uint32_t, bool, bool) { return false; }
-void item_attempt_reset_delete(unit *) {}
-void destroy_items() {}
 
 uint32_t item_new(uint32_t, int32_t, int32_t, int32_t, int32_t, bool) { return invalid_id; }
 void item_get_blueprints(uint32_t, const int32_t **foreground, const int32_t **background, const int32_t **farback) {
@@ -28,14 +18,6 @@ int32_t item_get_blueprint_type(uint32_t) { return -1; }
 int32_t item_class_get_blueprint_type(int32_t) { return -1; }
 int32_t item_get_object_class(uint32_t) { return -1; }
 void player_use_hotbar_selected() {}
-uint32_t item_new(uint32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return invalid_id; }
-bool item_class_is_seed(int32_t) { return false; }
-bool item_class_is_crop(int32_t) { return false; }
-bool item_class_is_ore(int32_t) { return false; }
-bool item_class_is_any_mushroom(int32_t) { return false; }
 int32_t item_get_inv_sound(uint32_t) { return -1; }
-int32_t treasure_pick(uint32_t, int32_t) { return -1; }
-int32_t item_roll_quality() { return 0; }
-int32_t item_health_potion_class_for_ilevel(int32_t) { return -1; }
 int32_t item_ore_class_for_depth(uint32_t, int32_t) { return -1; }
 void item_operate(uint32_t) {}

@@ -39,7 +39,6 @@ void destroy_monsters() {}
 void monster_do_rescale(unit *, int32_t, int32_t) {}
 void get_nightmare_buff() {}
 
-int32_t monster_get_expected_armor(int32_t) { return 0; }
 int32_t monster_get_hp_percent(unit *) { return 100; }
 void monster_get_hit(unit *, bool) {}
 void monster_die(uint32_t, uint32_t, bool) {}

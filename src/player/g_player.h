@@ -405,3 +405,24 @@ void player_attempt_rapid_harvest();
 // The colour knowledge of mushroom i (0..15): top bit set when its colour is known, colour in
 // the low 16 bits.
 int32_t player_get_mushroom_type_info(int32_t index);
+// ---- Services the items use ------------------------------------------------------------------------
+
+// floor(2000 L / (100 + L) + 0.5) for the current player's luck rating L; 0 without one.
+int32_t player_get_magic_find_x10();
+// Weapon-kind bits of the player's character class (1 wand ... 64 two-handed mace); 0 without one.
+int32_t player_get_weapon_flags(uint32_t player_id);
+// The current player's knowledge word of a mushroom colour 0..15 (negative once known).
+int32_t player_get_mushroom_type_info(int32_t colour);
+// The current player's level; 1 without one.
+int32_t player_get_level();
+// The current player's character class; -1 without one.
+int32_t player_get_character_class();
+// Records the item as the current player's homestone when it has none.
+void player_set_homestone_id(uint32_t item_id);
+// Makes the item the head of the player's dropped-item list; the former head (invalid_id none).
+uint32_t player_add_dropped_item(unit *player, uint32_t item_id);
+// Whether the item (or an older id of it) is in any container or socket of the player.
+bool player_find_crystal_anywhere(unit *player, uint32_t item_id);
+// The first item id of the player's dropped-item list (the head kept in the player record);
+// invalid_id when it is empty.
+uint32_t player_get_dropped_item_head(unit *player);

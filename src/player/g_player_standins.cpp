@@ -81,3 +81,8 @@ void player_complete_achievement(unit *, int32_t) {}
 void player_set_sleep_bed(unit *, const vector2d *, float, int32_t) {}
 void player_attempt_rapid_harvest() {}
 int32_t player_get_mushroom_type_info(int32_t) { return 0; }
+
+int32_t player_get_magic_find_x10() { return 0; }
+void player_set_homestone_id(uint32_t) {}
+bool player_find_crystal_anywhere(unit *, uint32_t) { return true; }
+uint32_t player_get_dropped_item_head(unit *) { return invalid_id; }

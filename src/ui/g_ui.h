@@ -115,3 +115,13 @@ void popup_add_key_hint(int32_t key_text, int32_t key, bool apostrophe, int32_t 
 void popup_concat_key_hint(int32_t key_text, int32_t key, bool apostrophe, int32_t controller_text, int32_t button,
                            uint32_t colour);
 void ui_set_popup(bool a, bool b);
+
+// The selection record of a client: the selected unit id first (invalid_id none).
+struct ui_selection_data {
+  uint32_t unit_id;
+};
+extern ui_selection_data selection[4];
+// Clears the current client's selected unit (marker bytes and every client's selection).
+void ui_clear_selected();
+// Whether the current client's selected unit is within its player's reach.
+bool ui_selected_in_range(bool centres);

@@ -54,3 +54,4 @@ KVT_STATE int32_t num_popup_lines;
 void popup_add_key_hint(int32_t, int32_t, bool, int32_t, int32_t, uint32_t) {}
 void popup_concat_key_hint(int32_t, int32_t, bool, int32_t, int32_t, uint32_t) {}
 void ui_set_popup(bool, bool) {}
+KVT_STATE ui_selection_data selection[4];

@@ -639,7 +639,7 @@ void attacker_execution_triggers(hit &h, const uint8_t *charm) {
 void trophy_drop(hit &h) {
   unit *t = h.t;
   if (!is_monster(t) || !monster_has_treasure(t) || percent_draw() > 14) return;
-  const uint32_t item = item_new(t->world_id, item_class_trophy, t->level < 100 ? t->level : 100, 0, 1, false);
+  const uint32_t item = item_new(t->world_id, item_class_trophy, t->level < 100 ? t->level : 100, 0, 1, 0);
   if (item == invalid_id) return;
   vector2d at;
   dungeon_find_open_location(&at, t->world_id, &t->position);
