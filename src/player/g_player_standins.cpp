@@ -1,9 +1,6 @@
 // Stand-ins for the player subsystem until it exists: no current player, no player graphics.
 #include "player/g_player.h"
 
-void player_load_gfx() {}
-void player_free_gfx() {}
-
 int32_t player_get_position(vector2d *) { return 0; }
 
 bool player_fill_status_string(safestring *) { return false; }
