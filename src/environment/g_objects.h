@@ -32,3 +32,5 @@ extern uint32_t placed_homestone_id;  // unit id of the placed homestone, invali
 void objects_image_init();
 // Whether the object is placed on the floor (the box query's tile-object search skips it).
 bool object_is_floor_placing(const unit *object);
+// Chops an object with a damage range raised by attack power; true when the object broke.
+bool object_chop(uint32_t object_id, int32_t min_damage, int32_t max_damage, int32_t attack_power);

@@ -20,3 +20,4 @@ void object_story_stand_set_page(uint32_t, int32_t) {}
 void destroy_objects() {}
 void objects_image_init() { placed_homestone_id = invalid_id; }
 bool object_is_floor_placing(const unit *) { return false; }
+bool object_chop(uint32_t, int32_t, int32_t, int32_t) { return false; }

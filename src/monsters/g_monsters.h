@@ -95,3 +95,5 @@ void monster_end_knockback(unit *monster);
 void monster_end_yanked(unit *monster);
 // Every monster that targets the unit stops targeting it.
 void monsters_clear_target(uint32_t unit_id);
+// Starts a monster's knock-back away from the attacking unit.
+void monster_start_knockback(unit *monster, unit *attacker);

@@ -40,3 +40,4 @@ int32_t monster_get_expected_armor(int32_t) { return 0; }
 int32_t monster_get_hp_percent(unit *) { return 100; }
 void monster_get_hit(unit *, bool) {}
 void monster_die(uint32_t, uint32_t, bool) {}
+void monster_start_knockback(unit *, unit *) {}

@@ -6,8 +6,6 @@ int32_t player_get_position(vector2d *) { return 0; }
 bool player_fill_status_string(safestring *) { return false; }
 bool player_make_dps_string(safestring *) { return false; }
 
-void player_create_geometry(unit *) {}
-bool player_copy_wand_end(const unit *, vector2d *, vector2d *, float *) { return false; }
 int32_t player_get_map_start_level() { return 1; }
 void KVT_fix_stuck_player(unit *) {}
 void player_update_buildings() {}

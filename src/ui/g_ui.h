@@ -17,3 +17,17 @@ void ui_map_get_display_values(float *alpha_level, float *alpha_black, bool *smo
 
 // The number of open interface windows of the current client (its set window flags).
 int32_t ui_num_open_windows();
+
+// ---- the current client's selection and cursor, as the player's actions read them ------------
+// The kind of the client's cursor (2: an item-targeting cursor).
+int32_t ui_get_cursor_type(uint32_t client_id);
+// Whether the current client's inventory panel is open.
+bool ui_inventory_is_open();
+// Whether the current client's selection is a choppable object within reach.
+bool ui_choppable_selection_in_range();
+// Whether the current client's selected unit lies within reach (centres measured when asked).
+bool ui_selected_in_range(bool centres);
+// The current client's selected unit id, invalid_id for none.
+uint32_t ui_get_selected_unit_id();
+// Clears the current client's selection.
+void ui_clear_selected();

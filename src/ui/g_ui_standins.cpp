@@ -21,3 +21,9 @@ void ui_map_get_display_values(float *alpha_level, float *alpha_black, bool *smo
 }
 
 int32_t ui_num_open_windows() { return 0; }
+int32_t ui_get_cursor_type(uint32_t) { return 0; }
+bool ui_inventory_is_open() { return false; }
+bool ui_choppable_selection_in_range() { return false; }
+bool ui_selected_in_range(bool) { return false; }
+uint32_t ui_get_selected_unit_id() { return invalid_id; }
+void ui_clear_selected() {}

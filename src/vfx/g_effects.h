@@ -18,3 +18,9 @@ void floating_damage_number(uint32_t world_id, vector2d position, int32_t fdn_ty
 void effect_shrinking_sprite(uint32_t world_id, vector2d position);
 // Starts a screen shake in the local player's world unless a stronger one runs.
 void screen_shake(uint32_t world_id, float magnitude, int32_t length);
+// Up to count dust particles at a position in a colour.
+void dust(uint32_t world_id, const vector2d *position, int32_t count, uint32_t colour, bool flag, int32_t value);
+// Count drops of a splash at a liquid surface.
+void splash(uint32_t world_id, const vector2d *position, int32_t count);
+// Dust thrown off a wall that was hit, along a direction.
+void hit_wall_dust(uint32_t world_id, const vector2d *position, const vector2d *direction);

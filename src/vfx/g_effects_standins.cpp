@@ -9,3 +9,6 @@ KVT_STATE vector2d screen_shake_offset;
 void floating_damage_number(uint32_t, vector2d, int32_t, uint32_t, int32_t) {}
 void effect_shrinking_sprite(uint32_t, vector2d) {}
 void screen_shake(uint32_t, float, int32_t) {}
+void dust(uint32_t, const vector2d *, int32_t, uint32_t, bool, int32_t) {}
+void splash(uint32_t, const vector2d *, int32_t) {}
+void hit_wall_dust(uint32_t, const vector2d *, const vector2d *) {}

@@ -1,0 +1,51 @@
+// Shared by the player's movement, actions, tools, melee and drawing modules: the record of a
+// player unit, the check every operation makes first, and the player services these modules call
+// that other player modules provide.
+#pragma once
+#include <cstdint>
+
+#include "core/ec_matrix.h"
+#include "player/player_defs.h"
+#include "units/g_units.h"
+
+// The player record of a player unit.
+inline pcd_data *pcd_of(unit *player) { return reinterpret_cast<pcd_data *>(player->custom_data); }
+inline const pcd_data *pcd_of(const unit *player) { return reinterpret_cast<const pcd_data *>(player->custom_data); }
+
+// The player, a current client and that client's player being this one (asserted, false when not).
+bool player_is_current(const unit *player);
+// The facing sign of a player (+1 right, -1 left) as forces.x holds it.
+inline float player_facing(const unit *player) { return player->forces.x; }
+// The current client's cursor as a world point, its y kept inside the rows.
+vector2d player_cursor_world_point();
+// The unit vector from a player's centre towards a point; kept when already of length about 1,
+// (0, 0) when the length is 0.0001 or less.
+vector2d player_aim_toward(const unit *player, vector2d point);
+// The screen shake of a melee, dig or chop hit.
+void player_hit_shake(const unit *player);
+
+// ---- services of other player modules ----------------------------------------------------------
+// The current client's player, or null.
+unit *player_get_unit();
+// Wakes the current client's player.
+void player_end_sleep();
+// Spends energy of a player (one random draw in game styles 0 and 2).
+void player_use_energy(unit *player, int32_t amount);
+// The item in the selected hotbar slot when the player may use it, else invalid_id (message_id,
+// when given, receives the refusal's string id or -1).
+uint32_t player_check_sel_id(unit *player, int32_t *message_id);
+// Completes an achievement of a player (repeats are ignored).
+void player_complete_achievement(unit *player, int32_t achievement_id);
+// The sleep action of action mode 9.
+void player_update_sleep(unit *player);
+// Whether the selected wand is recharging; the wand and staff shot.
+bool player_is_recharging(unit *player);
+void player_shoot(unit *player, bool wand);
+// The spray action of action modes 10 and 11.
+void player_update_spray(unit *player);
+// Closes the current client's vendor, bank, altar, refrigerator or vault window.
+void player_close_storage_uis();
+// The current client's player's block layer state (game controller).
+int32_t player_get_layer_state();
+// An ancient skill waits for a target: the action mode is then 16.
+extern bool skill_targeting_active;
