@@ -1,6 +1,22 @@
-// Player character: the player sprite sheets.
+// Player character: the player record inside a player unit (player_defs.h), its creation and
+// removal, its stats, the per-step update, its needs (hunger, energy, sleep), hits, death and
+// restart, experience and levels, the quest, story and achievement state, and the queries that
+// the rest of the game asks of the current client's player.
+//
+// Use: client_data *c = player_init(new_world);          (a new character of a new client)
+//      player_init_common(u, class, style, false, false); (a loaded player, by the loader)
+//      process_player();                                  once per step per playing client
+//      unit *p = player_get_unit();                        the current client's player, or null
+//      player_get_hit(p, true, true); player_die(p);       from the damage resolution
+//      player_restart(at_start);                           from the death menu
+//      players_all_gain_experience(amount, monster_level); from a monster's death
+// Operations that take a player act on the current client's player and check it by assertion.
 #pragma once
 #include <cstdint>
+
+#include "player/player_defs.h"
+
+struct client_data;
 
 // Loads the player sprite sheets with their textures and materials (loading step at 15 %).
 void player_load_gfx();
@@ -96,3 +112,160 @@ void player_set_warrior_t_shield_max(unit *player, int32_t amount, int32_t level
 void player_ancient_bone_head(unit *player, bool on);
 // Absorb shield to 0, its two shield particles removed.
 void player_end_absorb_shield(unit *player);
+
+// ---- Queries of the current client's player -------------------------------------------------------
+// The current client's player unit; null (reported) without a client or player id, null
+// (silently) when the id no longer names its unit.
+unit *player_get_unit();
+// The record of a player unit; null (reported "pcd") without one.
+pcd_data *player_get_pcd(unit *player);
+// The current player's world; 0 (reported) without one.
+uint32_t player_get_world_id();
+// Writes mana and maximum mana; answers whether the selected item is a wand or staff.
+bool player_get_mana_stats(int32_t *mana, int32_t *max_mana);
+// Whether the current player's action mode is chopping (3, 6) or interactive placing (7).
+bool player_is_chopping();
+bool player_is_interactive_placing();
+// Whether that player's action mode is 7 or 8.
+bool player_is_any_placing(unit *player);
+// The current player's character class; -1 (reported) without one.
+int32_t player_get_character_class();
+// The class flag word of the player's class; 0 for a class outside 0..7.
+uint32_t player_get_class_flags(unit *player);
+// The weapon flags of the class of the player with that id; 0 (reported) on failure.
+int32_t player_get_weapon_flags(uint32_t player_id);
+// The quest's state 0..4; -1 (reported) for a bad player or quest id.
+int32_t player_get_quest_state(unit *player, uint32_t quest_id);
+// Turns the current player towards its cursor and places its wand (not while paused or held).
+void player_update_cursor_follow();
+// Brings mana, stats, animation, action mode, look and pets up to date after an item change.
+void player_update_item_changes(unit *player);
+// Spawns, replaces or removes the item pet to match the pet slot.
+void player_update_pet_slot(unit *player);
+// Gives or takes the pet buff (176) of every monster pet.
+void player_update_pet_stats(unit *player);
+// The current client's id (0..3); 0 (reported) without a current player.
+uint32_t player_get_client_id();
+// The client slot whose player is this unit; -1 when none.
+int32_t player_unit_get_client_id(unit *player);
+// The client slot whose player id is this id; invalid_id when none.
+uint32_t player_id_get_client_id(uint32_t player_id);
+// The current player's level; 1 (reported) without one.
+int32_t player_get_level();
+// Whether the player's hit points are 0 or less.
+bool player_is_dead(unit *player);
+// Sets the current client's view on its player (camera only when asked).
+void player_set_view_focus(bool camera_only);
+
+// ---- Quests, story and achievements -----------------------------------------------------------
+void player_set_quest_state(unit *player, uint32_t quest_id, int32_t quest_state);
+void player_set_quest_objective(unit *player, uint32_t quest_id, uint8_t bits);
+uint8_t player_get_quest_objectives(unit *player, uint32_t quest_id);
+// Writes the listed active quests (hidden ones only when complete) and their count.
+void player_get_active_quest_list(unit *player, uint32_t *list, int32_t *num_active);
+void player_force_quest_hidden(unit *player, uint32_t quest_id);
+void player_set_start_quest(unit *player, uint32_t quest_id);
+void player_force_finish_quest(unit *player, uint32_t quest_id);
+uint32_t player_get_story_flags();
+// Adds story flag bits; false when any was already held (string 3233 with announce).
+bool player_set_story_flag(uint32_t flags, bool announce);
+void player_complete_achievement(unit *player, uint32_t achievement_id);
+void player_complete_achievement__g_player(uint32_t achievement_id);
+uint32_t player_get_achievement_data(uint32_t achievement_id);
+void player_set_achievement_data(uint32_t achievement_id, uint32_t value);
+bool player_achievement_is_complete(unit *player, uint32_t achievement_id);
+bool check_all_closet_unlocks(unit *player);
+bool player_has_unique_item(unit *player);
+void player_check_pickaxes(unit *player);
+void player_complete_initial_achievements();
+
+// ---- Creation and removal ---------------------------------------------------------------------
+// Creates the player unit of a new client; the client record, or null (reported).
+client_data *player_init(bool new_world);
+// Shared set-up of a created or loaded player (class 0..7, style 0..4).
+void player_init_common(unit *player, int32_t character_class, int32_t style, bool skip_stats, bool new_world);
+void player_set_weapon_flash_and_swoosh(unit *player);
+// Every entry of the four player buff tables: type -1, value 0.
+void player_buffdebuff_tables_clear();
+void player_init_hp_bar(unit *player);
+void player_remove_hp_bar(unit *player);
+void player_remove_recharge_bar(unit *player);
+// Frees a player unit with its equipment and inventory items.
+void do_player_free(unit *player);
+void player_add_map_mkp(uint32_t points);
+void player_add_map_difficulty_buff(unit *player);
+void player_add_class_buff();
+
+// ---- Stats ------------------------------------------------------------------------------------
+bool can_use_item(unit *player, unit *item, int32_t *reason);
+bool player_can_use_item_id(unit *player, uint32_t item_id, int32_t *reason);
+// The usable item in the selected hotbar slot, or invalid_id.
+uint32_t player_check_sel_id(unit *player, int32_t *reason);
+bool player_can_interact_object(int32_t object_class, uint32_t message_id);
+void player_add_item_stats(unit *player, uint32_t item_id, bool with_weapon);
+// value x level / 100, at least 1 for a non-zero value; 0 (reported) for a level outside 1..100.
+int32_t stat_level_scale(int32_t value, int32_t level);
+// Rebuilds the player's stats from its record, equipment, selection, buffs, trees and sets.
+void player_calculate_stats(unit *player);
+
+// ---- The step ---------------------------------------------------------------------------------
+// One step of the current client's player.
+void process_player();
+void player_check_nearby_objects(unit *player);
+void player_check_auto_pickup_items(unit *player);
+void player_update_crop_picking_or_planting(unit *player, uint32_t key_flags);
+void player_update_attribute_flags(unit *player);
+void player_update_paladin_blocks(unit *player);
+void player_update_recharge(unit *player);
+void player_update_hp_bar_particles(unit *player);
+void player_do_flute_damage(unit *player);
+void player_do_ukulele_damage(unit *player);
+void player_do_atone_damage(unit *player);
+void player_do_prism_debuff(unit *player);
+// Creates the bars when needed and redraws them at once.
+void player_refresh_hp_bar();
+void player_update_wand_positions(unit *player);
+
+// ---- Hunger, energy and sleep -----------------------------------------------------------------
+void player_use_energy(unit *player, int32_t amount);
+bool player_gain_energy(int32_t amount);
+// Fills the stomach; false when refused (a young character's full stomach) or on a failed check.
+bool player_eat(int32_t feed, bool force);
+void player_update_hunger(unit *player);
+bool check_sleep_ok(unit *player);
+void start_sleep(unit *player);
+void player_update_sleep(unit *player);
+void player_end_sleep();
+// Stomach size of a level; 0 beyond the table, -1 (reported) for a bad level or row.
+int32_t level_def_get_max_hunger(int32_t level);
+
+// ---- Death, resurrection and restart ----------------------------------------------------------
+void do_player_die(unit *player);
+void player_death_fall(unit *player);
+void player_drop_stuff(unit *player);
+void player_kill_all_pets(unit *player);
+void player_restart(bool at_start);
+void player_restart_actions(unit *player);
+void player_restart_location(unit *player, bool at_start);
+bool player_transfer_worlds(const vector2d *position, uint32_t world_id);
+bool player_is_full_health();
+bool player_has_homestone(bool any);
+int32_t player_get_death_cost();
+uint32_t player_add_dropped_item(unit *player, uint32_t item_id);
+void player_remove_dropped_item(uint32_t item_id);
+int32_t player_get_num_dropped(unit *u);
+
+// ---- Experience and levels --------------------------------------------------------------------
+// Experience needed to leave a level; 0 beyond the table, 4294967295 (reported) for a bad row.
+uint64_t player_level_get_exp_needed(int32_t level);
+void player_gain_experience(unit *player, int64_t amount);
+void players_all_gain_experience(int64_t amount, int32_t source_level);
+void player_level_scale_and_gain_experience(unit *player, int64_t amount, int32_t source_level);
+void player_update_experience_flags(unit *player);
+float player_experience_percent(unit *player);
+void player_get_experience_details(uint64_t *experience, uint64_t *needed, float *fraction);
+int32_t player_get_leveling_points();
+void player_spend_leveling_point(int32_t attribute);
+void player_respec_and_refund(unit *player, bool refund);
+void player_check_ancient_unlocks();
+void account_set_ancient_flag(unit *player);

@@ -17,6 +17,9 @@
 
 #include "core/ec_matrix.h"
 #include "core/ec_types.h"
+#include "game/game_defs.h"
+#include "items/item_defs.h"
+#include "ui/ui_defs.h"
 #include "units/g_units.h"
 
 constexpr int num_game_styles = 5;
@@ -24,8 +27,6 @@ constexpr int num_character_races = 2;
 constexpr int num_sexes = 2;
 constexpr int num_transforms = 3;
 constexpr int num_survival_pages = 5;
-constexpr int num_equipment_slots = 12;
-constexpr int equipment_slot_pet = 8;
 constexpr int num_inventory_slots = 46;
 constexpr int num_hotbar_slots = 6;
 constexpr int num_ancient_bar_slots = 6;
@@ -38,9 +39,7 @@ constexpr int num_fridge_slots = 8;
 constexpr int max_inventory_block_types = 256;
 constexpr int num_building_types = 16;
 constexpr int max_recipe_states = 512;
-constexpr int num_recipes = 284;
 constexpr int max_quest_states = 64;
-constexpr int num_achievements = 20;
 constexpr int max_achievements = 32;
 constexpr int num_unlock_flag_words = 4;
 constexpr int num_mushroom_colors = 16;

@@ -419,6 +419,14 @@ TEST_F(Damage, StatusEffectsAndAttackDebuffs) {
        {any, any, any},
        debuff_slow,
        true},
+      {"a frozen target: one draw, and without the deep-freeze tree the freeze breaks",
+       [](unit *t, unit_stats &) {
+         unit_buffdebuff_add(t, debuff_cold, 0, invalid_id);
+         t->stats.status_flags |= unit_status_frozen;
+       },
+       {any, any, any, any},
+       debuff_cold,
+       false},
       {"no status for units that take no splash",
        [](unit *t, unit_stats &s) {
          t->flags |= unit_flag_no_splash;
