@@ -69,8 +69,6 @@ void player_update_place(unit *player, uint32_t key_flags, bool restoring);
 // Half-swing period in steps of digging (survival page 0) and tilling (survival page 2).
 int32_t player_dig_period(const unit *player);
 int32_t player_till_period(const unit *player);
-// The client slot holding a player id, -1 for none.
-int32_t player_id_get_client_id(uint32_t player_id);
 
 // ---- close combat ----------------------------------------------------------------------------------
 void player_punch(unit *player);

@@ -1,5 +1,6 @@
-// Stand-ins for the player services of the player's other modules (needs, stats, ranged attacks,
-// skills, storage windows, layers) until they are built: no current player, nothing happens.
+// Stand-ins for the player services of the player's other modules (ranged attacks, skills, storage
+// windows, layers; needs, stats and queries until their modules are merged): no current player,
+// nothing happens.
 #include "core/kvt_image.h"
 #include "player/player_actions_local.h"
 
@@ -12,7 +13,7 @@ uint32_t player_check_sel_id(unit *, int32_t *message_id) {
   if (message_id) *message_id = -1;
   return invalid_id;
 }
-void player_complete_achievement(unit *, int32_t) {}
+void player_complete_achievement(unit *, uint32_t) {}
 void player_update_sleep(unit *) {}
 bool player_is_recharging(unit *) { return false; }
 void player_shoot(unit *, bool) {}

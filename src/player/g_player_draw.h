@@ -39,5 +39,3 @@ void player_draw_rotate_layer(int32_t cell, unit *player, float view_x, float z,
                               float body_x, float body_y, float hand_x, float hand_y);
 // The back arm's angle and cell (94 or 95) for a two-handed attack frame (88..93).
 float get_back_arm_angle(unit *player, vector2d shoulder, vector2d hand, int32_t *out_cell);
-// Hand point, weapon angle and weapon tip of a player holding an item.
-void player_update_wand_positions(unit *player);

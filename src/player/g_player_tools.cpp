@@ -92,13 +92,6 @@ int32_t player_dig_period(const unit *player) {
 
 int32_t player_till_period(const unit *player) { return (pcd_of(player)->survival_tree[2] & tree2_fast_till) ? 6 : 12; }
 
-int32_t player_id_get_client_id(uint32_t player_id) {
-  if (!KVT_ASSERT(player_id != invalid_id)) return -1;
-  for (int32_t i = 0; i < max_clients; i++)
-    if (client[i].player_id == player_id) return i;
-  return -1;
-}
-
 // ---- digging ---------------------------------------------------------------------------------------
 
 void player_update_dig(unit *player, uint32_t keys) {

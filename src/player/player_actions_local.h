@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/ec_matrix.h"
+#include "player/g_player.h"
 #include "player/player_defs.h"
 #include "units/g_units.h"
 
@@ -25,19 +26,6 @@ vector2d player_aim_toward(const unit *player, vector2d point);
 void player_hit_shake(const unit *player);
 
 // ---- services of other player modules ----------------------------------------------------------
-// The current client's player, or null.
-unit *player_get_unit();
-// Wakes the current client's player.
-void player_end_sleep();
-// Spends energy of a player (one random draw in game styles 0 and 2).
-void player_use_energy(unit *player, int32_t amount);
-// The item in the selected hotbar slot when the player may use it, else invalid_id (message_id,
-// when given, receives the refusal's string id or -1).
-uint32_t player_check_sel_id(unit *player, int32_t *message_id);
-// Completes an achievement of a player (repeats are ignored).
-void player_complete_achievement(unit *player, int32_t achievement_id);
-// The sleep action of action mode 9.
-void player_update_sleep(unit *player);
 // Whether the selected wand is recharging; the wand and staff shot.
 bool player_is_recharging(unit *player);
 void player_shoot(unit *player, bool wand);
