@@ -6,3 +6,17 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/player/g_player_actions.cpp
   ${PROJECT_SOURCE_DIR}/src/player/g_player_tools.cpp
   ${PROJECT_SOURCE_DIR}/src/player/g_player_melee.cpp)
+
+kvt_add_test(NAME player_actions_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
+  ${PROJECT_SOURCE_DIR}/tests/combat/combat_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/player/player_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/player/player_move_test.cpp)
+# The fixture stands in (by mangled name) for the world's tile queries, digging and the cursor's
+# world point.
+target_link_options(player_actions_tests PRIVATE
+  "LINKER:--wrap=_Z25dungeon_location_is_solidjii"
+  "LINKER:--wrap=_Z24dungeon_get_liquid_leveljff"
+  "LINKER:--wrap=_Z11dungeon_digjiiiiiibibi"
+  "LINKER:--wrap=_Z26dungeon_block_dig_selectedjiiibibj"
+  "LINKER:--wrap=_Z17vro_view_to_worldj9ivector2dP8vector3d")
