@@ -15,6 +15,7 @@
 #include "gfx/vro_material.h"
 #include "menus/g_account.h"
 #include "menus/g_main_menu.h"
+#include "player/g_player.h"
 #include "sound/ec_fmod.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_units.h"
@@ -35,6 +36,7 @@ void KVT_image_init() {
   vro_engine_image_init();         // the five engine modules, render targets unset
   units_image_init();              // the unit types' activate, draw and delete rows
   buffdebuff_image_init();         // the 198 buff rows with their handlers, the buff imports
+  player_image_init();             // the player code's outside services
   g_account_image_init();          // app mode 13 (stand-in)
   g_main_menu_image_init();        // app mode 2 (stand-in)
   dungeon_create_image_init();     // portals and row models unset, view columns drawn in place

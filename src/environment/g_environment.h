@@ -19,3 +19,6 @@ void environment_sound_image_init();
 
 // The season of the day clock, 0..3 (the generator's surface grass follows it).
 extern int32_t current_season;
+
+// Starts one of the eight fireworks.
+void firework_launch();

@@ -21,3 +21,5 @@ void environment_sound_image_init() {
 }
 
 KVT_STATE int32_t current_season;
+
+void firework_launch() {}

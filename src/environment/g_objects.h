@@ -34,3 +34,13 @@ void objects_image_init();
 bool object_is_floor_placing(const unit *object);
 // Chops an object with a damage range raised by attack power; true when the object broke.
 bool object_chop(uint32_t object_id, int32_t min_damage, int32_t max_damage, int32_t attack_power);
+
+// ---- Object queries the player uses --------------------------------------------------------------
+// Whether the object checks for players near it (object flags checks_nearby and in_world).
+bool object_checks_nearby(const unit *object);
+// Marks the object near the client's player (bit 0x01 of its per-client word).
+void object_set_nearby_state(unit *object, uint32_t client_id);
+// Whether the object is a crop the current client may harvest.
+bool object_is_crop(const unit *object);
+// Whether the mound interaction allows the object's use.
+bool object_test_mound_interact(unit *object, bool show_messages);

@@ -21,3 +21,8 @@ void destroy_objects() {}
 void objects_image_init() { placed_homestone_id = invalid_id; }
 bool object_is_floor_placing(const unit *) { return false; }
 bool object_chop(uint32_t, int32_t, int32_t, int32_t) { return false; }
+
+bool object_checks_nearby(const unit *) { return false; }
+void object_set_nearby_state(unit *, uint32_t) {}
+bool object_is_crop(const unit *) { return false; }
+bool object_test_mound_interact(unit *, bool) { return false; }

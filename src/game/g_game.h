@@ -47,3 +47,14 @@ void game_save(int32_t slot, int32_t flags);
 
 // Whether the running game's style is a survival style (3 or 4).
 bool game_is_survival_style();
+
+// ---- Services the player uses --------------------------------------------------------------------
+struct unit;
+extern int32_t game_save_number;       // numbering of the character's save files (100 for a new one)
+extern bool game_new_world_requested;  // a new world was asked for: players start at the start
+// Closes whatever the current client has open (inventory panel, other panel or menu).
+void game_close_any_ui();
+// Leaves the game for the main menu.
+void game_return_to_mainmenu();
+// Sets an objective bit of a quest for the player and checks the quest's completion.
+void mark_objective(unit *player, uint32_t quest_id, uint32_t bit, uint32_t done_mask);

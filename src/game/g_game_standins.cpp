@@ -36,3 +36,9 @@ void game_save_state_pre_menu_pause() {}
 void game_save(int32_t, int32_t) {}
 
 bool game_is_survival_style() { return false; }
+
+KVT_STATE int32_t game_save_number;
+KVT_STATE bool game_new_world_requested;
+void game_close_any_ui() {}
+void game_return_to_mainmenu() {}
+void mark_objective(unit *, uint32_t, uint32_t, uint32_t) {}

@@ -15,9 +15,7 @@ int32_t item_handedness(uint32_t) { return 0; }
 int32_t item_get_action_mode(uint32_t) { return 0; }
 uint32_t item_id_get_weapon_type(uint32_t) { return 0; }
 bool item_is_block(uint32_t) { return false; }
-bool item_is_blueprint(uint32_t) { return false; }
 bool item_is_usable_unique(unit *) { return false; }
 int32_t item_get_block_class(uint32_t) { return -1; }
 bool unique_item_can_operate(unit *) { return false; }
-void item_cancel_cursor_use() {}
 bool player_use_hotbar_selected() { return false; }

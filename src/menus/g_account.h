@@ -7,3 +7,12 @@ void g_account_image_init();
 void appmode_account_init();
 void appmode_account_exit();
 void appmode_account_frame();
+
+// ---- The account's vault and ancient unlocks ----------------------------------------------------
+#include "core/ec_types.h"
+constexpr int num_vault_slots = 30;
+constexpr int num_account_class_flags = 8;
+// One flag word per character class: bits 0x1..0x10 the ancient tiers 1, 5, 10, 15, 20 unlocked.
+extern uint32_t account_ancient_flags[num_account_class_flags];
+// The item id in a vault slot; invalid_id when empty.
+uint32_t account_vault_item(int32_t slot);

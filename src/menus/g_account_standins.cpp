@@ -1,6 +1,7 @@
 // Stand-in for the account check until the front-end menus provide it: nothing to check or
 // convert, so the mode draws one blank frame and opens the main menu on the next game step.
 #include "core/gdi_main.h"
+#include "core/kvt_image.h"
 #include "gfx/vro_engine.h"
 #include "menus/g_account.h"
 
@@ -17,3 +18,6 @@ void appmode_account_frame() {
   vro_menu_render(0x000000);
   if (game_tick_ready()) next_app_mode = appmode_main_menu;
 }
+
+KVT_STATE uint32_t account_ancient_flags[num_account_class_flags];
+uint32_t account_vault_item(int32_t) { return invalid_id; }

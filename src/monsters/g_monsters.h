@@ -97,3 +97,7 @@ void monster_end_yanked(unit *monster);
 void monsters_clear_target(uint32_t unit_id);
 // Starts a monster's knock-back away from the attacking unit.
 void monster_start_knockback(unit *monster, unit *attacker);
+// Death handling without rewards (pets, invaders); the caller deletes the monster.
+void monster_death_common(unit *monster);
+// The monster stops targeting anything.
+void monster_clear_target(unit *monster);

@@ -18,6 +18,9 @@
 
 struct client_data;
 
+// Binds the player code's outside services (called by KVT_image_init).
+void player_image_init();
+
 // Loads the player sprite sheets with their textures and materials (loading step at 15 %).
 void player_load_gfx();
 // Frees them (app mode 12).
@@ -269,3 +272,34 @@ void player_spend_leveling_point(int32_t attribute);
 void player_respec_and_refund(unit *player, bool refund);
 void player_check_ancient_unlocks();
 void account_set_ancient_flag(unit *player);
+
+// ---- Services of the player's later modules (graphics, animation, actions, movement, forms,
+// ---- porting, pets) that the modules above call -------------------------------------------------
+extern bool skill_targeting_active;  // skill targeting mode of the current client
+extern bool player_autoup_active;    // automatic climbing of the current client
+// The material of the client's composed player picture; invalid_id before the sheets are loaded.
+uint32_t player_get_material_id(uint32_t client_id);
+// Composes the look into the current client's player texture (nothing when unchanged and not forced).
+void player_update_texture(const player_look_data *look, bool force);
+void player_set_animation_mode(unit *player, int32_t animation_mode);
+void player_check_reset_handed_animation(unit *player);
+// Sets the action mode from the selected item.
+void player_set_action_mode(unit *player);
+// Turns the player towards its cursor or stick.
+void player_update_facing(unit *player);
+// The step's action update (key flags' low 16 bits).
+void player_update_action(unit *player, uint32_t key_flags);
+// The step's movement.
+void player_move(unit *player, uint32_t key_flags);
+// The running dash's step; true while a dash runs (the step ends there).
+bool player_update_dash(unit *player);
+void player_update_porting(unit *player);
+void player_update_recharge_bar(unit *player);
+void player_end_skill_targeting();
+// Closes the vendor, bank, altar, refrigerator and vault panels the current client has open.
+void player_close_storage_uis();
+void player_despawn_ambient_pet(unit *player);
+void player_spawn_ambient_pet(unit *player, int32_t ambient_type);
+void player_set_t_familiar_attack_speed(unit *player);
+// The death menu's choice: restart (entry 0 at the surface, 1 at the homestone), back to playing.
+void dead_menu_select(client_data *c, int32_t entry);

@@ -1,14 +1,10 @@
-// Stand-ins for the player services the buffs use, until the player subsystem provides them.
+// Stand-ins for the player's forms, familiars and shields that the buffs use, until the player's
+// forms and class skills are built.
 #include "player/g_player.h"
 
-void player_buffdebuff_recalculate(unit *) {}
-uint32_t player_get_survival_flags(int32_t) { return 0; }
-int32_t player_get_max_hit_points(unit *) { return 0; }
-bool player_uses_int() { return false; }
 void player_start_on_fire(unit *) {}
 void player_end_on_fire(unit *) {}
 void player_end_confusion(unit *) {}
-void player_update_look(unit *) {}
 void player_create_familiar(int32_t) {}
 void player_create_t_familiar(unit *, const uint8_t *) {}
 void player_remove_familiar(unit *) {}

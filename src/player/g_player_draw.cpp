@@ -346,68 +346,6 @@ vector2d player_cursor_world_point() {
   return vector2d{w.x, y};
 }
 
-namespace {
-
-vector2d stick_or_zero(bool right) {
-  vector2d v{0.0f, 0.0f};
-  if (right)
-    controller_get_adjusted_right_stick(&v);
-  else
-    controller_get_adjusted_left_stick(&v);
-  return v;
-}
-
-vector2d controller_aim(const unit *player) {
-  int32_t mode = 0, left_stick_aim = 0;
-  controller_get_modes(&mode, &left_stick_aim);
-  vector2d facing = player->forces;
-  vector2d right = stick_or_zero(true);
-  bool resting = right.x == 0.0f && right.y == 0.0f;
-  if (mode == 1 || mode == 3) return right;
-  if (mode == 2 || mode == 4 || mode == 5) {
-    if (skill_targeting_active) return facing;
-    if (!resting) return right;
-    return left_stick_aim ? stick_or_zero(false) : facing;
-  }
-  if (!left_stick_aim || ui_inventory_is_open()) return facing;
-  return stick_or_zero(false);
-}
-
-}  // namespace
-
-void player_update_wand_positions(unit *player) {
-  if (!KVT_ASSERT(player)) return;
-  if (!(player->flags & player_flag_held_pose)) return;
-  pcd_data *pcd = pcd_of(player);
-  if (player->flags & player_flag_angle_locked) {
-    pcd->wand_angle = pcd->whirlwind_angle;
-    return;
-  }
-  vector2d aim =
-      controller_is_active() ? controller_aim(player) : player_aim_toward(player, player_cursor_world_point());
-  pcd->aim_direction = aim;
-  int ri = race_index(player), hi = handed_index(player);
-  vector2d hp = body_points[ri][hi], pv = hand_points[ri][hi];
-  float fx = player->forces.x;
-  float x = ((hp.x - 16.0f) * 0.125f + 0.0625f) * fx + player->position.x + player->wand_anim_offset.x;
-  float y = (hp.y - 32.0f) * 0.125f + player->position.y + 0.0625f + player->wand_anim_offset.y;
-  if (player->flags & player_flag_crouching) y += pcd->held_handedness == 2 ? 0.25f : 0.4f;
-  float oy = (pcd->weapon_flash_offset.y - pv.y) * 0.125f, ox;
-  float angle;
-  if (fx > 0.0f) {
-    ox = (pcd->weapon_flash_offset.x - pv.x) * 0.125f;
-    angle = (float)kvt_atan2(aim.y, aim.x);
-  } else {
-    ox = (pv.x - pcd->weapon_flash_offset.x) * 0.125f;
-    angle = (float)kvt_atan2(-aim.y, -aim.x);
-  }
-  if (pcd->action_mode == 11 || pcd->action_mode == 2) angle += fx * 0.78539813f;
-  pcd->wand_angle = angle;
-  float c = (float)kvt_cos(angle), s = (float)kvt_sin(angle);
-  pcd->wand_tip_position = vector2d{x + c * ox - s * oy, y + s * ox + c * oy};
-  if (fx < 0.0f) pcd->wand_angle += pi_f;
-}
-
 bool player_copy_wand_end(const unit *player, vector2d *position, vector2d *direction, float *angle) {
   if (!KVT_ASSERT(player) || !KVT_ASSERT(player->unit_type == unit_type_player)) return false;
   const pcd_data *pcd = pcd_of(player);

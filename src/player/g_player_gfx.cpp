@@ -13,6 +13,7 @@
 #include "gfx/vro_material.h"
 #include "gfx/vro_sprite.h"
 #include "gfx/vro_texture.h"
+#include "player/g_player.h"
 
 KVT_STATE pgfx_location_data shared_pgfx_sprites[num_pgfx_shared_locations];
 KVT_STATE pgfx_location_data human_pgfx_sprites[num_pgfx_race_locations];
@@ -1088,6 +1089,11 @@ void player_free_gfx() {
   free_sheet_table(shared_pgfx_sprites, num_pgfx_shared_locations);
   free_sheet_table(human_pgfx_sprites, num_pgfx_race_locations);
   free_sheet_table(ogre_pgfx_sprites, num_pgfx_race_locations);
+}
+
+uint32_t player_get_material_id(uint32_t client_id) {
+  if (!KVT_ASSERT(client_id < max_clients)) return invalid_id;
+  return player_gfx[client_id].material_id;
 }
 
 // ---- queries --------------------------------------------------------------------------------------

@@ -1,21 +1,22 @@
-// Stand-ins for the player subsystem until it exists: no current player, no player graphics.
+// Stand-ins for the player's later modules (forms, porting, pets, buildings, skills): neutral
+// results until they are built.
+#include "core/kvt_image.h"
 #include "player/g_player.h"
 
-int32_t player_get_position(vector2d *) { return 0; }
+KVT_STATE bool skill_targeting_active;
 
-bool player_fill_status_string(safestring *) { return false; }
 bool player_make_dps_string(safestring *) { return false; }
-
-int32_t player_get_map_start_level() { return 1; }
-void KVT_fix_stuck_player(unit *) {}
 void player_update_buildings() {}
 
-void player_get_hit(unit *, bool, bool) {}
-void player_add_taken_per_second(int32_t) {}
-int32_t player_add_dps(int32_t amount) { return amount; }
-void player_die(unit *) {}
-void player_heal_amount(int32_t) {}
-void player_heal_percent(int32_t, bool) {}
+bool player_update_dash(unit *) { return false; }
+void player_update_porting(unit *) {}
+void player_update_recharge_bar(unit *) {}
+void player_end_skill_targeting() {}
+void player_close_storage_uis() {}
+void player_despawn_ambient_pet(unit *) {}
+void player_spawn_ambient_pet(unit *, int32_t) {}
+void player_set_t_familiar_attack_speed(unit *) {}
+
 void player_familiar_heal() {}
 void player_familiar_heal_amount(int32_t) {}
 void player_break_shadows(unit *) {}
@@ -28,5 +29,3 @@ void player_trigger_melee_reflect(unit *) {}
 void player_reduce_ancient_cooldown(unit *) {}
 void player_absorb_shield_heal(unit *) {}
 void player_t_trigger_autofire() {}
-void player_cure_all_status(int32_t) {}
-bool player_calculate_min_max_damage(unit *, int32_t *, int32_t *, int32_t) { return true; }

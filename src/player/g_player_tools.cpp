@@ -162,7 +162,7 @@ void player_chop_damage(unit *player) {
   pcd_data *pcd = pcd_of(player);
   player_use_energy(player, 10);
   if (ui_choppable_selection_in_range()) {
-    uint32_t selected = ui_get_selected_unit_id();
+    uint32_t selected = ui_get_selected_id();
     if (!(pcd->button_state & button_held) || selected == invalid_id || !ui_selected_in_range(true)) return;
     const unit_stats &s = player->stats;
     if (object_chop(selected, s.min_damage, s.max_damage, s.attack_power)) {

@@ -31,9 +31,5 @@ bool player_is_recharging(unit *player);
 void player_shoot(unit *player, bool wand);
 // The spray action of action modes 10 and 11.
 void player_update_spray(unit *player);
-// Closes the current client's vendor, bank, altar, refrigerator or vault window.
-void player_close_storage_uis();
 // The current client's player's block layer state (game controller).
 int32_t player_get_layer_state();
-// An ancient skill waits for a target: the action mode is then 16.
-extern bool skill_targeting_active;

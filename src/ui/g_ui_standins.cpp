@@ -25,5 +25,3 @@ int32_t ui_get_cursor_type(uint32_t) { return 0; }
 bool ui_inventory_is_open() { return false; }
 bool ui_choppable_selection_in_range() { return false; }
 bool ui_selected_in_range(bool) { return false; }
-uint32_t ui_get_selected_unit_id() { return invalid_id; }
-void ui_clear_selected() {}

@@ -24,3 +24,6 @@ void dust(uint32_t world_id, const vector2d *position, int32_t count, uint32_t c
 void splash(uint32_t world_id, const vector2d *position, int32_t count);
 // Dust thrown off a wall that was hit, along a direction.
 void hit_wall_dust(uint32_t world_id, const vector2d *position, const vector2d *direction);
+// A rising sleep mark (effect particle kind 4 drawn with sprite frame 2) at a position, with its
+// horizontal speed and its life in steps.
+void effect_sleep_mark(uint32_t world_id, vector2d position, float speed_x, int32_t life);

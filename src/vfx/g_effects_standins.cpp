@@ -12,3 +12,4 @@ void screen_shake(uint32_t, float, int32_t) {}
 void dust(uint32_t, const vector2d *, int32_t, uint32_t, bool, int32_t) {}
 void splash(uint32_t, const vector2d *, int32_t) {}
 void hit_wall_dust(uint32_t, const vector2d *, const vector2d *) {}
+void effect_sleep_mark(uint32_t, vector2d, float, int32_t) {}

@@ -239,8 +239,6 @@ bool dungeon_block_dig_selected(uint32_t world_id, int32_t min_damage, int32_t m
 bool dungeon_block_select_till(uint32_t player_id);
 // Tills the current client's till selection when it is active; false otherwise.
 bool dungeon_block_till_selected(uint32_t world_id);
-// Ends every selection and preview of the current client.
-void dungeon_clear_all_selected();
 // Previews of the held block, blueprint or object under the player's cursor.
 void dungeon_block_select_place(uint32_t player_id, uint32_t item_id, int32_t layer);
 void dungeon_blueprint_select_place(uint32_t player_id, uint32_t item_id);
@@ -250,3 +248,10 @@ bool dungeon_block_place_selected(uint32_t world_id, uint32_t player_id, uint32_
 // Builds the previewed blueprint; places the previewed object.
 void dungeon_blueprint_place_selected(uint32_t item_id);
 void dungeon_object_place_selected(uint32_t unused);
+// ---- Services the player uses (stand-ins until their modules exist) ------------------------------
+// Clears the selection marks of every tile.
+void dungeon_clear_all_selected();
+// Clears the night vision of a client.
+void dungeon_clear_nightvision(uint32_t client_id);
+// Spawns the map boss of a map run; its monster class, or -1.
+int32_t dungeon_spawn_map_boss(int32_t map_start_level);

@@ -16,7 +16,6 @@ void dungeon_block_select_dig(uint32_t, int32_t, bool, bool) {}
 bool dungeon_block_dig_selected(uint32_t, int32_t, int32_t, int32_t, bool, int32_t, bool, uint32_t) { return false; }
 bool dungeon_block_select_till(uint32_t) { return false; }
 bool dungeon_block_till_selected(uint32_t) { return false; }
-void dungeon_clear_all_selected() {}
 void dungeon_block_select_place(uint32_t, uint32_t, int32_t) {}
 void dungeon_blueprint_select_place(uint32_t, uint32_t) {}
 void dungeon_object_select_place(uint32_t, uint32_t, bool) {}

@@ -8,3 +8,7 @@ vector2d *dungeon_find_open_location(vector2d *out, uint32_t, const vector2d *po
   *out = *position;
   return out;
 }
+
+void dungeon_clear_all_selected() {}
+void dungeon_clear_nightvision(uint32_t) {}
+int32_t dungeon_spawn_map_boss(int32_t) { return -1; }

@@ -1,0 +1,21 @@
+// Stand-ins for the interface services the player uses, until the in-game interface is built:
+// no messages, menus, selection or achievement banners.
+#include "ui/g_ui.h"
+
+void ui_message_add_id(int32_t, uint32_t, int32_t) {}
+void ui_message_add_str(const safestring *, uint32_t, int32_t) {}
+void ui_message_add_timed_id(int32_t, uint32_t, int32_t, int32_t) {}
+void ui_message_add_monster_msg_id(int32_t, int32_t) {}
+void ui_init_menu(int32_t, int32_t, const int32_t *, int32_t, void (*)(client_data *, int32_t)) {}
+void ui_menu_close() {}
+void level_up_button_activate() {}
+uint32_t ui_get_selected_id() { return invalid_id; }
+void ui_clear_selected() {}
+void ui_selection_lbutton() {}
+void ui_selection_rbutton(bool) {}
+void ui_update_recipe_components() {}
+const char *ui_key_name(int32_t) { return ""; }
+void achievement_check_equipped(unit *) {}
+void achievement_check_crafted(int32_t) {}
+void achievement_check_world_settings(const player_look_data *) {}
+void achievement_queue_banner(uint32_t) {}
