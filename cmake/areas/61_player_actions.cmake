@@ -11,7 +11,8 @@ kvt_add_test(NAME player_actions_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
   ${PROJECT_SOURCE_DIR}/tests/combat/combat_fixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/player/player_fixture.cpp
-  ${PROJECT_SOURCE_DIR}/tests/player/player_move_test.cpp)
+  ${PROJECT_SOURCE_DIR}/tests/player/player_move_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/player/player_actions_test.cpp)
 # The fixture stands in (by mangled name) for the world's tile queries, digging and the cursor's
 # world point.
 target_link_options(player_actions_tests PRIVATE
