@@ -12,7 +12,8 @@ kvt_add_test(NAME player_actions_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/combat/combat_fixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/player/player_fixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/player/player_move_test.cpp
-  ${PROJECT_SOURCE_DIR}/tests/player/player_actions_test.cpp)
+  ${PROJECT_SOURCE_DIR}/tests/player/player_actions_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/player/player_draw_test.cpp)
 # The fixture stands in (by mangled name) for the world's tile queries, digging and the cursor's
 # world point.
 target_link_options(player_actions_tests PRIVATE
@@ -21,3 +22,8 @@ target_link_options(player_actions_tests PRIVATE
   "LINKER:--wrap=_Z11dungeon_digjiiiiiibibi"
   "LINKER:--wrap=_Z26dungeon_block_dig_selectedjiiibibj"
   "LINKER:--wrap=_Z17vro_view_to_worldj9ivector2dP8vector3d")
+
+kvt_add_test(NAME player_gfx_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
+  ${PROJECT_SOURCE_DIR}/tests/player/player_gfx_test.cpp
+  LIBS kvt_rz6)
