@@ -5,7 +5,6 @@
 
 KVT_STATE bool skill_targeting_active;
 
-bool player_make_dps_string(safestring *) { return false; }
 void player_update_buildings() {}
 
 bool player_update_dash(unit *) { return false; }

@@ -1,4 +1,7 @@
 // Player drawing: the quads of the model, mirroring, status tints and the 48-vertex cap.
+#include "core/ec_strings.h"
+#include "game/g_game.h"
+#include "player/g_player.h"
 #include "player/g_player_actions.h"
 #include "player/g_player_draw.h"
 #include "player/g_player_gfx.h"
@@ -96,6 +99,22 @@ TEST_F(PlayerDraw, RotatedLayerMirrorsWithTheFacing) {
   }
   EXPECT_NEAR(right[0].x, 100.5f - 0.5625f - 2.0f + 0.6875f, 1e-5f);  // body point 11, hand point 10
   num_player_verts = 0;
+}
+
+// The slot before dps_index is the last full second; the averages are ring sums / 10.
+TEST_F(PlayerDraw, DamageStatisticsLine) {
+  for (int i = 0; i < 10; i++) pcd->dps_history[i] = 10 * (i + 1);
+  pcd->heals_history[9] = 50;
+  pcd->taken_history[9] = 7;
+  pcd->dps_index = 0;
+  pcd->dps_peak = 100;
+  safestring text;
+  ASSERT_TRUE(player_make_dps_string(&text));
+  char line[256];
+  safestring_to_char(&text, line);
+  EXPECT_STREQ(line, "DPS:(100) Avg Last 10s:(55) High:(100) | HPS:(50) HPS10:(5) | TPS:(7) TPS10:(0)");
+  game_globals.client = nullptr;
+  EXPECT_FALSE(player_make_dps_string(&text));
 }
 
 }  // namespace
