@@ -9,3 +9,14 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/player/g_player_needs.cpp
   ${PROJECT_SOURCE_DIR}/src/player/g_player_death.cpp
   ${PROJECT_SOURCE_DIR}/src/player/g_player_experience.cpp)
+
+kvt_add_test(NAME player_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
+  ${PROJECT_SOURCE_DIR}/tests/player/player_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/player/player_create_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/player/player_stats_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/player/player_step_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/player/player_needs_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/player/player_death_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/player/player_experience_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/player/player_quest_test.cpp)

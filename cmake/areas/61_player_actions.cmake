@@ -10,7 +10,7 @@ target_sources(kvt_game PRIVATE
 kvt_add_test(NAME player_actions_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
   ${PROJECT_SOURCE_DIR}/tests/combat/combat_fixture.cpp
-  ${PROJECT_SOURCE_DIR}/tests/player/player_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/player/player_actions_fixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/player/player_move_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/player/player_actions_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/player/player_draw_test.cpp)

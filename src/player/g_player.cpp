@@ -124,7 +124,8 @@ uint32_t player_get_world_id() {
 }
 
 bool player_get_mana_stats(int32_t *mana, int32_t *max_mana) {
-  if (!KVT_ASSERT(mana) || !KVT_ASSERT(max_mana)) return false;
+  if (!KVT_ASSERT(mana)) return false;
+  if (!KVT_ASSERT(max_mana)) return false;
   unit *player = nullptr;
   pcd_data *pcd = player_current_pcd(&player);
   if (!pcd) return false;
@@ -162,7 +163,8 @@ int32_t player_get_character_class() {
 }
 
 uint32_t player_get_class_flags(unit *player) {
-  if (!KVT_ASSERT(player) || !KVT_ASSERT(player->unit_type == unit_type_player)) return 0;
+  if (!KVT_ASSERT(player)) return 0;
+  if (!KVT_ASSERT(player->unit_type == unit_type_player)) return 0;
   const unit_stats &s = player->stats;
   // clang-format off
   switch (player->unit_class) {
@@ -190,7 +192,8 @@ static const character_class_definition_data *class_row(int32_t char_class) {
 int32_t player_get_weapon_flags(uint32_t player_id) {
   if (!KVT_ASSERT(player_id != invalid_id)) return 0;
   unit *player = unit_from_id(player_id);
-  if (!KVT_ASSERT(player) || !KVT_ASSERT(player->unit_type == unit_type_player)) return 0;
+  if (!KVT_ASSERT(player)) return 0;
+  if (!KVT_ASSERT(player->unit_type == unit_type_player)) return 0;
   const character_class_definition_data *row = class_row(player->unit_class);
   return row ? row->weapon_flags : 0;
 }
@@ -205,7 +208,8 @@ bool player_uses_int() {
 int32_t player_get_quest_state(unit *player, uint32_t quest_id) {
   pcd_data *pcd = pcd_of(player);
   if (!pcd) return -1;
-  if (!KVT_ASSERT(quest_id != invalid_id) || !KVT_ASSERT(quest_id < (uint32_t)num_quests)) return -1;
+  if (!KVT_ASSERT(quest_id != invalid_id)) return -1;
+  if (!KVT_ASSERT_TEXT(quest_id < (uint32_t)num_quests, "quest_id < num_quests")) return -1;
   return pcd->quest_states[quest_id];
 }
 
@@ -332,7 +336,8 @@ int32_t player_get_max_hit_points(unit *player) {
 }
 
 void player_buffdebuff_recalculate(unit *player) {
-  if (!KVT_ASSERT(player) || !KVT_ASSERT(game_globals.client)) return;
+  if (!KVT_ASSERT(player)) return;
+  if (!KVT_ASSERT(game_globals.client)) return;
   if (!KVT_ASSERT(player->id == game_globals.client->player_id)) return;
   player_calculate_stats(player);
 }

@@ -152,9 +152,12 @@ static void player_create_model(unit *player) {
 }
 
 void player_init_common(unit *player, int32_t character_class, int32_t style, bool skip_stats, bool new_world) {
-  if (!KVT_ASSERT(player) || !KVT_ASSERT(player->unit_type == unit_type_player)) return;
-  if (!KVT_ASSERT(character_class >= 0) || !KVT_ASSERT(character_class < num_character_classes)) return;
-  if (!KVT_ASSERT(style >= 0) || !KVT_ASSERT(style < num_game_styles)) return;
+  if (!KVT_ASSERT(player)) return;
+  if (!KVT_ASSERT(player->unit_type == unit_type_player)) return;
+  if (!KVT_ASSERT(character_class >= 0)) return;
+  if (!KVT_ASSERT(character_class < num_character_classes)) return;
+  if (!KVT_ASSERT(style >= 0)) return;
+  if (!KVT_ASSERT(style < num_game_styles)) return;
   pcd_data *pcd = pcd_of(player);
   player->flags |= player_flag_held_default;
   player->unit_class = character_class;

@@ -54,7 +54,8 @@ void player_heal_amount(int32_t amount) {
 }
 
 void player_heal_percent(int32_t percent, bool play_sound) {
-  if (!KVT_ASSERT(percent > 0) || !KVT_ASSERT(percent <= 100)) return;
+  if (!KVT_ASSERT(percent > 0)) return;
+  if (!KVT_ASSERT(percent <= 100)) return;
   pcd_data *pcd = player_current_pcd(nullptr);
   if (!pcd) return;
   player_heal_amount(percent * pcd->max_hit_points / 100);
@@ -247,7 +248,8 @@ void player_kill_all_pets(unit *player) {
   for (uint32_t &pet_id : pcd->monster_pet_ids) {
     if (pet_id == invalid_id) continue;
     unit *monster = pet_id < (uint32_t)unit_hash_size ? unit_from_id(pet_id) : nullptr;
-    if (!KVT_ASSERT(monster) || !KVT_ASSERT(monster->unit_type == unit_type_monster)) return;
+    if (!KVT_ASSERT(monster)) return;
+    if (!KVT_ASSERT(monster->unit_type == unit_type_monster)) return;
     if (!(monster->flags & unit_flag_delete)) {
       monster_death_common(monster);
       monster_delete(monster);

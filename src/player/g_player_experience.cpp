@@ -153,7 +153,10 @@ float player_experience_percent(unit *player) {
 void player_get_experience_details(uint64_t *experience, uint64_t *needed, float *fraction) {
   unit *player = nullptr;
   pcd_data *pcd = player_current_pcd(&player);
-  if (!pcd || !KVT_ASSERT(experience) || !KVT_ASSERT(needed) || !KVT_ASSERT(fraction)) return;
+  if (!pcd) return;
+  if (!KVT_ASSERT(experience)) return;
+  if (!KVT_ASSERT(needed)) return;
+  if (!KVT_ASSERT(fraction)) return;
   *experience = pcd->experience;
   *needed = player_level_get_exp_needed(player->level);
   *fraction = experience_fraction(pcd, *needed);
@@ -165,7 +168,8 @@ int32_t player_get_leveling_points() {
 }
 
 void player_spend_leveling_point(int32_t attribute) {
-  if (!KVT_ASSERT(attribute >= 0) || !KVT_ASSERT(attribute < num_leveling_attributes)) return;
+  if (!KVT_ASSERT(attribute >= 0)) return;
+  if (!KVT_ASSERT(attribute < num_leveling_attributes)) return;
   unit *player = nullptr;
   pcd_data *pcd = player_current_pcd(&player);
   if (!pcd) return;
@@ -210,7 +214,8 @@ static constexpr int32_t tier_levels[5] = {1, 5, 10, 15, 20};
 void account_set_ancient_flag(unit *player) {
   if (!KVT_ASSERT(player)) return;
   int32_t char_class = player->unit_class;
-  if (!KVT_ASSERT(char_class >= 0) || !KVT_ASSERT(char_class < num_character_classes)) return;
+  if (!KVT_ASSERT(char_class >= 0)) return;
+  if (!KVT_ASSERT(char_class < num_character_classes)) return;
   uint32_t &flags = account_ancient_flags[char_class];
   uint32_t before = flags;
   for (int tier = 0; tier < 5; tier++)

@@ -15,7 +15,8 @@
 #include "units/g_client.h"
 
 static bool quest_id_ok(uint32_t quest_id) {
-  return KVT_ASSERT(quest_id != invalid_id) && KVT_ASSERT(quest_id < (uint32_t)num_quests);
+  if (!KVT_ASSERT(quest_id != invalid_id)) return false;
+  return KVT_ASSERT_TEXT(quest_id < (uint32_t)num_quests, "quest_id < num_quests");
 }
 
 static void rebuild_active_quests(pcd_data *pcd) {
@@ -29,7 +30,8 @@ static void rebuild_active_quests(pcd_data *pcd) {
 void player_set_quest_state(unit *player, uint32_t quest_id, int32_t quest_state) {
   pcd_data *pcd = pcd_of(player);
   if (!pcd || !quest_id_ok(quest_id)) return;
-  if (!KVT_ASSERT(quest_state >= quest_state_hidden) || !KVT_ASSERT(quest_state < num_quest_states)) return;
+  if (!KVT_ASSERT(quest_state >= quest_state_hidden)) return;
+  if (!KVT_ASSERT(quest_state < num_quest_states)) return;
   pcd->quest_states[quest_id] = (uint8_t)quest_state;
   rebuild_active_quests(pcd);
 }
@@ -50,7 +52,8 @@ static bool quest_is_hidden(uint32_t quest_id) {
 }
 
 void player_get_active_quest_list(unit *player, uint32_t *list, int32_t *num_active) {
-  if (!KVT_ASSERT(list) || !KVT_ASSERT(num_active)) return;
+  if (!KVT_ASSERT(list)) return;
+  if (!KVT_ASSERT(num_active)) return;
   if (!player_is_current(player)) return;
   pcd_data *pcd = pcd_of(player);
   int32_t n = 0;
@@ -121,7 +124,8 @@ bool player_set_story_flag(uint32_t flags, bool announce) {
 }
 
 static bool achievement_id_ok(uint32_t id) {
-  return KVT_ASSERT(id < (uint32_t)max_achievements) && KVT_ASSERT(id < (uint32_t)num_achievements);
+  if (!KVT_ASSERT_TEXT(id < (uint32_t)max_achievements, "achievement_id < max_achievements")) return false;
+  return KVT_ASSERT_TEXT(id < (uint32_t)num_achievements, "achievement_id < num_achievements");
 }
 
 void player_complete_achievement(unit *player, uint32_t achievement_id) {

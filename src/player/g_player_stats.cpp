@@ -54,7 +54,9 @@ static int32_t recipe_needed_by(int32_t item_class) {
 
 bool can_use_item(unit *player, unit *item, int32_t *reason) {
   pcd_data *pcd = pcd_of(player);
-  if (!pcd || !KVT_ASSERT(item) || !KVT_ASSERT(item->unit_type == unit_type_item)) return false;
+  if (!pcd) return false;
+  if (!KVT_ASSERT(item)) return false;
+  if (!KVT_ASSERT(item->unit_type == unit_type_item)) return false;
   int32_t required = item_get_level_req(item);
   if (player->unit_class == character_class_rogue) required -= 10;
   if (player->level < required) {
@@ -110,7 +112,8 @@ static int32_t interact_recipe(int32_t c, bool *free_styles_only_two) {
 }
 
 bool player_can_interact_object(int32_t object_class, uint32_t message_id) {
-  if (!KVT_ASSERT(object_class >= 0) || !KVT_ASSERT(object_class <= 182)) return false;
+  if (!KVT_ASSERT(object_class >= 0)) return false;
+  if (!KVT_ASSERT(object_class <= 182)) return false;
   pcd_data *pcd = player_current_pcd(nullptr);
   if (!pcd) return false;
   bool free_style = game_style == 3 || game_style == 4;
@@ -177,7 +180,9 @@ static void add_identified_stats(unit_stats &p, pcd_data *pcd, const unit_stats 
 void player_add_item_stats(unit *player, uint32_t item_id, bool with_weapon) {
   pcd_data *pcd = pcd_of(player);
   unit *item = item_id == invalid_id ? nullptr : unit_from_id(item_id);
-  if (!pcd || !KVT_ASSERT(item) || !KVT_ASSERT(item->unit_type == unit_type_item)) return;
+  if (!pcd) return;
+  if (!KVT_ASSERT(item)) return;
+  if (!KVT_ASSERT(item->unit_type == unit_type_item)) return;
   if (item_is_identified(item)) add_identified_stats(player->stats, pcd, item->stats);
   if (!with_weapon) return;
   player->stats.damage_type = item->stats.damage_type;
@@ -196,14 +201,17 @@ static void add_item_with_crystals(unit *player, uint32_t item_id, bool with_wea
 }
 
 int32_t stat_level_scale(int32_t value, int32_t level) {
-  if (!KVT_ASSERT(level >= 1) || !KVT_ASSERT(level <= max_player_level)) return 0;
+  if (!KVT_ASSERT(level >= 1)) return 0;
+  if (!KVT_ASSERT(level <= max_player_level)) return 0;
   if (value == 0) return 0;
   int32_t scaled = value * level / 100;
   return scaled < 1 ? 1 : scaled;
 }
 
 bool player_calculate_min_max_damage(unit *player, int32_t *min_damage, int32_t *max_damage, int32_t damage_type) {
-  if (!KVT_ASSERT(player) || !KVT_ASSERT(min_damage) || !KVT_ASSERT(max_damage)) return false;
+  if (!KVT_ASSERT(player)) return false;
+  if (!KVT_ASSERT(min_damage)) return false;
+  if (!KVT_ASSERT(max_damage)) return false;
   if (!KVT_ASSERT(damage_type >= 0 && damage_type < num_damage_kinds)) damage_type = 0;
   const unit_stats &s = player->stats;
   int32_t lo = *min_damage, hi = *max_damage;

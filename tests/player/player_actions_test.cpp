@@ -5,14 +5,14 @@
 #include "core/ec_random.h"
 #include "player/g_player.h"
 #include "player/g_player_actions.h"
-#include "player/player_fixture.h"
+#include "player/player_actions_fixture.h"
 #include "units/g_client.h"
 
 namespace {
 
-struct PlayerActions : PlayerWorld {
+struct PlayerActions : ActionWorld {
   void SetUp() override {
-    PlayerWorld::SetUp();
+    ActionWorld::SetUp();
     stand(100.5f, 100);
   }
   // Steps of the action update; the step numbers (from 1) on which count() grew.

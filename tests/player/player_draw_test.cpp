@@ -5,14 +5,14 @@
 #include "player/g_player_actions.h"
 #include "player/g_player_draw.h"
 #include "player/g_player_gfx.h"
-#include "player/player_fixture.h"
+#include "player/player_actions_fixture.h"
 #include "support/assert_log.h"
 
 namespace {
 
-struct PlayerDraw : PlayerWorld {
+struct PlayerDraw : ActionWorld {
   void SetUp() override {
-    PlayerWorld::SetUp();
+    ActionWorld::SetUp();
     stand(100.5f, 100);
     player->model_id = 7;  // no model is made here: the vertex buffer is checked
     player->light_intensity = 0.0f;

@@ -1,91 +1,125 @@
-// Shared set-up of the player action tests and the fixture's world services.
+// Shared set-up of the player tests.
 #include "player/player_fixture.h"
 
-#include <cmath>
 #include <cstring>
 
-#include "core/ec_config.h"
+#include "core/ec_random.h"
+#include "core/ec_tables.h"
+#include "core/gdi_main.h"
 #include "game/g_game.h"
-#include "player/g_player_move.h"
+#include "units/g_buffdebuff.h"
 #include "units/g_client.h"
+#include "units/g_teams.h"
+#include "world/g_dungeon.h"
 
-player_fixture_world fixture_world;
+namespace {
+level_definition_data fixture_levels[max_player_level];
+character_class_definition_data fixture_classes[num_character_classes];
+equipment_slot_definition_data fixture_slots[num_equipment_slots];
 
-// The tile queries by the tile record: solid by the collision flag (rows outside are solid),
-// liquid by the liquid byte.
-extern "C" bool __wrap__Z25dungeon_location_is_solidjii(uint32_t world, int32_t x, int32_t y) {
-  if (y < 0 || y >= irlg_height) return true;
-  return (world_list[world].dungeon[y][x & (irlg_width - 1)].flags & dbits_collide) != 0;
+void fill_tables() {
+  for (int32_t i = 0; i < max_player_level; i++) {
+    level_definition_data &row = fixture_levels[i];
+    row = {};
+    row.level = i + 1;
+    row.hit_points = 100 + 10 * i;
+    row.exp_needed = 1000u * (uint64_t)(i + 1);
+    row.death_cost = 5 * (i + 1);
+    row.stomach = fixture_stomach_level_1 + 2 * i;
+  }
+  level_definitions = fixture_levels;
+  num_level_definitions = max_player_level;
+  for (int32_t c = 0; c < num_character_classes; c++) {
+    fixture_classes[c] = {};
+    fixture_classes[c].uses_int = (c == 2 || c == 7) ? 1 : 0;  // enchanter and wizard
+    fixture_classes[c].weapon_flags = 1 << c;
+  }
+  character_class_definitions = fixture_classes;
+  num_character_class_definitions = num_character_classes;
+  std::memset(fixture_slots, 0, sizeof fixture_slots);
+  equipment_slot_definitions = fixture_slots;
+  num_equipment_slot_definitions = num_equipment_slots;
 }
-
-extern "C" uint32_t __wrap__Z24dungeon_get_liquid_leveljff(uint32_t world, float x, float y) {
-  int32_t row = (int32_t)std::floor(y);
-  if (row < 0 || row >= irlg_height) return 0;
-  return world_list[world].dungeon[row][(int32_t)std::floor(x) & (irlg_width - 1)].liquid_level & 0xFF;
-}
-
-extern "C" bool __wrap__Z11dungeon_digjiiiiiibibi(uint32_t, int32_t x, int32_t y, int32_t, int32_t, int32_t, int32_t,
-                                                  bool, int32_t, bool, int32_t) {
-  fixture_world.dig_calls.push_back({x, y});
-  for (auto &t : fixture_world.diggable)
-    if (t.first == x && t.second == y) return true;
-  return false;
-}
-
-extern "C" bool __wrap__Z26dungeon_block_dig_selectedjiiibibj(uint32_t, int32_t, int32_t, int32_t, bool, int32_t, bool,
-                                                              uint32_t) {
-  fixture_world.dig_selected_calls++;
-  return true;
-}
-
-extern "C" void __wrap__Z17vro_view_to_worldj9ivector2dP8vector3d(uint32_t, ivector2d, vector3d *world) {
-  *world = vector3d{fixture_world.cursor_world.x, fixture_world.cursor_world.y, 0.0f};
-}
+}  // namespace
 
 void PlayerWorld::SetUp() {
-  CombatWorld::SetUp();
-  fixture_world = player_fixture_world{};
+  UnitTable::SetUp();
+  if (!world_list) {
+    ASSERT_TRUE(world_allocate_memory());
+  }
+  for (uint32_t w = 0; w < num_worlds; w++)
+    std::memset(&world_list[w].dungeon[0][0], 0, sizeof(dungeon_location) * irlg_width * 130);
+  fill_tables();
   clients_init();
-  config.auto_walk_up_one = true;
-  config.screen_shake = false;
-  player_autoup_active = false;
+  good_guys_list = nullptr;
+  std::memset(player_buff_debuff_tables, 0, sizeof player_buff_debuff_tables);
+  buffdebuff_image_init();
+  player_image_init();
+  calls = player_calls{};
+  player_imports.game_save = [](int32_t, int32_t) { calls.log.push_back("save"); };
+  player_imports.open_menu = [](int32_t title, int32_t subtitle, const int32_t *entries, int32_t n,
+                                void (*choice)(client_data *, int32_t)) {
+    calls.log.push_back("menu");
+    calls.menu_title = title;
+    calls.menu_subtitle = subtitle;
+    calls.menu_entries.assign(entries, entries + n);
+    calls.menu_choice = choice;
+  };
+  player_imports.return_to_main_menu = [] { calls.log.push_back("main menu"); };
+  player_imports.mark_objective = [](unit *, uint32_t quest, uint32_t bit, uint32_t) {
+    calls.log.push_back("objective " + std::to_string(quest) + "." + std::to_string(bit));
+  };
+  player_imports.message_id = [](int32_t id, uint32_t, int32_t) { calls.messages.push_back(id); };
+  player_imports.play_sound = [](uint32_t, float) { return -1; };
+  game_globals = game_globals_data{};
+  game_style = 0;
+  num_local_players = 1;
+  game_tick_count = 1;
+  kvt_srand(1234);
 }
 
 void PlayerWorld::TearDown() {
+  for (int32_t i = 0; i < unit_hash_size; i++)
+    if (unit_slot_is_live(i)) unit_hash_table[i].dungeon_next = nullptr;
+  for (uint32_t w = 0; w < num_worlds; w++)
+    for (int32_t y = 0; y < 130; y++)
+      for (int32_t x = 0; x < irlg_width; x++) world_list[w].dungeon[y][x].unit_list = nullptr;
   game_globals.client = nullptr;
+  good_guys_list = nullptr;
   clients_init();
-  CombatWorld::TearDown();
+  player_image_init();
+  level_definitions = nullptr;
+  num_level_definitions = 0;
+  character_class_definitions = nullptr;
+  num_character_class_definitions = 0;
+  equipment_slot_definitions = nullptr;
+  num_equipment_slot_definitions = 0;
+  UnitTable::TearDown();
 }
 
-void PlayerWorld::make_player(float x, float y, bool floor) {
-  player = CombatWorld::player(x, y, 200);
-  player->width = 1.1f;
-  player->height = 2.65f;
-  player->forces = vector2d{1.0f, 0.0f};
-  player->level = 1;
-  player->light_intensity = 32.0f;
-  unit_set_collision_box(player);
-  pcd = reinterpret_cast<pcd_data *>(player->custom_data);
-  pcd->max_hit_points = 200;
-  pcd->energy = pcd->max_energy = 40000;
-  pcd->hotbar_selection = 0;
-  for (uint32_t &slot : pcd->inventory) slot = invalid_id;
-  pcd->mouse_item_id = invalid_id;
-  pcd->melee_frame = 64;
-  pcd->chop_phase = true;
-  pcd->back_layer_frame = invalid_id;
-  pcd->weapon_flash_offset = vector2d{26.0f, 21.0f};
-  client[0].player_id = player->id;
-  game_globals.client = &client[0];
-  if (floor) PlayerWorld::floor((int32_t)std::floor(y) + 1);
+unit *PlayerWorld::make_player(int32_t char_class, int32_t style, int32_t level, float x, float y) {
+  unit *u = unit_new(unit_type_player, 0, world_main);
+  if (!u) return nullptr;
+  client_data *c = client_add(u);
+  if (!c) return nullptr;
+  game_globals.client = c;
+  u->position = {x, y};
+  u->forces = {1.0f, 0.0f};
+  u->level = level;
+  player_init_common(u, char_class, style, false, true);
+  return u;
 }
 
-void PlayerWorld::liquid(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-  for (int32_t y = y0; y <= y1; y++)
-    for (int32_t x = x0; x <= x1; x++) world_list[world_main].dungeon[y][x & (irlg_width - 1)].liquid_level = 64;
+void PlayerWorld::select(unit *player) {
+  for (client_data &c : client)
+    if (c.player_id == player->id) game_globals.client = &c;
 }
 
-void PlayerWorld::move(uint32_t keys) {
-  client[0].key_flags = (uint16_t)keys;
-  player_move(player, keys);
+void PlayerWorld::ground(int32_t y0, int32_t y1) {
+  for (int32_t y = y0; y <= y1; y++) {
+    for (int32_t x = 0; x < irlg_width; x++) {
+      world_list[world_main].dungeon[y][x].tile[0] = 1;
+      world_list[world_main].dungeon[y][x].flags |= dbits_collide;
+    }
+  }
 }

@@ -1,39 +1,47 @@
-// Shared set-up of the player action tests: the unit table and the worlds allocated once, an
-// empty band of rows in world 0, one player unit bound to client 0 and made the current client.
-// The world's tile queries, digging and the cursor's world point are fixture versions linked in
-// place of the game's (see player_fixture.cpp): tiles are solid by their flag word, liquid by
-// their liquid byte, and dungeon_dig strikes only the tiles a test marks diggable.
+// Shared set-up of the player tests: the unit table and the three worlds allocated once per
+// process, a levels table of 100 rows and a class table of 8 rows of the fixture's own, empty
+// client slots and buff tables, and the player code's outside services replaced by fakes that
+// record what the death, save and menu paths asked for.
 #pragma once
 #include <gtest/gtest.h>
 
-#include <utility>
+#include <string>
 #include <vector>
 
-#include "combat/combat_fixture.h"
-#include "player/player_defs.h"
+#include "core/ec_random.h"
+#include "player/player_local.h"
+#include "units/units_fixture.h"
 
-// What the fixture's world services saw and answer.
-struct player_fixture_world {
-  std::vector<std::pair<int32_t, int32_t>> dig_calls;  // tiles dungeon_dig was asked to dig
-  std::vector<std::pair<int32_t, int32_t>> diggable;   // tiles on which it strikes
-  int32_t dig_selected_calls = 0;                      // calls of dungeon_block_dig_selected
-  vector2d cursor_world{0.0f, 0.0f};                   // where the cursor points in the world
+// What the fakes saw.
+struct player_calls {
+  std::vector<std::string> log;  // "save", "menu", "main menu", "objective q.b", "message id"
+  int32_t menu_title = -2, menu_subtitle = -2;
+  std::vector<int32_t> menu_entries;
+  void (*menu_choice)(client_data *, int32_t) = nullptr;
+  std::vector<int32_t> messages;
 };
-extern player_fixture_world fixture_world;
+inline player_calls calls;
 
-struct PlayerWorld : CombatWorld {
-  unit *player = nullptr;
-  pcd_data *pcd = nullptr;
+constexpr int32_t fixture_stomach_level_1 = 120;
+constexpr int32_t surface_row_top = 100;  // world 0's fixture ground: rows 100..110, all columns
 
+struct PlayerWorld : UnitTable {
   void SetUp() override;
   void TearDown() override;
-  // A player at (x, y), facing right; with floor, standing on a solid row under its feet.
-  void make_player(float x, float y, bool floor = true);
-  // A player standing on solid row floor_row at column x (y just above the row).
-  void stand(float x, int32_t floor_row) { make_player(x, (float)floor_row - 0.0001f, false), floor(floor_row); }
-  static void floor(int32_t row) { tiles(0, row, irlg_width - 1, row, dbits_collide); }
-  // Rows y0..y1 of columns x0..x1 become liquid (64, full).
-  static void liquid(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
-  // One step of the player's movement with the given keys (the client's flags set to them).
-  void move(uint32_t keys);
+
+  // A player of a class at a position in world 0 on a free client slot, made current and set up
+  // by player_init_common (new world) at the given level.
+  unit *make_player(int32_t char_class = 2, int32_t style = 0, int32_t level = 1, float x = 100.5f, float y = 99.9999f);
+  static pcd_data *pcd(unit *player) { return reinterpret_cast<pcd_data *>(player->custom_data); }
+  // Makes the client of the player current.
+  static void select(unit *player);
+  // Fills rows y0..y1 of world 0 (all columns) with solid foreground tile 1.
+  static void ground(int32_t y0, int32_t y1);
+  // Draws made by run.
+  template <typename Run>
+  static int draws_of(Run run) {
+    KVT_native_rand_step_start();
+    run();
+    return KVT_native_rand_calls();
+  }
 };

@@ -5,12 +5,12 @@
 #include "core/ec_config.h"
 #include "player/g_player_actions.h"
 #include "player/g_player_move.h"
-#include "player/player_fixture.h"
+#include "player/player_actions_fixture.h"
 #include "units/g_client.h"
 
 namespace {
 
-struct PlayerMove : PlayerWorld {};
+struct PlayerMove : ActionWorld {};
 
 TEST_F(PlayerMove, LeftAndRightTogetherWalkRight) {
   stand(100.5f, 100);

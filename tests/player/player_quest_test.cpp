@@ -1,0 +1,62 @@
+// Quest, story and achievement state of the player record.
+#include "player/player_fixture.h"
+
+using PlayerQuests = PlayerWorld;
+
+TEST_F(PlayerQuests, ActiveListFollowsTheStates) {
+  unit *u = make_player();
+  player_set_quest_state(u, 5, quest_state_active);
+  player_set_quest_state(u, 3, quest_state_new);
+  EXPECT_EQ(pcd(u)->num_active_quests, 2);
+  EXPECT_EQ(pcd(u)->active_quests[0], 3u);
+  EXPECT_EQ(pcd(u)->active_quests[1], 5u);
+  player_set_quest_state(u, 3, quest_state_finished);
+  EXPECT_EQ(pcd(u)->num_active_quests, 1);
+  EXPECT_EQ(pcd(u)->active_quests[0], 5u);
+  uint32_t list[64];
+  int32_t n = -1;
+  player_get_active_quest_list(u, list, &n);
+  EXPECT_EQ(n, 1);
+}
+
+TEST_F(PlayerQuests, QuestIdsAreCheckedAgainstTheTable) {
+  unit *u = make_player();
+  pcd(u)->quest_states[55] = quest_state_complete;
+  EXPECT_EQ(player_get_quest_state(u, 55), quest_state_complete);
+  std::string log = logged_asserts([&] {
+    EXPECT_EQ(player_get_quest_state(u, 56), -1);
+    player_set_quest_state(u, 60, quest_state_active);
+    player_force_finish_quest(u, 63);
+    player_set_quest_objective(u, invalid_id, 1);
+  });
+  EXPECT_NE(log.find("quest_id < num_quests"), std::string::npos);
+  EXPECT_NE(log.find("quest_id != invalid_id"), std::string::npos);
+  EXPECT_EQ(pcd(u)->quest_states[60], 0);
+  EXPECT_EQ(pcd(u)->quest_states[63], 0);
+  // The start quest takes invalid_id too.
+  player_set_start_quest(u, invalid_id);
+  EXPECT_EQ(pcd(u)->start_quest, invalid_id);
+}
+
+TEST_F(PlayerQuests, ForcedChanges) {
+  unit *u = make_player();
+  pcd(u)->quest_states[7] = quest_state_complete;
+  logged_asserts([&] { player_force_quest_hidden(u, 7); });
+  EXPECT_EQ(pcd(u)->quest_states[7], quest_state_complete);  // refused
+  player_force_finish_quest(u, 9);
+  EXPECT_EQ(pcd(u)->quest_states[9], quest_state_finished);
+  EXPECT_EQ(pcd(u)->quest_objectives[9], 0xFF);
+}
+
+TEST_F(PlayerQuests, StoryFlagsAndAchievements) {
+  unit *u = make_player();
+  EXPECT_TRUE(player_set_story_flag(0x4, true));
+  EXPECT_FALSE(player_set_story_flag(0x6, true));
+  EXPECT_EQ(calls.messages, (std::vector<int32_t>{3228, 3233}));
+  EXPECT_EQ(player_get_story_flags(), 0x4u);
+  player_complete_achievement(u, 3);
+  EXPECT_TRUE(player_achievement_is_complete(u, 3));
+  logged_asserts([&] { EXPECT_FALSE(player_achievement_is_complete(u, 20)); });
+  player_set_achievement_data(19, 77);
+  EXPECT_EQ(player_get_achievement_data(19), 77u);
+}

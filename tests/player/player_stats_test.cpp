@@ -1,0 +1,99 @@
+// Player stats: level scaling, the damage range, the hit-point rescale, the class attribute and
+// the use rules.
+#include "game/g_game.h"
+#include "player/player_fixture.h"
+
+using PlayerStats = PlayerWorld;
+
+TEST_F(PlayerStats, StatLevelScale) {
+  // clang-format off
+  struct { int32_t value, level, expected; } cases[] = {
+    {-30, 10, 1}, {5, 1, 1}, {0, 50, 0}, {200, 50, 100}, {1000, 100, 1000}, {99, 1, 1}, {150, 99, 148},
+  };
+  // clang-format on
+  for (const auto &c : cases) EXPECT_EQ(stat_level_scale(c.value, c.level), c.expected) << c.value << "@" << c.level;
+  std::string log = logged_asserts([] {
+    EXPECT_EQ(stat_level_scale(10, 0), 0);
+    EXPECT_EQ(stat_level_scale(10, 101), 0);
+  });
+  EXPECT_NE(log.find("level >= 1"), std::string::npos);
+  EXPECT_NE(log.find("level <= max_player_level"), std::string::npos);
+}
+
+TEST_F(PlayerStats, DamageRange) {
+  unit *u = make_player(0, 0);
+  unit_stats &s = u->stats;
+  s = unit_stats{};
+  int32_t lo = 0, hi = 0;
+  EXPECT_FALSE(player_calculate_min_max_damage(u, &lo, &hi, 2));
+  EXPECT_EQ(lo, 1);
+  EXPECT_EQ(hi, 5);
+  // 10..20 plus 2 and 4 flat; 50 % of 40 vitality; 25 % elemental; 10 % less done.
+  s.min_plus = 2, s.max_plus = 4;
+  s.future_sets[11] = 50, s.vitality = 40;
+  s.ele_damage[2] = 25;
+  s.damage_done_reduction_percent = 10;
+  lo = 10, hi = 20;
+  EXPECT_TRUE(player_calculate_min_max_damage(u, &lo, &hi, 2));
+  EXPECT_EQ(lo, (32 + 32 * 25 / 100) - (32 + 32 * 25 / 100) * 10 / 100);  // 40 - 4 = 36
+  EXPECT_EQ(hi, (44 + 44 * 25 / 100) - (44 + 44 * 25 / 100) * 10 / 100);  // 55 - 5 = 50
+  // A minimum above the maximum lifts the maximum.
+  s = unit_stats{};
+  lo = 9, hi = 3;
+  player_calculate_min_max_damage(u, &lo, &hi, 0);
+  EXPECT_EQ(hi, 9);
+}
+
+TEST_F(PlayerStats, HitPointsFollowTheMaximumAndTheDeadStayDead) {
+  unit *u = make_player(0, 0);
+  pcd(u)->race = 1;  // 50 hit points a vitality point
+  // clang-format off
+  struct { int32_t old_max, hit_points, vitality, expected_max, expected; const char *what; } cases[] = {
+    {100, 50, 2, 200, 100, "half of 100 stays half of 200"},
+    {100, 0,  2, 200, 0,   "a dead player stays dead"},
+    {100, 99, 0, 100, 99,  "unchanged maximum keeps the value"},
+    {0,   37, 2, 200, 200, "an old maximum of 0 gives full health"},
+    {400, 1,  0, 100, 1,   "never below 1 while alive"},
+  };
+  // clang-format on
+  for (const auto &c : cases) {
+    pcd(u)->max_hit_points = c.old_max;
+    u->stats.hit_points = c.hit_points;
+    pcd(u)->vitality_points = c.vitality;
+    player_calculate_stats(u);
+    EXPECT_EQ(pcd(u)->max_hit_points, c.expected_max) << c.what;
+    EXPECT_EQ(u->stats.hit_points, c.expected) << c.what;
+  }
+}
+
+TEST_F(PlayerStats, ClassAttributeAndRaceRules) {
+  unit *u = make_player(2, 0);  // the fixture's class 2 uses intelligence
+  pcd(u)->dexterity_points = 10;
+  pcd(u)->intelligence_points = 7;
+  player_calculate_stats(u);
+  EXPECT_EQ(u->stats.dexterity, 0);
+  EXPECT_EQ(u->stats.intelligence, 7);
+  EXPECT_EQ(u->stats.armor, 0);         // no armour from dexterity
+  EXPECT_EQ(pcd(u)->max_mana, 12 + 7);  // 12 + intelligence
+  EXPECT_EQ(u->stats.luck_rating, 10);  // race 0
+  EXPECT_EQ(u->stats.damage_type, 0);   // no weapon bonuses at all
+  u->unit_class = 4;                    // a dexterity class
+  player_calculate_stats(u);
+  EXPECT_EQ(u->stats.intelligence, 0);
+  EXPECT_EQ(u->stats.armor, 50);  // race 0: 5 a dexterity point
+}
+
+TEST_F(PlayerStats, ItemUseRules) {
+  unit *u = make_player(5, 0, 10);                        // rogue: items up to 10 levels above
+  unit *item = unit_new(unit_type_item, 43, world_main);  // recipe 2 needed in styles 0 and 2
+  int32_t reason = -1;
+  EXPECT_FALSE(can_use_item(u, item, &reason));
+  EXPECT_EQ(reason, 3370);
+  pcd(u)->recipe_states[2] = 0x40;
+  EXPECT_TRUE(can_use_item(u, item, &reason));
+  pcd(u)->recipe_states[2] = 0;
+  for (int32_t style : {1, 3, 4}) {
+    game_style = style;
+    EXPECT_TRUE(can_use_item(u, item, nullptr)) << style;
+  }
+}
