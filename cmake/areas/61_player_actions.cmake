@@ -14,13 +14,15 @@ kvt_add_test(NAME player_actions_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/player/player_move_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/player/player_actions_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/player/player_draw_test.cpp)
-# The fixture stands in (by mangled name) for the world's tile queries, digging and the cursor's
-# world point.
+# The fixture stands in (by mangled name) for the world's tile queries, digging, tilling and the
+# cursor's world point.
 target_link_options(player_actions_tests PRIVATE
   "LINKER:--wrap=_Z25dungeon_location_is_solidjii"
   "LINKER:--wrap=_Z24dungeon_get_liquid_leveljff"
   "LINKER:--wrap=_Z11dungeon_digjiiiiiibibi"
   "LINKER:--wrap=_Z26dungeon_block_dig_selectedjiiibibj"
+  "LINKER:--wrap=_Z25dungeon_block_select_tillj"
+  "LINKER:--wrap=_Z27dungeon_block_till_selectedj"
   "LINKER:--wrap=_Z17vro_view_to_worldj9ivector2dP8vector3d")
 
 kvt_add_test(NAME player_gfx_tests SOURCES

@@ -38,6 +38,13 @@ extern "C" bool __wrap__Z26dungeon_block_dig_selectedjiiibibj(uint32_t, int32_t,
   return true;
 }
 
+extern "C" bool __wrap__Z25dungeon_block_select_tillj(uint32_t) { return fixture_world.tillable; }
+
+extern "C" bool __wrap__Z27dungeon_block_till_selectedj(uint32_t) {
+  fixture_world.till_calls++;
+  return false;
+}
+
 extern "C" void __wrap__Z17vro_view_to_worldj9ivector2dP8vector3d(uint32_t, ivector2d, vector3d *world) {
   *world = vector3d{fixture_world.cursor_world.x, fixture_world.cursor_world.y, 0.0f};
 }

@@ -17,6 +17,8 @@ struct player_fixture_world {
   std::vector<std::pair<int32_t, int32_t>> dig_calls;  // tiles dungeon_dig was asked to dig
   std::vector<std::pair<int32_t, int32_t>> diggable;   // tiles on which it strikes
   int32_t dig_selected_calls = 0;                      // calls of dungeon_block_dig_selected
+  bool tillable = false;                               // what dungeon_block_select_till answers
+  int32_t till_calls = 0;                              // calls of dungeon_block_till_selected
   vector2d cursor_world{0.0f, 0.0f};                   // where the cursor points in the world
 };
 extern player_fixture_world fixture_world;

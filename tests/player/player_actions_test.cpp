@@ -6,6 +6,7 @@
 #include "player/g_player.h"
 #include "player/g_player_actions.h"
 #include "player/player_actions_fixture.h"
+#include "units/g_buffdebuff.h"
 #include "units/g_client.h"
 
 namespace {
@@ -228,6 +229,65 @@ TEST_F(PlayerActions, WandPositions) {
   pcd->whirlwind_angle = 1.25f;
   player_update_wand_positions(player);
   EXPECT_FLOAT_EQ(pcd->wand_angle, 1.25f);
+}
+
+// The chop: a first back-swing of 8 steps, the down-swing of 8 (two units a step from 16), the
+// blow, then half a back-swing (16 down to 8) before the next chop starts with its 8 steps.
+TEST_F(PlayerActions, ChopCycleStrikesTheMonsterInFront) {
+  player->stats.min_damage = player->stats.max_damage = 1;
+  unit *m = monster(101.5f, 100.0f, 100000);
+  pcd->action_mode = action_chop;
+  pcd->tool_timer = 0;
+  pcd->button_state = button_held | button_requested;
+  auto hp = [&] { return m->stats.hit_points; };
+  EXPECT_EQ(steps_where(41, hp), (std::vector<int>{17, 41}));
+  // Released after the swing started: with nothing selected the blow still strikes.
+  pcd->button_state = 0;
+  EXPECT_EQ(steps_where(40, hp), (std::vector<int>{}));
+  pcd->tool_timer = 0;
+  pcd->chop_phase = false;
+  pcd->button_state = button_requested;
+  EXPECT_EQ(steps_where(30, hp), (std::vector<int>{17}));
+}
+
+// Tilling: the swing starts only on a tillable tile; its blow tills, or else strikes a monster
+// within 1 of the tool tip.
+TEST_F(PlayerActions, TillSwingAndItsBlow) {
+  player->stats.min_damage = player->stats.max_damage = 1;
+  pcd->action_mode = action_till;
+  pcd->button_state = button_requested;
+  player_update_action(player, 0);
+  EXPECT_EQ(pcd->tool_timer, 0);  // nothing tillable: no swing
+  EXPECT_EQ(pcd->button_state, 0u);
+  fixture_world.tillable = true;
+  pcd->survival_tree[2] = 0x80000;  // period 6
+  unit *m = monster(104.0f, 100.0f, 100000);
+  pcd->wand_tip_position = vector2d{102.5f, 99.0f};
+  pcd->button_state = button_requested;
+  auto calls = [] { return fixture_world.till_calls; };
+  EXPECT_EQ(steps_where(12, calls), (std::vector<int>{9}));  // 6 back (the first in the starting step), 3 down
+  EXPECT_EQ(m->stats.hit_points, 100000);                    // out of reach of the tip
+  pcd->wand_tip_position = vector2d{103.5f, 99.0f};
+  pcd->button_state = button_requested;
+  player_till_damage(player);
+  EXPECT_LT(m->stats.hit_points, 100000);
+}
+
+TEST_F(PlayerActions, ExtraAttacksAndWeaponEffects) {
+  player->stats.min_damage = player->stats.max_damage = 1;
+  player->stats.extra_attack_percent = 100;
+  fixture_world.cursor_world = vector2d{110.0f, player->position.y - player->height / 2.0f};
+  unit *m = monster(102.0f, 100.0f, 100000);
+  player_try_multi_melee(player);
+  EXPECT_EQ(m->stats.hit_points, 100000 - 2);  // the hit and the extra hit
+  player->stats.weapon_flags = 0x80000;        // knock-back: debuff 91 on every hit
+  player->stats.extra_attack_percent = 0;
+  player_try_multi_melee(player);
+  EXPECT_NE(unit_find_buffdebuff_type(m, 91), invalid_id);
+  unit *immune = monster(102.0f, 100.0f, 100000);
+  immune->flags |= 0x00100000;
+  do_melee_delivery_actions(player, 0x80000, immune);
+  EXPECT_EQ(unit_find_buffdebuff_type(immune, 91), invalid_id);
 }
 
 }  // namespace
