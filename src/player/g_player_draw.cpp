@@ -242,8 +242,9 @@ void draw_front(unit *player, const layer_colours &k, float left, float top, flo
     draw_rotate(right_arm_cell(player), player, k.view_x, z, k.a, k.b, body, hand, 1.0f);
     if (ri == 1 && pcd->held_handedness == 2) {
       float a0 = (float)kvt_atan2(pcd->aim_direction.y, pcd->aim_direction.x * f);
-      float px = (12.0f - 13.0f) * std::cos(a0) - 0.0f * std::sin(a0) + 13.0f;
-      float py = 0.0f * std::cos(a0) + (12.0f - 13.0f) * std::sin(a0) + 22.0f;
+      float c0 = (float)kvt_cos(a0), s0 = (float)kvt_sin(a0);
+      float px = (12.0f - 13.0f) * c0 - (22.0f - 22.0f) * s0 + 13.0f;
+      float py = (22.0f - 22.0f) * c0 + (12.0f - 13.0f) * s0 + 22.0f;
       float sx = px - 11.0f, sy = py - 19.0f;
       int32_t cell = sx * sx + sy * sy > 16.0f ? 71 : 70;
       draw_rotate_at(cell, player, k.view_x, 0.01f, k.a, k.b, vector2d{11, 19}, vector2d{18, 22},

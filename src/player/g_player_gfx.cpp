@@ -1079,9 +1079,9 @@ void player_load_gfx() {
 void player_free_gfx() {
   for (int i = 0; i < max_clients; i++) {
     player_gfx_data &g = player_gfx[i];
-    if (g.material_id != invalid_id) vro_material_safe_free(&g.material_id);
-    if (g.ui_material_id != invalid_id) vro_material_safe_free(&g.ui_material_id);
-    if (g.texture_id != invalid_id) vro_texture_safe_free(&g.texture_id);
+    vro_material_safe_free(&g.material_id);
+    vro_material_safe_free(&g.ui_material_id);
+    vro_texture_safe_free(&g.texture_id);
     if (!KVT_ASSERT_TEXT(g.texture_data, "player_gfx[ i ].texture_data")) return;
     kuv_free(g.texture_data);
     g.texture_data = nullptr;

@@ -2,7 +2,9 @@
 // the attack rate, the attack animation and the weapon geometry.
 #include <cmath>
 
+#include "core/ec_cursor.h"
 #include "core/ec_random.h"
+#include "gfx/vro_view.h"
 #include "player/g_player.h"
 #include "player/g_player_actions.h"
 #include "player/player_actions_fixture.h"
@@ -288,6 +290,42 @@ TEST_F(PlayerActions, ExtraAttacksAndWeaponEffects) {
   immune->flags |= 0x00100000;
   do_melee_delivery_actions(player, 0x80000, immune);
   EXPECT_EQ(unit_find_buffdebuff_type(immune, 91), invalid_id);
+}
+
+// The whirlwind turns half a radian a step with the facing and hits every whirlwind_rate steps;
+// without its buff it ends and a held button becomes a request.
+TEST_F(PlayerActions, WhirlwindTurnsAndEndsWithoutItsBuff) {
+  pcd->action_mode = action_whirlwind;
+  player->flags |= player_flag_angle_locked;
+  pcd->button_state = button_held;
+  player_update_action(player, 0);
+  EXPECT_FALSE(player->flags & player_flag_angle_locked);
+  EXPECT_EQ(pcd->button_state, button_held | button_requested);
+  EXPECT_EQ(pcd->action_mode, action_punch);  // the held item's mode again: nothing held
+  unit *m = monster(100.5f, 99.0f, 100000);
+  ASSERT_NE(unit_buffdebuff_add(player, 87, 0, invalid_id), invalid_id);
+  player->stats.min_damage = player->stats.max_damage = 100;  // after the buff's stats recount
+  player->flags |= player_flag_angle_locked;
+  pcd->action_mode = action_whirlwind;
+  pcd->whirlwind_rate = 3;
+  pcd->whirlwind_angle = 6.2f;
+  std::vector<int> hits = steps_where(7, [&] { return m->stats.hit_points; });
+  EXPECT_EQ(hits, (std::vector<int>{3, 6}));
+  EXPECT_NEAR(pcd->whirlwind_angle, std::fmod(6.2f + 7 * 0.5f, 6.283185f), 1e-4f);
+  EXPECT_EQ(m->stats.hit_points, 100000 - 2 * 50);  // rank 0: 50 % of the damage range
+}
+
+TEST_F(PlayerActions, FacingFollowsTheCursorAgainstTheMiddle) {
+  screen_size = ivector2d{800, 600};
+  cursor_positions[0] = ivector2d{100, 300};
+  player_update_facing(player);
+  EXPECT_FLOAT_EQ(player->forces.x, -1.0f);
+  cursor_positions[0] = ivector2d{400, 300};
+  player_update_facing(player);
+  EXPECT_FLOAT_EQ(player->forces.x, -1.0f);  // exactly on the middle keeps the facing
+  cursor_positions[0] = ivector2d{401, 300};
+  player_update_facing(player);
+  EXPECT_FLOAT_EQ(player->forces.x, 1.0f);
 }
 
 }  // namespace

@@ -100,10 +100,11 @@ TEST_F(PlayerMove, SecondJumpOnlyWithTheDoubleJumpBit) {
 // the maximum hit points; the protection bits take it away.
 TEST_F(PlayerMove, FallDamageAfterStepsAtTheSpeedCap) {
   struct fall_case {
-    uint32_t attribute_flags;
+    uint32_t attribute_flags, attribute2_flags;
     int32_t hit_points_after;
   };
-  const fall_case cases[] = {{0, 120}, {0x80, 200}, {0x80000000u, 200}};
+  // Quake boots (0x2000) clear the count on any landing after a fall, so they prevent it too.
+  const fall_case cases[] = {{0, 0, 120}, {0x80, 0, 200}, {0x80000000u, 0, 200}, {0, 0x2000, 200}};
   for (const fall_case &c : cases) {
     SCOPED_TRACE(c.attribute_flags);
     TearDown();
@@ -111,6 +112,7 @@ TEST_F(PlayerMove, FallDamageAfterStepsAtTheSpeedCap) {
     make_player(100.5f, 85.25f, false);
     floor(105);
     player->stats.attribute_flags = c.attribute_flags;
+    player->stats.attribute2_flags = c.attribute2_flags;
     player->flags |= player_flag_in_air;
     player->facing.y = 0.5f;
     int32_t steps = 0;
@@ -121,7 +123,7 @@ TEST_F(PlayerMove, FallDamageAfterStepsAtTheSpeedCap) {
     EXPECT_EQ(steps, 40);
     EXPECT_NEAR(player->position.y, 105.0f, 0.001f);
     EXPECT_EQ(player->stats.hit_points, c.hit_points_after);
-    EXPECT_EQ(pcd->terminal_fall_ticks, c.attribute_flags ? 0 : 40);
+    EXPECT_EQ(pcd->terminal_fall_ticks, (c.attribute_flags | c.attribute2_flags) ? 0 : 40);
   }
 }
 
