@@ -57,9 +57,10 @@ void add_vertex(float x, float y, float z, float u, float v, float blend, uint32
   player_verts[num_player_verts++] = player_vertex{x, y, z, u, v, blend, colour};
 }
 
+constexpr player_cell_uv no_cell{0, 0, 0, 0};
+
 const player_cell_uv &cell_uv(int32_t cell) {
-  static constexpr player_cell_uv none{0, 0, 0, 0};
-  return (cell >= 0 && cell < num_player_cells) ? player_cell_uvs[cell] : none;
+  return (cell >= 0 && cell < num_player_cells) ? player_cell_uvs[cell] : no_cell;
 }
 
 // The drawing offset of every layer: the animation offset, lowered while crouching.

@@ -53,6 +53,7 @@ constexpr int32_t  buff_whirl_bonus      = 151;
 constexpr int32_t  floating_stun         = 11;
 // clang-format on
 
+constexpr int32_t punch_dig_rows[3] = {0, -1, 1};  // the tile in front, then above, then below
 constexpr int32_t concussive_missiles[6] = {47, 62, 58, 59, 61, 60};
 constexpr int32_t whirlwind_percent[9] = {50, 60, 70, 80, 90, 100, 115, 130, 150};
 constexpr int32_t whirlwind_bonus[9] = {10, 12, 14, 16, 18, 0, 0, 0, 0};
@@ -151,8 +152,7 @@ void player_punch_damage(unit *player) {
   dungeon_aabb_collide_with_units(player->world_id, &area, collide_team_bad, invalid_id, &cr, false);
   if (!(cr.result & colresult_hit_unit)) {
     const unit_stats &s = player->stats;
-    static constexpr int32_t rows[3] = {0, -1, 1};
-    for (int32_t dy : rows) {
+    for (int32_t dy : punch_dig_rows) {
       if (!dungeon_dig(player->world_id, (int32_t)std::floor(c.x), (int32_t)std::floor(c.y) + dy, s.min_damage,
                        s.max_damage, s.attack_power, 0, true, 0, false, 0))
         continue;

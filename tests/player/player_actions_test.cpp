@@ -328,4 +328,14 @@ TEST_F(PlayerActions, FacingFollowsTheCursorAgainstTheMiddle) {
   EXPECT_FLOAT_EQ(player->forces.x, 1.0f);
 }
 
+// Placing with an inactive item on the cursor clears the client's selections and stops the action.
+TEST_F(PlayerActions, PlacingStopsWithAnInactiveCursorItem) {
+  pcd->action_mode = action_place;
+  pcd->mouse_item_id = 42;
+  pcd->mouse_item_active = false;
+  pcd->button_state = button_held | button_requested;
+  player_update_action(player, 0);
+  EXPECT_EQ(pcd->button_state, 0u);
+}
+
 }  // namespace
