@@ -1,24 +1,8 @@
-// Stand-ins for the world's play-time tile services until the world grid provides them: no tile
-// is solid or wet, light is plain grey, nothing is dug, tilled or selected.
+// Stand-ins for the world's object and blueprint previews until the world grid provides them:
+// nothing is previewed or placed.
 #include "world/g_dungeon.h"
 
-bool dungeon_location_is_solid(uint32_t, int32_t, int32_t) { return false; }
-uint32_t dungeon_get_liquid_level(uint32_t, float, float) { return 0; }
-uint32_t dungeon_get_light_color(uint32_t, int32_t, int32_t, int32_t light) {
-  uint32_t l = (uint32_t)(light & 0xFF);
-  return 0xFF000000u | l << 16 | l << 8 | l;
-}
-bool dungeon_dig(uint32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, bool, int32_t, bool, int32_t) {
-  return false;
-}
-bool dungeon_till(uint32_t, int32_t, int32_t) { return false; }
-void dungeon_block_select_dig(uint32_t, int32_t, bool, bool) {}
-bool dungeon_block_dig_selected(uint32_t, int32_t, int32_t, int32_t, bool, int32_t, bool, uint32_t) { return false; }
-bool dungeon_block_select_till(uint32_t) { return false; }
-bool dungeon_block_till_selected(uint32_t) { return false; }
-void dungeon_block_select_place(uint32_t, uint32_t, int32_t) {}
 void dungeon_blueprint_select_place(uint32_t, uint32_t) {}
 void dungeon_object_select_place(uint32_t, uint32_t, bool) {}
-bool dungeon_block_place_selected(uint32_t, uint32_t, uint32_t) { return false; }
 void dungeon_blueprint_place_selected(uint32_t) {}
 void dungeon_object_place_selected(uint32_t) {}
