@@ -29,3 +29,12 @@ kvt_add_test(NAME player_gfx_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
   ${PROJECT_SOURCE_DIR}/tests/player/player_gfx_test.cpp
   LIBS kvt_rz6)
+
+kvt_add_test(NAME player_picture_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/player/player_picture_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/gfx/gfx_fixture.cpp
+  LIBS kvt_pack_writer kvt_rz6)
+target_include_directories(player_picture_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/gfx)
+# As the graphics tests: the fixture records the texts of failed assertions on their way.
+target_link_options(player_picture_tests PRIVATE "LINKER:--wrap=_Z20__wrap_assert_failedPKcS0_S0_ib")
+target_compile_definitions(player_picture_tests PRIVATE KVT_SHADER_DIR="${CMAKE_SOURCE_DIR}/data/shaders/dx11")
