@@ -157,6 +157,9 @@ TEST_F(PlayerGfx, MissingSheetsLeaveThePlayerPlayable) {
   player_update_texture(&look, false);
   std::string log = take_assert_log();
   EXPECT_NE(log.find("sprite_id != invalid_id"), std::string::npos) << log;
+  size_t reports = 0;
+  for (size_t at = log.find("ASSERT( "); at != std::string::npos; at = log.find("ASSERT( ", at + 1)) reports++;
+  EXPECT_EQ(reports, 1u) << log;  // the base sheet only: every other missing option paints nothing
   EXPECT_EQ(px(0, 0), 0u);
 }
 
