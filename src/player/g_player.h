@@ -35,7 +35,8 @@ struct safestring;
 // Fills text with the current player's position, velocity and wand value for the debug block;
 // false (reported, text untouched) without a current client or player.
 bool player_fill_status_string(safestring *text);
-// Fills text with the player's damage-per-second line; false when there is none to show.
+// Fills text with the current player's damage, healing and damage-taken per second line; false
+// without a current client or player.
 bool player_make_dps_string(safestring *text);
 
 struct unit;
@@ -56,7 +57,7 @@ void player_update_buildings();
 
 // ---- hits, healing and the combat triggers of the current client's player ----
 // Reaction of the player to a hit (forms broken, sleep ended, bar refreshed, hurt sound).
-void player_get_hit(unit *player, bool area, bool effect);
+void player_get_hit(unit *player, bool flash, bool sound);
 // Adds a hit's damage taken by, or dealt by, the current client's player to its statistics.
 void player_add_taken_per_second(int32_t amount);
 int32_t player_add_dps(int32_t amount);

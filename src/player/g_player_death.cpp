@@ -73,7 +73,7 @@ bool player_is_full_health() {
 static void player_resurrect(unit *player) {
   pcd_data *pcd = pcd_of(player);
   player->stats.hit_points = 1;
-  if (player->stats.resurrect_percent > 0) player_heal_percent(player->stats.resurrect_percent, true);
+  player_heal_percent(player->stats.resurrect_percent, true);
   uint32_t res_id = unit_find_buffdebuff_type(player, buff_ancient_holy_vial);
   if (!KVT_ASSERT_TEXT(res_id != invalid_id, "res_id != invalid_id")) return;
   unit_remove_buffdebuff(player, res_id, true);

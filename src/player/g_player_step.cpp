@@ -3,6 +3,7 @@
 // held-button harvesting, attribute and status effects with the pulses, paladin blocks, the wand
 // recharge, the bars, the damage statistics and the wand geometry.
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
 
 #include "core/ec_assert.h"
@@ -10,6 +11,7 @@
 #include "core/ec_controller.h"
 #include "core/ec_cursor.h"
 #include "core/ec_random.h"
+#include "core/ec_strings.h"
 #include "core/ec_trig.h"
 #include "core/gdi_main.h"
 #include "environment/g_environment.h"
@@ -91,6 +93,7 @@ static void for_units_around(unit *player, int32_t reach, F visit) {
 }
 
 void player_check_nearby_objects(unit *player) {
+  if (!KVT_ASSERT(game_globals.client) || !pcd_of(player)) return;
   for_units_around(player, 4, [player](unit *u) {
     if (u->unit_type != unit_type_object || (u->flags & unit_flag_delete)) return;
     if (!object_checks_nearby(u) || u->world_id != player->world_id) return;
@@ -100,6 +103,7 @@ void player_check_nearby_objects(unit *player) {
 }
 
 void player_check_auto_pickup_items(unit *player) {
+  if (!pcd_of(player)) return;
   for_units_around(player, 3, [player](unit *u) {
     if (u->unit_type == unit_type_item) item_check_auto_pickup(player, u);
   });
@@ -221,6 +225,7 @@ void player_do_prism_debuff(unit *player) {
 
 void player_update_attribute_flags(unit *player) {
   pcd_data *pcd = pcd_of(player);
+  if (!pcd) return;
   const unit_stats &s = player->stats;
   uint32_t t = game_tick_count;
   int32_t maxhp = pcd->max_hit_points;
@@ -253,6 +258,7 @@ void player_update_attribute_flags(unit *player) {
 }
 
 void player_update_paladin_blocks(unit *player) {
+  if (!pcd_of(player)) return;
   if (player->unit_class != character_class_paladin || game_tick_count % 60 != 0) return;
   if (player->flags & player_flag_in_air) return;
   int32_t x = (int32_t)floorf(player->position.x), y = (int32_t)floorf(player->position.y) + 1;
@@ -268,6 +274,7 @@ void player_update_paladin_blocks(unit *player) {
 
 void player_update_recharge(unit *player) {
   pcd_data *pcd = pcd_of(player);
+  if (!pcd) return;
   if (pcd->recharge_count == 0) return;
   if (--pcd->recharge_count > 0) {
     player_update_recharge_bar(player);
@@ -291,6 +298,7 @@ static void place_bar(uint32_t id, uint32_t black, vector2d *position, vector2d 
 
 void player_update_hp_bar_particles(unit *player) {
   pcd_data *pcd = pcd_of(player);
+  if (!pcd) return;
   const vector2d p = player->position;
   if ((player->stats.attribute_flags & 0x8000) || (player->stats.attribute2_flags & 0x400)) {
     // A shield maximum of 0 shows an empty bar rather than dividing by it.
@@ -428,6 +436,28 @@ int32_t player_add_dps(int32_t amount) {
   pcd_data *pcd = player_current_pcd(nullptr);
   if (pcd) pcd->dps_damage += amount;
   return amount;
+}
+
+static int32_t ring_average(const int32_t (&ring)[num_dps_seconds]) {
+  int64_t sum = 0;  // ten 32-bit entries may exceed 32 bits together
+  for (int32_t v : ring) sum += v;
+  return (int32_t)(sum / num_dps_seconds);
+}
+
+bool player_make_dps_string(safestring *text) {
+  if (!game_globals.client) return false;
+  unit *player = player_get_unit();
+  pcd_data *pcd = player ? pcd_of(player) : nullptr;
+  if (!pcd || !KVT_ASSERT(text)) return false;
+  // The slot before the current one, wrapped: a ring position of 0 reads slot 9.
+  int32_t i = pcd->dps_index >= 0 && pcd->dps_index < num_dps_seconds ? pcd->dps_index : 0;
+  int32_t p = (i + num_dps_seconds - 1) % num_dps_seconds;
+  char line[128];
+  snprintf(line, sizeof line, "DPS:(%i) Avg Last 10s:(%i) High:(%i) | HPS:(%i) HPS10:(%i) | TPS:(%i) TPS10:(%i)",
+           pcd->dps_history[p], ring_average(pcd->dps_history), (int32_t)pcd->dps_peak, pcd->heals_history[p],
+           ring_average(pcd->heals_history), pcd->taken_history[p], ring_average(pcd->taken_history));
+  safestring_create_from_char(text, line);
+  return true;
 }
 
 void player_add_taken_per_second(int32_t amount) {

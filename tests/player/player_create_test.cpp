@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/g_game.h"
+#include "menus/g_character_create.h"
 #include "player/player_fixture.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"
@@ -232,4 +233,30 @@ TEST_F(PlayerCreate, FreeingReleasesTheSlot) {
   dungeon_remove_unit(u);
   logged_asserts([&] { do_player_free(u); });  // no model was made: the safe free reports it
   EXPECT_EQ(num_units, before - 1);
+}
+
+TEST_F(PlayerCreate, PlayerInitBindsAClientAndTakesTheCreationChoices) {
+  ground(surface_row_top, surface_row_top + 10);
+  cc_looks[0] = player_look_data{};
+  cc_looks[0].race = 1;
+  cc_looks[0].hair_choice = 3;
+  player_classes[0] = 6;
+  safestring_create_from_char(&player_names[0], "Ash");
+  client_data *c = nullptr;
+  logged_asserts([&] { c = player_init(true); });
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(game_globals.client, c);
+  unit *u = player_get_unit();
+  ASSERT_NE(u, nullptr);
+  EXPECT_EQ(u->unit_class, 6);
+  EXPECT_EQ(u->data_version, 93);
+  EXPECT_EQ(u->level, 1);
+  EXPECT_FLOAT_EQ(u->forces.x, 1.0f);
+  EXPECT_EQ(game_save_number, 100);
+  EXPECT_EQ(pcd(u)->race, 1);
+  EXPECT_EQ(pcd(u)->look.hair_choice, 3);
+  EXPECT_EQ(u->name.length, 3);
+  cc_looks[0] = player_look_data{};
+  player_classes[0] = 0;
+  player_names[0] = safestring{};
 }

@@ -6,6 +6,7 @@
 
 #include "game/g_game.h"
 #include "player/player_fixture.h"
+#include "units/g_buffdebuff.h"
 #include "units/g_client.h"
 #include "world/g_dungeon.h"
 
@@ -207,4 +208,35 @@ TEST_F(PlayerDeath, StuckRepair) {
     unit_free(u);
   }
   for (int32_t y = 0; y < irlg_height; y++) world_list[world_main].dungeon[y][40].flags = 0;
+}
+
+TEST_F(PlayerDeath, ResurrectionRaisesTheSecondPlayerWithItsOwnPercent) {
+  unit *first = make_player(0, 0, 5);
+  unit *second = make_player(0, 0, 5, 120.5f);
+  unit_buffdebuff_add(second, buff_ancient_holy_vial, 0, invalid_id);
+  select(first);
+  second->stats.attribute_flags |= 0x1000000;
+  second->stats.resurrect_percent = 50;
+  second->stats.hit_points = 0;
+  player_die(second);
+  EXPECT_EQ(client[1].game_state, game_state_none);  // not dead: no menu
+  EXPECT_TRUE(calls.log.empty());
+  EXPECT_GT(second->stats.hit_points, 1);
+  EXPECT_EQ(game_globals.client, &client[0]);
+  select(second);  // a player's buffs live in its own client's table
+  EXPECT_NE(unit_find_buffdebuff_type(second, buff_crit_invulnerable), invalid_id);
+  EXPECT_EQ(unit_find_buffdebuff_type(second, buff_ancient_holy_vial), invalid_id);
+}
+
+TEST_F(PlayerDeath, HitsFlashWakeAndShowTheBar) {
+  unit *first = make_player(0, 0, 5);
+  unit *second = make_player(0, 0, 5, 120.5f);
+  select(first);
+  pcd(second)->sleeping = true;
+  player_get_hit(second, true, true);
+  EXPECT_NE(second->flags & player_flag_hurt_flash, 0u);
+  EXPECT_EQ(pcd(second)->hit_timer, 3);
+  EXPECT_FALSE(pcd(second)->sleeping);
+  EXPECT_EQ(pcd(second)->hp_bar_timer, 150u);
+  EXPECT_EQ(game_globals.client, &client[0]);
 }

@@ -2,6 +2,8 @@
 // the use rules.
 #include "game/g_game.h"
 #include "player/player_fixture.h"
+#include "units/g_buffdebuff.h"
+#include "units/g_character_class.h"
 
 using PlayerStats = PlayerWorld;
 
@@ -96,4 +98,26 @@ TEST_F(PlayerStats, ItemUseRules) {
     game_style = style;
     EXPECT_TRUE(can_use_item(u, item, nullptr)) << style;
   }
+}
+
+// Saved node levels and ranks that index tables or shift are clamped with a report.
+TEST_F(PlayerStats, SavedTreeLevelsAndRanksAreClamped) {
+  static uint8_t tree[num_ancient_tree_nodes];
+  buffdebuff_imports.ancient_tree = [](uint32_t) -> const uint8_t * { return tree; };
+  unit *u = make_player(character_class_warrior, 0, 10);
+  pcd(u)->vitality_points = 1;
+  tree[8] = 40;  // a shift by 39 would be undefined
+  unit_buffdebuff_add(u, buff_t_ancient_tower_shield, 0, 5);
+  std::string log = logged_asserts([&] { player_calculate_stats(u); });
+  EXPECT_NE(log.find("table index in range"), std::string::npos);
+  EXPECT_NE(u->stats.warrior_flags & 0x10, 0u);
+  // A shield rank above the table's 8 changes nothing.
+  unit_remove_all_buffdebuffs(u, false);
+  unit_buffdebuff_add(u, buff_ancient_frozen_shield, 9, invalid_id);
+  pcd(u)->absorb_shield_max = 123;
+  log = logged_asserts([&] { player_calculate_stats(u); });
+  EXPECT_NE(log.find("rank <= 8"), std::string::npos);
+  EXPECT_EQ(pcd(u)->absorb_shield_max, 123);
+  unit_remove_all_buffdebuffs(u, false);
+  buffdebuff_image_init();
 }

@@ -1,5 +1,6 @@
 // The player step: its order (which sub-steps run for a living, dead or frozen player), the
 // autosave, the fireworks' draws, the input changes, the damage statistics and the bars.
+#include "core/ec_strings.h"
 #include "core/gdi_main.h"
 #include "game/g_game.h"
 #include "player/player_fixture.h"
@@ -114,4 +115,39 @@ TEST_F(PlayerStep, BarsWrapTheHitPointBarButNotTheShieldBar) {
   EXPECT_FLOAT_EQ(pcd(u)->hp_bar_position.x, 511.55f);
   EXPECT_FLOAT_EQ(pcd(u)->shield_bar_position.x, -0.45f);
   EXPECT_FLOAT_EQ(pcd(u)->hp_bar_black_position.x, 511.55f);  // an empty bar
+}
+
+TEST_F(PlayerStep, DpsLineReadsTheSlotBeforeTheCurrentOne) {
+  unit *u = make_player(0, 0);
+  pcd_data *p = pcd(u);
+  for (int32_t i = 0; i < num_dps_seconds; i++) p->dps_history[i] = 10 * (i + 1);
+  p->heals_history[9] = 7;
+  p->taken_history[9] = 30;
+  p->dps_peak = 100;
+  p->dps_index = 0;  // the last slot written is 9
+  safestring text{};
+  ASSERT_TRUE(player_make_dps_string(&text));
+  std::string line;
+  for (int32_t i = 0; i < text.length; i++) line += (char)text.text[i];
+  EXPECT_EQ(line, "DPS:(100) Avg Last 10s:(55) High:(100) | HPS:(7) HPS10:(0) | TPS:(30) TPS10:(3)");
+  game_globals.client = nullptr;
+  EXPECT_FALSE(player_make_dps_string(&text));
+}
+
+TEST_F(PlayerStep, ElectrifiedDrawsEveryStepAndConfusionEverySixtieth) {
+  unit *u = make_player(0, 0);
+  // clang-format off
+  struct { uint32_t status, tick; int draws; } cases[] = {
+    {0,                                          7,  0},
+    {unit_status_shocked,                        7,  1},
+    {unit_status_confused,                       7,  0},
+    {unit_status_confused,                       60, 1},
+    {unit_status_shocked | unit_status_confused, 60, 2},
+  };
+  // clang-format on
+  for (const auto &c : cases) {
+    u->stats.status_flags = c.status;
+    game_tick_count = c.tick;
+    EXPECT_EQ(draws_of([&] { player_update_attribute_flags(u); }), c.draws) << c.status << "@" << c.tick;
+  }
 }
