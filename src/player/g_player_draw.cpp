@@ -2,7 +2,6 @@
 #include "player/g_player_draw.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "core/ec_assert.h"
 #include "core/ec_controller.h"
@@ -355,27 +354,5 @@ bool player_copy_wand_end(const unit *player, vector2d *position, vector2d *dire
   if (position) *position = pcd->wand_tip_position;
   if (direction) *direction = pcd->aim_direction;
   if (angle) *angle = pcd->wand_angle;
-  return true;
-}
-
-// ---- the damage statistics line ---------------------------------------------------------------------
-
-bool player_make_dps_string(safestring *text) {
-  if (!text || !game_globals.client || game_globals.client->player_id == invalid_id) return false;
-  unit *player = unit_from_id(game_globals.client->player_id);
-  if (!player || player->unit_type != unit_type_player) return false;
-  const pcd_data *pcd = pcd_of(player);
-  int32_t p = ((pcd->dps_index - 1) % num_dps_seconds + num_dps_seconds) % num_dps_seconds;
-  int64_t damage = 0, heals = 0, taken = 0;
-  for (int i = 0; i < num_dps_seconds; i++) {
-    damage += pcd->dps_history[i];
-    heals += pcd->heals_history[i];
-    taken += pcd->taken_history[i];
-  }
-  char line[128];
-  std::snprintf(line, sizeof line, "DPS:(%i) Avg Last 10s:(%i) High:(%i) | HPS:(%i) HPS10:(%i) | TPS:(%i) TPS10:(%i)",
-                pcd->dps_history[p], (int32_t)(damage / 10), (int32_t)pcd->dps_peak, pcd->heals_history[p],
-                (int32_t)(heals / 10), pcd->taken_history[p], (int32_t)(taken / 10));
-  safestring_create_from_char(text, line);
   return true;
 }

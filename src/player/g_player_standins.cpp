@@ -5,12 +5,6 @@
 
 KVT_STATE bool skill_targeting_active;
 
-void player_load_gfx() {}
-void player_free_gfx() {}
-void player_create_geometry(unit *) {}
-bool player_copy_wand_end(const unit *, vector2d *, vector2d *, float *) { return false; }
-uint32_t player_get_material_id(uint32_t) { return invalid_id; }
-void player_update_texture(const player_look_data *, bool) {}
 void player_update_buildings() {}
 
 bool player_update_dash(unit *) { return false; }

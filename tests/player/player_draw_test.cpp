@@ -101,20 +101,4 @@ TEST_F(PlayerDraw, RotatedLayerMirrorsWithTheFacing) {
   num_player_verts = 0;
 }
 
-// The slot before dps_index is the last full second; the averages are ring sums / 10.
-TEST_F(PlayerDraw, DamageStatisticsLine) {
-  for (int i = 0; i < 10; i++) pcd->dps_history[i] = 10 * (i + 1);
-  pcd->heals_history[9] = 50;
-  pcd->taken_history[9] = 7;
-  pcd->dps_index = 0;
-  pcd->dps_peak = 100;
-  safestring text;
-  ASSERT_TRUE(player_make_dps_string(&text));
-  char line[256];
-  safestring_to_char(&text, line);
-  EXPECT_STREQ(line, "DPS:(100) Avg Last 10s:(55) High:(100) | HPS:(50) HPS10:(5) | TPS:(7) TPS10:(0)");
-  game_globals.client = nullptr;
-  EXPECT_FALSE(player_make_dps_string(&text));
-}
-
 }  // namespace
