@@ -211,12 +211,6 @@ void shoot_update(unit *player, pcd_data *pcd, bool wand) {
 
 }  // namespace
 
-bool player_is_current(const unit *player) {
-  if (!KVT_ASSERT(player)) return false;
-  if (!KVT_ASSERT(game_globals.client)) return false;
-  return KVT_ASSERT_TEXT(player->id == game_globals.client->player_id, "player->id == game_globals.client->player_id");
-}
-
 const anim_data *player_animation(int32_t mode, int32_t handed_set) {
   if (mode < 0 || mode > anim_mode_dead || handed_set < 0 || handed_set > 2) return nullptr;
   const anim_data *a = &player_anims[handed_set][mode];

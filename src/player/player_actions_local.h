@@ -1,20 +1,17 @@
-// Shared by the player's movement, actions, tools, melee and drawing modules: the record of a
-// player unit, the check every operation makes first, and the player services these modules call
-// that other player modules provide.
+// Shared by the player's movement, actions, tools, melee and drawing modules (besides the player
+// folder's player_local.h with the record lookup and the current-player check): geometry helpers
+// and the player services of later player modules.
 #pragma once
 #include <cstdint>
 
 #include "core/ec_matrix.h"
 #include "player/g_player.h"
 #include "player/player_defs.h"
+#include "player/player_local.h"
 #include "units/g_units.h"
 
-// The player record of a player unit.
-inline pcd_data *pcd_of(unit *player) { return reinterpret_cast<pcd_data *>(player->custom_data); }
+// The player record of a player unit, read only (pcd_of of the player folder for a writable one).
 inline const pcd_data *pcd_of(const unit *player) { return reinterpret_cast<const pcd_data *>(player->custom_data); }
-
-// The player, a current client and that client's player being this one (asserted, false when not).
-bool player_is_current(const unit *player);
 // The facing sign of a player (+1 right, -1 left) as forces.x holds it.
 inline float player_facing(const unit *player) { return player->forces.x; }
 // The current client's cursor as a world point, its y kept inside the rows.
