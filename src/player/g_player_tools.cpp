@@ -264,7 +264,12 @@ void player_update_place(unit *player, uint32_t keys, bool restoring) {
     return;
   }
   if (block) {
+    // A held button goes on placing; once the stack is used up (its slot no longer holds it) the
+    // action stops.
+    bool from_cursor = pcd->mouse_item_id == item;
     dungeon_block_place_selected(player->world_id, player->id, item);
+    uint32_t now = from_cursor ? pcd->mouse_item_id : pcd->inventory[pcd->hotbar_selection];
+    if (now != item) pcd->button_state = 0;
     return;
   }
   if (blueprint) {
