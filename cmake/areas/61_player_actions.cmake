@@ -38,3 +38,8 @@ target_include_directories(player_picture_tests PRIVATE ${PROJECT_SOURCE_DIR}/te
 # As the graphics tests: the fixture records the texts of failed assertions on their way.
 target_link_options(player_picture_tests PRIVATE "LINKER:--wrap=_Z20__wrap_assert_failedPKcS0_S0_ib")
 target_compile_definitions(player_picture_tests PRIVATE KVT_SHADER_DIR="${CMAKE_SOURCE_DIR}/data/shaders/dx11")
+
+if(KVT_BENCH)
+  add_executable(player_actions_bench ${PROJECT_SOURCE_DIR}/bench/player/player_actions_bench.cpp)
+  target_link_libraries(player_actions_bench PRIVATE kvt_game benchmark::benchmark)
+endif()
