@@ -6,6 +6,7 @@
 #include "player/g_player_actions.h"
 #include "player/g_player_move.h"
 #include "player/player_actions_fixture.h"
+#include "units/g_buffdebuff.h"
 #include "units/g_client.h"
 
 namespace {
@@ -224,6 +225,34 @@ TEST_F(PlayerMove, DeepestRowAndZone) {
   EXPECT_EQ(player_zone_of_row(1920), 0);
   EXPECT_EQ(player_zone_of_row(319), 0);
   EXPECT_EQ(player_zone_of_row(320), 1);
+}
+
+// Quake boots shake the ground around a landing only after at least 20 falling steps.
+TEST_F(PlayerMove, QuakeBootsAfterTwentyFallingSteps) {
+  struct quake_case {
+    float start_y;
+    bool shock;
+  };
+  const quake_case cases[] = {{98.5f, false}, {94.0f, true}};  // 17 and 34 falling steps
+  for (const quake_case &c : cases) {
+    SCOPED_TRACE(c.start_y);
+    TearDown();
+    SetUp();
+    make_player(100.5f, c.start_y, false);
+    floor(100);
+    player->stats.attribute2_flags = 0x2000;
+    player->flags |= player_flag_in_air;
+    ASSERT_NE(unit_buffdebuff_add(player, 162, 3, invalid_id), invalid_id);
+    player->stats.attribute2_flags |= 0x2000;  // kept over the buff's stats recount
+    unit *m = monster(102.5f, 99.9f, 100000);
+    int32_t falling = 0;
+    for (int i = 0; i < 100 && (player->flags & player_flag_in_air); i++) {
+      move(0);
+      falling = pcd->fall_ticks ? pcd->fall_ticks : falling;
+    }
+    EXPECT_EQ(falling >= 20, c.shock) << falling;
+    EXPECT_EQ(m->stats.hit_points < 100000, c.shock);
+  }
 }
 
 }  // namespace
