@@ -1,11 +1,11 @@
 // Player drawing: every time a player unit is drawn its model is rebuilt from up to eight quads
 // cut from the client's composed player texture (the cells of player_cell_uvs), placed around the
 // unit's position, mirrored by its facing, turned where an arm or a weapon swings, and tinted by
-// the light of its tile and by its status. Also the per-frame weapon geometry (hand point, weapon
-// angle, tip) the drawing and the shots use.
+// the light of its tile and by its status. Also the copy of the weapon end (tip, aim, angle) that
+// the player's per-frame weapon geometry stored.
 //
 // Use: player_create_geometry(player) from the unit draw dispatch;
-//      player_update_wand_positions(player) once per frame for each local player.
+//      player_copy_wand_end(player, &tip, &aim, &angle) for the beams and shots.
 #pragma once
 #include <cstdint>
 
