@@ -2,3 +2,4 @@
 #include "game/g_story.h"
 
 void story_load_all() {}
+void quest_check_zone_reached(unit *, int32_t) {}

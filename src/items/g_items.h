@@ -430,6 +430,18 @@ const uint8_t *item_get_ancient_tree__g_items(uint32_t item_id);
 // Uses up one of the hotbar item in hand (the placed object, block or blueprint).
 void player_use_hotbar_selected();
 
+// ---- item queries of the player's actions -------------------------------------------------------
+// The item definition's handedness (0..5); 1 for invalid_id.
+int32_t item_handedness(uint32_t item_id);
+// The action mode the item gives its holder (0..15).
+int32_t item_get_action_mode(uint32_t item_id);
+// Whether the item is a placeable block, a blueprint, a unique with a use of its own.
+bool item_is_block(uint32_t item_id);
+bool item_is_usable_unique(unit *item);
+// The tile class a block item places, -1 for none.
+int32_t item_get_block_class(uint32_t item_id);
+// Whether a usable unique may operate (identified and not cooling down).
+bool unique_item_can_operate(unit *item);
 // ---- Item queries and container services the player uses ----------------------------------------
 struct unit;
 // The look of an item (its class row's gfx_offset); 0 for invalid_id.

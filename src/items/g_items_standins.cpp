@@ -21,3 +21,7 @@ void player_use_hotbar_selected() {}
 int32_t item_get_inv_sound(uint32_t) { return -1; }
 int32_t item_ore_class_for_depth(uint32_t, int32_t) { return -1; }
 void item_operate(uint32_t) {}
+void item_place_in_dungeon(uint32_t, bool, const vector2d *) {}
+bool item_is_block(uint32_t) { return false; }
+bool item_is_usable_unique(unit *) { return false; }
+bool unique_item_can_operate(unit *) { return false; }

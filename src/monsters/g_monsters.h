@@ -102,6 +102,8 @@ void monster_end_yanked(unit *monster);
 void monsters_clear_target(uint32_t unit_id);
 // Draws the monsters of the forced-draw list for the current client.
 void monsters_draw_force_draw_list(uint32_t world_id, bool infrared);
+// Starts a monster's knock-back away from the attacking unit.
+void monster_start_knockback(unit *monster, unit *attacker);
 // Death handling without rewards (pets, invaders); the caller deletes the monster.
 void monster_death_common(unit *monster);
 // The monster stops targeting anything.

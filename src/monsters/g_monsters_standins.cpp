@@ -43,6 +43,7 @@ int32_t monster_get_hp_percent(unit *) { return 100; }
 void monster_get_hit(unit *, bool) {}
 void monster_die(uint32_t, uint32_t, bool) {}
 void monsters_draw_force_draw_list(uint32_t, bool) {}
+void monster_start_knockback(unit *, unit *) {}
 void monster_death_common(unit *) {}
 void monster_clear_target(unit *) {}
 

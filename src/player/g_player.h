@@ -51,8 +51,6 @@ void player_create_geometry(unit *player);
 // Copies the weapon end position, direction and angle the player update stored in the player's
 // record; false when there is none to copy.
 bool player_copy_wand_end(const unit *player, vector2d *position, vector2d *direction, float *angle);
-// The weapon type of the player's held weapon (4: a shield).
-int32_t player_get_weapon_type(unit *player);
 
 // The current client's player unit; null (reported) without a current client or player.
 unit *player_get_unit();

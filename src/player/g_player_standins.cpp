@@ -1,38 +1,23 @@
-// Stand-ins for the player's later modules (graphics, geometry, animation and actions, movement,
-// forms, porting, pets, buildings, skills): neutral results until they are built.
+// Stand-ins for the player's later modules (forms, porting, pets, buildings, skills): neutral
+// results until they are built.
 #include "core/kvt_image.h"
 // Stand-ins for the player subsystem until it exists: no current player, no player graphics.
 #include "core/ec_types.h"
 #include "player/g_player.h"
 
 KVT_STATE bool skill_targeting_active;
-KVT_STATE bool player_autoup_active;
-
-void player_load_gfx() {}
-void player_free_gfx() {}
 
 
 
-void player_create_geometry(unit *) {}
-bool player_copy_wand_end(const unit *, vector2d *, vector2d *, float *) { return false; }
+
 
 uint32_t player_unit_get_client_id(const unit *) { return 0; }
 int32_t player_get_survival_rank() { return 0; }
 void player_gain_survival_exp(int32_t) {}
 void player_add_to_block_inventory(int32_t, int32_t, int32_t) {}
 bool player_is_any_placing(const unit *) { return false; }
-void player_update_place(unit *, uint32_t, bool) {}
-uint32_t player_get_material_id(uint32_t) { return invalid_id; }
-void player_update_texture(const player_look_data *, bool) {}
-int32_t player_get_weapon_type(unit *) { return 0; }
 void player_update_buildings() {}
 
-void player_set_animation_mode(unit *, int32_t) {}
-void player_check_reset_handed_animation(unit *) {}
-void player_set_action_mode(unit *) {}
-void player_update_facing(unit *) {}
-void player_update_action(unit *, uint32_t) {}
-void player_move(unit *, uint32_t) {}
 bool player_update_dash(unit *) { return false; }
 void player_update_porting(unit *) {}
 void player_update_recharge_bar(unit *) {}
@@ -66,7 +51,6 @@ void player_all_clear_homestone_id() {}
 uint32_t player_get_homestone_id(const unit *) { return invalid_id; }
 void player_set_homestone_id(unit *, uint32_t) {}
 bool player_can_interact_object(int32_t, int32_t) { return true; }
-float player_calc_speed(unit *) { return 0.0f; }
 uint32_t player_get_building_list_head(uint32_t) { return invalid_id; }
 void player_remove_building_unit_id(uint32_t, uint32_t) {}
 bool player_is_porting() { return false; }

@@ -25,6 +25,15 @@ int32_t ui_num_open_windows();
 bool ui_map_plot(uint32_t world_id, int32_t x, int32_t y, uint32_t colour);
 // Adds a message line of a string-table text to the current client's messages.
 void ui_message_add_id(int32_t string_id, int32_t type, int32_t parameter);
+// ---- the current client's selection and cursor, as the player's actions read them ------------
+// The kind of the client's cursor (2: an item-targeting cursor).
+int32_t ui_get_cursor_type(uint32_t client_id);
+// Whether the current client's inventory panel is open.
+bool ui_inventory_is_open();
+// Whether the current client's selection is a choppable object within reach.
+bool ui_choppable_selection_in_range();
+// Whether the current client's selected unit lies within reach (centres measured when asked).
+bool ui_selected_in_range(bool centres);
 // ---- Messages, menus, selection and achievements the player uses ---------------------------------
 struct client_data;
 struct player_look_data;

@@ -55,3 +55,6 @@ void popup_add_key_hint(int32_t, int32_t, bool, int32_t, int32_t, uint32_t) {}
 void popup_concat_key_hint(int32_t, int32_t, bool, int32_t, int32_t, uint32_t) {}
 void ui_set_popup(bool, bool) {}
 KVT_STATE ui_selection_data selection[4];
+int32_t ui_get_cursor_type(uint32_t) { return 0; }
+bool ui_inventory_is_open() { return false; }
+bool ui_choppable_selection_in_range() { return false; }

@@ -12,6 +12,7 @@
 #include "core/kvt_image.h"
 #include "monsters/g_monsters.h"
 #include "player/g_player.h"
+#include "player/g_player_actions.h"
 #include "sound/ec_fmod.h"
 #include "units/g_collision.h"
 #include "units/g_damage.h"

@@ -116,7 +116,7 @@ extern int32_t num_missiles;  // live missiles, at most max_missiles
 struct missile_import_table {
   // player_get_end_of_wand: the weapon end a beam follows.
   bool (*weapon_end)(unit *shooter, vector2d *position, vector2d *direction, float *angle);
-  int32_t (*player_weapon_type)(unit *player);  // player_get_weapon_type
+  uint32_t (*player_weapon_type)(unit *player);  // player_get_weapon_type
   unit *(*current_player)();                    // player_get_unit: the bombs' target
   // monster_create: the monster a missile hatches.
   uint32_t (*monster_create)(int32_t monster_class, uint32_t world_id, const vector2d *position, int32_t room,

@@ -215,5 +215,43 @@ ibox dungeon_get_client_view_index(uint32_t client_id);
 // The x at which the current client's view shows a world x (across the 512-column wrap).
 float dungeon_wrap_view_x(float x);
 
+// The standing position of an open tile at or near position (scan of growing squares).
+vector2d *dungeon_find_open_location(vector2d *out, uint32_t world_id, const vector2d *position);
+
+// ---- play-time tile services (tile queries, digging, tilling, dig and till selection) ----------
+// The solid flag of tile (x, y); a row outside the world counts as solid.
+bool dungeon_location_is_solid(uint32_t world_id, int32_t x, int32_t y);
+// The liquid level byte (0 none, 64 a full tile) of tile (floor x, floor y).
+uint32_t dungeon_get_liquid_level(uint32_t world_id, float x, float y);
+// ARGB colour of a vertex lit at level light (0..255) on tile (x, y).
+uint32_t dungeon_get_light_color(uint32_t world_id, int32_t x, int32_t y, int32_t light);
+// Digs tile (x mod 512, y) of a layer; true when the dig struck something.
+bool dungeon_dig(uint32_t world_id, int32_t x, int32_t y, int32_t min_damage, int32_t max_damage, int32_t bonus,
+                 int32_t double_drop_chance, bool survival_exp, int32_t collect, bool dig_flesh, int32_t layer);
+// Tills a grass or open dirt tile; true when done.
+bool dungeon_till(uint32_t world_id, int32_t x, int32_t y);
+// Chooses the player's dig target under its cursor within reach and whether it may be dug.
+void dungeon_block_select_dig(uint32_t player_id, int32_t layer, bool area, bool dig_flesh);
+// Digs the current client's dig selection; false when it is not active.
+bool dungeon_block_dig_selected(uint32_t world_id, int32_t min_damage, int32_t max_damage, int32_t bonus, bool area,
+                                int32_t collect, bool dig_flesh, uint32_t survival_flags);
+// Chooses the player's till target; true when it may be tilled.
+bool dungeon_block_select_till(uint32_t player_id);
+// Tills the current client's till selection when it is active; false otherwise.
+bool dungeon_block_till_selected(uint32_t world_id);
+// Previews of the held block, blueprint or object under the player's cursor.
+void dungeon_block_select_place(uint32_t player_id, uint32_t item_id, int32_t layer);
+void dungeon_blueprint_select_place(uint32_t player_id, uint32_t item_id);
+void dungeon_object_select_place(uint32_t player_id, uint32_t item_id, bool lift);
+// Places the previewed block of the current client (the player's place action); true when placed.
+bool dungeon_block_place_selected(uint32_t world_id, uint32_t player_id, uint32_t item_id);
+// Builds the previewed blueprint; places the previewed object.
+void dungeon_blueprint_place_selected(uint32_t item_id);
+void dungeon_object_place_selected(uint32_t unused);
+// ---- Services the player uses (stand-ins until their modules exist) ------------------------------
+// Clears the selection marks of every tile.
+void dungeon_clear_all_selected();
+// Clears the night vision of a client.
+void dungeon_clear_nightvision(uint32_t client_id);
 // Spawns the map boss of a map run; its monster class, or -1.
 int32_t dungeon_spawn_map_boss(int32_t map_start_level);

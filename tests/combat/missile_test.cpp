@@ -38,7 +38,7 @@ bool fake_weapon_end(unit *, vector2d *position, vector2d *direction, float *ang
   return true;
 }
 int32_t fake_weapon_type = 0;
-int32_t fake_player_weapon_type(unit *) { return fake_weapon_type; }
+uint32_t fake_player_weapon_type(unit *) { return fake_weapon_type; }
 // The current client's player, as the player subsystem answers it.
 unit *fake_current_player() {
   if (!game_globals.client || game_globals.client->player_id == invalid_id) return nullptr;

@@ -56,7 +56,7 @@ TEST_F(PlayerCreate, RecordAtCreationHoldsTheStartingValues) {
     {"gold",                  p->gold,                                  0},
     {"unit_class",            u->unit_class,                            3},
     {"team bits",             u->flags & unit_team_mask,                unit_flag_team_good},
-    {"held pose bit",         u->flags & 0x00200000,                    0x00200000},
+    {"hand flags, none held",  u->flags & 0x00232000,                    0},
     {"light colour",          u->light_color,                           0xFFFFFF},
   };
   // clang-format on

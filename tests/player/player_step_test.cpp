@@ -46,10 +46,9 @@ TEST_F(PlayerStep, StepOrderByPlayerState) {
     // The rest only while alive.
     EXPECT_EQ(p->recharge_count, c.after_death ? 2 : 3) << c.state;
     EXPECT_EQ(p->dps_ticks, c.after_death ? 8 : 7) << c.state;
-    // Frozen: the key flags are cleared before movement.
+    // Frozen: the key flags are cleared before movement; a living player's jump uses up the jump key.
     uint16_t keys = game_globals.client->key_flags;
-    EXPECT_EQ(keys, c.status ? 0 : (c.hit_points > 0 ? key_flag_left | key_flag_jump : key_flag_left | key_flag_jump))
-        << c.state;
+    EXPECT_EQ(keys, c.status ? 0 : (c.hit_points > 0 ? key_flag_left : key_flag_left | key_flag_jump)) << c.state;
     clients_init();
   }
 }
