@@ -28,4 +28,3 @@ int32_t item_get_blueprint_type(uint32_t) { return -1; }
 int32_t item_class_get_blueprint_type(int32_t) { return -1; }
 int32_t item_get_object_class(uint32_t) { return -1; }
 void player_use_hotbar_selected() {}
-uint32_t item_new(uint32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return invalid_id; }
