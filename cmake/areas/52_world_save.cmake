@@ -23,13 +23,13 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   target_link_options(world_load_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
 endif()
 
-# The world block written around the players' previews: the player's placing state is wrapped.
+# The world block written around the players' previews: the player's world and per-step placing
+# are wrapped.
 kvt_add_test(NAME world_save_preview_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
   ${PROJECT_SOURCE_DIR}/tests/world/world_fixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/world/save_preview_test.cpp)
 target_link_options(world_save_preview_tests PRIVATE
-  "LINKER:--wrap=_Z21player_is_any_placingPK4unit"
   "LINKER:--wrap=_Z19player_get_world_idv"
   "LINKER:--wrap=_Z19player_update_placeP4unitjb")
 
@@ -53,7 +53,7 @@ target_link_options(world_blueprint_tests PRIVATE
   "LINKER:--wrap=_Z11unit_deleteP4unit"
   "LINKER:--wrap=_Z9unit_fallP4unitb"
   "LINKER:--wrap=_Z22npc_is_building_pickupPK4unit"
-  "LINKER:--wrap=_Z8item_newjiiiii"
+  "LINKER:--wrap=_Z8item_newjiiiib"
   "LINKER:--wrap=_Z11item_deleteP4unit"
   "LINKER:--wrap=_Z16get_block_selectjP9ivector2df"
   "LINKER:--wrap=_Z21item_get_object_classj"

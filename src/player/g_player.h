@@ -52,14 +52,6 @@ void player_create_geometry(unit *player);
 // record; false when there is none to copy.
 bool player_copy_wand_end(const unit *player, vector2d *position, vector2d *direction, float *angle);
 
-// The current client's player unit; null (reported) without a current client or player.
-unit *player_get_unit();
-// The world of the current client's player; 0 (reported) without one.
-uint32_t player_get_world_id();
-// The client of the current client's player (reported, 0 without one).
-uint32_t player_get_client_id();
-// The client index 0..3 of a player unit (reported, 0 for a null unit).
-uint32_t player_unit_get_client_id(const unit *player);
 // The survival rank of the current client's player; 0 without one.
 int32_t player_get_survival_rank();
 // The current client's player's survival flag word of a page 0..4; 0 without one.
@@ -68,10 +60,6 @@ uint32_t player_get_survival_flags(int32_t page);
 void player_gain_survival_exp(int32_t amount);
 // Puts count blocks of a tile id into the current client's player's block inventory.
 void player_add_to_block_inventory(int32_t tile_id, int32_t count, int32_t show);
-// Whether the player places an object, block or blueprint (placing modes 7 and 8).
-bool player_is_any_placing(const unit *player);
-// Whether the current client's player places with an interactive preview (placing mode 7).
-bool player_is_interactive_placing();
 // The player's per-step placing (key flags: bit 8 farback, bit 5 background; forced rebuilds).
 void player_update_place(unit *player, uint32_t key_flags, bool forced);
 // Recounts the buildings of each type of the current client's player.

@@ -318,12 +318,12 @@ TEST_F(Damage, TriggerDraws) {
        false,
        {any, any, any, any, [](int r) { return r % 16 == 0; }, any},
        5},
-      {"poison bolt of the current player: side and angle",
+      {"poison bolt of the current player: its number shows (x, life), then side and angle",
        [](unit *t, unit *, unit_stats &) { t->stats.trigger_flags = 1u << 16; },
        unit_type_player,
        -1,
        true,
-       {any, any, any, any, any, any},
+       {any, any, any, any, any, any, any, any},
        0},
       {"poison bolt without a current player: skipped",
        [](unit *t, unit *, unit_stats &) { t->stats.trigger_flags = 1u << 16; },
@@ -357,14 +357,14 @@ TEST_F(Damage, TriggerDraws) {
        {any, any, any},
        0},
   };
-  client_data me{};
   for (const trigger_case &c : cases) {
     SCOPED_TRACE(c.what);
     unit *t = target(c.target_type);
     unit *a = c.attacker_type < 0 ? nullptr : place(c.attacker_type, 52.5f, 99.9f, 0.8f, 1.5f, world_secret);
     if (a) a->stats.hit_points = 100;
-    me.player_id = t->id;
-    game_globals.client = c.current_client ? &me : nullptr;
+    // The current client's player is the target itself, so it sees the hit's number.
+    clients_init();
+    game_globals.client = c.current_client ? client_add(t) : nullptr;
     unit_stats stats = s;
     c.setup(t, a, stats);
     script(c.draws);
@@ -375,6 +375,7 @@ TEST_F(Damage, TriggerDraws) {
     }
     game_globals.client = nullptr;
   }
+  clients_init();
 }
 
 TEST_F(Damage, StatusEffectsAndAttackDebuffs) {

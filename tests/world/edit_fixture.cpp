@@ -51,6 +51,14 @@ void edit_test::TearDown() {
   world_unit_test::TearDown();
 }
 
+unit *edit_test::make_player(float x, float y) {
+  unit *u = make_unit(unit_type_player, 0, x, y);
+  if (!u) return nullptr;
+  game_globals.client = client_add(u);
+  edit->player = u;
+  return u;
+}
+
 int32_t edit_test::draws_since() {
   const int32_t now = KVT_native_rand_calls();
   const int32_t n = now - draw_mark;
@@ -67,7 +75,6 @@ extern "C" {
 unit *__wrap__Z15player_get_unitv() { return edit ? edit->player : nullptr; }
 uint32_t __wrap__Z19player_get_world_idv() { return edit ? edit->player_world : 0; }
 uint32_t __wrap__Z20player_get_client_idv() { return 0; }
-uint32_t __wrap__Z25player_unit_get_client_idPK4unit(const unit *) { return 0; }
 int32_t __wrap__Z24player_get_survival_rankv() { return edit ? edit->survival_rank : 0; }
 uint32_t __wrap__Z25player_get_survival_flagsi(int32_t) { return edit ? edit->survival_flags : 0; }
 void __wrap__Z24player_gain_survival_expi(int32_t amount) { record("player_gain_survival_exp", amount); }
@@ -134,7 +141,6 @@ void __wrap__Z14bullet_explodejPK8vector2dijj(uint32_t world, const vector2d *p,
 void __wrap__Z14mark_objectiveP4unitiii(unit *player, int32_t quest, int32_t objective, int32_t mask) {
   record("mark_objective", quest, objective, mask, {0, 0}, player);
 }
-bool __wrap__Z21player_is_any_placingPK4unit(const unit *) { return edit && edit->placing; }
 void __wrap__Z19player_update_placeP4unitjb(unit *player, uint32_t keys, bool forced) {
   record("player_update_place", (int32_t)keys, forced, 0, {0, 0}, player);
 }

@@ -26,7 +26,6 @@ struct edit_world {
   int32_t block_class = -1;     // what item_get_block_class answers
   std::vector<box> blocking;    // boxes of units in the way of the box query
   bool map_takes = true;        // what ui_map_plot answers
-  bool placing = false;         // what player_is_any_placing answers
 
   // The calls of one function, in order.
   std::vector<recorded_call> of(const std::string &what) const;
@@ -45,6 +44,9 @@ class edit_test : public world_unit_test {
   void SetUp() override;
   void TearDown() override;
   edit_world world_calls;
+  // A player unit at (x, y) of world 0 as the game has it: the player of client 0, the current
+  // client, and what player_get_unit answers.
+  unit *make_player(float x, float y);
   // Draws of the shared random source since the last call (or since SetUp).
   int32_t draws_since();
   int32_t draw_mark = 0;

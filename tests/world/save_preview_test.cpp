@@ -1,12 +1,13 @@
 // The world block is written with every local player's previews taken out of the world: a block
 // preview standing on a tile is never saved as a real block, and it stands again after the save.
-// The player's placing state is wrapped here (by mangled name): the player counts as placing, and
-// its per-step placing puts the block preview back.
+// The player places a block (its action mode); its world and its per-step placing, which puts the
+// block preview back, are wrapped here (by mangled name).
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "core/gdi_main.h"
+#include "player/g_player.h"
 #include "units/g_client.h"
 #include "world/g_dungeon_save.h"
 #include "world/g_dungeon_select.h"
@@ -29,7 +30,6 @@ void stand_preview() {
 }  // namespace
 
 extern "C" {
-bool __wrap__Z21player_is_any_placingPK4unit(const unit *) { return true; }
 uint32_t __wrap__Z19player_get_world_idv() { return world_main; }
 void __wrap__Z19player_update_placeP4unitjb(unit *, uint32_t keys, bool) {
   update_place_calls++;
@@ -43,6 +43,7 @@ TEST_F(world_unit_test, a_block_preview_is_taken_out_of_the_world_around_a_save)
   unit *player = make_unit(unit_type_player, world_main, 50.5f, 335.0f);
   ASSERT_NE(player, nullptr);
   client[0].player_id = player->id;
+  player_get_pcd(player)->action_mode = 8;  // placing a block
   num_local_players = 1;
   stand_preview();
   update_place_calls = 0;

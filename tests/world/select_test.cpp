@@ -1,6 +1,7 @@
 // Tile selection and block placing: free aim and directional candidates, the dig selection's
 // refusals, the block preview and its support rules, tile replacement and the paladin's tile.
 #include "edit_fixture.h"
+#include "player/g_player.h"
 #include "support/assert_log.h"
 #include "units/g_client.h"
 #include "world/g_dungeon_dig.h"
@@ -15,10 +16,9 @@ class select_test : public edit_test {
     edit_test::SetUp();
     for (uint32_t w = 0; w < num_worlds; w++) clear_rows(w, 0, 200);
     clear_rows(0, irlg_height - 4, irlg_height);
-    player = make_unit(unit_type_player, 0, 100.5f, 50.0f);  // centre (100.5, 49), tile (100, 49)
+    player = make_player(100.5f, 50.0f);  // centre (100.5, 49), tile (100, 49)
     player->height = 2.0f;
     player->forces = vector2d{1.0f, 0.0f};
-    edit->player = player;
     for (int32_t c = 0; c < max_placing_clients; c++) {
       block_preview_saved_tile[c] = -1;
       place_selection.ok[c] = false;
@@ -337,7 +337,7 @@ TEST_F(select_test, a_save_takes_the_preview_out_and_puts_it_back) {
   ASSERT_EQ(tile(0, 103, 49).tile[1], 9);
   dungeon_selected_prepare_for_save(player);  // not placing: nothing happens
   EXPECT_EQ(tile(0, 103, 49).tile[1], 9);
-  edit->placing = true;
+  player_get_pcd(player)->action_mode = 8;  // placing a block
   dungeon_selected_prepare_for_save(player);
   EXPECT_EQ(tile(0, 103, 49).tile[1], 0);     // the saved world holds no preview
   EXPECT_EQ(block_preview_saved_tile[0], 0);  // the state is kept
