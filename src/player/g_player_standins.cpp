@@ -10,17 +10,11 @@ KVT_STATE bool skill_targeting_active;
 
 
 
-void player_create_geometry(unit *) {}
-bool player_copy_wand_end(const unit *, vector2d *, vector2d *, float *) { return false; }
 
 int32_t player_get_survival_rank() { return 0; }
 void player_gain_survival_exp(int32_t) {}
 void player_add_to_block_inventory(int32_t, int32_t, int32_t) {}
 bool player_is_any_placing(const unit *) { return false; }
-void player_update_place(unit *, uint32_t, bool) {}
-uint32_t player_get_material_id(uint32_t) { return invalid_id; }
-void player_update_texture(const player_look_data *, bool) {}
-int32_t player_get_weapon_type(unit *) { return 0; }
 void player_update_buildings() {}
 
 bool player_update_dash(unit *) { return false; }
