@@ -19,6 +19,7 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/player/g_player_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/items/g_items_standins.cpp
+  ${PROJECT_SOURCE_DIR}/src/items/g_treasure_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/environment/g_ambient_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/ui/g_ui_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/ui/g_ui_font_standins.cpp

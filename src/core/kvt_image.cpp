@@ -18,6 +18,7 @@
 #include "gfx/vro_material.h"
 #include "menus/g_account.h"
 #include "menus/g_main_menu.h"
+#include "monsters/g_monsters.h"
 #include "player/g_player.h"
 #include "sound/ec_fmod.h"
 #include "ui/g_ui_font.h"
@@ -73,4 +74,5 @@ void kvt_image_clear(void *p, size_t n) {
   ui_font_image_init();      // the glyph atlas unset (stand-in)
   vfx_image_init();          // effect models and materials unset
   emitters_image_init();     // the 54 emit functions, empty active list
+  monsters_image_init();     // empty monster lists, no forced draw, the two initial wand directions
 }

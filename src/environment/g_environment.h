@@ -24,3 +24,5 @@ int32_t environment_get_ambient_light(uint32_t world_id, int32_t zone);
 
 // Starts one of the eight fireworks.
 void firework_launch();
+// The item class of the current season's currency, or the given class out of season.
+int32_t KVT_mod_season_currency(int32_t item_class);

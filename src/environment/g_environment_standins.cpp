@@ -25,3 +25,4 @@ KVT_STATE int32_t current_season;
 int32_t environment_get_ambient_light(uint32_t, int32_t zone) { return zone <= 0 ? 250 : 0; }
 
 void firework_launch() {}
+int32_t KVT_mod_season_currency(int32_t item_class) { return item_class; }

@@ -106,3 +106,5 @@ void player_clear_mouse_item(unit *player);
 void player_finished_item_placing(unit *player, bool keep);
 // Plants the selected hotbar seed near a mound; whether it was planted.
 bool player_operate_hotbar_seeds(bool show_messages);
+// The item class a treasure table yields in a world (invalid_id when none).
+int32_t treasure_pick(uint32_t world_id, int32_t table);

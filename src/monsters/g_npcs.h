@@ -15,3 +15,6 @@ struct vector2d;
 extern unit *npc_list;  // living NPCs, linked through type_next
 // Creates an NPC of a class 0..23 standing at a position; its id, or invalid_id when 64 exist.
 uint32_t npc_spawn(uint32_t world_id, const vector2d *position, int32_t npc_class);
+// The town NPCs hide from an invasion of count invaders, and come back when it ends.
+void npcs_start_invasion(int32_t count);
+void npcs_end_invasion();

@@ -10,3 +10,5 @@ void npcs_delete_flagged() {}
 KVT_STATE unit *npc_list;
 
 uint32_t npc_spawn(uint32_t, const vector2d *, int32_t) { return 0xFFFFFFFFu; }
+void npcs_start_invasion(int32_t) {}
+void npcs_end_invasion() {}

@@ -330,3 +330,14 @@ void player_spawn_ambient_pet(unit *player, int32_t ambient_type);
 void player_set_t_familiar_attack_speed(unit *player);
 // The death menu's choice: restart (entry 0 at the surface, 1 at the homestone), back to playing.
 void dead_menu_select(client_data *c, int32_t entry);
+
+// ---- Services the monsters use ------------------------------------------------------------------
+// Whether the player with that id is in shadow form (no monster targets it).
+bool player_id_is_in_shadows(uint32_t player_id);
+// floor(2000 L / (100 + L) + 0.5) for the current player's luck rating L; 0 without one.
+int32_t player_get_magic_find_x10();
+// A player's summoned pet or familiar died.
+void player_necro_pet_died(uint32_t monster_id);
+void player_familiar_died(uint32_t monster_id);
+// The current player's conductor effect from a shocked monster.
+void player_try_conductor(unit *monster);

@@ -54,3 +54,9 @@ void player_t_trigger_autofire() {}
 bool player_is_blind() { return false; }
 bool player_has_nightvision() { return false; }
 bool player_can_see_infrared() { return false; }
+
+bool player_id_is_in_shadows(uint32_t) { return false; }
+int32_t player_get_magic_find_x10() { return 0; }
+void player_necro_pet_died(uint32_t) {}
+void player_familiar_died(uint32_t) {}
+void player_try_conductor(unit *) {}

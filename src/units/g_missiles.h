@@ -17,3 +17,5 @@ bool missile_try_reflect(uint32_t missile_id, unit *target);
 bool missile_try_block_reflect(uint32_t missile_id, unit *target);
 bool missile_try_krampus_reflect(uint32_t missile_id, unit *target);
 bool missile_try_mogravain_reflect(uint32_t missile_id, unit *target);
+// Missiles of a source lose it; those anchored to it are deleted.
+void missiles_remove_source_id(uint32_t id);

@@ -8,3 +8,4 @@ bool missile_try_reflect(uint32_t, unit *) { return false; }
 bool missile_try_block_reflect(uint32_t, unit *) { return false; }
 bool missile_try_krampus_reflect(uint32_t, unit *) { return false; }
 bool missile_try_mogravain_reflect(uint32_t, unit *) { return false; }
+void missiles_remove_source_id(uint32_t) {}
