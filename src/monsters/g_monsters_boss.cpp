@@ -274,6 +274,8 @@ void badlands_boss_init_vars(unit *m) {
   for (int32_t i = 0; i < 4; i++) mcd->boss_vectors[i] = {0.0f, 0.0f};
   m->stats.attribute_flags |= attribute_invulnerable;
   mcd->boss_dwords[5] = 0;
+  // Slots no heart fills hold no id (0 would name a real unit).
+  for (int32_t i = 0; i < 4; i++) mcd->boss_dwords[i] = invalid_id;
   int32_t num_hearts = 0;
   take_hearts(m, mcd, &num_hearts);
   KVT_ASSERT_TEXT(num_hearts == 4, "num_hearts == 4");

@@ -95,8 +95,9 @@ TEST_F(Creation, a_missing_sheet_or_model_draws_then_fails_without_a_unit) {
     std::string log = logged_asserts([&] { EXPECT_EQ(make(missing), nullptr); });
     EXPECT_EQ(KVT_native_rand_state(), expected_state);
     EXPECT_EQ(num_units, before);
-    EXPECT_NE(log.find(missing == fixture_no_sheet_class ? "sprite_id != invalid_id" : "monster->model_id != invalid_id"),
-              std::string::npos);
+    EXPECT_NE(
+        log.find(missing == fixture_no_sheet_class ? "sprite_id != invalid_id" : "monster->model_id != invalid_id"),
+        std::string::npos);
   }
 }
 
@@ -236,11 +237,11 @@ TEST_F(Scaling, level_from_depth) {
   struct {
     int32_t depth, start, range, level;
   } cases[] = {
-      {0, 10, 30, 11},       // the top row: start + 1
-      {1919, 10, 30, 40},    // the deepest row: start + range at most
-      {960, 10, 30, 26},     // 960 x 30 / 1920 + 1 + 10
-      {1919, 90, 30, 100},   // capped at 100
-      {1920, 10, 30, 0},     // a depth equal to the row count is refused
+      {0, 10, 30, 11},      // the top row: start + 1
+      {1919, 10, 30, 40},   // the deepest row: start + range at most
+      {960, 10, 30, 26},    // 960 x 30 / 1920 + 1 + 10
+      {1919, 90, 30, 100},  // capped at 100
+      {1920, 10, 30, 0},    // a depth equal to the row count is refused
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.depth);
@@ -266,11 +267,11 @@ TEST_F(Scaling, base_hit_points_by_unique_state_nightmare_and_difficulty) {
       {monster_flags_unique, 3, 0, 0, 0, 0, 1200},
       {monster_flags_unique_minion, 0, 0, 0, 0, 0, 1200},
       {monster_flags_unique_minion, 3, 0, 0, 0, 0, 600},
-      {0, 0, 1, 0, 0, 0, 300},       // nightmare kind 1: x 1.5
-      {0, 0, 0, 7, 5000, 0, 5000},   // ultra with its own hit points
-      {0, 0, 0, 7, 0, 0, 800},       // ultra without: x 4
-      {0, 0, 0, 5, 5000, 0, 200},    // 5 is no ultra difficulty
-      {0, 0, 0, 0, 0, 1, 50},        // game style 1: the creative factor 0.5
+      {0, 0, 1, 0, 0, 0, 300},      // nightmare kind 1: x 1.5
+      {0, 0, 0, 7, 5000, 0, 5000},  // ultra with its own hit points
+      {0, 0, 0, 7, 0, 0, 800},      // ultra without: x 4
+      {0, 0, 0, 5, 5000, 0, 200},   // 5 is no ultra difficulty
+      {0, 0, 0, 0, 0, 1, 50},       // game style 1: the creative factor 0.5
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.expected);

@@ -11,11 +11,11 @@
 #include "player/player_fixture.h"
 
 constexpr int32_t fixture_monster_classes = 82;
-constexpr int32_t fixture_plain_class = 1;       // a walker with a weapon, treasure 5, drop rate 50
-constexpr int32_t fixture_no_sheet_class = 7;    // its sprite sheet row does not exist
-constexpr int32_t fixture_no_model_class = 8;    // its sheet has no model
-constexpr uint32_t fixture_model_id = 41;        // the stub's model of sheet 0
-constexpr float fixture_ground_y = 99.9999f;     // standing on the player fixture's ground
+constexpr int32_t fixture_plain_class = 1;     // a walker with a weapon, treasure 5, drop rate 50
+constexpr int32_t fixture_no_sheet_class = 7;  // its sprite sheet row does not exist
+constexpr int32_t fixture_no_model_class = 8;  // its sheet has no model
+constexpr uint32_t fixture_model_id = 41;      // the stub's model of sheet 0
+constexpr float fixture_ground_y = 99.9999f;   // standing on the player fixture's ground
 
 using draw_rule = std::function<bool(int)>;
 

@@ -194,12 +194,16 @@ TEST_F(Death, the_experience_test_by_level_gap) {
 }
 
 TEST_F(Death, a_kill_hands_the_rows_experience_to_the_players_and_deletes_the_monster) {
+  num_local_players = 2;
   unit *player = make_player(2, 0, 10);
-  player_set_quest_state(player, 3, quest_state_finished);
-  const uint64_t before = pcd(player)->experience;
+  unit *partner = make_player(2, 0, 10, 90.5f);
+  for (unit *p : {player, partner}) player_set_quest_state(p, 3, quest_state_finished);
+  const uint64_t before = pcd(player)->experience, partner_before = pcd(partner)->experience;
   unit *m = make(2, 60.5f, 10);
   monster_die(m->id, player->id, false);
-  EXPECT_EQ(pcd(player)->experience - before, 1000u);  // xp_per_mob of row 10, one player
+  // xp_per_mob of row 10 (1000), shared by two players as (2 + 1) / 2 each
+  EXPECT_EQ(pcd(player)->experience - before, 1500u);
+  EXPECT_EQ(pcd(partner)->experience - partner_before, 1500u);
   EXPECT_TRUE(m->flags & unit_flag_delete);
   EXPECT_EQ(monster_delete_list, m);
   EXPECT_EQ(m->unit_mode, 27);
@@ -296,8 +300,10 @@ TEST_F(Spawning, random_groups_never_repeat_a_class_and_run_dry_with_invalid_ids
     EXPECT_EQ(monster_spawn_groups[world_main][z].num_monster_types, 4);
     for (int32_t i = 0; i < 4; i++) {
       const int32_t c = monster_spawn_groups[world_main][z].monster_types[i];
-      if (c == -1) invalid++;
-      else EXPECT_TRUE(seen.insert(c).second) << c;
+      if (c == -1)
+        invalid++;
+      else
+        EXPECT_TRUE(seen.insert(c).second) << c;
     }
   }
   EXPECT_EQ(seen.size(), 10u);
@@ -379,8 +385,10 @@ TEST_F(Spawning, invaders_at_level_80_come_from_their_bracket) {
     EXPECT_TRUE(mcd(m)->flags & monster_flags_invader);
     EXPECT_EQ(m->level, 80);
     const bool first = m->type_next == nullptr;  // the oldest is the first attempt's
-    if (first) EXPECT_TRUE(m->unit_class == 5 || m->unit_class == 55) << m->unit_class;
-    else EXPECT_TRUE(m->unit_class == 11 || m->unit_class == 53 || m->unit_class == 56 || m->unit_class == 6);
+    if (first)
+      EXPECT_TRUE(m->unit_class == 5 || m->unit_class == 55) << m->unit_class;
+    else
+      EXPECT_TRUE(m->unit_class == 11 || m->unit_class == 53 || m->unit_class == 56 || m->unit_class == 6);
     EXPECT_TRUE(columns.insert(m->position.x).second);  // a column is used once
   }
 }
