@@ -6,6 +6,7 @@
 #include "core/gdi_main.h"
 #include "game/g_game.h"
 #include "monsters/monster_fixture.h"
+#include "units/g_buffdebuff.h"
 #include "units/g_client.h"
 #include "world/g_dungeon_create.h"
 #include "world/g_rlg.h"
@@ -109,6 +110,32 @@ TEST_F(Bosses, a_miniboss_has_an_invulnerable_heart) {
   EXPECT_EQ(mcd(heart)->boss_dwords[0], invalid_id);
 }
 
+// Hearts found on the inactive list carry the boss's id in the same field as active ones.
+TEST_F(Bosses, the_badlands_boss_takes_four_hearts_from_both_lists_and_stands_below_its_room) {
+  rlg_data.num_rooms = 1;
+  dungeon_rooms[0] = dungeon_room{};
+  dungeon_rooms[0].bounds = ibox{{180, 60}, {240, 95}};
+  for (int32_t y = 0; y < 130; y++)
+    for (int32_t x = 0; x < irlg_width; x++) world_list[world_main].dungeon[y][x].room_id = invalid_id;
+  dungeon_set_room_id(world_main, dungeon_rooms[0].bounds, 0);
+  std::vector<unit *> hearts;
+  for (int32_t i = 0; i < 4; i++) hearts.push_back(make(65, 190.5f + 2 * i));
+  monster_remove_active_list(hearts[1]);
+  monster_add_inactive_list(hearts[1]);
+  monster_remove_active_list(hearts[2]);
+  monster_add_inactive_list(hearts[2]);
+  unit *boss = make(monster_type_badlands_boss, 210.5f, 30, 80.5f);
+  ASSERT_NE(boss, nullptr);
+  std::set<uint32_t> taken(mcd(boss)->boss_dwords, mcd(boss)->boss_dwords + 4);
+  for (unit *h : hearts) {
+    EXPECT_TRUE(taken.count(h->id)) << h->id;
+    EXPECT_EQ(mcd(h)->boss_dwords[1], boss->id);
+  }
+  EXPECT_EQ(mcd(boss)->boss_dwords[4], 0u);
+  EXPECT_FLOAT_EQ(boss->position.y, 95.0f + 4.0f + 1.0f - 0.0001f);
+  EXPECT_TRUE(boss->stats.attribute_flags & 0x400);
+}
+
 // ---- targets and hits -----------------------------------------------------------------------------
 
 TEST_F(Targets, the_nearer_player_within_24_rows_becomes_the_target) {
@@ -174,6 +201,49 @@ TEST_F(Targets, healing) {
   EXPECT_EQ(m->stats.hit_points, 11);
   monster_heal_amount(m, 100);
   EXPECT_EQ(m->stats.hit_points, 50);
+}
+
+TEST_F(Targets, a_knocked_back_flier_moves_away_along_both_axes_a_walker_only_sideways) {
+  unit *player = make_player(2, 0, 10, 58.5f, 99.9999f);
+  unit *walker = make(2, 60.5f);
+  row(3).flies = 1;
+  unit *flier = make(3, 60.5f, 10, 95.0f);
+  ASSERT_TRUE(walker && flier);
+  for (unit *m : {walker, flier}) {
+    monster_start_knockback(m, player);
+    const vector2d before = m->position;
+    monster_knockback(m);
+    EXPECT_GT(m->position.x, before.x);
+    if (m == flier)
+      EXPECT_LT(m->position.y, before.y);
+    else
+      EXPECT_FLOAT_EQ(m->position.y, before.y);
+  }
+}
+
+TEST_F(Targets, a_yanked_monster_ending_inside_rock_is_lifted_out_and_falls) {
+  unit *m = make(2, 60.5f);
+  m->stats.status_flags |= unit_status_yanked;
+  const vector2d point{50.5f, 99.0f};
+  monster_start_yanked(m, &point);
+  EXPECT_TRUE(m->flags & unit_flag_ghost);
+  EXPECT_FLOAT_EQ(mcd(m)->yank_speed, std::sqrt(100.0f + 0.9999f * 0.9999f) / 15.0f);
+  m->position.y = 101.5f;  // pulled into the ground
+  monster_end_yanked(m);
+  EXPECT_LT(m->position.y, 100.0f);
+  EXPECT_GT(m->position.y, 99.0f);
+  EXPECT_FALSE(m->flags & unit_flag_ghost);
+}
+
+TEST_F(Targets, spreading_skips_the_already_poisoned_and_the_immune) {
+  unit *source = make(2, 60.5f);
+  unit *poisoned = make(2, 60.6f), *immune = make(2, 60.7f), *clean = make(2, 60.8f);
+  poisoned->stats.status_flags |= unit_status_poisoned;
+  immune->flags |= unit_flag_no_splash;
+  spread_status(source, unit_status_poisoned, 40);
+  EXPECT_NE(unit_find_buffdebuff_type(clean, 40), invalid_id);
+  EXPECT_EQ(unit_find_buffdebuff_type(poisoned, 40), invalid_id);
+  EXPECT_EQ(unit_find_buffdebuff_type(immune, 40), invalid_id);
 }
 
 // ---- death ------------------------------------------------------------------------------------------
