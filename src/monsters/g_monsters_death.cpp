@@ -8,6 +8,7 @@
 #include "core/ec_random.h"
 #include "core/ec_strings.h"
 #include "core/ec_tables.h"
+#include "core/ec_trig.h"
 #include "core/gdi_main.h"
 #include "environment/g_environment.h"
 #include "environment/g_objects.h"
@@ -95,7 +96,7 @@ void timed_target_messages(unit *m, monster_custom_data *mcd) {
   const double dps = (double)(mcd->max_hit_points - m->stats.hit_points) / (double)steps * 60.0 + 0.5;
   safestring line;
   safestring_create_from_id(&line, 1843);
-  safestring_concat_int(&line, (int32_t)std::floor(dps));
+  safestring_concat_int(&line, kvt_ftol(std::floor(dps)));
   ui_message_add_str(&line, colour_red, 0);
   if (m->stats.hit_points <= 0) return;
   safestring_create(&line, u"");

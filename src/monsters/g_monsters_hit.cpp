@@ -5,6 +5,7 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
+#include "core/ec_trig.h"
 #include "core/gdi_main.h"
 #include "game/g_game.h"
 #include "monsters/monsters_local.h"
@@ -359,7 +360,7 @@ void monster_do_status_effects(unit *m) {
   monster_custom_data *mcd = nullptr;
   const monster_definition_data *def = nullptr;
   if (!monster_check(m, &mcd, &def) || m->stats.hit_points <= 0 || m->stats.status_flags == 0) return;
-  const int64_t factor = (int64_t)std::floor(monster_get_hp_scaling_factor(m->level) * 100.0f + 0.5f);
+  const int64_t factor = kvt_ftol(std::floor(monster_get_hp_scaling_factor(m->level) * 100.0f + 0.5f));
   int64_t b = factor * def->hp / 100;
   if (!monster_is_boss_record(mcd)) b *= 5;
   const int32_t base = (int32_t)(b > INT32_MAX ? INT32_MAX : (b < INT32_MIN ? INT32_MIN : b));

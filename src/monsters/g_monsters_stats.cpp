@@ -5,6 +5,7 @@
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
 #include "core/ec_tables.h"
+#include "core/ec_trig.h"
 #include "game/g_game.h"
 #include "game/g_loading.h"
 #include "monsters/monsters_local.h"
@@ -29,7 +30,8 @@ int32_t nightmare_kind_of(const monster_definition_data *def) {
   return (def->nightmare_kind >= 0 && def->nightmare_kind <= 14) ? def->nightmare_kind : 0;
 }
 
-int32_t scaled_damage(int32_t base, float factor) { return (int32_t)std::floor((float)base * factor + 0.5f); }
+// Table values are outside input: a result beyond the int range gives INT32_MIN, never undefined behaviour.
+int32_t scaled_damage(int32_t base, float factor) { return kvt_ftol(std::floor((float)base * factor + 0.5f)); }
 
 void apply_nightmare_kind(monster_custom_data *mcd, int32_t kind) {
   unit_stats &s = mcd->base_stats;
@@ -134,7 +136,7 @@ int32_t monster_calculate_base_max_hps(unit *monster) {
   monster_custom_data *mcd = nullptr;
   const monster_definition_data *def = nullptr;
   if (!monster_check(monster, &mcd, &def)) return 1;
-  int64_t h = (int64_t)std::floor((float)def->hp * monster_get_hp_scaling_factor(monster->level) + 0.5f);
+  int64_t h = kvt_ftol(std::floor((float)def->hp * monster_get_hp_scaling_factor(monster->level) + 0.5f));
   if (mcd->flags & monster_flags_unique) h *= mcd->unique_power != 0 ? 6 : 12;
   if (mcd->flags & monster_flags_unique_minion) h *= mcd->unique_power != 0 ? 3 : 6;
   if (nightmare_kind_of(def) == 1) h = h * 150 / 100;
