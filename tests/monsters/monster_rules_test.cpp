@@ -318,6 +318,22 @@ TEST_F(Death, boss4_eyes_go_dormant_and_the_boss_takes_them_along) {
   EXPECT_EQ(num_active_monsters, 0);
 }
 
+TEST_F(Death, the_heart_boss_takes_its_remaining_eyes_along_without_rewards) {
+  unit *heart = make(21, 200.5f, 30);
+  unit *eye_a = make(22, 196.5f, 30), *eye_b = make(22, 204.5f, 30);
+  mcd(heart)->boss_dwords[1] = eye_a->id;
+  mcd(heart)->boss_dwords[3] = eye_b->id;
+  mcd(eye_a)->boss_dwords[0] = mcd(eye_b)->boss_dwords[0] = heart->id;
+  monster_die(eye_a->id, invalid_id, false);  // an eye's own death frees its slot in the heart
+  EXPECT_EQ(mcd(heart)->boss_dwords[1], invalid_id);
+  EXPECT_TRUE(mcd(heart)->boss_bools[0]);
+  monster_die(heart->id, invalid_id, false);
+  EXPECT_TRUE(eye_b->flags & unit_flag_delete);
+  EXPECT_EQ(eye_b->unit_mode, 27);
+  for (int32_t i = 0; i < 5; i++) EXPECT_EQ(mcd(heart)->boss_dwords[i], invalid_id);
+  EXPECT_EQ(num_active_monsters, 0);
+}
+
 TEST_F(Death, the_last_invader_ends_the_invasion_once) {
   unit *a = make(2, 60.5f), *b = make(2, 62.5f);
   mcd(a)->flags |= monster_flags_invader;
