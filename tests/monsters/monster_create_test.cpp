@@ -125,6 +125,29 @@ TEST_F(Creation, attack_timer_regen_and_modes_by_class) {
   EXPECT_EQ(spider->unit_mode, 8);
 }
 
+// Facing, frame delay, frame, speed, attack timer and idle timer: six draws, and the classes' own.
+TEST_F(Creation, draws_of_a_creation_by_class) {
+  row(3).flies = 1;
+  row(4).atk_rate = 0;
+  struct {
+    int32_t monster_class, draws;
+  } cases[] = {
+      {2, 6},   // a plain walker
+      {3, 7},   // a flier: its bobbing phase
+      {4, 5},   // no attack rate: no attack-timer draw
+      {5, 8},   // a random name: two parts
+      {15, 8},  // the beholder boss: a random direction
+      {22, 7},  // the heart eye: its timer (cleared again)
+      {25, 7},  // the bat: its rest timer
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.monster_class);
+    KVT_native_rand_step_start();
+    ASSERT_NE(make(c.monster_class), nullptr);
+    EXPECT_EQ(KVT_native_rand_calls(), c.draws);
+  }
+}
+
 TEST_F(Creation, allied_summons_join_the_good_team_and_take_a_master) {
   unit *pet = make(32);
   ASSERT_NE(pet, nullptr);

@@ -403,12 +403,8 @@ TEST_F(Spawning, a_unique_has_three_to_five_minions_of_its_own_class) {
   std::set<int32_t> counts;
   for (uint32_t seed = 1; seed <= 12; seed++) {
     kvt_srand(seed);
-    monsters_reset();
-    for (int32_t i = 0; i < unit_hash_size; i++)
-      if (unit_slot_is_live(i) && unit_hash_table[i].unit_type == unit_type_monster) {
-        unit_hash_table[i].dungeon_next = nullptr;
-        unit_free(&unit_hash_table[i]);
-      }
+    while (monster_active_list) monster_delete(monster_active_list);
+    destroy_monsters();
     int32_t n = -1;
     const vector2d at{100.5f, fixture_ground_y};
     const uint32_t id = monster_create_unique_in_room(3, 2, &at, 0, 12, &n);
