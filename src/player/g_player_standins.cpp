@@ -9,8 +9,6 @@ KVT_STATE bool player_autoup_active;
 void player_load_gfx() {}
 void player_free_gfx() {}
 
-
-
 void player_create_geometry(unit *) {}
 bool player_copy_wand_end(const unit *, vector2d *, vector2d *, float *) { return false; }
 
