@@ -533,3 +533,5 @@ int32_t item_health_potion_class_for_ilevel(int32_t item_level);
 int32_t item_ore_class_for_depth(uint32_t world_id, int32_t row);
 // Uses an item at once (crystal shards).
 void item_operate(uint32_t item_id);
+// The item class a treasure table yields in a world (invalid_id when none).
+int32_t treasure_pick(uint32_t world_id, int32_t table);

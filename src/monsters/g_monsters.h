@@ -1,7 +1,19 @@
-// Monsters: the monster sprite sheets and the recoloured texture slots of unique monsters.
+// Monsters: units of type unit_type_monster made from the monster tables. monster_create makes one
+// at a level that follows the depth, with base stats from the scaling table, the boss set-ups and
+// the class's modes, and puts it on the active list; the game step moves it between the active and
+// inactive lists; monster_die rewards the players and flags it, and destroy_monsters frees every
+// flagged monster at the end of the step. The zone groups, uniques and night spawns decide what is
+// created where. Also the monster sprite sheets and the recoloured slots of unique monsters.
+//
+// Use: uint32_t id = monster_create(monster_class, world, &position, room, 0);   (0: level by depth)
+//      monster_get_hit(m, true) after a hit; monster_die(id, killer_id, big_hit) at 0 hit points;
+//      destroy_monsters() when the step's flagged units are freed; monsters_reset() for a new world.
+//      monster_custom_data *mcd = monster_get_custom_data(m);   (null, reported, for a non-monster)
+// Every operation checks its monster (type, class, record) and reports a failed check.
 #pragma once
 #include "core/ec_types.h"
 #include "monsters/monster_defs.h"  // max_unique_monsters
+#include "monsters/monster_record.h"
 
 // One unique monster's recoloured sheet: 128 x 256 ARGB pixels from the tracked allocator and
 // the graphics made over them.
@@ -18,6 +30,8 @@ extern unique_monster_gfx_data unique_gfx[max_unique_monsters];
 // Sets every unique slot to no data, unset ids and height 0 (the table loader calls it).
 void monster_unique_gfx_reset();
 
+// Recolours the class's sheet into unique slot unique_index (one hue-shift draw).
+void create_unique_texture(int32_t unique_index, int32_t monster_type);
 // Loads every active monster sheet and the unique-monster slots (loading step at 20 %).
 void monster_load_gfx();
 // Frees the monster graphics (app mode 12).
@@ -112,4 +126,118 @@ void monster_clear_target(unit *monster);
 // The night spawn of the day clock: one night monster near the current player.
 void monster_nighttime_spawn();
 // Starts the town invasion of the current player's night.
+// ---- Record, lists and removal ----------------------------------------------------------------------
+constexpr int32_t max_unique_monsters_power = 10;
+constexpr uint32_t ultra_difficulty_mask = 0xAC0;  // difficulties 6, 7, 9, 11
+
+extern int32_t num_active_monsters;
+extern int32_t num_inactive_monsters;
+extern unit *monster_delete_list;       // linked through type_next
+extern uint32_t force_draw_monster_id;  // head of the forced-draw chain, invalid_id when empty
+extern vector2d monster_diagonals[2];   // initial wand directions: [0] facing left, [1] right
+
+// Binds the monster globals' start values (called by KVT_image_init).
+void monsters_image_init();
+// The record of a monster unit; null (reported) for a null unit, another type or a bad class.
+monster_custom_data *monster_get_custom_data(unit *monster);
+// The class row of a monster unit; null (reported) as monster_get_custom_data.
+const monster_definition_data *monster_get_definition(unit *monster);
+// Empties every monster list and the forced-draw chain without freeing (new world, account work).
+void monsters_reset();
+void monster_remove_active_list(unit *monster);
+void monster_add_inactive_list(unit *monster);
+// Frees one monster: buffs, emitters, hit-point bar, tile link and unit slot.
+void monster_free(unit *monster);
+
+// ---- Level and stat scaling -------------------------------------------------------------------------
+// Monster level at a tile row of a world: min(range, depth x range / rows + 1) + start, at most 100;
+// 0 (reported) for a bad world, difficulty or depth.
+int32_t calculate_ilevel_from_depth(uint32_t world_id, int32_t depth, int32_t difficulty);
+// Scaling-table lookups by level (0, reported, for a level without its row).
+float monster_get_hp_scaling_factor(int32_t level);
+float monster_get_dmg_scaling_factor(int32_t level);
+int32_t monster_get_armor(int32_t level);
+// Whether a difficulty is one of the ultra difficulties (6, 7, 9, 11).
+bool difficulty_is_ultra(int32_t difficulty);
+// Maximum hit points before buffs from class, level, unique state, nightmare and difficulty.
+int32_t monster_calculate_base_max_hps(unit *monster);
+// Fills the base stats, maximum and live hit points of a new monster (one or two draws).
+void monster_set_base_stats(unit *monster);
+// Applies the unique or minion bonuses to the base stats.
+void monster_unique_stats(unit *monster);
+
+// ---- Creation and set-up ----------------------------------------------------------------------------
+// Set-up shared by creation and the monster load; puts the monster on the active list, or leaves it
+// on no list when its class has no sprite sheet or model (reported).
+void monster_init_common(unit *monster);
+// Sets wander_mode and seek_mode from the class.
+void monster_set_ai(unit *monster);
+// Sets the master of an allied summon (classes 32, 43, 49).
+void monster_pet_set_master(uint32_t monster_id, uint32_t master_id);
+// Whether the class is an allied summon with a master (32, 43, 49).
+bool monster_is_pet(unit *monster);
+void monster_init_end_of_wand(unit *monster);
+void end_of_wand_from_offset(unit *monster, vector2d offset, vector2d *end, vector2d *direction, float *angle);
+void monster_update_hp_bar_particles(unit *monster);
+void monster_remove_hp_bar(unit *monster);
+// Moves a monster of the shared town to a free spot (at most 25 tries).
+void z0_monster_new_pos(unit *monster);
+
+// ---- Boss set-up ------------------------------------------------------------------------------------
+extern vector2d boss3_knots[5];
+void boss3_init_vars(unit *monster);
+void boss4_init_vars(unit *monster);
+void boss5_init_vars(unit *monster);
+void miniboss_init_vars(unit *monster);
+void badlands_boss_init_vars(unit *monster);
+void boss3_add_to_snake_list(unit *monster, vector2d position);
+void boss3_calculate_knot_locations(unit *monster, int32_t first_knot);
+void boss3_init_knot_movement(unit *monster);
+void boss3_update_position(unit *monster);
+void boss5eye_wiggle_dest(unit *eye);
+// Mogravain's own set-up (the Mogravain module).
+void mogravain_init_vars(unit *monster);
+
+// ---- Targets, hits and status effects ---------------------------------------------------------------
+unit *monster_get_any_player_unit();
+void monster_get_target_location(unit *monster, vector2d *out);
+bool monster_find_target(unit *monster);
+bool player_boss_target_ok(unit *player, uint32_t world_id);
+bool boss_find_target(unit *monster);
+bool boss_check_and_find_target(unit *monster);
+void monster_face_target(unit *monster, float max_dy);
+void monster_heal_percent(uint32_t monster_id, int32_t percent);
+void monster_heal_amount(unit *monster, int32_t amount);
+void monster_start_knockback(unit *monster, unit *source);
+void monster_knockback(unit *monster);
+void monster_start_yanked(unit *monster, const vector2d *point);
+void spread_status(unit *monster, uint32_t status_mask, int32_t buff_type);
+void monster_do_status_effects(unit *monster);
+
+// ---- Death, experience and drops --------------------------------------------------------------------
+bool monster_will_give_exp(unit *monster, unit *player);
+void monster_drop_treasure(int32_t treasure_class, int32_t item_level, uint32_t world_id, const vector2d *position);
+void monster_drop_seasonal_currency(unit *monster, unit *player, bool always);
+void boss_drop_seed_bag(uint32_t world_id, const vector2d *position);
+void boss4_kill_shield(unit *boss);
+void boss4_eye_die(unit *eye);
+void boss5_eye_die(unit *eye);
+void boss5_kill_minions(unit *boss);
+void boss5_beampod_die(unit *pod);
+void badlands_miniboss_die(unit *miniboss);
+void badlands_miniboss_heart_die(unit *heart);
+void boss_remove_particles(unit *monster);
+// Deaths of Krampus's and Mogravain's minions (their own modules).
+void krampus_minion_die(unit *monster);
+void mogravain_minion_die(unit *monster);
+
+// ---- Spawning ---------------------------------------------------------------------------------------
+constexpr int32_t num_badlands_spawn_zones = 4;
+// Creates unique monster unique_index (0..18) of a zone with 3..5 minions (count in *num_minions).
+uint32_t monster_create_unique_in_room(int32_t unique_index, int32_t zone, const vector2d *position, uint32_t room_id,
+                                       int32_t level, int32_t *num_minions);
+void monster_make_unique_minion(uint32_t minion_id, uint32_t unique_id);
+// One night monster near the surface (up to six tries).
+void monster_nighttime_spawn();
+// The night-time town invasion (15..20 attempts).
 void monster_nightime_invasion();

@@ -1,4 +1,8 @@
-// Stand-ins for the monster graphics until the monster subsystem provides them.
+// Stand-ins for the monster graphics, drawing, rescaling, nightmare buffs and the bosses' own
+// modules until the monster subsystem's later modules provide them.
+#include "core/ec_assert.h"
+#include "core/ec_random.h"
+#include "core/ec_tables.h"
 #include "core/kvt_image.h"
 #include "monsters/g_monsters.h"
 
@@ -17,35 +21,23 @@ void monster_unique_gfx_reset() {
 void monster_load_gfx() {}
 void monster_free_gfx() {}
 
-void monsters_count_lists(int32_t *active, int32_t *inactive) { *active = *inactive = 0; }
+// Makes the one hue-shift draw of a successful recolour, so a unique made without graphics
+// draws as one made with them.
+void create_unique_texture(int32_t unique_index, int32_t monster_type) {
+  if (!KVT_ASSERT(unique_index >= 0) || !KVT_ASSERT(unique_index < max_unique_monsters)) return;
+  if (!KVT_ASSERT(monster_type >= 0) || !KVT_ASSERT(monster_definitions && monster_type < num_monster_definitions))
+    return;
+  if (!KVT_ASSERT(monster_definitions[monster_type].can_be_unique)) return;
+  KVT_RAND();
+}
 
-void monster_remove_inactive_list(unit *) {}
-void monster_add_active_list(unit *) {}
-void monster_delete(unit *) {}
 void monster_draw(uint32_t, unit *, bool) {}
-void monster_remove_force_draw(unit *) {}
-bool monster_get_end_of_wand(unit *, vector2d *, vector2d *, float *) { return false; }
-
-void monster_fall(unit *) {}
-void monster_wall_fall(unit *, int32_t, int32_t) {}
-KVT_STATE monster_spawn_group monster_spawn_groups[num_spawn_group_worlds][num_spawn_group_zones];
-KVT_STATE unit *monster_active_list;
-KVT_STATE unit *monster_inactive_list;
-
-uint32_t monster_create(int32_t, uint32_t, const vector2d *, int32_t, int32_t) { return invalid_id; }
-void create_main_spawn_groups(int32_t) {}
-void create_badlands_spawn_groups(int32_t) {}
-void destroy_monsters() {}
+void monsters_draw_force_draw_list(uint32_t, bool) {}
 void monster_do_rescale(unit *, int32_t, int32_t) {}
 void get_nightmare_buff() {}
 
-int32_t monster_get_hp_percent(unit *) { return 100; }
-void monster_get_hit(unit *, bool) {}
-void monster_die(uint32_t, uint32_t, bool) {}
-void monsters_draw_force_draw_list(uint32_t, bool) {}
-void monster_start_knockback(unit *, unit *) {}
-void monster_death_common(unit *) {}
-void monster_clear_target(unit *) {}
 
-void monster_nighttime_spawn() {}
-void monster_nightime_invasion() {}
+
+void mogravain_init_vars(unit *) {}
+void krampus_minion_die(unit *) {}
+void mogravain_minion_die(unit *) {}

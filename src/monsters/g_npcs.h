@@ -24,3 +24,6 @@ int32_t npc_get_building_type(const unit *npc);
 extern uint32_t npc_texture_id;
 // Image set-up of the NPC globals (no NPC sheet).
 void npcs_image_init();
+// The town NPCs hide from an invasion of count invaders, and come back when it ends.
+void npcs_start_invasion(int32_t count);
+void npcs_end_invasion();

@@ -376,7 +376,6 @@ void player_transfer_worlds(uint32_t world_id, const vector2d *position);
 int32_t player_get_map_status();
 // Progress value of an achievement, setting it, and completing it.
 int32_t player_get_achievement_data(int32_t achievement);
-void player_set_achievement_data(int32_t achievement, int32_t value);
 void player_complete_achievement(unit *player, int32_t achievement);
 // Sets or clears story flags; true when a set flag was new.
 bool player_set_story_flag(uint32_t flag, bool on);
@@ -412,3 +411,14 @@ bool player_find_crystal_anywhere(unit *player, uint32_t item_id);
 // The first item id of the player's dropped-item list (the head kept in the player record);
 // invalid_id when it is empty.
 uint32_t player_get_dropped_item_head(unit *player);
+
+// ---- Services the monsters use ------------------------------------------------------------------
+// Whether the player with that id is in shadow form (no monster targets it).
+bool player_id_is_in_shadows(uint32_t player_id);
+// floor(2000 L / (100 + L) + 0.5) for the current player's luck rating L; 0 without one.
+int32_t player_get_magic_find_x10();
+// A player's summoned pet or familiar died.
+void player_necro_pet_died(uint32_t monster_id);
+void player_familiar_died(uint32_t monster_id);
+// The current player's conductor effect from a shocked monster.
+void player_try_conductor(unit *monster);

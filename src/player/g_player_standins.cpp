@@ -59,7 +59,6 @@ void player_port_to_return(unit *) {}
 void player_transfer_worlds(uint32_t, const vector2d *) {}
 int32_t player_get_map_status() { return 0; }
 int32_t player_get_achievement_data(int32_t) { return 0; }
-void player_set_achievement_data(int32_t, int32_t) {}
 void player_complete_achievement(unit *, int32_t) {}
 void player_set_sleep_bed(unit *, const vector2d *, float, int32_t) {}
 void player_attempt_rapid_harvest() {}
@@ -69,3 +68,8 @@ int32_t player_get_magic_find_x10() { return 0; }
 void player_set_homestone_id(uint32_t) {}
 bool player_find_crystal_anywhere(unit *, uint32_t) { return true; }
 uint32_t player_get_dropped_item_head(unit *) { return invalid_id; }
+
+bool player_id_is_in_shadows(uint32_t) { return false; }
+void player_necro_pet_died(uint32_t) {}
+void player_familiar_died(uint32_t) {}
+void player_try_conductor(unit *) {}

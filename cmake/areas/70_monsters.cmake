@@ -1,0 +1,18 @@
+# Monsters: the record and lists, level and stat scaling, creation and set-up, boss set-ups,
+# targets and hits, death with experience and drops, and spawning.
+target_sources(kvt_game PRIVATE
+  ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters.cpp
+  ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_stats.cpp
+  ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_create.cpp
+  ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_boss.cpp
+  ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_hit.cpp
+  ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_death.cpp
+  ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_die.cpp
+  ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_spawn.cpp)
+
+kvt_add_test(NAME monster_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
+  ${PROJECT_SOURCE_DIR}/tests/player/player_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/monsters/monster_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/monsters/monster_create_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/monsters/monster_rules_test.cpp)

@@ -1,0 +1,59 @@
+// Monster folder's private declarations: the shared record checks, the direction and wrap rules of
+// all monster code, and the class numbers the monster rules treat specially.
+#pragma once
+#include <initializer_list>
+
+#include "monsters/g_monsters.h"
+
+// Classes by number.
+// clang-format off
+constexpr int32_t monster_type_corruption_bringer = 4;
+constexpr int32_t monster_type_beholder_boss  = 15;
+constexpr int32_t monster_type_heart_boss     = 21;
+constexpr int32_t monster_type_heart_eye      = 22;
+constexpr int32_t monster_type_boss3          = 28;
+constexpr int32_t monster_type_necro_pet      = 32;
+constexpr int32_t monster_type_violet_eye     = 37;
+constexpr int32_t monster_type_boss4          = 39;
+constexpr int32_t monster_type_boss4_eye      = 40;
+constexpr int32_t monster_type_familiar       = 43;
+constexpr int32_t monster_type_t_familiar     = 49;
+constexpr int32_t monster_type_boss5          = 50;
+constexpr int32_t monster_type_boss5_eye      = 51;
+constexpr int32_t monster_type_boss5_pod      = 52;
+constexpr int32_t monster_type_miniboss_a     = 64;
+constexpr int32_t monster_type_miniboss_heart = 65;
+constexpr int32_t monster_type_miniboss_b     = 71;
+constexpr int32_t monster_type_krampus        = 73;
+constexpr int32_t monster_type_krampus_orb    = 75;
+constexpr int32_t monster_type_blackwhite     = 76;
+constexpr int32_t monster_type_mogravain      = 78;
+constexpr int32_t monster_type_mogravain_orb  = 80;
+// clang-format on
+
+constexpr uint32_t attribute_invulnerable = 0x400;
+constexpr float two_pi = 6.283185f;
+constexpr int32_t world_columns_count = 512;
+constexpr uint32_t solid_tile_mask = 0x80000000u;
+
+// The record and the class row of a checked monster; false (reported) when it is no monster.
+bool monster_check(unit *monster, monster_custom_data **mcd, const monster_definition_data **def);
+// The record of the monster with that id; null (silently) when the id names no live monster.
+monster_custom_data *monster_id_get_custom_data(uint32_t id, unit **out);
+// The direction rule: unchanged near unit length, else divided by its length, (0, 0) when tiny;
+// answers the length it had (1 when kept, 0 when zeroed).
+float monster_normalise(vector2d *v);
+// A random fraction (draw % 10000) / 10000 (one draw).
+float monster_random_fraction();
+// A random unit direction (two draws, x first).
+vector2d monster_random_direction();
+// Another unit's x brought to the side of the wrap where own_x lies.
+float monster_wrap_x(float other_x, float own_x);
+// x wrapped into [0, 512) by one 512 step.
+float monster_wrap_column(float x);
+// Whether a class is in a list.
+bool class_in(int32_t monster_class, std::initializer_list<int32_t> classes);
+// Whether the monster flags carry the boss bit.
+inline bool monster_is_boss_record(const monster_custom_data *mcd) { return (mcd->flags & monster_flags_boss) != 0; }
+// The player units of the four client slots in slot order (invalid slots skipped); their count.
+int32_t monster_player_ids(uint32_t ids[4]);
