@@ -15,3 +15,9 @@ kvt_add_test(NAME net_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/net/input_layer_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/net/state_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/net/hook_test.cpp)
+
+kvt_add_test(NAME net_game_run_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/startup/startup_support.cpp
+  ${PROJECT_SOURCE_DIR}/tests/net/game_run_test.cpp)
+target_compile_definitions(net_game_run_tests PRIVATE KVT_GAME="$<TARGET_FILE:kvt-game>")
+add_dependencies(net_game_run_tests kvt-game kvt_test_pack)
