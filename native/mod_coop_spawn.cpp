@@ -21,13 +21,11 @@ namespace {
 constexpr int32_t homestone_class = 34;
 constexpr size_t max_greeting = 99;
 
-// The joiner's name comes from the environment: at most the greeting's room is used.
 void greet_joiner() {
   const char *name = getenv("KVT_NET_JOINER_NAME");
   if (!KVT_input_net_session() || !name) return;
   char line[max_greeting + 1];
-  // The line is cut at its room (a longer name loses its end, never overruns).
-  if (snprintf(line, sizeof line, "%.*s has joined the game", (int)max_greeting, name) < 0) return;
+  mod_coop_spawn_greeting(name, line);
   safestring text;
   safestring_create_from_char(&text, line);
   ui_message_add_str(&text, 0xFFFFFF00u, 0);
@@ -47,6 +45,13 @@ bool find_homestone(vector2d *at) {
 }
 
 }  // namespace
+
+// The name comes from the environment: the line is cut at its room (a long name loses its end and
+// the rest of the line, never overruns), and always terminated.
+void mod_coop_spawn_greeting(const char *name, char *line) {
+  if (snprintf(line, max_greeting + 1, "%.*s has joined the game", (int)max_greeting, name ? name : "") < 0)
+    line[0] = 0;
+}
 
 void KVT_mod_coop_spawn_loading() { loading_seen = true; }
 

@@ -10,3 +10,6 @@
 void KVT_mod_coop_spawn_loading();
 // Places the players once after a load; nothing otherwise.
 void KVT_mod_coop_spawn();
+// The joiner's greeting for a name (any length): at most 99 characters and a terminator in line,
+// which must hold 100 bytes.
+void mod_coop_spawn_greeting(const char *name, char *line);

@@ -63,8 +63,7 @@ TEST(GameRun, ARecordedRunReplaysWithItsSeed) {
   startup_run_result replayed =
       startup_run_game(folder, {}, with({"KVT_FRAMES=120", "KVT_SEED=99", "KVT_REPLAY=" + file}));
   EXPECT_EQ(replayed.status, 0) << replayed.err;
-  EXPECT_NE(replayed.err.find("native input: replaying " + file + " (seed 4321)\n"), std::string::npos)
-      << replayed.err;
+  EXPECT_NE(replayed.err.find("native input: replaying " + file + " (seed 4321)\n"), std::string::npos) << replayed.err;
   EXPECT_EQ(progress(replayed.err), progress(recorded.err));
   EXPECT_EQ(replayed.err.find("where the recording has"), std::string::npos) << replayed.err;
   startup_remove_folder(folder);
