@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/ec_assert.h"
+#include "core/ec_splash.h"
 #include "core/gdi_main.h"
 #include "game/g_game.h"
 #include "menus/g_char_select.h"
@@ -165,6 +166,16 @@ void load_and_slot_scripts(uint32_t s, const char *script) {
   }
 }
 
+// A copy started to host a game automatically shortens the splash.
+void shorten_splash() {
+  if (!getenv("KVT_AUTOHOST_NAME") || current_app_mode != appmode_splash) return;
+  if (splash_state == splash_state_fade_in && splash_fade < 96) splash_fade = 96;
+  if (splash_state == splash_state_sound) {
+    splash_state = splash_state_fade_out;
+    splash_fade = 5;
+  }
+}
+
 // ---- watch hooks, checksum -------------------------------------------------------------------
 
 void watch_missiles(uint32_t s) {
@@ -234,6 +245,7 @@ void KVT_native_frame(uint32_t) {
   hook.last_tick_seen = s;
   if (s == 0) fprintf(stderr, "native: main loop reached\n");
   if (s % 30 == 0) fprintf(stderr, "native: frame %u, app mode %d\n", s, current_app_mode);
+  shorten_splash();
   if (hook.title_frame < 0 && current_app_mode == appmode_main_menu)
     hook.title_frame = quick_start() ? (int64_t)s + 2 : ((int64_t)s + 10 > 100 ? (int64_t)s + 10 : 100);
   watch_missiles(s);

@@ -5,6 +5,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/ec_splash.h"
+#include "game/g_game.h"
+#include "menus/g_multi_select.h"
 #include "mod_local_coop.h"
 #include "net_fixture.h"
 #include "world/g_rlg.h"
@@ -90,6 +93,61 @@ TEST_F(Hook, TestModeMakesAModePendingAtTheTitleFrame) {
     steps(502, 502, appmode_main_menu);
     EXPECT_EQ(next_app_mode, c.pending) << c.value;
   }
+}
+
+TEST_F(Hook, TheCoopScriptPicksEachPlayersSlotInTurn) {
+  setenv("KVT_SCRIPT", "coop", 1);
+  setenv("KVT_AUTOHOST_NAME", "game", 1);  // quick start
+  setenv("KVT_SLOT2", "5", 1);
+  unsetenv("KVT_SLOT");
+  game_globals.menu_player_count = 1;
+  testing::internal::CaptureStderr();
+  steps(200, 202, appmode_main_menu);  // title frame 202
+  steps(203, 209, appmode_char_select);
+  game_globals.menu_player_count = 2;  // the selection hands over to player 2
+  steps(210, 220, appmode_char_select);
+  std::string err = testing::internal::GetCapturedStderr();
+  // Player 1 at 208 (the first multiple of 4 more than 3 steps after 202), player 2 at 212.
+  EXPECT_EQ(err,
+            "native: script - local multiplayer, two players\n"
+            "native: script - player 1 picks the character in slot 3\n"
+            "native: frame 210, app mode 6\n"
+            "native: script - player 2 picks the character in slot 5\n")
+      << err;
+  EXPECT_EQ(multi_select_input_p1, 1);
+  EXPECT_EQ(multi_select_input_p2, 2);
+  unsetenv("KVT_SLOT2");
+  game_globals.menu_player_count = 0;
+}
+
+TEST_F(Hook, AnAutomaticHostShortensTheSplash) {
+  struct {
+    bool autohost;
+    int state, fade;
+    int state_after, fade_after;
+  } cases[] = {
+      {true, splash_state_fade_in, 10, splash_state_fade_in, 96},
+      {true, splash_state_fade_in, 98, splash_state_fade_in, 98},
+      {true, splash_state_sound, 100, splash_state_fade_out, 5},
+      {true, splash_state_load, 100, splash_state_load, 100},
+      {false, splash_state_fade_in, 10, splash_state_fade_in, 10},
+      {false, splash_state_sound, 100, splash_state_sound, 100},
+  };
+  uint32_t s = 1;
+  for (const auto &c : cases) {
+    if (c.autohost)
+      setenv("KVT_AUTOHOST_NAME", "game", 1);
+    else
+      unsetenv("KVT_AUTOHOST_NAME");
+    splash_state = c.state;
+    splash_fade = c.fade;
+    steps(s, s, appmode_splash);
+    s++;
+    EXPECT_EQ(splash_state, c.state_after);
+    EXPECT_EQ(splash_fade, c.fade_after);
+  }
+  splash_state = splash_state_fade_in;
+  splash_fade = 0;
 }
 
 TEST_F(Hook, TheChecksumFileHasOneLinePerGameStepAndANewNamePerRestart) {
