@@ -32,11 +32,10 @@ int start_block_count;
 
 constexpr uintptr_t page_size = 4096;
 
-bool range_is_zero(const uint8_t *p, size_t n) {
-  for (size_t i = 0; i < n; i++)
-    if (p[i]) return false;
-  return true;
-}
+const uint8_t zero_page[page_size] = {};
+
+// n is at most one page.
+bool range_is_zero(const uint8_t *p, size_t n) { return memcmp(p, zero_page, n) == 0; }
 
 // dst gets src's bytes page by page (pages of dst's address); an all-zero source page is only
 // written where dst holds something, so zero pages stay untouched on both sides.
