@@ -1,10 +1,13 @@
 // The state hash, the checksum line, the start state and its restore.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
 
 #include "core/ec_memory.h"
+#include "core/kvt_image.h"
 #include "net_fixture.h"
 
 namespace {
@@ -124,6 +127,92 @@ TEST(StartState, RestoredAfterStartTheSameInputGivesTheSameLines) {
   EXPECT_FALSE(KVT_input_restore_start_state());
   picker_size = 0;
   unlink(file.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> file_lines(const std::string &name) {
+  std::ifstream in(name);
+  std::vector<std::string> out;
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+TEST(DisagreementRecords, TheFileListsTheLastRecordsOldestFirst) {
+  std::string home = temp_name("home");
+  ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+  unsetenv("KVT_NET_DEBUG");
+  setenv("KVT_NET_HOME", home.c_str(), 1);
+  net_debug_forget();
+  fresh_layer({});
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(net_debug_on());
+  net_debug_record(0);
+  net_debug_write(0);  // no records: no file
+  std::ofstream(home + "/net_debug.txt") << "on\n";
+  net_debug_forget();
+  EXPECT_TRUE(net_debug_on());
+  EXPECT_TRUE(net_debug_on());
+  fixture_units();
+  for (uint32_t step = 0; step <= 96; step += 32) {
+    KVT_native_set_seed(step + 7);
+    unit_hash_table[0].position.x = (float)step;
+    net_debug_record(step);
+  }
+  net_debug_write(96);
+  std::string err = testing::internal::GetCapturedStderr();
+  std::string file = home + "/net_desync_96.txt";
+  EXPECT_EQ(err, "native input: disagreement records are on\nnative input: the last 8 state records are in " + file +
+                     " (compare with the other copy's: tools/compare_desync)\n");
+  std::vector<std::string> lines = file_lines(file);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "KVT desync record, host, disagreement at step 96");
+  std::vector<std::string> steps;
+  size_t pages = 0, units = 0;
+  for (const std::string &line : lines) {
+    if (line.rfind("step ", 0) == 0) steps.push_back(line);
+    pages += line.rfind("page ", 0) == 0;
+    units += line.rfind("unit ", 0) == 0;
+  }
+  EXPECT_EQ(steps, (std::vector<std::string>{"step 0 rand 00000007 units 3", "step 32 rand 00000027 units 3",
+                                             "step 64 rand 00000047 units 3", "step 96 rand 00000067 units 3"}));
+  EXPECT_EQ(pages, 4 * ((kvt_image_size() + 4095) / 4096));
+  EXPECT_EQ(lines[2].rfind("page 5c8000 ", 0), 0u) << lines[2];
+  EXPECT_EQ(units, 12u);
+  // The first unit's motion differs between the records; its whole-record hash too.
+  std::vector<std::string> first_unit;
+  for (const std::string &line : lines)
+    if (line.rfind("unit 0 ", 0) == 0) first_unit.push_back(line);
+  ASSERT_EQ(first_unit.size(), 4u);
+  EXPECT_NE(first_unit[0], first_unit[1]);
+  net_debug_forget();
+  unsetenv("KVT_NET_HOME");
+  unlink(file.c_str());
+  unlink((home + "/net_debug.txt").c_str());
+  rmdir(home.c_str());
+}
+
+TEST(DisagreementRecords, OnlyTheLastEightStepsAreWritten) {
+  setenv("KVT_NET_DEBUG", "1", 1);
+  unsetenv("KVT_NET_HOME");
+  net_debug_forget();
+  fresh_layer({});
+  fixture_units();
+  testing::internal::CaptureStderr();
+  for (uint32_t step = 0; step <= 320; step += 32) net_debug_record(step);
+  std::string name = "net_desync_320.txt";
+  net_debug_write(320);
+  testing::internal::GetCapturedStderr();
+  std::vector<std::string> steps;
+  for (const std::string &line : file_lines(name))
+    if (line.rfind("step ", 0) == 0) steps.push_back(line.substr(0, line.find(" rand")));
+  EXPECT_EQ(steps, (std::vector<std::string>{"step 96", "step 128", "step 160", "step 192", "step 224", "step 256",
+                                             "step 288", "step 320"}));
+  unlink(name.c_str());
+  net_debug_forget();
+  unsetenv("KVT_NET_DEBUG");
 }
 
 }  // namespace
