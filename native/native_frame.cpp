@@ -258,6 +258,7 @@ void KVT_native_frame(uint32_t) {
   }
   checksum_step(s);
   test_keys(s);
+  KVT_input_test_quit();
   if (script) load_and_slot_scripts(s, script);
   if (s >= KVT_native_step_limit()) {
     fprintf(stderr, "native: %u frames run, stopping\n", s);

@@ -67,6 +67,19 @@ void KVT_input_host_size(int width, int height);
 // This copy's game size for the session's start record.
 void KVT_input_game_size(int *width, int *height);
 
+// Whether a session that began in place is running.
+bool KVT_input_net_in_place();
+// A player's choice to leave (kind 1 main menu, 2 exit): 1 when a session in place takes it over
+// (the caller does nothing more), 0 when the caller quits as usual.
+int KVT_input_net_quit(int kind);
+// Reports and clears a pending quit: 0 none, 1 this copy's player, 2 the other's; *kind (when
+// given) receives its kind.
+int KVT_input_net_leaver(int *kind);
+// Leaves the current screen: the current client's game state none, the mode's exit handler.
+void KVT_input_leave_screen();
+// KVT_TEST_QUIT="player kind step": that player chooses to leave at that step of the game mode.
+void KVT_input_test_quit();
+
 // Records the start state once (first main-menu entry); later calls do nothing.
 void KVT_input_snapshot_start_state();
 // Puts the start state back: blocks made since are freed, the image and the recorded blocks get

@@ -6,6 +6,7 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/native/native_views.cpp
   ${PROJECT_SOURCE_DIR}/native/native_start_state.cpp
   ${PROJECT_SOURCE_DIR}/native/native_stuck.cpp
+  ${PROJECT_SOURCE_DIR}/native/native_session.cpp
   ${PROJECT_SOURCE_DIR}/net/net_hash.cpp
   ${PROJECT_SOURCE_DIR}/net/net_debug.cpp
   ${PROJECT_SOURCE_DIR}/native/mod_local_coop.cpp

@@ -10,6 +10,7 @@
 #include "menus/g_multi_select.h"
 #include "mod_local_coop.h"
 #include "net_fixture.h"
+#include "units/g_client.h"
 #include "world/g_rlg.h"
 
 namespace {
@@ -223,6 +224,35 @@ TEST(StuckGuard, ACountRestartedEachStepDoesNotEndALongGame) {
     for (int i = 0; i < 150000000; i++) kvt_rand();
   }
   SUCCEED();  // 450 million draws in three steps
+}
+
+int exits_seen;
+
+TEST_F(Hook, OneCopyQuitsAsUsualAndLeavesItsScreen) {
+  setenv("KVT_TEST_QUIT", "2 1 900", 1);
+  fresh_layer({});
+  steps(900, 900, appmode_game);  // only a session takes a test quit
+  EXPECT_EQ(KVT_input_net_quit(1), 0);
+  EXPECT_FALSE(KVT_input_net_in_place());
+  int kind = 7;
+  EXPECT_EQ(KVT_input_net_leaver(&kind), 0);
+  EXPECT_EQ(kind, 0);
+  unsetenv("KVT_TEST_QUIT");
+
+  exits_seen = 0;
+  app_mode_table[appmode_news].exit = [] { exits_seen++; };
+  current_app_mode = appmode_news;
+  client_data *saved_client = game_globals.client;
+  client[0].game_state = 3;
+  game_globals.client = &client[0];
+  KVT_input_leave_screen();
+  EXPECT_EQ(client[0].game_state, 0);
+  EXPECT_EQ(exits_seen, 1);
+  game_globals.client = nullptr;
+  KVT_input_leave_screen();  // no current client: only the exit handler
+  EXPECT_EQ(exits_seen, 2);
+  game_globals.client = saved_client;
+  client[0].game_state = 0;
 }
 
 TEST(LocalCoopKey, F5OnTheMainMenuOpensTheTwoPlayerSetUp) {
