@@ -175,7 +175,7 @@ void native_input_apply(int player, const SDL_Event *event) {
   switch (event->type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-      int code = (int)event->key.keysym.scancode;
+      int32_t code = native_event_scancode(event);
       if (code >= 0 && code < input_keys) native_input.all_keys[player][code] = event->type == SDL_KEYDOWN;
       break;
     }

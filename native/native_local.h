@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 // The layer's modes (input_mode), decided once from the environment.
 enum native_input_mode : int {
@@ -34,6 +35,15 @@ struct record_question {
 };
 static_assert(sizeof(record_question) == record_event_size);
 static_assert(offsetof(record_question, text) == 8);
+
+// The scan code of a key event as the raw i32 at offset 16: a replayed record may hold any value,
+// which the SDL_Scancode enumeration cannot (reading it as one would be undefined).
+inline int32_t native_event_scancode(const SDL_Event *event) {
+  int32_t code;
+  memcpy(&code, reinterpret_cast<const uint8_t *>(event) + 16, sizeof code);
+  return code;
+}
+static_assert(offsetof(SDL_KeyboardEvent, keysym) + offsetof(SDL_Keysym, scancode) == 16);
 
 // The layer's state (program-static, outside the game image).
 struct native_input_state {

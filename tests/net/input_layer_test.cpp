@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include "net_fixture.h"
 
@@ -198,6 +199,47 @@ TEST_F(InputLayer, EventsOutsideTheStateChangeNothing) {
   EXPECT_EQ(KVT_input_mouse(&x, &y), 4u);
   EXPECT_EQ(x, 40);
   EXPECT_EQ(y, 50);
+  unlink(file.c_str());
+}
+
+// Recordings are outside input: damaged ones (every length, flipped bytes, odd ticks, kinds and
+// texts) replay without reading or writing out of bounds (the sanitizer build checks) and every
+// delivered event follows the type rule.
+TEST_F(InputLayer, DamagedRecordingsReplaySafely) {
+  std::string file = temp_name("damaged");
+  record_question q = {};
+  q.kind = 6;
+  memset(q.text, 'z', sizeof q.text);
+  SDL_Event question;
+  memcpy(&question, &q, sizeof q);
+  SDL_Event button = typed_event(SDL_MOUSEBUTTONDOWN);
+  button.button.button = 0;
+  std::string good = "KVTREC1\n" + u32(9) + record(0, key_event(SDL_KEYDOWN, -5)) + record(0xFFFFFFFF, question) +
+                     record(1, button) + record(2, typed_event(SDL_SYSWMEVENT)) + record(3, key_event(SDL_KEYUP, 511));
+  std::mt19937 random(20261217);
+  testing::internal::CaptureStderr();
+  for (int round = 0; round < 400; round++) {
+    std::string bytes = good.substr(0, round < (int)good.size() ? (size_t)round : good.size());
+    if (round >= (int)good.size())
+      for (int flips = 0; flips < 6; flips++) bytes[random() % bytes.size()] = (char)random();
+    write_file(file, bytes);
+    fresh_layer({{"KVT_REPLAY", file}});
+    KVT_input_seed(1);
+    SDL_Event e;
+    for (uint32_t step = 0; step < 5; step++) {
+      game_tick_count = step;
+      for (int kind = 1; kind <= 6; kind++) {
+        const char *text = nullptr;
+        KVT_input_query(kind, 0, nullptr, &text);
+        ASSERT_NE(text, nullptr);
+        ASSERT_LT(strlen(text), 48u);
+      }
+      while (KVT_input_poll(nullptr, &e)) ASSERT_TRUE(native_input_event_recordable(e.type)) << e.type;
+      KVT_input_keys();
+      KVT_input_mouse(nullptr, nullptr);
+    }
+  }
+  testing::internal::GetCapturedStderr();
   unlink(file.c_str());
 }
 
