@@ -24,3 +24,8 @@ kvt_add_test(NAME net_game_run_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/net/game_run_test.cpp)
 target_compile_definitions(net_game_run_tests PRIVATE KVT_GAME="$<TARGET_FILE:kvt-game>")
 add_dependencies(net_game_run_tests kvt-game kvt_test_pack)
+
+if(KVT_BENCH)
+  add_executable(net_bench ${PROJECT_SOURCE_DIR}/bench/net/start_state_bench.cpp)
+  target_link_libraries(net_bench PRIVATE kvt_game benchmark::benchmark)
+endif()
