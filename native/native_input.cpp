@@ -207,6 +207,7 @@ void native_input_apply(int player, const SDL_Event *event) {
 void native_input_reset() {
   if (native_input.file) fclose(native_input.file);
   native_input = native_input_state{};
+  native_views_reset();
 }
 
 bool KVT_input_active() {

@@ -76,8 +76,11 @@ bool native_input_event_recordable(uint32_t type);
 void native_input_apply(int player, const SDL_Event *event);
 // Reads the next record of a replay into the pending record (prints the end line when none).
 void native_input_read_next();
-// Closes the recording and forgets the mode and all state: the next deciding call chooses again.
+// Closes the recording and forgets the mode and all state (the views' sizes too): the next
+// deciding call chooses again.
 void native_input_reset();
+// Forgets the remembered view width, the virtual size and the host's size.
+void native_views_reset();
 // Forgets the hook's state and the variables it read once (the tests' fresh start).
 void native_frame_reset();
 // Drops the start state (the copies, and the blocks only kept for it): the tests' fresh start.

@@ -54,3 +54,9 @@ void KVT_input_game_size(int *width, int *height) {
   if (width) *width = native_input.mode == input_mode_lockstep && view_base_width > 0 ? view_base_width : screen_size.x;
   if (height) *height = screen_size.y;
 }
+
+void native_views_reset() {
+  view_base_width = 0;
+  virtual_width = virtual_height = 0;
+  host_width = host_height = 0;
+}

@@ -6,7 +6,10 @@
 #include <iterator>
 #include <random>
 
+#include "game/g_game.h"
+#include "gfx/vro_view.h"
 #include "net_fixture.h"
+#include "units/g_client.h"
 
 namespace {
 
@@ -268,6 +271,102 @@ TEST_F(InputLayer, WithoutVariablesTheLayerIsOffAndPassesSdlThrough) {
   EXPECT_EQ(lx, 0);
   EXPECT_EQ(lw, 1280);
   EXPECT_EQ(lh, 1024);
+}
+
+}  // namespace
+
+namespace {
+
+// The parts of the layer a lockstep session uses, with the mode set directly (the exchange itself
+// is not built yet).
+struct Session : testing::Test {
+  void SetUp() override {
+    fresh_layer({});
+    unsetenv("KVT_NET_SPLIT");
+    native_input_decide();
+    native_input.mode = input_mode_lockstep;
+    saved_client = game_globals.client;
+    saved_size = screen_size;
+    for (client_data &c : client) c.player_id = invalid_id;
+  }
+  void TearDown() override {
+    game_globals.client = saved_client;
+    screen_size = saved_size;
+    for (client_data &c : client) c.player_id = invalid_id;
+    fresh_layer({});
+  }
+  client_data *saved_client;
+  ivector2d saved_size;
+};
+
+TEST_F(Session, TheDeliveringPlayersClientBecomesCurrent) {
+  client[0].player_id = 3;
+  client[1].player_id = 4;
+  game_globals.client = &client[0];
+  native_input.event_player = 1;
+  native_input.event_is_pad = true;
+  EXPECT_EQ(KVT_input_select_client(), &client[1]);
+  EXPECT_EQ(game_globals.client, &client[1]);
+  EXPECT_EQ(client[1].client_kind, 2);
+  native_input.event_is_pad = false;
+  KVT_input_select_client();
+  EXPECT_EQ(client[1].client_kind, 1);
+
+  client[1].player_id = invalid_id;  // a free client: null, the current one stays
+  game_globals.client = &client[0];
+  EXPECT_EQ(KVT_input_select_client(), nullptr);
+  EXPECT_EQ(game_globals.client, &client[0]);
+  native_input.event_player = -1;
+  EXPECT_EQ(KVT_input_select_client(), nullptr);
+}
+
+TEST_F(Session, EachPlayerHasItsOwnInputState) {
+  native_input.all_keys[1][40] = 1;
+  native_input.all_pad_axis[1][2] = -300;
+  native_input.event_player = 1;
+  EXPECT_EQ(KVT_input_keys()[40], 1);
+  EXPECT_EQ(KVT_input_pad_axis(2), -300);
+  native_input.event_player = -1;  // no delivery: the current client's player
+  game_globals.client = &client[1];
+  EXPECT_EQ(KVT_input_keys()[40], 1);
+  game_globals.client = &client[2];
+  EXPECT_EQ(KVT_input_keys()[40], 0);
+  game_globals.client = nullptr;
+  EXPECT_EQ(KVT_input_pad_axis(2), 0);
+  const char *name = nullptr;
+  EXPECT_EQ(KVT_input_query(2, 0, "pad", &name), 1);
+  EXPECT_STREQ(name, "Network player");
+  EXPECT_EQ(KVT_input_query(4, 9, nullptr, &name), 0);
+}
+
+TEST_F(Session, TwoViewsDrawAtDoubleWidth) {
+  screen_size = {1920, 1080};
+  KVT_input_views(2);
+  EXPECT_EQ(screen_size.x, 3840);
+  EXPECT_TRUE(KVT_input_full_views());
+  EXPECT_EQ(KVT_input_view_offset(), 0);  // the host shows x 0..1919
+  EXPECT_EQ(KVT_input_view_width(1920), 3840);
+  native_input.net_guest = true;
+  EXPECT_EQ(KVT_input_view_offset(), 1920);  // the joiner x 1920..3839
+  int w = 0, h = 0;
+  KVT_input_game_size(&w, &h);
+  EXPECT_EQ(w, 1920);
+  EXPECT_EQ(h, 1080);
+  KVT_input_views(3);  // changes nothing
+  EXPECT_EQ(screen_size.x, 3840);
+  KVT_input_views(1);
+  EXPECT_EQ(screen_size.x, 1920);
+  EXPECT_EQ(KVT_input_view_offset(), 0);
+}
+
+TEST_F(Session, ASplitScreenKeepsThePlainSizes) {
+  setenv("KVT_NET_SPLIT", "1", 1);
+  screen_size = {1920, 1080};
+  KVT_input_views(2);
+  EXPECT_EQ(screen_size.x, 1920);
+  EXPECT_FALSE(KVT_input_full_views());
+  EXPECT_EQ(KVT_input_view_offset(), 0);
+  unsetenv("KVT_NET_SPLIT");
 }
 
 }  // namespace
