@@ -1,17 +1,26 @@
-// Input routing of network play, and the per-frame automation hook.
+// The input layer of network play, the start state, and the per-frame automation hook.
 //
 // Every SDL event the game sees passes through KVT_input_poll, and every question about the
-// input devices through the KVT_input_* queries, so that network play can record, replay or
-// exchange them. Outside recording, replay and sessions ("plain mode") they pass SDL's answers
-// through unchanged.
+// input devices through the KVT_input_* queries, so that the layer can record (KVT_RECORD),
+// replay (KVT_REPLAY) or exchange them. The layer decides its mode once, at the first deciding
+// call. Outside recording, replay and sessions ("off") they pass SDL's answers through unchanged;
+// while active the game reads the layer's own per-player input state, changed only by the events
+// it delivers. Its state is program-static, outside the game image.
+//
+// The first main-menu entry records the start state (KVT_input_snapshot_start_state): the
+// writable game image and every live tracked block. Blocks of the start state are never really
+// freed (KVT_game_free), so the state can be put back later.
 //
 // KVT_native_frame is called by the event pump each time the event queue is empty; it acts at
-// most once per game step. With KVT_FRAMES=n it ends the program with status 0 at step n, after
-// printing the assertion summary.
+// most once per game step: progress lines, the scripts and test hooks of the KVT_* variables, the
+// checksum file of KVT_CHECKSUM, and the step limit of KVT_FRAMES.
+//
+// Use: while (KVT_input_poll(SDL_PollEvent, &event)) dispatch(&event);
 #pragma once
 #include "core/ec_types.h"
 
 union SDL_Event;
+struct client_data;
 
 typedef int (*KVT_input_source)(SDL_Event *event);
 
@@ -25,6 +34,12 @@ bool KVT_input_active();
 bool KVT_input_replaying();
 // Whether a two-machine session runs.
 bool KVT_input_net_session();
+// Whether this copy is the joiner of a session.
+bool KVT_input_net_guest();
+// Whether a replay has delivered its last record.
+bool KVT_input_replay_finished();
+// In a session, the client of the player whose event is delivered (made current), else null.
+client_data *KVT_input_select_client();
 // Per-player key state (512 bytes) of the player the current event belongs to.
 const uint8_t *KVT_input_keys();
 // That player's mouse position; answers its button bits.
@@ -47,8 +62,34 @@ int KVT_input_view_width(int real_width);
 void KVT_input_letterbox(int window_width, int window_height, int *x, int *y, int *w, int *h);
 // True while both views are drawn at full size in a lockstep session.
 bool KVT_input_full_views();
+// The host's game size announced to the joiner.
+void KVT_input_host_size(int width, int height);
+// This copy's game size for the session's start record.
+void KVT_input_game_size(int *width, int *height);
+
+// Whether a session that began in place is running.
+bool KVT_input_net_in_place();
+// A player's choice to leave (kind 1 main menu, 2 exit): 1 when a session in place takes it over
+// (the caller does nothing more), 0 when the caller quits as usual.
+int KVT_input_net_quit(int kind);
+// Reports and clears a pending quit: 0 none, 1 this copy's player, 2 the other's; *kind (when
+// given) receives its kind.
+int KVT_input_net_leaver(int *kind);
+// Leaves the current screen: the current client's game state none, the mode's exit handler.
+void KVT_input_leave_screen();
+// KVT_TEST_QUIT="player kind step": that player chooses to leave at that step of the game mode.
+void KVT_input_test_quit();
+
+// Records the start state once (first main-menu entry); later calls do nothing.
+void KVT_input_snapshot_start_state();
+// Puts the start state back: blocks made since are freed, the image and the recorded blocks get
+// their recorded contents. False (nothing changed) without a start state.
+bool KVT_input_restore_start_state();
 
 // The per-frame automation hook (frame: the pump's pass counter).
 void KVT_native_frame(uint32_t frame);
 // The step limit of KVT_FRAMES (the largest int when unset, not a number or above it).
 uint32_t KVT_native_step_limit();
+// Restarts the scripts: closes the checksum file (the next gets the next generation's name) and
+// counts from the next main-menu step again.
+void KVT_native_script_restart();

@@ -9,6 +9,7 @@
 
 #include "core/gdi_main.h"
 #include "native_input.h"
+#include "native_local.h"
 #include "native_platform.h"
 #include "net_session.h"
 #include "vro_gl_core.h"
@@ -128,7 +129,7 @@ int KVT_native_hide_picture() {
 
 void native_track_key_event(const SDL_Event *event) {
   if (!event || (event->type != SDL_KEYDOWN && event->type != SDL_KEYUP)) return;
-  int code = event->key.keysym.scancode;
+  int32_t code = native_event_scancode(event);
   if (code >= 0 && code < native_num_keys) key_state[code] = event->type == SDL_KEYDOWN ? 1 : 0;
 }
 

@@ -11,7 +11,8 @@
 set -eu
 TARGET=${1:?usage: check_image_globals.sh <object folder | archive>}
 
-# The groups: the platform layer (native/: window, input, session, crash trace); the drawing
+# The groups: the platform layer (native/: window, input, session, crash trace); network play's
+# own state (net/: hashes, disagreement records; program-static by design); the drawing
 # device (port/vro_gl_*: OpenGL entry points, device objects and bound state, built programs,
 # presenting; the device's own snapshot restores them); the software mixer (port/snd_mixer: owned
 # by the audio thread; the game's queries); the seasonal hooks' own variables (port/mod_season_*);
@@ -24,6 +25,8 @@ TARGET=${1:?usage: check_image_globals.sh <object folder | archive>}
 ALLOW='
 native/* *
 native_*.o *
+net/* *
+net_*.o *
 *vro_gl_core.cpp.o gl
 *vro_gl_core.cpp.o *gl_all_loaded*
 *vro_gl_backend.cpp.o vro_gl_state

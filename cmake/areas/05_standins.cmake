@@ -1,8 +1,6 @@
 # Stand-ins for subsystems not built yet (docs/stand-ins.md). The work that builds an owner
 # replaces its file here with the real module.
 target_sources(kvt_game PRIVATE
-  ${PROJECT_SOURCE_DIR}/native/native_input_standins.cpp
-  ${PROJECT_SOURCE_DIR}/port/mod_local_coop_standins.cpp
   ${PROJECT_SOURCE_DIR}/port/mod_net_menu_standins.cpp
   ${PROJECT_SOURCE_DIR}/net/net_session_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_populate_standins.cpp
@@ -25,4 +23,6 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/items/g_items_ancient_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/menus/g_character_create_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/items/g_items_player_standins.cpp
-  ${PROJECT_SOURCE_DIR}/src/ui/g_ui_player_standins.cpp)
+  ${PROJECT_SOURCE_DIR}/src/ui/g_ui_player_standins.cpp
+  ${PROJECT_SOURCE_DIR}/src/menus/g_char_select_standins.cpp
+  ${PROJECT_SOURCE_DIR}/src/menus/g_multi_select_standins.cpp)

@@ -141,8 +141,12 @@ void memory_system_close() {
 int memory_num_allocations() { return num_memory_allocations; }
 int memory_allocated_bytes_total() { return memory_allocated_bytes; }
 
-void *kvt_malloc(size_t size) { return calloc(1, size ? size : 1); }
+bool memory_slot_live(int slot, void **block, int *size) {
+  if (slot < 0 || slot >= memory_hash_tbl_size || entry_is_free(slot) || !allocations_hash_tbl[slot].mem_ptr)
+    return false;
+  if (block) *block = allocations_hash_tbl[slot].mem_ptr;
+  if (size) *size = allocations_hash_tbl[slot].size;
+  return true;
+}
 
-// Stand-ins until network play exists: its snapshot-aware heap hooks become plain heap calls.
-void *KVT_game_malloc(size_t size) { return kvt_malloc(size); }
-void KVT_game_free(void *block) { free(block); }
+void *kvt_malloc(size_t size) { return calloc(1, size ? size : 1); }

@@ -27,8 +27,13 @@ void memory_system_reset();
 int memory_num_allocations();
 int memory_allocated_bytes_total();
 
+// Whether allocation slot (0..8191) holds a live block; its address and recorded size go to the
+// pointers given (either may be null).
+bool memory_slot_live(int slot, void **block, int *size);
+
 // System allocation beneath the tracked allocator: zero-filled, at least one byte.
 void *kvt_malloc(size_t size);
-// The network layer's heap hooks (plain zero-filling heap calls until network play exists).
+// The input layer's heap hooks (native/native_start_state.cpp): a zero-filled block (1 byte for
+// size 0) or null; a block of the recorded start state is only marked released, never freed.
 void *KVT_game_malloc(size_t size);
 void KVT_game_free(void *block);

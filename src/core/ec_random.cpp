@@ -92,12 +92,3 @@ void picker_remove_value(int value) {
 }
 
 int picker_current_size() { return picker_size; }
-
-// Stand-ins until network play exists.
-uint32_t KVT_input_seed(uint32_t wanted) { return wanted; }
-
-void KVT_native_stuck() {
-  fprintf(stderr, "native: STUCK - a search is not ending. World block at %p\n", (void *)nullptr);
-  KVT_native_assert_summary();
-  abort();
-}

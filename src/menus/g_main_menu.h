@@ -6,3 +6,5 @@ void g_main_menu_image_init();
 void appmode_main_menu_init();
 void appmode_main_menu_exit();
 void appmode_main_menu_frame();
+// The Play button (button id 100).
+void mm_do_play(int button_id);

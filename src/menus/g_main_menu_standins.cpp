@@ -4,6 +4,7 @@
 #include "core/gdi_main.h"
 #include "gfx/vro_engine.h"
 #include "menus/g_main_menu.h"
+#include "native_input.h"
 #include "native_platform.h"
 
 void g_main_menu_image_init() {
@@ -12,7 +13,9 @@ void g_main_menu_image_init() {
   app_mode_table[appmode_main_menu].frame = appmode_main_menu_frame;
 }
 
-void appmode_main_menu_init() {}
+// The first entry records the start state of network sessions (later entries record nothing).
+void appmode_main_menu_init() { KVT_input_snapshot_start_state(); }
+void mm_do_play(int) {}
 void appmode_main_menu_exit() {}
 
 void appmode_main_menu_frame() {

@@ -1,0 +1,31 @@
+# Network play on one copy: the input layer (recording, replay, per-player state), views, the start
+# state and heap hooks, the state hash and checksum file, the per-frame automation hook, the stuck
+# guard, the local co-op key and the co-op spawn placement.
+target_sources(kvt_game PRIVATE
+  ${PROJECT_SOURCE_DIR}/native/native_frame.cpp
+  ${PROJECT_SOURCE_DIR}/native/native_views.cpp
+  ${PROJECT_SOURCE_DIR}/native/native_start_state.cpp
+  ${PROJECT_SOURCE_DIR}/native/native_stuck.cpp
+  ${PROJECT_SOURCE_DIR}/native/native_session.cpp
+  ${PROJECT_SOURCE_DIR}/net/net_hash.cpp
+  ${PROJECT_SOURCE_DIR}/net/net_debug.cpp
+  ${PROJECT_SOURCE_DIR}/native/mod_local_coop.cpp
+  ${PROJECT_SOURCE_DIR}/native/mod_coop_spawn.cpp)
+
+kvt_add_test(NAME net_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
+  ${PROJECT_SOURCE_DIR}/tests/net/input_layer_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/net/state_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/net/hook_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/net/coop_spawn_test.cpp)
+
+kvt_add_test(NAME net_game_run_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/startup/startup_support.cpp
+  ${PROJECT_SOURCE_DIR}/tests/net/game_run_test.cpp)
+target_compile_definitions(net_game_run_tests PRIVATE KVT_GAME="$<TARGET_FILE:kvt-game>")
+add_dependencies(net_game_run_tests kvt-game kvt_test_pack)
+
+if(KVT_BENCH)
+  add_executable(net_bench ${PROJECT_SOURCE_DIR}/bench/net/start_state_bench.cpp)
+  target_link_libraries(net_bench PRIVATE kvt_game benchmark::benchmark)
+endif()

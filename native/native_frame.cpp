@@ -1,0 +1,270 @@
+// The per-frame automation hook: progress lines, the scripts that walk the menus, the test keys,
+// the test mode switch, the checksum file and the step limit, each driven by a KVT_* variable.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/ec_assert.h"
+#include "core/ec_splash.h"
+#include "core/gdi_main.h"
+#include "game/g_game.h"
+#include "menus/g_char_select.h"
+#include "menus/g_main_menu.h"
+#include "menus/g_multi_select.h"
+#include "native_input.h"
+#include "native_local.h"
+#include "net_hash.h"
+#include "units/g_missiles.h"
+
+namespace {
+
+struct frame_hook_state {
+  int64_t last_tick_seen;
+  int64_t title_frame;
+  int picked;
+  bool step_limit_read;
+  uint32_t step_limit;
+  FILE *checksum_file;
+  int checksum_generation;
+  uint32_t checksum_first_step;
+  int64_t checksum_last_step;
+  size_t keys_position;  // offset of the next token of KVT_TEST_KEYS
+  int64_t keys_due;      // step at which it runs (-1: from the title frame)
+};
+
+constexpr frame_hook_state fresh_hook = {-1, -1, 0, false, (uint32_t)INT32_MAX, nullptr, 0, 0, -1, 0, -1};
+frame_hook_state hook = fresh_hook;
+
+int env_int(const char *name, int fallback) {
+  const char *text = getenv(name);
+  return text ? atoi(text) : fallback;
+}
+
+bool quick_start() { return getenv("KVT_NET_FD") || getenv("KVT_AUTOHOST_NAME"); }
+
+// ---- test keys -------------------------------------------------------------------------------
+
+void key_down(unsigned key) {
+  if (app_mode_table[current_app_mode].key_down) app_mode_table[current_app_mode].key_down(key);
+}
+
+// Runs one token (text of length n); answers the steps until the next is due.
+int64_t run_token(const char *token, size_t n) {
+  const app_mode_data &m = app_mode_table[current_app_mode];
+  char text[64];
+  snprintf(text, sizeof text, "%.*s", (int)(n < 63 ? n : 63), token);
+  if (text[0] >= '0' && text[0] <= '9') return atoi(text);
+  int value = atoi(text + 1);
+  switch (text[0]) {
+    case 'A':
+      if (m.controller_button) m.controller_button(true, value);
+      break;
+    case 'J':
+      if (m.controller_axis) m.controller_axis(1, value);
+      break;
+    case 'C':
+      cs_do_select(value + 99);
+      break;
+    case 'D':
+      key_down(0x40000051u);
+      break;
+    case 'U':
+      key_down(0x40000052u);
+      break;
+    case 'E':
+      key_down(13);
+      break;
+    case 'X':
+      key_down(27);
+      break;
+    case 'B':
+      key_down(8);
+      break;
+    case 'L':
+      if (m.left_button) m.left_button(true, 0);
+      break;
+    case 'M': {
+      int x = 0, y = 0;
+      if (sscanf(text + 1, "%d,%d", &x, &y) == 2 && m.mouse_move) m.mouse_move(x, y, 0);
+      break;
+    }
+    case 'P':
+      mm_do_play(100);
+      break;
+    case 'T':
+      if (text[1] == ':') {
+        // The whole token, not the 63 characters of the copy: a long text is typed in full.
+        for (size_t i = 2; i < n; i++) {
+          const app_mode_data &now = app_mode_table[current_app_mode];
+          if (now.key_down) now.key_down((unsigned char)token[i]);
+          if (app_mode_table[current_app_mode].character)
+            app_mode_table[current_app_mode].character((unsigned char)token[i]);
+        }
+      }
+      break;
+    default:
+      break;
+  }
+  return 8;
+}
+
+void test_keys(uint32_t s) {
+  const char *script = getenv("KVT_TEST_KEYS");
+  if (!script || hook.title_frame < 0 || (int64_t)s < hook.title_frame) return;
+  if (hook.keys_due < 0) hook.keys_due = hook.title_frame;
+  size_t length = strlen(script);
+  if ((int64_t)s < hook.keys_due || hook.keys_position >= length) return;
+  size_t at = hook.keys_position;
+  while (at < length && script[at] == ' ') at++;
+  if (at >= length) {
+    hook.keys_position = length;
+    return;
+  }
+  size_t end = at;
+  while (end < length && script[end] != ' ') end++;
+  hook.keys_due = (int64_t)s + run_token(script + at, end - at);
+  while (end < length && script[end] == ' ') end++;
+  hook.keys_position = end;
+  fprintf(stderr, "native: test keys - %.12s (app mode %d)\n", script + hook.keys_position, current_app_mode);
+}
+
+// ---- scripts ---------------------------------------------------------------------------------
+
+void coop_script(uint32_t s) {
+  bool quick = quick_start();
+  if ((int64_t)s == hook.title_frame) {
+    fprintf(stderr, "native: script - local multiplayer, two players\n");
+    multi_select_input_p1 = 1;
+    multi_select_input_p2 = KVT_input_net_session() ? 1 : 2;
+    multi_select_do_start();
+  }
+  int player = game_globals.menu_player_count;
+  if (current_app_mode == appmode_char_select && (int64_t)s > hook.title_frame + (quick ? 3 : 30) &&
+      s % (quick ? 4u : 30u) == 0 && (player == 1 || player == 2) && player > hook.picked) {
+    int slot = player == 1 ? env_int("KVT_SLOT", 3) : env_int("KVT_SLOT2", 1);
+    fprintf(stderr, "native: script - player %d picks the character in slot %d\n", player, slot);
+    hook.picked = player;
+    cs_do_select(slot + 99);
+  }
+  if (current_app_mode == appmode_game && s % 120 == 0)
+    fprintf(stderr, "native: coop frame %u: players %d, clients %d, views %d\n", s, game_globals.menu_total_players,
+            num_local_players, num_views);
+}
+
+void load_and_slot_scripts(uint32_t s, const char *script) {
+  if ((int64_t)s != hook.title_frame) return;
+  if (script[0] == 'l') {
+    int slot = env_int("KVT_SLOT", 1);
+    fprintf(stderr, "native: script - loading the character in slot %d\n", slot);
+    appmode_char_select_init();
+    cs_do_select(slot + 99);
+  } else if (script[0] == 'w') {
+    fprintf(stderr, "native: script - selecting character slot 1 (players %d of %d)\n", game_globals.menu_player_count,
+            game_globals.menu_total_players);
+    cs_do_select(100);
+  }
+}
+
+// A copy started to host a game automatically shortens the splash.
+void shorten_splash() {
+  if (!getenv("KVT_AUTOHOST_NAME") || current_app_mode != appmode_splash) return;
+  if (splash_state == splash_state_fade_in && splash_fade < 96) splash_fade = 96;
+  if (splash_state == splash_state_sound) {
+    splash_state = splash_state_fade_out;
+    splash_fade = 5;
+  }
+}
+
+// ---- watch hooks, checksum -------------------------------------------------------------------
+
+void watch_missiles(uint32_t s) {
+  if (!getenv("KVT_WATCH_MISSILES") || current_app_mode != appmode_game || s % 20 != 0) return;
+  int count = 0;
+  for (unit *m = missile_list; m && count < 200; m = m->type_next, count++) {
+    if (count >= 3) continue;
+    const missile_custom_data *d = reinterpret_cast<const missile_custom_data *>(m->custom_data);
+    fprintf(stderr, "native:   missile %x class %d weapon_flags %x frames_left %d speed %g flags %x at %.1f,%.1f\n",
+            m->id, m->unit_class, m->stats.weapon_flags, d->life, (double)d->max_velocity, d->missile_flags,
+            (double)m->position.x, (double)m->position.y);
+  }
+  if (count > 0) fprintf(stderr, "native: frame %u: %d missiles alive\n", s, count);
+}
+
+void checksum_step(uint32_t s) {
+  const char *name = getenv("KVT_CHECKSUM");
+  if (!name || current_app_mode != appmode_game || (int64_t)s == hook.checksum_last_step) return;
+  if (!hook.checksum_file) {
+    char path[1100];
+    if (hook.checksum_generation > 0)
+      snprintf(path, sizeof path, "%.1000s.s%d", name, hook.checksum_generation);
+    else
+      snprintf(path, sizeof path, "%.1000s", name);
+    hook.checksum_file = fopen(path, "w");
+    if (!hook.checksum_file) return;  // tried again at the next step
+    hook.checksum_first_step = s;
+  }
+  hook.checksum_last_step = s;
+  net_checksum_write(hook.checksum_file, s - hook.checksum_first_step);
+  fflush(hook.checksum_file);
+}
+
+}  // namespace
+
+uint32_t KVT_native_step_limit() {
+  if (!hook.step_limit_read) {
+    hook.step_limit_read = true;
+    const char *text = getenv("KVT_FRAMES");
+    if (text && *text) {
+      char *end = nullptr;
+      unsigned long value = strtoul(text, &end, 10);
+      if (*end == 0 && text[0] != '-' && value <= (unsigned long)INT32_MAX) hook.step_limit = (uint32_t)value;
+    }
+  }
+  return hook.step_limit;
+}
+
+void KVT_native_script_restart() {
+  if (hook.checksum_file) fclose(hook.checksum_file);
+  hook.checksum_file = nullptr;
+  hook.checksum_generation++;
+  hook.checksum_last_step = -1;
+  hook.title_frame = -1;
+  hook.last_tick_seen = -1;
+  hook.picked = 0;
+}
+
+void native_frame_reset() {
+  if (hook.checksum_file) fclose(hook.checksum_file);
+  hook = fresh_hook;
+}
+
+void KVT_native_frame(uint32_t) {
+  uint32_t s = game_tick_count;
+  if ((int64_t)s == hook.last_tick_seen) return;
+  hook.last_tick_seen = s;
+  if (s == 0) fprintf(stderr, "native: main loop reached\n");
+  if (s % 30 == 0) fprintf(stderr, "native: frame %u, app mode %d\n", s, current_app_mode);
+  shorten_splash();
+  if (hook.title_frame < 0 && current_app_mode == appmode_main_menu)
+    hook.title_frame = quick_start() ? (int64_t)s + 2 : ((int64_t)s + 10 > 100 ? (int64_t)s + 10 : 100);
+  watch_missiles(s);
+  const char *script = getenv("KVT_SCRIPT");
+  if (script && script[0] == 'c') coop_script(s);
+  if ((int64_t)s == hook.title_frame && getenv("KVT_TEST_MODE")) {
+    // Outside input: a number that names no app mode would index past the mode table.
+    int mode = env_int("KVT_TEST_MODE", -1);
+    if (mode >= 0 && mode < num_app_modes) next_app_mode = mode;
+  }
+  checksum_step(s);
+  test_keys(s);
+  KVT_input_test_quit();
+  if (script) load_and_slot_scripts(s, script);
+  if (s >= KVT_native_step_limit()) {
+    fprintf(stderr, "native: %u frames run, stopping\n", s);
+    KVT_native_assert_summary();
+    if (hook.checksum_file) fclose(hook.checksum_file);
+    fflush(stderr);
+    exit(0);
+  }
+}

@@ -1,0 +1,37 @@
+// State hashes of network play: the 32-bit FNV-1a hash two copies compare every 32 steps, and
+// the per-step checksum line of automated single-copy runs (KVT_CHECKSUM).
+//
+// Use: uint32_t h = net_state_hash();
+//      net_checksum_write(file, steps_since_open);   // once per game step
+#pragma once
+#include <cstdint>
+#include <cstdio>
+
+constexpr uint32_t fnv_basis = 0x811C9DC5u;
+constexpr uint32_t fnv_prime = 16777619u;
+
+// FNV-1a of n bytes continued from h.
+uint32_t net_fnv_bytes(uint32_t h, const void *data, size_t n);
+
+// The state hash: the random state, then every live unit's id, position and forces (the random
+// state XOR the basis without a unit table).
+uint32_t net_state_hash();
+
+// Writes one checksum line ("%u rand %08x units %u hash %08x  players ..."); false when the
+// file is null.
+bool net_checksum_write(FILE *file, uint32_t steps);
+
+// Disagreement records: when KVT_NET_DEBUG is set or "net_debug.txt" exists in the session home
+// folder (KVT_NET_HOME), the state of the last 8 hash steps (every 32 steps) is kept in detail and
+// written to "net_desync_<step>.txt" when the two copies disagree.
+constexpr int net_debug_records = 8;
+constexpr uint32_t net_debug_page_label = 0x5C8000;  // the first page's label in the record file
+
+// Whether records are kept (decided at the first call; prints a line once when on).
+bool net_debug_on();
+// Takes the record of hash step step (when on; nothing when the records cannot be allocated).
+void net_debug_record(uint32_t step);
+// Writes the record file of a disagreement at step (when records exist); host or joiner by role.
+void net_debug_write(uint32_t step);
+// Drops the records and the decision (the tests' fresh start).
+void net_debug_forget();

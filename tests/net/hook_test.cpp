@@ -1,0 +1,282 @@
+// The per-frame automation hook, the stuck guard and the local co-op key.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "core/ec_splash.h"
+#include "game/g_game.h"
+#include "menus/g_multi_select.h"
+#include "mod_local_coop.h"
+#include "net_fixture.h"
+#include "units/g_client.h"
+#include "world/g_rlg.h"
+
+namespace {
+
+std::vector<unsigned> keys_seen;
+void record_key(unsigned key) { keys_seen.push_back(key); }
+
+struct Hook : testing::Test {
+  void SetUp() override {
+    for (const char *name : {"KVT_TEST_KEYS", "KVT_TEST_MODE", "KVT_CHECKSUM", "KVT_SCRIPT", "KVT_FRAMES", "KVT_NET_FD",
+                             "KVT_AUTOHOST_NAME"})
+      unsetenv(name);
+    native_frame_reset();
+    keys_seen.clear();
+    saved = app_mode_table[appmode_news];
+    app_mode_table[appmode_news] = {};
+    app_mode_table[appmode_news].key_down = record_key;
+    next_app_mode = -1;
+  }
+  void TearDown() override {
+    app_mode_table[appmode_news] = saved;
+    native_frame_reset();
+    current_app_mode = appmode_init;
+    next_app_mode = -1;
+  }
+  // Runs the hook for steps from..to in the given mode.
+  static void steps(uint32_t from, uint32_t to, int mode) {
+    for (uint32_t s = from; s <= to; s++) {
+      game_tick_count = s;
+      current_app_mode = mode;
+      KVT_native_frame(0);
+    }
+  }
+  app_mode_data saved;
+};
+
+TEST_F(Hook, WithoutVariablesItPrintsOnlyProgressLines) {
+  testing::internal::CaptureStderr();
+  steps(0, 61, appmode_splash);
+  game_tick_count = 61;
+  KVT_native_frame(0);  // the same step again: nothing
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "native: main loop reached\nnative: frame 0, app mode 1\nnative: frame 30, app mode 1\n"
+            "native: frame 60, app mode 1\n");
+}
+
+TEST_F(Hook, TestKeysRunFromTheTitleFrameWithTheirWaits) {
+  setenv("KVT_TEST_KEYS", "E  30 X T:ab", 1);
+  testing::internal::CaptureStderr();
+  steps(40, 40, appmode_main_menu);  // title frame: max(40 + 10, 100) = 100
+  steps(41, 200, appmode_news);
+  std::string err = testing::internal::GetCapturedStderr();
+  // E at 100, the wait token at 108, X at 138, the text at 146: key down 'a', 'b'.
+  EXPECT_EQ(keys_seen, (std::vector<unsigned>{13, 27, 'a', 'b'}));
+  EXPECT_NE(err.find("native: test keys - 30 X T:ab (app mode 3)\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("native: test keys - T:ab (app mode 3)\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("native: test keys -  (app mode 3)\n"), std::string::npos) << err;
+}
+
+TEST_F(Hook, TestKeysTimingFollowsTheTitleFrame) {
+  setenv("KVT_TEST_KEYS", "E 30 E", 1);
+  std::vector<uint32_t> at;
+  app_mode_table[appmode_news].key_down = [](unsigned) { keys_seen.push_back(game_tick_count); };
+  steps(120, 120, appmode_main_menu);  // title frame 130
+  steps(121, 300, appmode_news);
+  EXPECT_EQ(keys_seen, (std::vector<unsigned>{130, 168}));
+}
+
+TEST_F(Hook, TestModeMakesAModePendingAtTheTitleFrame) {
+  struct {
+    const char *value;
+    int pending;
+  } cases[] = {{"11", 11}, {"16", 16}, {"17", -1}, {"-3", -1}, {"9999999", -1}};
+  for (const auto &c : cases) {
+    native_frame_reset();
+    setenv("KVT_AUTOHOST_NAME", "x", 1);  // quick start: the title frame is the step + 2
+    setenv("KVT_TEST_MODE", c.value, 1);
+    next_app_mode = -1;
+    steps(500, 501, appmode_main_menu);
+    EXPECT_EQ(next_app_mode, -1) << c.value;
+    steps(502, 502, appmode_main_menu);
+    EXPECT_EQ(next_app_mode, c.pending) << c.value;
+  }
+}
+
+TEST_F(Hook, TheCoopScriptPicksEachPlayersSlotInTurn) {
+  setenv("KVT_SCRIPT", "coop", 1);
+  setenv("KVT_AUTOHOST_NAME", "game", 1);  // quick start
+  setenv("KVT_SLOT2", "5", 1);
+  unsetenv("KVT_SLOT");
+  game_globals.menu_player_count = 1;
+  testing::internal::CaptureStderr();
+  steps(200, 202, appmode_main_menu);  // title frame 202
+  steps(203, 209, appmode_char_select);
+  game_globals.menu_player_count = 2;  // the selection hands over to player 2
+  steps(210, 220, appmode_char_select);
+  std::string err = testing::internal::GetCapturedStderr();
+  // Player 1 at 208 (the first multiple of 4 more than 3 steps after 202), player 2 at 212.
+  EXPECT_EQ(err,
+            "native: script - local multiplayer, two players\n"
+            "native: script - player 1 picks the character in slot 3\n"
+            "native: frame 210, app mode 6\n"
+            "native: script - player 2 picks the character in slot 5\n")
+      << err;
+  EXPECT_EQ(multi_select_input_p1, 1);
+  EXPECT_EQ(multi_select_input_p2, 2);
+  unsetenv("KVT_SLOT2");
+  game_globals.menu_player_count = 0;
+}
+
+TEST_F(Hook, AnAutomaticHostShortensTheSplash) {
+  struct {
+    bool autohost;
+    int state, fade;
+    int state_after, fade_after;
+  } cases[] = {
+      {true, splash_state_fade_in, 10, splash_state_fade_in, 96},
+      {true, splash_state_fade_in, 98, splash_state_fade_in, 98},
+      {true, splash_state_sound, 100, splash_state_fade_out, 5},
+      {true, splash_state_load, 100, splash_state_load, 100},
+      {false, splash_state_fade_in, 10, splash_state_fade_in, 10},
+      {false, splash_state_sound, 100, splash_state_sound, 100},
+  };
+  uint32_t s = 1;
+  for (const auto &c : cases) {
+    if (c.autohost)
+      setenv("KVT_AUTOHOST_NAME", "game", 1);
+    else
+      unsetenv("KVT_AUTOHOST_NAME");
+    splash_state = c.state;
+    splash_fade = c.fade;
+    steps(s, s, appmode_splash);
+    s++;
+    EXPECT_EQ(splash_state, c.state_after);
+    EXPECT_EQ(splash_fade, c.fade_after);
+  }
+  splash_state = splash_state_fade_in;
+  splash_fade = 0;
+}
+
+TEST_F(Hook, TheChecksumFileHasOneLinePerGameStepAndANewNamePerRestart) {
+  std::string name = temp_name("checksum");
+  setenv("KVT_CHECKSUM", name.c_str(), 1);
+  fixture_units();
+  KVT_native_set_seed(3);
+  steps(10, 12, appmode_main_menu);  // no lines outside the game mode
+  steps(13, 15, appmode_game);
+  KVT_native_script_restart();
+  steps(20, 21, appmode_game);
+  KVT_native_script_restart();
+  steps(30, 30, appmode_game);
+  native_frame_reset();
+  auto lines = [](const std::string &file) {
+    std::ifstream in(file);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);) out.push_back(line.substr(0, line.find(" rand")));
+    return out;
+  };
+  EXPECT_EQ(lines(name), (std::vector<std::string>{"0", "1", "2"}));
+  EXPECT_EQ(lines(name + ".s1"), (std::vector<std::string>{"0", "1"}));
+  EXPECT_EQ(lines(name + ".s2"), (std::vector<std::string>{"0"}));
+  std::ifstream in(name);
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first.rfind("0 rand 00000003 units 3 hash ", 0), 0u) << first;
+  for (const char *suffix : {"", ".s1", ".s2"}) unlink((name + suffix).c_str());
+}
+
+TEST_F(Hook, TheStepLimitEndsTheRunWithTheSummary) {
+  EXPECT_EXIT(
+      {
+        setenv("KVT_FRAMES", "500", 1);
+        native_frame_reset();
+        steps(498, 600, appmode_splash);
+      },
+      testing::ExitedWithCode(0), "native: 500 frames run, stopping\n(.|\n)*different asserts fired");
+}
+
+TEST(StuckGuard, ASearchThatNeverEndsIsStoppedWithItsLine) {
+  EXPECT_DEATH(
+      {
+        world_rlg = nullptr;
+        KVT_native_set_seed(1);
+        for (;;) kvt_rand();
+      },
+      "native: STUCK - a search is not ending. World block at (0|\\(nil\\))\n(.|\n)*different asserts fired");
+}
+
+TEST(StuckGuard, TheCensusListsEachZonesLayers) {
+  EXPECT_DEATH(
+      {
+        world_rlg = static_cast<rlg_work_data *>(calloc(1, sizeof(rlg_work_data)));
+        for (int row = 0; row < 320; row++)
+          for (int col = 0; col < 512; col++) world_rlg->worlds[0].fore[row][col] = 7;
+        world_rlg->worlds[0].fore[400][3] = 9000;  // counted as 4095
+        world_rlg->worlds[0].fore[401][3] = 12;
+        world_rlg->worlds[0].prop[330][1] = 2;
+        KVT_native_stuck();
+      },
+      "  zone 0 layer 0: type 7 x163840 \\| set cells in layers 1-4: 0 0 0 0\n"
+      "  zone 1 layer 0: type 0 x163838 type 12 x1 type 4095 x1 \\| set cells in layers 1-4: 0 0 0 1\n");
+}
+
+TEST(StuckGuard, ACountRestartedEachStepDoesNotEndALongGame) {
+  app_is_active = true;
+  game_clock_reset(0);
+  uint32_t now = 0;
+  for (int step = 0; step < 3; step++) {
+    now += 16;
+    ASSERT_TRUE(game_tick_ready_at(now));
+    for (int i = 0; i < 150000000; i++) kvt_rand();
+  }
+  SUCCEED();  // 450 million draws in three steps
+}
+
+int exits_seen;
+
+TEST_F(Hook, OneCopyQuitsAsUsualAndLeavesItsScreen) {
+  setenv("KVT_TEST_QUIT", "2 1 900", 1);
+  fresh_layer({});
+  steps(900, 900, appmode_game);  // only a session takes a test quit
+  EXPECT_EQ(KVT_input_net_quit(1), 0);
+  EXPECT_FALSE(KVT_input_net_in_place());
+  int kind = 7;
+  EXPECT_EQ(KVT_input_net_leaver(&kind), 0);
+  EXPECT_EQ(kind, 0);
+  unsetenv("KVT_TEST_QUIT");
+
+  exits_seen = 0;
+  app_mode_table[appmode_news].exit = [] { exits_seen++; };
+  current_app_mode = appmode_news;
+  client_data *saved_client = game_globals.client;
+  client[0].game_state = 3;
+  game_globals.client = &client[0];
+  KVT_input_leave_screen();
+  EXPECT_EQ(client[0].game_state, 0);
+  EXPECT_EQ(exits_seen, 1);
+  game_globals.client = nullptr;
+  KVT_input_leave_screen();  // no current client: only the exit handler
+  EXPECT_EQ(exits_seen, 2);
+  game_globals.client = saved_client;
+  client[0].game_state = 0;
+}
+
+TEST(LocalCoopKey, F5OnTheMainMenuOpensTheTwoPlayerSetUp) {
+  constexpr unsigned f5 = 0x4000003E;
+  struct {
+    int mode;
+    unsigned key;
+    bool pressed;
+    int taken;
+    int pending;
+  } cases[] = {
+      {appmode_main_menu, f5, true, 1, appmode_local_input},
+      {appmode_main_menu, f5, false, 1, -1},  // repeats and the release are swallowed
+      {appmode_char_select, f5, true, 0, -1},
+      {appmode_main_menu, 'a', true, 0, -1},
+  };
+  for (const auto &c : cases) {
+    current_app_mode = c.mode;
+    next_app_mode = -1;
+    EXPECT_EQ(KVT_mod_local_coop_key(c.key, c.pressed), c.taken);
+    EXPECT_EQ(next_app_mode, c.pending);
+  }
+  current_app_mode = appmode_init;
+  next_app_mode = -1;
+}
+
+}  // namespace
