@@ -3,5 +3,4 @@
 #include "core/kvt_image.h"
 #include "environment/g_objects.h"
 
-
 void object_test_grow(unit *) {}

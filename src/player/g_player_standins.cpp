@@ -7,10 +7,6 @@
 
 KVT_STATE bool skill_targeting_active;
 
-
-
-
-
 int32_t player_get_survival_rank() { return 0; }
 void player_gain_survival_exp(int32_t) {}
 void player_add_to_block_inventory(int32_t, int32_t, int32_t) {}

@@ -117,7 +117,7 @@ struct missile_import_table {
   // player_get_end_of_wand: the weapon end a beam follows.
   bool (*weapon_end)(unit *shooter, vector2d *position, vector2d *direction, float *angle);
   uint32_t (*player_weapon_type)(unit *player);  // player_get_weapon_type
-  unit *(*current_player)();                    // player_get_unit: the bombs' target
+  unit *(*current_player)();                     // player_get_unit: the bombs' target
   // monster_create: the monster a missile hatches.
   uint32_t (*monster_create)(int32_t monster_class, uint32_t world_id, const vector2d *position, int32_t room,
                              int32_t level);

@@ -443,7 +443,8 @@ void dungeon_spawn_blueprint(uint32_t world_id, int32_t x, int32_t y, uint32_t i
         dungeon_place_platform(world_id, cell.x, cell.y, false);
       } else if (s->kind == spawn_object) {
         const vector2d cell_location{(float)cell.x, (float)cell.y};
-        if ((code == 204 || code == 206 || code == 208) && object_at_building_location_activate(item_id, i, j, &cell_location))
+        if ((code == 204 || code == 206 || code == 208) &&
+            object_at_building_location_activate(item_id, i, j, &cell_location))
           continue;
         blueprint_object_spawn(world_id, cell, position, s->unit_class, s->facing);
       } else if (code == blueprint_code_msogre || code == blueprint_code_vault) {
