@@ -8,14 +8,16 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/units/g_collision.cpp
   ${PROJECT_SOURCE_DIR}/src/units/g_damage.cpp
   ${PROJECT_SOURCE_DIR}/src/units/g_missiles.cpp
-  ${PROJECT_SOURCE_DIR}/src/units/g_missiles_beam.cpp)
+  ${PROJECT_SOURCE_DIR}/src/units/g_missiles_beam.cpp
+  ${PROJECT_SOURCE_DIR}/src/units/g_units_save.cpp)
 
 kvt_add_test(NAME units_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
   ${PROJECT_SOURCE_DIR}/tests/units/unit_table_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/units/unit_anim_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/units/unit_dispatch_test.cpp
-  ${PROJECT_SOURCE_DIR}/tests/units/client_class_test.cpp)
+  ${PROJECT_SOURCE_DIR}/tests/units/client_class_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/units/unit_save_test.cpp)
 
 if(KVT_BENCH)
   add_executable(units_bench ${PROJECT_SOURCE_DIR}/bench/units/unit_table_bench.cpp)

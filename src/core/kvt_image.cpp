@@ -24,6 +24,7 @@
 #include "units/g_buffdebuff.h"
 #include "units/g_missiles.h"
 #include "units/g_units.h"
+#include "units/g_units_save.h"
 #include "vfx/g_effects.h"
 #include "vfx/g_emitters.h"
 #include "world/g_blueprint.h"
@@ -49,6 +50,7 @@ void KVT_image_init() {
   dungeon_select_image_init();     // no block or object preview stands
   player_image_init();             // the player code's outside services
   missiles_image_init();           // the missiles' imports of the player and monster subsystems
+  unit_save_image_init();          // the unit types' save and load rows
   g_account_image_init();          // app mode 13 (stand-in)
   g_main_menu_image_init();        // app mode 2 (stand-in)
   dungeon_create_image_init();     // portals and row models unset, view columns drawn in place
@@ -76,5 +78,5 @@ void kvt_image_clear(void *p, size_t n) {
   ui_font_image_init();      // the glyph atlas unset (stand-in)
   vfx_image_init();          // effect models and materials unset
   emitters_image_init();     // the 54 emit functions, empty active list
-  blueprint_image_init();          // no blueprint decoded
+  blueprint_image_init();    // no blueprint decoded
 }

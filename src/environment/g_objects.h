@@ -81,3 +81,12 @@ int32_t KVT_mod_season_building_tile(int32_t code);
 void check_map_drawing(unit *object);
 // Whether the buildings' seasonal units stay away (true unless the season is 3).
 bool KVT_mod_season_buildings_no_respawn();
+
+// ---- Save records (after the unit header: the 332-byte object part) ----
+// Writes the 332-byte object part; 0 (asserted) for a bad buffer or unit.
+int32_t object_save(uint8_t *buffer, const unit *object);
+// Reads the object part of size bytes; false for truncated or impossible data.
+bool object_load(const uint8_t *buffer, int32_t size, unit *object);
+bool object_should_town_save(const unit *object);
+void object_do_id_remap(unit *object);
+void objects_finish_load();

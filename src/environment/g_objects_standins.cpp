@@ -45,3 +45,9 @@ bool object_at_building_location_activate(uint32_t, int32_t, int32_t, ivector2d)
 int32_t KVT_mod_season_building_tile(int32_t code) { return code >= 196 && code <= 199 ? -1 : code; }
 void check_map_drawing(unit *) {}
 bool KVT_mod_season_buildings_no_respawn() { return true; }
+
+int32_t object_save(uint8_t *, const unit *) { return 0; }
+bool object_load(const uint8_t *, int32_t, unit *) { return false; }
+bool object_should_town_save(const unit *) { return false; }
+void object_do_id_remap(unit *) {}
+void objects_finish_load() {}

@@ -119,3 +119,20 @@ int32_t item_class_get_blueprint_type(int32_t item_class);
 int32_t item_get_object_class(uint32_t item_id);
 // Uses up one of the hotbar item in hand (the placed object, block or blueprint).
 void player_use_hotbar_selected();
+
+// ---- Save records (the unit layer writes the header, the items their 364-byte part) ----
+// Copies the item's part into buffer; 364, or 0 after a failed check.
+int32_t item_save(uint8_t *buffer, unit *item);
+// Restores an item whose unit header is read from 364 bytes; the bytes used in *size; false when
+// the record is refused.
+bool item_load(const uint8_t *buffer, unit *item, int32_t *size);
+// Maps the unit ids held by every item on both item lists except vault items.
+void items_do_id_remap();
+// Brings an item of an older data version up to the current one.
+void check_upgrade_item(unit *item);
+// Whether the item is in the account vault.
+bool item_is_in_vault(const unit *item);
+// Whether the item belongs to a character: dropped by its player in the world, or held by one.
+bool item_is_on_character(const unit *item);
+// The player owning or having dropped the item, invalid_id when none.
+uint32_t item_get_player_id(const unit *item);

@@ -29,3 +29,11 @@ int32_t item_class_get_blueprint_type(int32_t) { return -1; }
 int32_t item_get_object_class(uint32_t) { return -1; }
 void player_use_hotbar_selected() {}
 uint32_t item_new(uint32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return invalid_id; }
+
+int32_t item_save(uint8_t *, unit *) { return 0; }
+bool item_load(const uint8_t *, unit *, int32_t *) { return false; }
+void items_do_id_remap() {}
+void check_upgrade_item(unit *) {}
+bool item_is_in_vault(const unit *) { return false; }
+bool item_is_on_character(const unit *) { return false; }
+uint32_t item_get_player_id(const unit *) { return invalid_id; }

@@ -46,3 +46,9 @@ void monster_die(uint32_t, uint32_t, bool) {}
 void monsters_draw_force_draw_list(uint32_t, bool) {}
 void monster_death_common(unit *) {}
 void monster_clear_target(unit *) {}
+
+uint32_t monster_get_custom_save_size(unit *) { return 0; }
+int32_t monster_save(uint8_t *, unit *) { return 0; }
+bool monster_load(const uint8_t *, unit *, int32_t *) { return false; }
+void monster_remap_ids(unit *) {}
+void check_load_monster() {}

@@ -19,3 +19,12 @@ uint32_t npc_spawn(uint32_t world_id, const vector2d *position, int32_t npc_clas
 bool npc_is_building_pickup(const unit *npc);
 // The blueprint type of an NPC's building, -1 (reported) for none.
 int32_t npc_get_building_type(const unit *npc);
+
+// ---- Save records (after the unit header: the 200-byte NPC part) ----
+int32_t npc_save(uint8_t *dest, unit *npc);
+// Reads the 200-byte part; false when refused.
+bool npc_load(const uint8_t *data, unit *npc);
+// Upgrades every NPC's custom data after a load.
+void npc_finish_load();
+// Whether an NPC of world 0 belongs to the town save (rows 0..319).
+bool npc_should_town_save(const unit *npc);

@@ -13,3 +13,8 @@ KVT_STATE unit *npc_list;
 uint32_t npc_spawn(uint32_t, const vector2d *, int32_t) { return 0xFFFFFFFFu; }
 bool npc_is_building_pickup(const unit *) { return false; }
 int32_t npc_get_building_type(const unit *) { return -1; }
+
+int32_t npc_save(uint8_t *, unit *) { return 0; }
+bool npc_load(const uint8_t *, unit *) { return false; }
+void npc_finish_load() {}
+bool npc_should_town_save(const unit *) { return false; }

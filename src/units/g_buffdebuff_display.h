@@ -1,7 +1,15 @@
-// Buff display: the hover labels and icons of a player's buffs along the top of its view.
+// Buff display and buff save records: the hover labels and icons of a player's buffs along the
+// top of its view, and the saved form of a buff list (buffdebuff_save_data, 488 bytes an entry)
+// with the reading of the oldest one-file saves' shared buff table. Save records come from files
+// and the network: the readers check types, durations and list links before use.
 //
 // Use: the list operations call add_new_buffdebuff_label when a player's entry is created and
 //      remove_buffdebuff_label when it goes; both re-lay out the player's labels.
+//      n = buffdebuff_get_list_count(u->buffdebuff_list, table, capacity);
+//      buffdebuff_set_list_to_save_data(dest, u->buffdebuff_list, table, capacity);   (n x 488 bytes)
+//      u->buffdebuff_list = buffdebuff_load_save_data_to_list(u, src, n, table, capacity);
+//      old_buffdebuff_load(data, size, version) before the one-file save's units are read, then
+//      u->buffdebuff_list = buffdebuff_convert_old_to_new(old_head, table, capacity) per unit.
 #pragma once
 #include "units/g_buffdebuff.h"
 
@@ -9,3 +17,46 @@
 void add_new_buffdebuff_label(unit *player, buffdebuff_data *table, uint32_t index, uint32_t capacity);
 // Unregisters the entry's label from the window and re-lays out the rest.
 void remove_buffdebuff_label(unit *player, buffdebuff_data *table, uint32_t index, uint32_t capacity);
+
+// ---- Save records -------------------------------------------------------------------------------
+
+constexpr int num_old_buff_debuffs = 256;
+constexpr int num_old_label_words = 7;
+
+// One record of the oldest saves' shared buff table, in its in-memory layout (524 bytes). The
+// label words are kept as read but never reach a live entry.
+struct old_buffdebuff_data {
+  int32_t buffdebuff_type;
+  unit_stats stats;
+  int32_t duration;
+  int32_t stack_size;
+  uint32_t item_id;
+  uint32_t emitter_id;
+  uint32_t label_words[num_old_label_words];
+  int32_t next;
+};
+static_assert(sizeof(old_buffdebuff_data) == 524);
+static_assert(offsetof(old_buffdebuff_data, item_id) == 484);
+static_assert(offsetof(old_buffdebuff_data, label_words) == 492);
+static_assert(offsetof(old_buffdebuff_data, next) == 520);
+extern old_buffdebuff_data old_buff_debuffs[num_old_buff_debuffs];
+
+// Entries on the list from head (0 for invalid_id); stops at an index outside the table or after
+// capacity entries (a list never holds more).
+uint32_t buffdebuff_get_list_count(uint32_t head, const buffdebuff_data *table, uint32_t capacity);
+// Writes one 488-byte record per entry from head into save_data (sized by the count above); false
+// (asserted "save_data", "buff_debuffs", "list < max_size") on a missing argument or bad link.
+bool buffdebuff_set_list_to_save_data(uint8_t *save_data, uint32_t head, const buffdebuff_data *table,
+                                      uint32_t capacity);
+// Reads count records (count x 488 bytes) into free entries of the table as a new list in saved
+// order; the head, or invalid_id for an empty list or on failure (a type out of range, a duration
+// of 0, a full table), in which case no entry stays taken.
+uint32_t buffdebuff_load_save_data_to_list(unit *u, const uint8_t *save_data, uint32_t count, buffdebuff_data *table,
+                                           uint32_t capacity);
+// Reads the oldest saves' 256-record buff table of a save version from size bytes; false when the
+// data is short or a record's type is out of range.
+bool old_buffdebuff_load(const uint8_t *data, uint32_t size, int32_t save_version);
+// Copies the old list from old_head into free entries of the table; the new head, invalid_id for
+// an empty list or on failure (no entry stays taken). An old index outside 0..255, a free old
+// record or a list longer than the old table ends the list there.
+uint32_t buffdebuff_convert_old_to_new(uint32_t old_head, buffdebuff_data *table, uint32_t capacity);

@@ -1,0 +1,271 @@
+// Player save upgrades: after a character's units are loaded and remapped, player_finish_load
+// resets what a save does not carry, steps the record from its data version up to the current one
+// (one row of upgrade_steps per version) and runs the checks of every load.
+#include <cstring>
+
+#include "core/ec_assert.h"
+#include "core/ec_config.h"
+#include "core/ec_random.h"
+#include "core/kvt_image.h"
+#include "game/g_game.h"
+#include "items/g_items.h"
+#include "player/g_player_save.h"
+#include "player/player_local.h"
+#include "units/g_buffdebuff.h"
+#include "units/g_buffdebuff_display.h"
+#include "units/g_character_class.h"
+#include "units/g_client.h"
+
+namespace {
+
+constexpr int32_t first_step_version = 4;
+constexpr int32_t character_tag_modulus = 16777216;
+constexpr int32_t fresh_save_number = 100;
+constexpr int32_t map_start_level_offset = 7;
+constexpr uint32_t controller_hotbar_defaults[num_controller_hotbar] = {10, 11, 5, 4};
+constexpr int32_t bank_row_old = 4, bank_row_new = 5, bank_rows = 72;
+constexpr int32_t bank_slots_per_flag = 30;
+constexpr int32_t bank_flag_bits = 10;
+
+typedef void (*upgrade_step)(unit *player, pcd_data *pcd);
+
+void step_none(unit *, pcd_data *) {}
+
+void ancient_bar_reset(unit *player, pcd_data *) { unit_remove_all_buffdebuffs(player, true); }
+
+// Hunger kept in proportion to a new stomach of the unit's level (steps 13 and 24).
+void hunger_rescale(unit *player, pcd_data *pcd) {
+  int32_t m = level_def_get_max_hunger(player->level);
+  if (pcd->max_hunger == 0 || m < 0) {  // nothing to keep in proportion: start full
+    pcd->max_hunger = m > 0 ? m : 0;
+    pcd->hunger = pcd->max_hunger;
+    return;
+  }
+  uint32_t q = (uint32_t)pcd->hunger * 100u / (uint32_t)pcd->max_hunger;
+  pcd->hunger = (int32_t)((int64_t)(int32_t)q * m / 100);
+  pcd->max_hunger = m;
+}
+
+void step5(unit *, pcd_data *pcd) {
+  for (int32_t i = 5; i < num_building_types; i++) pcd->building_counts[i] = 0;
+}
+void step7(unit *player, pcd_data *pcd) {
+  const int32_t thresholds[] = {90, 120, 150, 180};
+  for (int32_t b = 0; b < 4; b++)
+    if (pcd->num_banking_slots >= thresholds[b]) pcd->bank_flags |= 1u << b;
+  if (player->unit_class == character_class_necromancer) ancient_bar_reset(player, pcd);
+}
+void step9(unit *player, pcd_data *pcd) {
+  if (player->unit_class == character_class_enchanter) ancient_bar_reset(player, pcd);
+}
+void step13(unit *player, pcd_data *pcd) {
+  pcd->compost = 0;
+  pcd->recipe_components_stale = true;
+  for (uint32_t &id : pcd->vendor_items) id = invalid_id;
+  pcd->vendor_refresh = false;
+  if (pcd->quest_states[1] == quest_state_new || pcd->quest_states[1] == quest_state_active)
+    pcd->quest_objectives[1] = 0;
+  hunger_rescale(player, pcd);
+}
+void step15(unit *, pcd_data *pcd) { pcd->drowning_count = 0; }
+void step16(unit *, pcd_data *pcd) {
+  pcd->map_state = 0;
+  pcd->event_currency = 0;
+}
+void step17(unit *, pcd_data *pcd) {
+  pcd->look.back_look = 0;
+  pcd->back_layer_frame = invalid_id;
+}
+void event_currency_zero(unit *, pcd_data *pcd) { pcd->event_currency = 0; }
+void step23(unit *, pcd_data *pcd) { pcd->experience = (uint64_t)(int64_t)pcd->old_experience; }
+void step24(unit *player, pcd_data *pcd) {
+  hunger_rescale(player, pcd);
+  pcd->survival_experience = 0;
+}
+void step25(unit *, pcd_data *pcd) {
+  for (int32_t i = 144; i < max_banking_slots; i++) pcd->bank[i] = invalid_id;
+  for (int32_t i = 36; i < num_inventory_slots; i++) pcd->inventory[i] = invalid_id;
+}
+void recount(unit *, pcd_data *pcd) { pcd->recipe_components_stale = true; }
+void respec(unit *player, pcd_data *) {
+  player_respec_and_refund(player, true);
+  respec_notice = 1;
+}
+void step31(unit *, pcd_data *pcd) {
+  if (pcd->dropped_item_list == 0) pcd->dropped_item_list = invalid_id;
+  pcd->survival_tree[4] = 0;
+}
+void step32(unit *, pcd_data *pcd) {
+  pcd->character_tag = (int32_t)(KVT_RAND() % character_tag_modulus);
+  character_save_number = fresh_save_number;
+}
+void step33(unit *player, pcd_data *pcd) {
+  pcd->leveling_points += pcd->attack_power_points + pcd->vitality_points + pcd->intelligence_points +
+                          pcd->old_attribute_points + pcd->dexterity_points + pcd->vigor_points;
+  pcd->attack_power_points = pcd->vitality_points = pcd->intelligence_points = 0;
+  pcd->dexterity_points = pcd->vigor_points = 0;
+  player_calculate_stats(player);
+  respec_notice = 2;
+}
+void class7_respec(unit *player, pcd_data *pcd) {
+  if (player->unit_class == character_class_wizard) respec(player, pcd);
+}
+void step41(unit *player, pcd_data *pcd) {
+  if (player->unit_class == character_class_warrior || player->unit_class == character_class_wizard)
+    respec(player, pcd);
+  pcd->dps_damage = pcd->dps_index = pcd->dps_ticks = 0;
+  pcd->dps_peak = 0;
+  memset(pcd->dps_history, 0, sizeof pcd->dps_history);
+}
+void step42(unit *player, pcd_data *pcd) {
+  pcd->sleep_counter = 0;
+  if (player->unit_class == character_class_bard || player->unit_class == character_class_paladin) respec(player, pcd);
+}
+void step43(unit *player, pcd_data *pcd) {
+  int32_t c = player->unit_class;
+  if (c == 1 || c == 2 || c == 3 || c == 5) respec(player, pcd);
+  pcd->barn_state = 0;
+  for (int32_t i = 84; i <= 87; i++) pcd->recipe_states[i] = 0;
+  pcd->recipe_states[143] = pcd->recipe_states[144] = 0;
+}
+void step44(unit *, pcd_data *pcd) {
+  pcd->fall_ticks = 0;
+  pcd->recipe_states[88] = 0;
+}
+void step45(unit *, pcd_data *pcd) { pcd->story_flags = 7; }
+void step47(unit *, pcd_data *pcd) { pcd->fireworks_countdown = 0; }
+void step52(unit *, pcd_data *pcd) {
+  pcd->equipment[11] = invalid_id;
+  pcd->map_state = 0;
+  pcd->event_currency = 0;
+}
+void step53(unit *, pcd_data *pcd) {
+  pcd->quest_states[36] = 0;
+  pcd->quest_objectives[36] = 0;
+}
+void step54(unit *, pcd_data *pcd) {
+  memcpy(pcd->controller_hotbar, controller_hotbar_defaults, sizeof controller_hotbar_defaults);
+  pcd->layer_state = 0;
+}
+void step55(unit *, pcd_data *pcd) {
+  memcpy(pcd->controller_hotbar, controller_hotbar_defaults, sizeof controller_hotbar_defaults);
+}
+void step56(unit *, pcd_data *pcd) {
+  memset(pcd->achievement_states, 0, sizeof pcd->achievement_states);
+  memset(pcd->achievement_data, 0, sizeof pcd->achievement_data);
+}
+void step57(unit *, pcd_data *) { redo_initial_achievements = true; }
+void step61(unit *player, pcd_data *pcd) {
+  int32_t level = player->level - map_start_level_offset;
+  pcd->map_start_level = level < 1 ? 1 : level;
+}
+void step62(unit *, pcd_data *) { ancient_unlocks_pending = true; }
+void step63(unit *player, pcd_data *pcd) {
+  pcd->buff_save_count =
+      (int32_t)buffdebuff_get_list_count(player->buffdebuff_list, player_current_buff_table(), max_player_buff_debuffs);
+}
+void step64(unit *, pcd_data *pcd) {
+  pcd->map_state = 0;
+  pcd->event_currency = 0;
+}
+void step66(unit *, pcd_data *pcd) {
+  pcd->map_progress = 0;
+  pcd->map_kill_points = 0;
+  pcd->map_status = invalid_id;
+}
+void step67(unit *player, pcd_data *) {
+  if (player->unit_class != character_class_cleric) return;
+  uint32_t i = unit_find_buffdebuff_type(player, buff_class_cleric);
+  if (i != invalid_id) unit_remove_buffdebuff(player, i, true);
+}
+void step69(unit *, pcd_data *pcd) {
+  pcd->invasion_chance = pcd->invasion_happening = pcd->autosave_counter = 0;
+  for (int32_t i = 192; i < max_banking_slots; i++) pcd->bank[i] = invalid_id;
+  pcd->vendor_refresh = true;
+}
+void start_quest_none(unit *, pcd_data *pcd) { pcd->start_quest = invalid_id; }
+void step72(unit *, pcd_data *pcd) {
+  pcd->event_currency = 0;
+  pcd->vendor_refresh = true;
+}
+void vendor_refresh(unit *, pcd_data *pcd) { pcd->vendor_refresh = true; }
+void step75(unit *player, pcd_data *pcd) {
+  if (pcd->quest_states[36] < quest_state_complete) player_set_quest_state(player, 36, quest_state_hidden);
+}
+// Old slot 4r + c goes to new slot 5r + c; the fifth column of each row starts empty.
+void step79(unit *, pcd_data *pcd) {
+  uint32_t bank[max_banking_slots];
+  for (int32_t r = 0; r < bank_rows; r++) {
+    for (int32_t c = 0; c < bank_row_old; c++) bank[bank_row_new * r + c] = pcd->bank[bank_row_old * r + c];
+    bank[bank_row_new * r + bank_row_old] = invalid_id;
+  }
+  memcpy(pcd->bank, bank, sizeof bank);
+  pending_notice_id = 4181;
+}
+void step80(unit *, pcd_data *pcd) {
+  int32_t bits = 0;
+  for (int32_t b = 0; b < bank_flag_bits; b++) bits += (pcd->bank_flags >> b) & 1;
+  pcd->num_banking_slots = start_banking_slots + bank_slots_per_flag * bits;
+  pending_notice_id = 4181;
+}
+void step81(unit *, pcd_data *) { pending_notice_id = 4181; }
+void step84(unit *, pcd_data *pcd) { pcd->event_currency = 0; }
+void step88(unit *, pcd_data *pcd) {
+  pcd->heroic_emblems = 0;
+  pcd->altar_flag = 0;
+  for (int32_t i = 128; i < max_vendor_items; i++) pcd->vendor_items[i] = invalid_id;
+  pcd->vendor_refresh = true;
+}
+void step89(unit *, pcd_data *pcd) {
+  pcd->experience_flags = 0;
+  pcd->swoosh_color = 0;
+  pcd->second_event_currency = 0;
+}
+void step90(unit *, pcd_data *pcd) { pcd->mouse_item_count = pcd->mouse_item_id == invalid_id ? 0 : 1; }
+
+// clang-format off
+// One step per data version 4..92: the step that brings a record of that version to the next.
+// Steps whose work belongs to subsystems not built yet (recipe unlocks, item replacements, world
+// and NPC repairs) keep their version stepping and their record fields.
+const upgrade_step upgrade_steps[current_player_data_version] = {
+  /* 0..3 */  step_none, step_none, step_none, step_none,
+  /* 4  */ ancient_bar_reset, step5, step_none, step7, step_none, step9, step_none, step_none,
+  /* 12 */ step_none, step13, step_none, step15, step16, step17, step_none, event_currency_zero,
+  /* 20 */ step_none, step_none, event_currency_zero, step23, step24, step25, step_none, step_none,
+  /* 28 */ recount, recount, respec, step31, step32, step33, class7_respec, class7_respec,
+  /* 36 */ class7_respec, step_none, step_none, step_none, step_none, step41, step42, step43,
+  /* 44 */ step44, step45, step_none, step47, step_none, step_none, step_none, step_none,
+  /* 52 */ step52, step53, step54, step55, step56, step57, step_none, step_none,
+  /* 60 */ step_none, step61, step62, step63, step64, step_none, step66, step67,
+  /* 68 */ step_none, step69, step_none, start_quest_none, step72, start_quest_none, vendor_refresh, step75,
+  /* 76 */ vendor_refresh, step_none, step_none, step79, step80, step81, step_none, step_none,
+  /* 84 */ step84, step_none, vendor_refresh, vendor_refresh, step88, step89, step90, step_none,
+  /* 92 */ step_none,
+};
+// clang-format on
+
+}  // namespace
+
+KVT_STATE int32_t player_upgrade_steps_run;  // steps the last player_finish_load ran (diagnostics)
+
+void player_finish_load() {
+  unit *player = nullptr;
+  pcd_data *pcd = player_current_pcd(&player);
+  if (!pcd || !player) return;
+  player_set_animation_mode(player, pcd->animation_mode);
+  player_finished_item_placing(player, true);
+  pcd->hp_bar_id = pcd->hp_bar_black = invalid_id;
+  pcd->shield_bar_id = pcd->shield_bar_black = invalid_id;
+  if (config.hp_bar) player_init_hp_bar(player);
+  player_upgrade_steps_run = 0;
+  if (player->data_version < first_step_version) player->data_version = first_step_version;
+  while (player->data_version < current_player_data_version) {
+    upgrade_steps[player->data_version](player, pcd);
+    player->data_version++;
+    player_upgrade_steps_run++;
+  }
+  ancient_unlocks_pending = true;
+  player_update_texture(&pcd->look, true);
+  player_update_buildings();
+  pcd->recipe_components_stale = true;
+}
