@@ -85,3 +85,4 @@ extern bool redo_initial_achievements;
 extern bool ancient_unlocks_pending;
 extern int32_t character_save_number;
 constexpr int32_t player_buff_save_version = 64;  // records from this version on carry their buffs
+extern int32_t player_upgrade_steps_run;          // steps the last player_finish_load ran

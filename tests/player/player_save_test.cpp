@@ -1,0 +1,271 @@
+// Player save and load: the record sizes by data version, a current round trip with buffs, the
+// id remap, the save header's summary, the refusals of damaged records and the upgrade chain.
+#include <cstring>
+#include <vector>
+
+#include "game/g_game.h"
+#include "player/g_player_save.h"
+#include "player/player_fixture.h"
+#include "units/g_buffdebuff_display.h"
+#include "units/g_client.h"
+#include "units/g_units_save.h"
+
+namespace {
+
+struct PlayerSave : PlayerWorld {
+  // A saved character: the unit header and the player part of a player with three buffs.
+  std::vector<uint8_t> save_character(unit *p) {
+    p->data_version = current_player_data_version;
+    std::vector<uint8_t> b(unit_get_save_size(p));
+    EXPECT_EQ(unit_save_parts(b.data(), (uint32_t)b.size(), p), b.size());
+    return b;
+  }
+  void add_buffs(unit *p) {
+    select(p);
+    buffdebuff_data *t = player_buff_debuff_tables[player_get_client_id()];
+    for (int32_t i = 0; i < 3; i++) {
+      buffdebuff_data &e = t[10 + i];
+      e = buffdebuff_data{};
+      e.buffdebuff_type = debuff_slow;
+      e.duration = 100 + i;
+      e.stack_size = 1;
+      e.item_id = e.emitter_id = invalid_id;
+      e.next = (int32_t)p->buffdebuff_list;
+      p->buffdebuff_list = 10 + (uint32_t)i;
+    }
+  }
+  // Drops every player and client so a load starts from nothing.
+  void forget_players() {
+    for (int32_t i = 0; i < unit_hash_size; i++)
+      if (unit_slot_is_live(i) && unit_hash_table[i].unit_type == unit_type_player) player_unload(&unit_hash_table[i]);
+    clients_init();
+    game_globals.client = nullptr;
+  }
+};
+
+TEST_F(PlayerSave, RecordSizesByDataVersion) {
+  const int32_t versions[] = {1, 4, 14, 52, 63, 64, 89, 93};
+  const uint32_t sizes[] = {2329, 2385, 2941, 4111, 4395, 4399, 6111, 6135};
+  for (int i = 0; i < 8; i++) EXPECT_EQ(savefile_table_size(versions[i]), sizes[i]) << versions[i];
+  EXPECT_EQ(savefile_table[180].type, savefile_type_end);
+}
+
+TEST_F(PlayerSave, CurrentRecordRoundTripsWithItsBuffs) {
+  unit *p = make_player(3, 2, 7);
+  pcd_data *rec = pcd(p);
+  rec->gold = 4321;
+  rec->bank[300] = 77;
+  rec->vendor_items[200] = 88;
+  rec->look.hair_color = 5;
+  rec->block_inventory[9] = 999;
+  rec->quest_states[4] = quest_state_active;
+  rec->hp_bar_id = 12;  // a runtime handle: never restored
+  p->stats.mana = rec->max_mana;
+  add_buffs(p);
+  client_data *other = make_player(1) ? &client[1] : nullptr;  // the current client is now another one
+  ASSERT_TRUE(other);
+  ASSERT_EQ(player_get_custom_save_size(p), 6135u + 1464u);
+  std::vector<uint8_t> b = save_character(p);
+  ASSERT_EQ(b.size(), 548u + 6135u + 1464u);
+  forget_players();
+  uint32_t header = 0, used = 0;
+  unit *q = unit_load(b.data(), (uint32_t)b.size(), &header);
+  ASSERT_TRUE(q);
+  client_data *c = player_load(b.data() + header, (uint32_t)b.size() - header, q, &used, true);
+  ASSERT_TRUE(c);
+  EXPECT_EQ(used, 6135u + 1464u);
+  EXPECT_EQ(game_globals.client, c);
+  pcd_data *r = pcd(q);
+  EXPECT_EQ(r->gold, 4321);
+  EXPECT_EQ(r->bank[300], 77u);
+  EXPECT_EQ(r->vendor_items[200], 88u);
+  EXPECT_EQ(r->look.hair_color, 5);
+  EXPECT_EQ(r->block_inventory[9], 999);
+  EXPECT_EQ(r->hp_bar_id, invalid_id);
+  ASSERT_EQ(r->num_active_quests, 1);
+  EXPECT_EQ(r->active_quests[0], 4u);
+  EXPECT_EQ(game_style, 2);
+  buffdebuff_data *t = player_buff_debuff_tables[c->client_id];
+  ASSERT_EQ(buffdebuff_get_list_count(q->buffdebuff_list, t, 64), 3u);
+  EXPECT_EQ(t[q->buffdebuff_list].duration, 102);  // newest first, as saved
+}
+
+TEST_F(PlayerSave, RemapReplacesEveryHeldIdOnce) {
+  unit *p = make_player();
+  pcd_data *rec = pcd(p);
+  for (int32_t i = 0; i < unit_hash_size; i++) unit_id_remap[i] = invalid_id;
+  unit_id_remap[500] = 7;
+  unit_id_remap[501] = 8;
+  rec->equipment[3] = 500;
+  rec->inventory[45] = 501;
+  rec->ancient_bar[5] = 500;
+  rec->bank[359] = 501;
+  rec->mouse_item_id = 500;
+  rec->monster_pet_ids[7] = 501;
+  rec->vendor_items[255] = 502;  // no unit was loaded for it
+  p->flags &= ~unit_flag_remap_done;
+  player_remap_ids();
+  EXPECT_EQ(rec->equipment[3], 7u);
+  EXPECT_EQ(rec->inventory[45], 8u);
+  EXPECT_EQ(rec->ancient_bar[5], 7u);
+  EXPECT_EQ(rec->bank[359], 8u);
+  EXPECT_EQ(rec->mouse_item_id, 7u);
+  EXPECT_EQ(rec->monster_pet_ids[7], 8u);
+  EXPECT_EQ(rec->vendor_items[255], invalid_id);
+  std::string log = logged_asserts([] { player_remap_ids(); });
+  EXPECT_NE(log.find("unit_flag_remap_done"), std::string::npos);
+  EXPECT_EQ(rec->equipment[3], 7u);
+}
+
+TEST_F(PlayerSave, SaveInfoSummarisesTheCurrentPlayer) {
+  unit *p = make_player(5, 1, 12);
+  pcd(p)->character_tag = 99;
+  player_load_name(player_get_client_id(), p->id, "Ada");
+  char name[64];
+  int32_t level = 0, cls = 0, style = 0, tag = 0;
+  bool alive = false;
+  uint32_t town = 0, map = 5;
+  player_look_data look{};
+  player_get_save_info(name, &level, &cls, &look, &style, &alive, &tag, &town, &map);
+  EXPECT_STREQ(name, "Ada");
+  EXPECT_EQ(level, 12);
+  EXPECT_EQ(cls, 5);
+  EXPECT_EQ(style, 1);
+  EXPECT_TRUE(alive);
+  EXPECT_EQ(tag, 99);
+  EXPECT_EQ(map, pcd(p)->map_state);
+}
+
+// Damaged player parts: each is refused, and no client slot stays bound.
+TEST_F(PlayerSave, DamagedRecordsAreRefusedAndUnbound) {
+  unit *p = make_player();
+  p->stats.mana = pcd(p)->max_mana;
+  add_buffs(p);
+  const std::vector<uint8_t> good = save_character(p);
+  const size_t part = 548;
+  struct damage {
+    const char *name;
+    size_t offset;
+    int32_t value;
+    size_t cut;
+  } cases[] = {
+      {"buff count past the records", part + 4395, 4, 0},
+      {"buff count above the table", part + 4395, 65, 0},
+      {"negative buff count", part + 4395, -1, 0},
+      {"buff of duration 0", part + 6135 + 476, 0, 0},
+      {"buff type out of range", part + 6135, 250, 0},
+      {"hotbar selection", part + 316, 6, 0},
+      {"difficulty", part + 2225, 12, 0},
+      {"bank slots", part + 1128, 361, 0},
+      {"look sex", part + 3426 + 8, 2, 0},
+      {"pet type", part + 2285, 26, 0},
+      {"game style", part + 0, 5, 0},
+      {"quest state", part + 1705, 9, 0},
+      {"mana above its maximum", 24 + 100, 1 << 30, 0},
+      {"unknown data version", 540, 94, 0},
+      {"truncated table", 0, 0, 1464 + 10},
+  };
+  for (const damage &c : cases) {
+    SCOPED_TRACE(c.name);
+    forget_players();
+    std::vector<uint8_t> d = good;
+    if (c.cut == 0) memcpy(&d[c.offset], &c.value, c.offset == part + 1705 ? 1 : 4);
+    d.resize(d.size() - c.cut);
+    int32_t units_before = num_units;
+    std::string log =
+        logged_asserts([&] { EXPECT_EQ(units_player_load(d.data(), (uint32_t)d.size(), 1, true), nullptr); });
+    EXPECT_FALSE(log.empty());
+    EXPECT_EQ(num_units, units_before);
+    EXPECT_EQ(num_clients, 0);
+    for (const client_data &cl : client) EXPECT_EQ(cl.player_id, invalid_id);
+    for (const buffdebuff_data &e : player_buff_debuff_tables[0]) ASSERT_EQ(e.duration, 0);
+  }
+}
+
+TEST_F(PlayerSave, OldRecordsReadOnlyTheirRowsAndStepUpToTheCurrentVersion) {
+  unit *p = make_player(0, 0, 20);
+  pcd_data *rec = pcd(p);
+  p->stats.mana = rec->max_mana;
+  rec->attack_power_points = rec->vitality_points = rec->intelligence_points = 3;
+  rec->old_attribute_points = rec->dexterity_points = rec->vigor_points = 3;
+  rec->leveling_points = 1;
+  for (int32_t i = 0; i < 288; i++) rec->bank[i] = 1000 + (uint32_t)i;
+  rec->fridge[0] = 5;
+  rec->whirlwind_ticks = 9;
+  p->data_version = 1;
+  std::vector<uint8_t> b(548 + 2329);
+  unit_save(p, b.data());
+  uint32_t pos = 548;
+  for (const savefile_table_entry *e = savefile_table; e->type != savefile_type_end; e++)
+    if (e->version_added <= 1) pos += savefile_save(e, b.data() + pos, p->custom_data);
+  ASSERT_EQ(pos, b.size());
+  forget_players();
+  for (int32_t i = 0; i < unit_hash_size; i++) unit_id_remap[i] = invalid_id;
+  for (int32_t i = 0; i < 288; i++) unit_id_remap[1000 + i] = 2000 + (uint32_t)i;  // as if the items loaded
+  uint32_t header = 0, used = 0;
+  unit *q = unit_load(b.data(), (uint32_t)b.size(), &header);
+  ASSERT_TRUE(q);
+  client_data *c = player_load(b.data() + header, (uint32_t)b.size() - header, q, &used, true);
+  ASSERT_TRUE(c);
+  EXPECT_EQ(used, 2329u);
+  pcd_data *r = pcd(q);
+  EXPECT_EQ(r->fridge[0], invalid_id);
+  EXPECT_EQ(r->whirlwind_ticks, 0);
+  EXPECT_EQ(q->data_version, 4);
+  player_remap_ids();
+  player_finish_load();
+  EXPECT_EQ(q->data_version, 93);
+  EXPECT_EQ(player_upgrade_steps_run, 89);
+  // The respecs on the way (steps 30 and 42 for a bard) refund every attribute point.
+  EXPECT_EQ(r->leveling_points, 19);
+  EXPECT_EQ(r->old_attribute_points, 0);
+  EXPECT_EQ(r->attack_power_points, 0);
+  // Step 79: old bank slot 7 is new slot 8, and every fifth slot is empty.
+  EXPECT_EQ(r->bank[8], 2007u);
+  EXPECT_EQ(r->bank[4], invalid_id);
+  EXPECT_EQ(r->bank[9], invalid_id);
+  // Step 61 at level 20; step 80 with no bank flags past the first four.
+  EXPECT_EQ(r->map_start_level, 13);
+  EXPECT_EQ(r->num_banking_slots, 60);
+  EXPECT_EQ(r->hp_bar_id, invalid_id);
+}
+
+TEST_F(PlayerSave, UpgradeStepExamples) {
+  struct step_case {
+    const char *name;
+    int32_t from;
+    int32_t level;
+    uint32_t bank_flags;
+    int32_t want_map_start, want_bank_slots;
+  } cases[] = {
+      {"step 61 at level 5", 61, 5, 0, 1, -1},
+      {"step 61 at level 20", 61, 20, 0, 13, -1},
+      {"step 80 with one flag", 80, 1, 0x1, -1, 90},
+      {"step 80 with all ten", 80, 1, 0x3FF, -1, 360},
+  };
+  for (const step_case &s : cases) {
+    SCOPED_TRACE(s.name);
+    clients_init();
+    unit *p = make_player(0, 0, s.level);
+    pcd(p)->bank_flags = s.bank_flags;
+    pcd(p)->num_banking_slots = 0;
+    pcd(p)->map_start_level = -5;
+    p->data_version = s.from;
+    player_finish_load();
+    EXPECT_EQ(p->data_version, 93);
+    if (s.want_map_start >= 0) EXPECT_EQ(pcd(p)->map_start_level, s.want_map_start);
+    if (s.want_bank_slots >= 0) EXPECT_EQ(pcd(p)->num_banking_slots, s.want_bank_slots);
+    player_unload(p);
+  }
+}
+
+TEST_F(PlayerSave, HungerRescaleOfAnEmptyStomachNeverDivides) {
+  unit *p = make_player(0, 0, 3);
+  pcd(p)->max_hunger = 0;
+  pcd(p)->hunger = 50;
+  p->data_version = 24;
+  player_finish_load();
+  EXPECT_EQ(pcd(p)->max_hunger, level_def_get_max_hunger(3));
+}
+
+}  // namespace
