@@ -22,6 +22,7 @@
 #include "sound/ec_fmod.h"
 #include "ui/g_ui_font.h"
 #include "units/g_buffdebuff.h"
+#include "units/g_buffdebuff_display.h"
 #include "units/g_missiles.h"
 #include "units/g_units.h"
 #include "units/g_units_save.h"
@@ -34,28 +35,29 @@
 #include "world/g_rlg.h"
 
 void KVT_image_init() {
-  assert_reset_sites();            // debug-log assertion sites: every slot free (line -1)
-  strings_image_init();            // the string table's descriptor
-  ec_tables_image_init();          // the 22 data-table descriptors
-  ec_fmod_image_init();            // game sound channels: no voice, sound -1
-  environment_sound_image_init();  // environment sound channel ids -1 (stand-in)
-  vro_materials_image_init();      // the 14 material types' operations
-  gdi_main_image_init();           // app modes 0 and 12, pending mode none, window active
-  controller_image_init();         // glyph set 2, controller states reset, bindings unbound
-  console_image_init();            // console commands and app mode 15
-  splash_image_init();             // app mode 1 and the unset graphics ids of the loading
-  vro_engine_image_init();         // the five engine modules, render targets unset
-  units_image_init();              // the unit types' activate, draw and delete rows
-  buffdebuff_image_init();         // the 198 buff rows with their handlers, the buff imports
-  dungeon_select_image_init();     // no block or object preview stands
-  player_image_init();             // the player code's outside services
-  missiles_image_init();           // the missiles' imports of the player and monster subsystems
-  unit_save_image_init();          // the unit types' save and load rows
-  g_account_image_init();          // app mode 13 (stand-in)
-  g_main_menu_image_init();        // app mode 2 (stand-in)
-  dungeon_create_image_init();     // portals and row models unset, view columns drawn in place
-  objects_image_init();            // no placed homestone (stand-in)
-  g_rlg_image_init();              // level generator: no secret portal rooms, no last layout
+  assert_reset_sites();             // debug-log assertion sites: every slot free (line -1)
+  strings_image_init();             // the string table's descriptor
+  ec_tables_image_init();           // the 22 data-table descriptors
+  ec_fmod_image_init();             // game sound channels: no voice, sound -1
+  environment_sound_image_init();   // environment sound channel ids -1 (stand-in)
+  vro_materials_image_init();       // the 14 material types' operations
+  gdi_main_image_init();            // app modes 0 and 12, pending mode none, window active
+  controller_image_init();          // glyph set 2, controller states reset, bindings unbound
+  console_image_init();             // console commands and app mode 15
+  splash_image_init();              // app mode 1 and the unset graphics ids of the loading
+  vro_engine_image_init();          // the five engine modules, render targets unset
+  units_image_init();               // the unit types' activate, draw and delete rows
+  buffdebuff_image_init();          // the 198 buff rows with their handlers, the buff imports
+  dungeon_select_image_init();      // no block or object preview stands
+  player_image_init();              // the player code's outside services
+  missiles_image_init();            // the missiles' imports of the player and monster subsystems
+  unit_save_image_init();           // the unit types' save and load rows
+  buffdebuff_display_image_init();  // the buff display's imports of the view and the interface
+  g_account_image_init();           // app mode 13 (stand-in)
+  g_main_menu_image_init();         // app mode 2 (stand-in)
+  dungeon_create_image_init();      // portals and row models unset, view columns drawn in place
+  objects_image_init();             // no placed homestone (stand-in)
+  g_rlg_image_init();               // level generator: no secret portal rooms, no last layout
 }
 
 void kvt_image_clear(void *p, size_t n) {

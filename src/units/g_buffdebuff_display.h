@@ -13,10 +13,63 @@
 #pragma once
 #include "units/g_buffdebuff.h"
 
+struct safestring;
+
+// ---- Display ------------------------------------------------------------------------------------
+
+constexpr int32_t buffdebuff_label_window = 109;  // interface window of each client
+constexpr int max_bd_verts = 384;                 // six a icon: 64 icons
+constexpr int num_bd_icon_columns = 8;
+constexpr int num_bd_icon_rows = 16;
+
+// One icon vertex: position, depth, w, texture coordinates and colour (seven words).
+struct bd_vertex {
+  float x, y, z, w, u, v;
+  uint32_t colour;
+};
+static_assert(sizeof(bd_vertex) == 28);
+
+extern bd_vertex bd_verts[max_bd_verts];
+extern int32_t num_bd_verts;
+extern float buffdebuff_area_bottom;  // lowest y the icons reached in the last drawing, 0 without icons
+extern uint32_t buffdebuff_model_id;  // the icon model, invalid_id before the graphics are loaded
+
+// What the display asks of the interface and the view; bound by buffdebuff_display_image_init to
+// the view and font functions and to named no-ops for the interface parts not built yet (no
+// window, no crafting panel, no boss caption); tests may rebind them.
+struct buffdebuff_display_import_table {
+  int32_t (*view_width)();       // the drawing width, halved when two views are shown
+  bool (*crafting_visible)();    // the current client's crafting panel is shown
+  bool (*boss_caption_shown)();  // the current client's boss hit-point bar has a caption
+  float (*font_scale)();         // the interface metrics' font scale
+  void (*window_create)(int32_t window_id, int32_t left, int32_t top, int32_t right, int32_t bottom);
+  void (*label_add)(int32_t window_id, label_definition_data *label);
+  bool (*label_remove)(int32_t window_id, label_definition_data *label);  // false when not held
+  void (*draw_text)(const safestring *text, float x, float y, float scale);
+  float (*text_width)(const safestring *text, float scale);
+};
+extern buffdebuff_display_import_table buffdebuff_display_imports;
+
+// Binds the display imports and empties the icon vertices (KVT_image_init).
+void buffdebuff_display_image_init();
+// Creates window 109 for the current client and makes it pass-through.
+void buffdebuff_create_label_window();
 // Fills the entry's label, registers it with the current client's label window, re-lays out all.
 void add_new_buffdebuff_label(unit *player, buffdebuff_data *table, uint32_t index, uint32_t capacity);
 // Unregisters the entry's label from the window and re-lays out the rest.
 void remove_buffdebuff_label(unit *player, buffdebuff_data *table, uint32_t index, uint32_t capacity);
+// Re-lays out the labels of the current client's player.
+void buffdebuff_redo_labels();
+// Places the labels of the player's entries: debuffs first, then buffs, right to left in rows.
+void player_redo_label_locations(unit *player, buffdebuff_data *table, uint32_t capacity);
+// Rebuilds the icon vertices of the player's entries for this frame (table capacity 64).
+void unit_draw_buffdebuff(unit *player, buffdebuff_data *table);
+// Appends one icon vertex; refused ("num_bd_verts < max_bd_verts") when the array is full.
+void add_bd_vert(float x, float y, float u, float v);
+// One icon at (x, y) with its stack number and remaining time.
+void buffdebuff_draw_icon(int32_t duration, int32_t icon, float x, float y, int32_t stack_size);
+// The remaining-time text of a duration in steps: "%is", "%im" or "%ih"; empty when negative.
+void buffdebuff_time_text(int32_t duration, safestring *text);
 
 // ---- Save records -------------------------------------------------------------------------------
 

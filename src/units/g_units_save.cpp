@@ -5,10 +5,12 @@
 #include <cstring>
 
 #include "core/ec_assert.h"
+#include "core/ec_config.h"
 #include "core/kvt_image.h"
 #include "environment/g_ambient.h"
 #include "environment/g_objects.h"
 #include "game/g_game.h"
+#include "game/g_loading.h"
 #include "items/g_items.h"
 #include "menus/g_account.h"
 #include "monsters/g_monsters.h"
@@ -377,6 +379,8 @@ struct list_load {
   bool primary;           // passed to player_load
   client_data *client;    // the client the last player record bound
   client_data *previous;  // the current client before the load
+  // The game-wide values a primary player's record sets, restored when the load fails.
+  int32_t game_style, default_style, difficulty;
 };
 
 void load_forget_all() { load_made_count = 0; }
@@ -408,6 +412,9 @@ void load_undo(list_load *load) {
   }
   load_made_count = 0;
   game_globals.client = load->previous;
+  game_style = load->game_style;
+  config.default_style = load->default_style;
+  if (game_globals.difficulty != load->difficulty) game_set_difficulty(load->difficulty);
 }
 
 // Reads the part of u from the rest of the input; the bytes used, or false.
@@ -430,6 +437,9 @@ bool load_part(list_load *load, const uint8_t *data, uint32_t avail, unit *u, ui
 bool load_records(list_load *load, const uint8_t *data, uint32_t size, int32_t count, uint32_t *consumed) {
   load->previous = game_globals.client;
   load->client = nullptr;
+  load->game_style = game_style;
+  load->default_style = config.default_style;
+  load->difficulty = game_globals.difficulty;
   load_forget_all();
   if (!KVT_ASSERT_TEXT(data, "load_data")) return false;
   if (!KVT_ASSERT(count >= 0)) return false;
@@ -483,7 +493,7 @@ void load_start(bool clear_remap) {
 
 bool units_world_load(const uint8_t *data, uint32_t size, int32_t count) {
   load_start(true);
-  list_load load{all_types & ~type_bit(unit_type_player), false, nullptr, nullptr};
+  list_load load{all_types & ~type_bit(unit_type_player), false, nullptr, nullptr, 0, 0, 0};
   uint32_t consumed = 0;
   if (!load_records(&load, data, size, count, &consumed)) return false;
   unit_load_size = (int32_t)consumed;
@@ -502,7 +512,7 @@ client_data *units_player_load(const uint8_t *data, uint32_t size, int32_t count
   load_start(true);
   uint32_t types =
       type_bit(unit_type_player) | type_bit(unit_type_monster) | type_bit(unit_type_item) | type_bit(unit_type_ambient);
-  list_load load{types, primary, nullptr, nullptr};
+  list_load load{types, primary, nullptr, nullptr, 0, 0, 0};
   uint32_t consumed = 0;
   if (!load_records(&load, data, size, count, &consumed)) return nullptr;
   if (load.client) {
@@ -523,7 +533,7 @@ client_data *units_player_load(const uint8_t *data, uint32_t size, int32_t count
 bool units_town_load(const uint8_t *data, uint32_t size, int32_t count) {
   load_start(true);
   uint32_t types = type_bit(unit_type_item) | type_bit(unit_type_object) | type_bit(unit_type_npc);
-  list_load load{types, false, nullptr, nullptr};
+  list_load load{types, false, nullptr, nullptr, 0, 0, 0};
   uint32_t consumed = 0;
   if (!load_records(&load, data, size, count, &consumed)) return false;
   items_do_id_remap();
@@ -533,7 +543,7 @@ bool units_town_load(const uint8_t *data, uint32_t size, int32_t count) {
 
 bool units_account_load(const uint8_t *data, uint32_t size, int32_t count) {
   units_reset();
-  list_load load{type_bit(unit_type_item), false, nullptr, nullptr};
+  list_load load{type_bit(unit_type_item), false, nullptr, nullptr, 0, 0, 0};
   uint32_t consumed = 0;
   if (!load_records(&load, data, size, count, &consumed)) return false;
   account_vault_remap_ids(0, num_vault_slots);
@@ -542,7 +552,7 @@ bool units_account_load(const uint8_t *data, uint32_t size, int32_t count) {
 
 bool units_load_list(const uint8_t *data, uint32_t size, int32_t count) {
   if (!KVT_ASSERT_TEXT(count <= max_z0_monsters, "num_z0_units < max_z0_monsters")) return false;
-  list_load load{type_bit(unit_type_monster), false, nullptr, nullptr};
+  list_load load{type_bit(unit_type_monster), false, nullptr, nullptr, 0, 0, 0};
   uint32_t consumed = 0;
   if (!load_records(&load, data, size, count, &consumed)) return false;
   load_remap_type(unit_type_monster);
@@ -551,7 +561,7 @@ bool units_load_list(const uint8_t *data, uint32_t size, int32_t count) {
 
 client_data *units_old_load_all(const uint8_t *data, uint32_t size, int32_t count) {
   load_start(true);
-  list_load load{all_types, true, nullptr, nullptr};
+  list_load load{all_types, true, nullptr, nullptr, 0, 0, 0};
   uint32_t consumed = 0;
   if (!load_records(&load, data, size, count, &consumed)) return nullptr;
   unit_load_size = (int32_t)consumed;

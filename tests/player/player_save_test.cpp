@@ -253,8 +253,12 @@ TEST_F(PlayerSave, UpgradeStepExamples) {
     p->data_version = s.from;
     player_finish_load();
     EXPECT_EQ(p->data_version, 93);
-    if (s.want_map_start >= 0) EXPECT_EQ(pcd(p)->map_start_level, s.want_map_start);
-    if (s.want_bank_slots >= 0) EXPECT_EQ(pcd(p)->num_banking_slots, s.want_bank_slots);
+    if (s.want_map_start >= 0) {
+      EXPECT_EQ(pcd(p)->map_start_level, s.want_map_start);
+    }
+    if (s.want_bank_slots >= 0) {
+      EXPECT_EQ(pcd(p)->num_banking_slots, s.want_bank_slots);
+    }
     player_unload(p);
   }
 }
