@@ -119,7 +119,7 @@ bool set_up() {
   unit *o = unit_new(unit_type_object, 3, world_main);
   unit *npc = unit_new(unit_type_npc, 4, world_main);
   o->position = npc->position = {5.5f, 200.5f};
-  units_set_save_lists(true);
+  units_create_town_to_account_lists();
   n = units_save_list(&unit_save_town_list, save_buffer.data(), (uint32_t)save_buffer.size());
   town_block.assign(save_buffer.begin(), save_buffer.begin() + n);
   old_table.assign(256 * 488, 0);
