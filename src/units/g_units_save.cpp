@@ -99,6 +99,11 @@ const unit_save_part_row unit_save_part_rows[num_unit_types] = {
 
 bool finite2(vector2d v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
+// Positions far outside every world (a world is 512 x 1952 tiles) only come from damaged files;
+// the bound keeps every later conversion of a position to a tile index defined.
+constexpr float max_saved_coordinate = 8192.0f;
+bool near_worlds(vector2d v) { return fabsf(v.x) <= max_saved_coordinate && fabsf(v.y) <= max_saved_coordinate; }
+
 }  // namespace
 
 void unit_save_image_init() {
@@ -312,7 +317,10 @@ static bool unit_header_valid(const unit_save_data_v1 *h) {
   if (h->unit_type == unit_type_player && !KVT_ASSERT(h->unit_class < num_character_classes)) return false;
   bool finite = finite2(h->position) && finite2(h->unwrapped_position) && finite2(h->forces) && finite2(h->facing) &&
                 std::isfinite(h->radius);
-  return KVT_ASSERT_TEXT(finite, "unit header numbers finite");
+  if (!KVT_ASSERT_TEXT(finite, "unit header numbers finite")) return false;
+  bool near = near_worlds(h->position) && near_worlds(h->unwrapped_position) && near_worlds(h->facing) &&
+              fabsf(h->radius) <= max_saved_coordinate;
+  return KVT_ASSERT_TEXT(near, "unit header position near the worlds");
 }
 
 unit *unit_load(const uint8_t *data, uint32_t avail, uint32_t *header_size) {

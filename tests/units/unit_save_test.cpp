@@ -235,6 +235,7 @@ TEST_F(UnitSave, DamagedRecordsAreRefusedAndTheTableIsLeftAsItWas) {
       {"truncated part", 0, 0, 3},
       {"truncated header", 0, 0, fake_part + 100},
       {"non-finite position", second + 500, 0x7FC00000, 0},
+      {"position far outside the worlds", second + 504, 0x6FC00000, 0},
   };
   for (const damage_case &c : cases) {
     SCOPED_TRACE(c.name);
