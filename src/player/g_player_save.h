@@ -86,3 +86,20 @@ extern bool ancient_unlocks_pending;
 extern int32_t character_save_number;
 constexpr int32_t player_buff_save_version = 64;  // records from this version on carry their buffs
 extern int32_t player_upgrade_steps_run;          // steps the last player_finish_load ran
+
+// ---- Game-start checks and shared repairs of the upgrade chain ----
+// Restarts the current client's player when it is dead.
+void player_check_if_alive();
+// Resets an outdated survival tree (styles 0..2) and activates the level-up button when due.
+void player_check_both_level_up_activate();
+// Adds the caption label of every buff of the current client's player.
+void player_activate_buffdebuff_labels();
+// The current client's player uses the account-wide town (town id 0).
+void player_set_account_town_use();
+// Kills the player's pet monsters without rewards and removes the buff at buff_index (unless
+// invalid_id).
+void player_reset_pets(unit *player, uint32_t buff_index);
+// The necromancer's raised pets must match the stacks of its skull buff; the wizard's familiar
+// its familiar buff; otherwise the pets are reset.
+void necro_check_pets(unit *player);
+void wizard_check_pets(unit *player);

@@ -9,8 +9,10 @@
 #include "core/kvt_image.h"
 #include "game/g_game.h"
 #include "items/g_items.h"
+#include "monsters/g_monsters.h"
 #include "player/g_player_save.h"
 #include "player/player_local.h"
+#include "ui/g_ui.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_buffdebuff_display.h"
 #include "units/g_character_class.h"
@@ -29,7 +31,72 @@ constexpr int32_t bank_flag_bits = 10;
 
 typedef void (*upgrade_step)(unit *player, pcd_data *pcd);
 
+constexpr int32_t pet_class_skeleton = 32;  // the necromancer's raised pets
+constexpr int32_t pet_class_familiar = 43;  // the familiars of the ancient item and its tree
+constexpr int32_t pet_class_t_familiar = 49;
+constexpr int32_t survival_notice_string = 1254;
+constexpr int32_t survival_cap = 89;
+
 void step_none(unit *, pcd_data *) {}
+
+bool is_familiar(int32_t c) { return c == pet_class_familiar || c == pet_class_t_familiar; }
+
+// Counts the pets of the wanted classes, keeps monsters of the other pet classes and clears every
+// other slot; the player's pets are reset when the count differs from the wanted one.
+void check_pets(unit *player, int32_t buff_type, bool (*counted)(int32_t), bool (*kept)(int32_t), bool by_stacks) {
+  pcd_data *pcd = pcd_of(player);
+  if (!pcd) return;
+  uint32_t buff = unit_find_buffdebuff_type(player, buff_type);
+  int32_t wanted = 0;
+  if (buff != invalid_id)
+    wanted = by_stacks ? buffdebuff_get_stack_size(player_current_buff_table(), buff, max_player_buff_debuffs) : 1;
+  int32_t count = 0;
+  for (uint32_t &id : pcd->monster_pet_ids) {
+    unit *m = id < (uint32_t)max_units ? unit_from_id(id) : nullptr;
+    bool monster = m && m->unit_type == unit_type_monster;
+    if (monster && counted(m->unit_class))
+      count++;
+    else if (!(monster && kept(m->unit_class)))
+      id = invalid_id;
+  }
+  if (count != wanted) player_reset_pets(player, buff);
+}
+
+}  // namespace
+
+void player_reset_pets(unit *player, uint32_t buff_index) {
+  pcd_data *pcd = pcd_of(player);
+  if (!pcd) return;
+  for (int32_t i = 0; i < max_monster_pets; i++) {
+    uint32_t id = pcd->monster_pet_ids[i];
+    if (id == invalid_id) continue;
+    unit *m = id < (uint32_t)max_units ? unit_from_id(id) : nullptr;
+    if (!m) {
+      pcd->monster_pet_ids[i] = invalid_id;
+      continue;
+    }
+    if (!KVT_ASSERT(m->unit_type == unit_type_monster)) continue;
+    if (!(m->flags & unit_flag_delete)) {
+      monster_death_common(m);
+      monster_delete(m);
+    }
+    // The monster's death takes it off the list; a slot left set is reported and cleared.
+    if (!KVT_ASSERT(pcd->monster_pet_ids[i] == invalid_id)) pcd->monster_pet_ids[i] = invalid_id;
+  }
+  if (buff_index != invalid_id) unit_remove_buffdebuff(player, buff_index, true);
+}
+
+void necro_check_pets(unit *player) {
+  check_pets(
+      player, debuff_ancient_ice_skull, [](int32_t c) { return c == pet_class_skeleton; }, is_familiar, true);
+}
+
+void wizard_check_pets(unit *player) {
+  check_pets(
+      player, buff_ancient_familiar, is_familiar, [](int32_t c) { return c == pet_class_skeleton; }, false);
+}
+
+namespace {
 
 void ancient_bar_reset(unit *player, pcd_data *) { unit_remove_all_buffdebuffs(player, true); }
 
@@ -68,7 +135,9 @@ void step13(unit *player, pcd_data *pcd) {
   hunger_rescale(player, pcd);
 }
 void step15(unit *, pcd_data *pcd) { pcd->drowning_count = 0; }
-void step16(unit *, pcd_data *pcd) {
+void step16(unit *player, pcd_data *pcd) {
+  if (player->unit_class == character_class_necromancer) necro_check_pets(player);
+  if (player->unit_class == character_class_wizard) wizard_check_pets(player);
   pcd->map_state = 0;
   pcd->event_currency = 0;
 }
@@ -210,6 +279,7 @@ void step80(unit *, pcd_data *pcd) {
 }
 void step81(unit *, pcd_data *) { pending_notice_id = 4181; }
 void step84(unit *, pcd_data *pcd) { pcd->event_currency = 0; }
+void step85(unit *player, pcd_data *) { player_reset_pets(player, invalid_id); }
 void step88(unit *, pcd_data *pcd) {
   pcd->heroic_emblems = 0;
   pcd->altar_flag = 0;
@@ -239,7 +309,7 @@ const upgrade_step upgrade_steps[current_player_data_version] = {
   /* 60 */ step_none, step61, step62, step63, step64, step_none, step66, step67,
   /* 68 */ step_none, step69, step_none, start_quest_none, step72, start_quest_none, vendor_refresh, step75,
   /* 76 */ vendor_refresh, step_none, step_none, step79, step80, step81, step_none, step_none,
-  /* 84 */ step84, step_none, vendor_refresh, vendor_refresh, step88, step89, step90, step_none,
+  /* 84 */ step84, step85, vendor_refresh, vendor_refresh, step88, step89, step90, step_none,
   /* 92 */ step_none,
 };
 // clang-format on
@@ -264,8 +334,50 @@ void player_finish_load() {
     player->data_version++;
     player_upgrade_steps_run++;
   }
+  necro_check_pets(player);
+  wizard_check_pets(player);
   ancient_unlocks_pending = true;
   player_update_texture(&pcd->look, true);
   player_update_buildings();
   pcd->recipe_components_stale = true;
+}
+
+// ---- game-start checks ---------------------------------------------------------------------------
+
+void player_check_if_alive() {
+  unit *player = player_get_unit();
+  if (player && player_is_dead(player)) player_restart(false);
+}
+
+void player_check_both_level_up_activate() {
+  unit *player = nullptr;
+  pcd_data *pcd = player_current_pcd(&player);
+  if (!pcd || !player) return;
+  bool tree_styles = game_style >= 0 && game_style <= 2;
+  if (tree_styles && pcd->survival_tree_version != survival_tree_stamp) {
+    int32_t points = pcd->survival_rank - 1;
+    pcd->survival_points = points < survival_cap ? points : survival_cap;
+    memset(pcd->survival_tree, 0, sizeof pcd->survival_tree);
+    pcd->survival_tree_version = survival_tree_stamp;
+    ui_message_add_id(survival_notice_string, colour_yellow, 0);
+  }
+  uint32_t leveling_quest = game_is_survival_style() ? quest_monster_experience_survival : quest_monster_experience;
+  if (pcd->quest_states[leveling_quest] != quest_state_hidden && pcd->leveling_points > 0) level_up_button_activate();
+}
+
+void player_activate_buffdebuff_labels() {
+  unit *player = player_get_unit();
+  if (!player) return;
+  buffdebuff_data *table = player_current_buff_table();
+  if (!table) return;
+  uint32_t n = 0;
+  for (uint32_t list = player->buffdebuff_list; list != invalid_id; list = (uint32_t)table[list].next, n++) {
+    if (!KVT_ASSERT_TEXT(list < max_player_buff_debuffs && n < max_player_buff_debuffs, "list < max_size")) return;
+    add_new_buffdebuff_label(player, table, list, max_player_buff_debuffs);
+  }
+}
+
+void player_set_account_town_use() {
+  pcd_data *pcd = player_current_pcd(nullptr);
+  if (pcd) pcd->town_id = 0;
 }

@@ -273,3 +273,30 @@ TEST_F(PlayerSave, HungerRescaleOfAnEmptyStomachNeverDivides) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayerSave, NecromancerPetCheckKeepsMatchingPetsAndClearsStrangers) {
+  unit *p = make_player(3);
+  unit *s1 = unit_new(unit_type_monster, 32, world_main);
+  unit *s2 = unit_new(unit_type_monster, 32, world_main);
+  unit *fam = unit_new(unit_type_monster, 43, world_main);
+  unit *npc = unit_new(unit_type_npc, 1, world_main);
+  pcd_data *rec = pcd(p);
+  const uint32_t pets[max_monster_pets] = {s1->id, npc->id, s2->id, fam->id, 9999, invalid_id, invalid_id, invalid_id};
+  memcpy(rec->monster_pet_ids, pets, sizeof pets);
+  buffdebuff_data &e = player_buff_debuff_tables[player_get_client_id()][5];
+  e = buffdebuff_data{};
+  e.buffdebuff_type = debuff_ancient_ice_skull;
+  e.duration = -1;
+  e.stack_size = 2;
+  e.next = -1;
+  p->buffdebuff_list = 5;
+  necro_check_pets(p);
+  const uint32_t want[max_monster_pets] = {s1->id,     invalid_id, s2->id,     fam->id,
+                                           invalid_id, invalid_id, invalid_id, invalid_id};
+  for (int32_t i = 0; i < max_monster_pets; i++) EXPECT_EQ(rec->monster_pet_ids[i], want[i]) << i;
+  EXPECT_EQ(p->buffdebuff_list, 5u);  // two skeletons for two stacks: no reset
+}
+
+}  // namespace
