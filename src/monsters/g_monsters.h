@@ -119,3 +119,5 @@ bool monster_load(const uint8_t *data, unit *monster, int32_t *size);
 void monster_remap_ids(unit *monster);
 // Upgrades loaded monster records and restores special monsters.
 void check_load_monster();
+// Finds a town monster standing in solid ground a new free spot (at most 25 tries).
+void z0_monster_new_pos(unit *monster);

@@ -52,3 +52,4 @@ int32_t monster_save(uint8_t *, unit *) { return 0; }
 bool monster_load(const uint8_t *, unit *, int32_t *) { return false; }
 void monster_remap_ids(unit *) {}
 void check_load_monster() {}
+void z0_monster_new_pos(unit *) {}

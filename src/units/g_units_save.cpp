@@ -6,6 +6,7 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_config.h"
+#include "core/ec_tables.h"
 #include "core/kvt_image.h"
 #include "environment/g_ambient.h"
 #include "environment/g_objects.h"
@@ -22,6 +23,7 @@
 #include "units/g_client.h"
 #include "units/g_missiles.h"
 #include "units/units_local.h"
+#include "world/g_dungeon.h"
 
 KVT_STATE unit_save_list unit_save_character_lists[max_clients];
 KVT_STATE unit_save_list unit_save_world_list;
@@ -389,6 +391,7 @@ struct list_load {
   client_data *previous;  // the current client before the load
   // The game-wide values a primary player's record sets, restored when the load fails.
   int32_t game_style, default_style, difficulty;
+  bool (*before_part)(unit *u);  // runs after the header (null: nothing); false refuses the record
 };
 
 void load_forget_all() { load_made_count = 0; }
@@ -433,6 +436,7 @@ bool load_part(list_load *load, const uint8_t *data, uint32_t avail, unit *u, ui
     load->client = c;
     return true;
   }
+  if (load->before_part && !load->before_part(u)) return false;
   const unit_save_part_row &row = unit_save_parts_table[u->unit_type];
   if (row.fixed_size && !KVT_ASSERT_TEXT(avail >= row.fixed_size, "load_size")) return false;
   *used = 0;
@@ -501,7 +505,7 @@ void load_start(bool clear_remap) {
 
 bool units_world_load(const uint8_t *data, uint32_t size, int32_t count) {
   load_start(true);
-  list_load load{all_types & ~type_bit(unit_type_player), false, nullptr, nullptr, 0, 0, 0};
+  list_load load{all_types & ~type_bit(unit_type_player), false, nullptr, nullptr, 0, 0, 0, nullptr};
   uint32_t consumed = 0;
   if (!load_records(&load, data, size, count, &consumed)) return false;
   unit_load_size = (int32_t)consumed;
@@ -520,7 +524,7 @@ client_data *units_player_load(const uint8_t *data, uint32_t size, int32_t count
   load_start(true);
   uint32_t types =
       type_bit(unit_type_player) | type_bit(unit_type_monster) | type_bit(unit_type_item) | type_bit(unit_type_ambient);
-  list_load load{types, primary, nullptr, nullptr, 0, 0, 0};
+  list_load load{types, primary, nullptr, nullptr, 0, 0, 0, nullptr};
   uint32_t consumed = 0;
   if (!load_records(&load, data, size, count, &consumed)) return nullptr;
   if (load.client) {
@@ -541,7 +545,7 @@ client_data *units_player_load(const uint8_t *data, uint32_t size, int32_t count
 bool units_town_load(const uint8_t *data, uint32_t size, int32_t count) {
   load_start(true);
   uint32_t types = type_bit(unit_type_item) | type_bit(unit_type_object) | type_bit(unit_type_npc);
-  list_load load{types, false, nullptr, nullptr, 0, 0, 0};
+  list_load load{types, false, nullptr, nullptr, 0, 0, 0, nullptr};
   uint32_t consumed = 0;
   if (!load_records(&load, data, size, count, &consumed)) return false;
   items_do_id_remap();
@@ -551,16 +555,27 @@ bool units_town_load(const uint8_t *data, uint32_t size, int32_t count) {
 
 bool units_account_load(const uint8_t *data, uint32_t size, int32_t count) {
   units_reset();
-  list_load load{type_bit(unit_type_item), false, nullptr, nullptr, 0, 0, 0};
+  list_load load{type_bit(unit_type_item), false, nullptr, nullptr, 0, 0, 0, nullptr};
   uint32_t consumed = 0;
   if (!load_records(&load, data, size, count, &consumed)) return false;
   account_vault_remap_ids(0, num_vault_slots);
   return true;
 }
 
+// A town monster standing in solid ground of the main world is given a free spot first.
+static bool z0_monster_place(unit *u) {
+  if (!KVT_ASSERT(monster_definitions && u->unit_class < num_monster_definitions)) return false;
+  const monster_definition_data &row = monster_definitions[u->unit_class];
+  u->width = row.world_width;
+  u->height = row.world_height;
+  if (dungeon_test_box_area(world_main, &u->position, u->width, u->height, dbits_collide) != boxcollide_hit_none)
+    z0_monster_new_pos(u);
+  return true;
+}
+
 bool units_load_list(const uint8_t *data, uint32_t size, int32_t count) {
   if (!KVT_ASSERT_TEXT(count <= max_z0_monsters, "num_z0_units < max_z0_monsters")) return false;
-  list_load load{type_bit(unit_type_monster), false, nullptr, nullptr, 0, 0, 0};
+  list_load load{type_bit(unit_type_monster), false, nullptr, nullptr, 0, 0, 0, z0_monster_place};
   uint32_t consumed = 0;
   if (!load_records(&load, data, size, count, &consumed)) return false;
   load_remap_type(unit_type_monster);
@@ -569,7 +584,7 @@ bool units_load_list(const uint8_t *data, uint32_t size, int32_t count) {
 
 client_data *units_old_load_all(const uint8_t *data, uint32_t size, int32_t count) {
   load_start(true);
-  list_load load{all_types, true, nullptr, nullptr, 0, 0, 0};
+  list_load load{all_types, true, nullptr, nullptr, 0, 0, 0, nullptr};
   uint32_t consumed = 0;
   if (!load_records(&load, data, size, count, &consumed)) return nullptr;
   unit_load_size = (int32_t)consumed;

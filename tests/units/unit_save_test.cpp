@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/ec_tables.h"
 #include "game/g_game.h"
 #include "player/g_player_save.h"
 #include "units/g_client.h"
@@ -258,6 +259,29 @@ TEST_F(UnitSave, CountsOutsideTheTableAreRefused) {
   EXPECT_FALSE(units_world_load(&byte, 1, max_units));
   EXPECT_FALSE(units_world_load(nullptr, 0, 0));
   EXPECT_TRUE(units_world_load(&byte, 0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UnitSave, TownMonsterListsNeedAClassRowAndStayUnderTheirLimit) {
+  unit *m = make(unit_type_monster, 3, world_main, 10.5f, 100.5f);
+  units_set_save_lists(false);
+  std::vector<uint8_t> data = save(unit_save_world_list);
+  clear_table();
+  unit_id_remap[77] = 5;  // from the world load before: kept
+  monster_definition_data *saved = monster_definitions;
+  int32_t saved_count = num_monster_definitions;
+  monster_definitions = nullptr;
+  num_monster_definitions = 0;
+  logged_asserts([&] { EXPECT_FALSE(units_load_list(data.data(), (uint32_t)data.size(), 1)); });
+  monster_definitions = saved;
+  num_monster_definitions = saved_count;
+  EXPECT_EQ(num_units, 0);
+  EXPECT_EQ(unit_id_remap[77], 5u);
+  logged_asserts([&] { EXPECT_FALSE(units_load_list(data.data(), (uint32_t)data.size(), max_z0_monsters + 1)); });
+  (void)m;
 }
 
 }  // namespace
