@@ -136,3 +136,6 @@ bool item_is_in_vault(const unit *item);
 bool item_is_on_character(const unit *item);
 // The player owning or having dropped the item, invalid_id when none.
 uint32_t item_get_player_id(const unit *item);
+// A character moves into a new world: an item in the world its player did not drop is deleted,
+// one it dropped hops at the player's position in world 0; items elsewhere stay.
+void item_new_world(unit *item, const vector2d *player_position);

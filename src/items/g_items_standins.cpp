@@ -37,3 +37,4 @@ void check_upgrade_item(unit *) {}
 bool item_is_in_vault(const unit *) { return false; }
 bool item_is_on_character(const unit *) { return false; }
 uint32_t item_get_player_id(const unit *) { return invalid_id; }
+void item_new_world(unit *, const vector2d *) {}

@@ -23,7 +23,9 @@
 #include "units/g_client.h"
 #include "units/g_missiles.h"
 #include "units/units_local.h"
+#include "world/g_blueprint.h"
 #include "world/g_dungeon.h"
+#include "world/g_dungeon_create.h"
 
 KVT_STATE unit_save_list unit_save_character_lists[max_clients];
 KVT_STATE unit_save_list unit_save_world_list;
@@ -603,4 +605,79 @@ client_data *units_old_load_all(const uint8_t *data, uint32_t size, int32_t coun
   objects_finish_load();
   check_load_monster();
   return load.client;
+}
+
+// ---- a new world under a loaded character ------------------------------------------------------
+
+namespace {
+
+constexpr int32_t class_potion_building = 457;  // gives the health potion of level 1
+constexpr int32_t class_depth_building = 458;   // gives nothing
+
+void player_place_in_new_world(unit *player) {
+  player_despawn_ambient_pet(player);
+  vector2d start{0.0f, 0.0f};
+  if (!dungeon_get_start(&start, 0)) return;
+  if (player->world_id != world_main)
+    dungeon_unit_transfer_worlds(player, &start, world_main);
+  else
+    dungeon_warp_unit(player, &start);
+  player->forces = vector2d{1.0f, 0.0f};
+  player->facing.x = 0.0f;
+}
+
+// The item a building NPC's blueprint gives back, placed at the player.
+void npc_give_building_item(unit *npc, const unit *player) {
+  int32_t type = npc_get_building_type(npc);
+  if (type < 0) return;
+  int32_t item_class = blueprint_type_get_item_class(type);
+  if (item_class < 0) return;
+  if (!KVT_ASSERT_TEXT(item_class != class_depth_building, "depth >= 0")) return;
+  if (item_class == class_potion_building) return;  // the potion row of the item tables is not built yet
+  uint32_t item = item_new(player->world_id, item_class, 1, 1, 1, false);
+  if (item != invalid_id) item_place_in_dungeon(item, &player->position, true);
+}
+
+void object_give_new_world_item(unit *object, const unit *player) {
+  if (!object_definitions || object->unit_class < 0 || object->unit_class >= num_object_definitions) return;
+  int32_t item_class = object_definitions[object->unit_class].new_world_item;
+  if (item_class == -1) return;
+  uint32_t item = item_new(world_main, item_class, 3, 1, 1, false);
+  if (item != invalid_id) item_place_in_dungeon(item, &player->position, true);
+}
+
+}  // namespace
+
+void units_new_world_version() {
+  unit *player = player_get_unit();
+  if (!KVT_ASSERT(player)) return;
+  player_place_in_new_world(player);
+  for (int32_t slot = 0; slot < unit_slots_reached; slot++) {
+    if (!unit_slot_is_live(slot)) continue;
+    unit *u = &unit_hash_table[slot];
+    if (u->unit_type == unit_type_item) item_new_world(u, &player->position);
+    if (u->unit_type == unit_type_missile) missile_delete(u);
+    if (u->unit_type == unit_type_monster) monster_delete(u);
+  }
+  version_upgrade_flags.rebuild_world = true;  // tile lists are left alone while freeing
+  missiles_delete_flagged();
+  destroy_monsters();
+  destroy_items();
+  version_upgrade_flags.rebuild_world = false;
+  for (int32_t slot = 0; slot < unit_slots_reached; slot++) {
+    if (!unit_slot_is_live(slot)) continue;
+    unit *u = &unit_hash_table[slot];
+    if (u->unit_type == unit_type_npc && !(u->flags & unit_flag_delete)) {
+      npc_give_building_item(u, player);
+      npc_delete(u->id);
+    } else if (u->unit_type == unit_type_object && !(u->flags & unit_flag_delete)) {
+      object_give_new_world_item(u, player);
+      object_delete(u);
+    }
+  }
+  version_upgrade_flags.rebuild_world = true;
+  destroy_objects();
+  npcs_delete_flagged();
+  version_upgrade_flags.rebuild_world = false;
+  player_update_pet_slot(player);
 }

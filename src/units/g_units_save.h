@@ -141,3 +141,7 @@ bool units_account_load(const uint8_t *data, uint32_t size, int32_t count);
 bool units_load_list(const uint8_t *data, uint32_t size, int32_t count);
 // The one-file save of older versions: every type, the player with the one-file flag.
 client_data *units_old_load_all(const uint8_t *data, uint32_t size, int32_t count);
+// A character moves into a newly made world: its player goes to the start, the old world's
+// missiles, monsters, NPCs and objects go (buildings and objects give back their items) and the
+// items follow the dropped-item rule.
+void units_new_world_version();

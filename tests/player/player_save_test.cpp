@@ -300,3 +300,23 @@ TEST_F(PlayerSave, NecromancerPetCheckKeepsMatchingPetsAndClearsStrangers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayerSave, NewWorldVersionTakesTheOldWorldsUnitsAway) {
+  ground(100, 110);
+  unit *p = make_player();
+  p->forces = vector2d{-1.0f, 0.0f};
+  p->facing = vector2d{0.3f, 0.0f};
+  unit *npc = unit_new(unit_type_npc, 2, world_main);
+  unit *object = unit_new(unit_type_object, 1, world_main);
+  logged_asserts([] { units_new_world_version(); });
+  EXPECT_EQ(p->forces.x, 1.0f);
+  EXPECT_EQ(p->facing.x, 0.0f);
+  EXPECT_EQ(p->world_id, (uint32_t)world_main);
+  EXPECT_FALSE(version_upgrade_flags.rebuild_world);
+  (void)npc;
+  (void)object;
+}
+
+}  // namespace
