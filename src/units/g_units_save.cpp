@@ -33,6 +33,7 @@ KVT_STATE unit_save_list unit_save_town_list;
 KVT_STATE unit_save_list unit_save_vault_list;
 KVT_STATE int32_t unit_load_size;
 KVT_STATE unit_save_part_row unit_save_parts_table[num_unit_types];
+KVT_STATE unit_save_item_import_table unit_save_item_imports;
 
 // The units the running list load made, in order, with their saved ids and whether their owner
 // accepted them, so that a failed load can take them back.
@@ -112,6 +113,7 @@ bool near_worlds(vector2d v) { return fabsf(v.x) <= max_saved_coordinate && fabs
 
 void unit_save_image_init() {
   for (int t = 0; t < num_unit_types; t++) unit_save_parts_table[t] = unit_save_part_rows[t];
+  unit_save_item_imports = unit_save_item_import_table{item_is_in_vault, item_is_on_character, item_get_player_id};
 }
 
 // ---- writing ------------------------------------------------------------------------------------
@@ -204,7 +206,7 @@ static bool in_town_rows(const unit *u) {
 // The character list of the client whose player owns the item; null when no client holds it.
 static unit_save_list *item_owner_list(unit *item) {
   if (game_start_flags[account_screen_start_flag]) return &unit_save_character_lists[0];
-  uint32_t client_id = player_id_get_client_id(item_get_player_id(item));
+  uint32_t client_id = player_id_get_client_id(unit_save_item_imports.player_id(item));
   if (client_id >= (uint32_t)max_clients) return nullptr;
   return &unit_save_character_lists[client_id];
 }
@@ -236,8 +238,8 @@ static void save_lists_add(unit *u, bool town_save) {
         list_add(&unit_save_world_list, u, size);
       break;
     case unit_type_item: {
-      unit_save_list *owner = item_is_on_character(u) ? item_owner_list(u) : nullptr;
-      if (item_is_in_vault(u))
+      unit_save_list *owner = unit_save_item_imports.on_character(u) ? item_owner_list(u) : nullptr;
+      if (unit_save_item_imports.in_vault(u))
         list_add(&unit_save_vault_list, u, size);
       else
         list_add(owner ? owner : &unit_save_world_list, u, size);
@@ -279,7 +281,7 @@ void units_create_town_to_account_lists() {
     if (!unit_slot_is_live(slot)) continue;
     unit *u = &unit_hash_table[slot];
     if (u->unit_type == unit_type_player) continue;
-    bool vault = u->unit_type == unit_type_item && item_is_in_vault(u);
+    bool vault = u->unit_type == unit_type_item && unit_save_item_imports.in_vault(u);
     list_add(vault ? &unit_save_vault_list : &unit_save_town_list, u, unit_get_save_size(u));
   }
 }

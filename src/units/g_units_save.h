@@ -105,6 +105,14 @@ struct unit_save_part_row {
 };
 extern unit_save_part_row unit_save_parts_table[num_unit_types];
 
+// What the save lists ask of the items (bound to the item functions; tests may rebind them).
+struct unit_save_item_import_table {
+  bool (*in_vault)(const unit *item);       // item_is_in_vault
+  bool (*on_character)(const unit *item);   // item_is_on_character
+  uint32_t (*player_id)(const unit *item);  // item_get_player_id
+};
+extern unit_save_item_import_table unit_save_item_imports;
+
 // Binds the rows to the owners' functions (KVT_image_init).
 void unit_save_image_init();
 

@@ -285,3 +285,38 @@ TEST_F(UnitSave, TownMonsterListsNeedAClassRowAndStayUnderTheirLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+// Fake item queries: class 1 lies in the vault, class 2 belongs to the player its custom data
+// names, anything else lies in the world.
+bool fake_in_vault(const unit *item) { return item->unit_class == 1; }
+bool fake_on_character(const unit *item) { return item->unit_class == 2; }
+uint32_t fake_owner(const unit *item) { return *reinterpret_cast<const uint32_t *>(item->custom_data); }
+
+TEST_F(UnitSave, ItemsGoToTheVaultTheirOwnersListOrTheWorld) {
+  unit_save_item_imports = unit_save_item_import_table{fake_in_vault, fake_on_character, fake_owner};
+  unit *first = make(unit_type_player, 2, world_main, 50.5f, 100.0f);
+  unit *second = make(unit_type_player, 3, world_main, 60.5f, 100.0f);
+  client_add(first);
+  client_add(second);
+  unit *vault = make(unit_type_item, 1, world_main, 1.5f, 5.0f);
+  unit *mine = make(unit_type_item, 2, world_main, 1.5f, 5.0f, second->id);
+  unit *orphan = make(unit_type_item, 2, world_main, 1.5f, 5.0f, 4000);  // its player is on no client
+  unit *loose = make(unit_type_item, 7, world_main, 1.5f, 5.0f);
+  units_set_save_lists(false);
+  ASSERT_EQ(unit_save_vault_list.count, 1);
+  EXPECT_EQ(unit_save_vault_list.ids[0], vault->id);
+  EXPECT_EQ(unit_save_vault_list.size, 912u);
+  ASSERT_EQ(unit_save_character_lists[1].count, 2);
+  EXPECT_EQ(unit_save_character_lists[1].ids[1], mine->id);
+  std::vector<uint32_t> world(unit_save_world_list.ids, unit_save_world_list.ids + unit_save_world_list.count);
+  EXPECT_EQ(world, (std::vector<uint32_t>{orphan->id, loose->id}));
+  game_start_flags[4] = true;  // the account screen: carried items go to client 0
+  units_set_save_lists(false);
+  game_start_flags[4] = false;
+  EXPECT_EQ(unit_save_character_lists[0].count, 3);
+  EXPECT_EQ(unit_save_character_lists[1].count, 1);
+}
+
+}  // namespace
