@@ -2,10 +2,12 @@
 // resets what a save does not carry, steps the record from its data version up to the current one
 // (one row of upgrade_steps per version) and runs the checks of every load.
 #include <cstring>
+#include <initializer_list>
 
 #include "core/ec_assert.h"
 #include "core/ec_config.h"
 #include "core/ec_random.h"
+#include "core/ec_tables.h"
 #include "core/kvt_image.h"
 #include "game/g_game.h"
 #include "items/g_items.h"
@@ -17,6 +19,9 @@
 #include "units/g_buffdebuff_display.h"
 #include "units/g_character_class.h"
 #include "units/g_client.h"
+#include "world/g_blueprint.h"
+#include "world/g_dungeon.h"
+#include "world/g_dungeon_populate.h"
 
 namespace {
 
@@ -36,6 +41,11 @@ constexpr int32_t pet_class_familiar = 43;  // the familiars of the ancient item
 constexpr int32_t pet_class_t_familiar = 49;
 constexpr int32_t survival_notice_string = 1254;
 constexpr int32_t survival_cap = 89;
+constexpr uint32_t quest_sound = 5;
+constexpr int32_t barn_npc_class = 18;
+constexpr int32_t first_prop_class = 96;  // classes 96..99 for difficulties 0..3
+constexpr int32_t num_prop_difficulties = 4;
+constexpr int32_t max_prop_attempts = 250000;
 
 void step_none(unit *, pcd_data *) {}
 
@@ -179,9 +189,11 @@ void step33(unit *player, pcd_data *pcd) {
 void class7_respec(unit *player, pcd_data *pcd) {
   if (player->unit_class == character_class_wizard) respec(player, pcd);
 }
+void step41_quests(unit *player, pcd_data *pcd);
 void step41(unit *player, pcd_data *pcd) {
   if (player->unit_class == character_class_warrior || player->unit_class == character_class_wizard)
     respec(player, pcd);
+  step41_quests(player, pcd);
   pcd->dps_damage = pcd->dps_index = pcd->dps_ticks = 0;
   pcd->dps_peak = 0;
   memset(pcd->dps_history, 0, sizeof pcd->dps_history);
@@ -197,12 +209,125 @@ void step43(unit *player, pcd_data *pcd) {
   for (int32_t i = 84; i <= 87; i++) pcd->recipe_states[i] = 0;
   pcd->recipe_states[143] = pcd->recipe_states[144] = 0;
 }
+// A hidden quest becomes new, with the quest list refreshed and the quest sound.
+void quest_made_new(unit *player, pcd_data *pcd, uint32_t quest) {
+  if (pcd->quest_states[quest] != quest_state_hidden) return;
+  player_set_quest_state(player, quest, quest_state_new);
+  player_imports.play_sound(quest_sound, 1.0f);
+}
+void step21(unit *player, pcd_data *pcd) {
+  for (uint32_t q : {35u, 36u})
+    if (pcd->quest_states[q] < quest_state_complete) player_force_quest_hidden(player, q);
+}
+void step37(unit *, pcd_data *pcd) { pcd->recipe_states[6] = pcd->recipe_states[7] = 0; }
+void step38(unit *player, pcd_data *pcd) {
+  if (player->unit_class == character_class_warrior) respec(player, pcd);
+}
+void step39(unit *player, pcd_data *pcd) {
+  pcd->recipe_states[9] = 0;
+  class7_respec(player, pcd);
+}
+void step40(unit *player, pcd_data *pcd) {
+  if (pcd->quest_states[23] >= quest_state_complete) quest_made_new(player, pcd, 40);
+}
+void step41_quests(unit *player, pcd_data *pcd) {
+  if (player->unit_class != character_class_warrior && player->unit_class != character_class_wizard) return;
+  for (uint32_t q : {4u, 16u, 18u, 19u, 20u})
+    if (pcd->quest_states[q] == quest_state_finished) player_set_quest_state(player, q, quest_state_complete);
+  player_imports.play_sound(quest_sound, 1.0f);
+}
+bool npc_of_class_exists(int32_t npc_class) {
+  for (int32_t slot = 0; slot < unit_slots_reached; slot++)
+    if (unit_slot_is_live(slot) && unit_hash_table[slot].unit_type == unit_type_npc &&
+        unit_hash_table[slot].unit_class == npc_class)
+      return true;
+  return false;
+}
+void step46(unit *, pcd_data *pcd) { pcd->barn_state = npc_of_class_exists(barn_npc_class) ? 2 : 0; }
+void step47_quests(unit *player, pcd_data *pcd) {
+  pcd->fireworks_countdown = 0;
+  if (pcd->quest_states[40] >= quest_state_complete) quest_made_new(player, pcd, 44);
+}
+// The first held item of a class: inventory, bank, altar, buyback; invalid_id when none.
+uint32_t player_find_item_class(pcd_data *pcd, int32_t item_class) {
+  for (uint32_t id : pcd->inventory)
+    if (id != invalid_id && item_get_class(id) == item_class) return id;
+  for (uint32_t id : pcd->bank)
+    if (id != invalid_id && item_get_class(id) == item_class) return id;
+  for (uint32_t id : pcd->altar)
+    if (id != invalid_id && item_get_class(id) == item_class) return id;
+  for (uint32_t id : pcd->buyback)
+    if (id != invalid_id && item_get_class(id) == item_class) return id;
+  return invalid_id;
+}
+void step49(unit *, pcd_data *pcd) {
+  for (int32_t i = 0; i < num_building_types; i++) {
+    pcd->building_saved_blueprint_id[i] = invalid_id;
+    if (pcd->building_saved_unit_list[i] == invalid_id) continue;
+    pcd->building_saved_blueprint_id[i] = player_find_item_class(pcd, blueprint_type_get_item_class(i));
+    KVT_ASSERT_TEXT(pcd->building_saved_blueprint_id[i] != invalid_id,
+                    "pcd->building_saved_blueprint_id[i] != invalid_id");
+  }
+}
+void step50(unit *, pcd_data *pcd) {
+  for (int32_t i = 0; i < num_building_types; i++)
+    if (pcd->building_saved_unit_list[i] == invalid_id) pcd->building_saved_blueprint_id[i] = invalid_id;
+}
+// Props of the difficulty's class in bands of 320 rows of the main world (step 51).
+void scatter_props() {
+  int32_t difficulty = game_globals.difficulty;
+  if (difficulty < 0 || difficulty >= num_prop_difficulties) return;
+  const int32_t prop_class = first_prop_class + difficulty;
+  for (int32_t band = difficulty == 0 ? 960 : 320; band < 1920; band += 320) {
+    int32_t n = KVT_RAND() % 21 + 30;
+    for (int32_t k = 0; k < n; k++) {
+      for (int32_t attempt = 0; attempt <= max_prop_attempts; attempt++) {
+        int32_t x = KVT_RAND() % 512;
+        int32_t y = band + KVT_RAND() % 321;
+        if (y > 1951) continue;
+        const dungeon_location *tile = dungeon_tile(world_main, x, y);
+        if (!tile || tile->prop > 0) continue;
+        int32_t type = tile->tile[0];
+        if (!tile_definitions || type < 0 || type >= num_tile_definitions || !tile_definitions[type].is_dirt) continue;
+        dungeon_spawn_prop_cluster(x, y, prop_class);
+        break;
+      }
+    }
+  }
+}
+void step51(unit *player, pcd_data *pcd) {
+  if (pcd->quest_states[40] >= quest_state_complete) quest_made_new(player, pcd, 44);
+  pcd->race = 0;
+  pcd->look.race = 0;
+  memset(pcd->look.reserved, 0, sizeof pcd->look.reserved);
+  pcd->quartz = 0;
+  pcd->town_id = invalid_id;
+  pcd->spare_byte = 0;
+  scatter_props();
+  auto done = [&](uint32_t q) { return pcd->quest_states[q] >= quest_state_complete; };
+  const uint32_t word0_quests[] = {11, 14, 15, 23, 40};
+  for (uint32_t b = 0; b < 5; b++)
+    if (done(word0_quests[b])) pcd->unlock_flags[0] |= 1u << b;
+  for (uint32_t w = 1; w < 4; w++)
+    if (done(40 + w)) pcd->unlock_flags[w] |= 0x3F;
+  if (player->level >= 20 && pcd->quest_states[47] == quest_state_new)
+    player_set_quest_state(player, 47, quest_state_active);
+  const int32_t milestones[] = {50, 60, 70, 80, 90, 100};
+  for (int32_t i = 0; i < 6; i++)
+    if (player->level >= milestones[i]) player_imports.mark_objective(player, 47 + (uint32_t)i, 1, 1);
+  items_init_mushrooms(&pcd->mushroom_type_info[8], 0, 8);
+}
+void step82(unit *player, pcd_data *pcd) {
+  if ((game_style == 3 || game_style == 4) && pcd->quest_states[30] != quest_state_hidden)
+    player_force_finish_quest(player, 55);
+  else if (pcd->quest_states[5] != quest_state_hidden)
+    player_force_finish_quest(player, 54);
+}
 void step44(unit *, pcd_data *pcd) {
   pcd->fall_ticks = 0;
   pcd->recipe_states[88] = 0;
 }
 void step45(unit *, pcd_data *pcd) { pcd->story_flags = 7; }
-void step47(unit *, pcd_data *pcd) { pcd->fireworks_countdown = 0; }
 void step52(unit *, pcd_data *pcd) {
   pcd->equipment[11] = invalid_id;
   pcd->map_state = 0;
@@ -301,14 +426,14 @@ const upgrade_step upgrade_steps[current_player_data_version] = {
   /* 0..3 */  step_none, step_none, step_none, step_none,
   /* 4  */ ancient_bar_reset, step5, step_none, step7, step_none, step9, step_none, step_none,
   /* 12 */ step_none, step13, step_none, step15, step16, step17, step_none, event_currency_zero,
-  /* 20 */ step_none, step_none, event_currency_zero, step23, step24, step25, step_none, step_none,
+  /* 20 */ step_none, step21, event_currency_zero, step23, step24, step25, step_none, step_none,
   /* 28 */ recount, recount, respec, step31, step32, step33, class7_respec, class7_respec,
-  /* 36 */ class7_respec, step_none, step_none, step_none, step_none, step41, step42, step43,
-  /* 44 */ step44, step45, step_none, step47, step_none, step_none, step_none, step_none,
+  /* 36 */ class7_respec, step37, step38, step39, step40, step41, step42, step43,
+  /* 44 */ step44, step45, step46, step47_quests, step_none, step49, step50, step51,
   /* 52 */ step52, step53, step54, step55, step56, step57, step_none, step_none,
   /* 60 */ step_none, step61, step62, step63, step64, step_none, step66, step67,
   /* 68 */ step_none, step69, step_none, start_quest_none, step72, start_quest_none, vendor_refresh, step75,
-  /* 76 */ vendor_refresh, step_none, step_none, step79, step80, step81, step_none, step_none,
+  /* 76 */ vendor_refresh, step_none, step_none, step79, step80, step81, step82, step_none,
   /* 84 */ step84, step85, vendor_refresh, vendor_refresh, step88, step89, step90, step_none,
   /* 92 */ step_none,
 };

@@ -24,3 +24,6 @@ void dungeon_spawn_zone_mushrooms();
 void dungeon_spawn_zone_plants();
 // The badlands surface planting.
 void spawn_surface_vegetation();
+// Scatters a cluster of props of a class around a tile of the main world (draws further random
+// numbers).
+void dungeon_spawn_prop_cluster(int32_t x, int32_t y, int32_t prop_class);

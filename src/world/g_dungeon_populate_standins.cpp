@@ -16,3 +16,4 @@ void dungeon_spawn_zone_mushrooms() {}
 void dungeon_spawn_zone_plants() {}
 void spawn_surface_vegetation() {}
 int32_t dungeon_spawn_map_boss(int32_t) { return -1; }
+void dungeon_spawn_prop_cluster(int32_t, int32_t, int32_t) {}

@@ -192,6 +192,7 @@ TEST_F(PlayerSave, OldRecordsReadOnlyTheirRowsAndStepUpToTheCurrentVersion) {
   for (int32_t i = 0; i < 288; i++) rec->bank[i] = 1000 + (uint32_t)i;
   rec->fridge[0] = 5;
   rec->whirlwind_ticks = 9;
+  rec->difficulty = 4;  // no props to scatter in step 51
   p->data_version = 1;
   std::vector<uint8_t> b(548 + 2329);
   unit_save(p, b.data());
@@ -267,6 +268,7 @@ TEST_F(PlayerSave, HungerRescaleOfAnEmptyStomachNeverDivides) {
   unit *p = make_player(0, 0, 3);
   pcd(p)->max_hunger = 0;
   pcd(p)->hunger = 50;
+  game_globals.difficulty = 4;
   p->data_version = 24;
   player_finish_load();
   EXPECT_EQ(pcd(p)->max_hunger, level_def_get_max_hunger(3));
@@ -317,6 +319,24 @@ TEST_F(PlayerSave, NewWorldVersionTakesTheOldWorldsUnitsAway) {
   EXPECT_FALSE(version_upgrade_flags.rebuild_world);
   (void)npc;
   (void)object;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerSave, PropScatteringDrawsOnlyBelowDifficultyFour) {
+  unit *p = make_player();
+  auto step51_draws = [&](int32_t difficulty) {
+    game_globals.difficulty = difficulty;
+    p->data_version = 51;
+    return draws_of([] { player_finish_load(); });
+  };
+  int32_t plain = step51_draws(4);
+  EXPECT_EQ(step51_draws(5), plain);
+  // Difficulty 0: three bands (rows 960, 1280, 1600), each a count draw and two draws an attempt.
+  int32_t with_props = step51_draws(0);
+  EXPECT_GE(with_props - plain, 3 * (1 + 30 * 2));
 }
 
 }  // namespace
