@@ -31,6 +31,7 @@ namespace {
 level_definition_data fuzz_levels[max_player_level];
 character_class_definition_data fuzz_classes[num_character_classes];
 equipment_slot_definition_data fuzz_slots[num_equipment_slots];
+tile_definition_data fuzz_tiles[1];  // tile 0 is dirt: an old record's prop scattering finds room at once
 std::vector<uint8_t> character_block, town_block, old_table, save_buffer;
 
 constexpr uint32_t fake_part = 16;
@@ -74,6 +75,10 @@ void fill_tables() {
   character_class_definitions = fuzz_classes;
   num_character_class_definitions = num_character_classes;
   equipment_slot_definitions = fuzz_slots;
+  fuzz_tiles[0] = tile_definition_data{};
+  fuzz_tiles[0].is_dirt = 1;
+  tile_definitions = fuzz_tiles;
+  num_tile_definitions = 1;
   num_equipment_slot_definitions = num_equipment_slots;
 }
 
