@@ -340,3 +340,84 @@ TEST_F(PlayerSave, PropScatteringDrawsOnlyBelowDifficultyFour) {
 }
 
 }  // namespace
+
+namespace {
+
+// A fixed 16-byte part for the types other subsystems own.
+int32_t small_save(uint8_t *dest, unit *u) {
+  uint32_t words[4] = {16, (uint32_t)u->unit_class, 0, 0xABCD};
+  memcpy(dest, words, sizeof words);
+  return 16;
+}
+bool small_load(const uint8_t *data, uint32_t avail, unit *, uint32_t *used) {
+  uint32_t words[4];
+  if (avail < 16) return false;
+  memcpy(words, data, 16);
+  *used = 16;
+  return words[3] == 0xABCD;
+}
+
+struct PlayerLists : PlayerSave {
+  void SetUp() override {
+    PlayerSave::SetUp();
+    for (int32_t t : {unit_type_monster, unit_type_item}) {
+      unit_save_part_row &row = unit_save_parts_table[t];
+      row.fixed_size = 16;
+      row.save = small_save;
+      row.load = small_load;
+      row.remap = nullptr;
+      row.unload = [](unit *u) { unit_free(u); };
+    }
+  }
+  void TearDown() override {
+    unit_save_image_init();
+    PlayerSave::TearDown();
+  }
+};
+
+TEST_F(PlayerLists, CharacterListRoundTripRemapsThePetsOfThePlayer) {
+  unit *p = make_player(3);
+  p->stats.mana = pcd(p)->max_mana;
+  p->data_version = current_player_data_version;
+  unit *pet = unit_new(unit_type_monster, 32, world_main);
+  pet->position = {101.5f, 99.5f};
+  pcd(p)->monster_pet_ids[2] = pet->id;
+  buffdebuff_data &skull = player_buff_debuff_tables[0][0];  // one raised pet allowed
+  skull = buffdebuff_data{};
+  skull.buffdebuff_type = debuff_ancient_ice_skull;
+  skull.duration = -1;
+  skull.stack_size = 1;
+  skull.next = -1;
+  p->buffdebuff_list = 0;
+  units_set_save_lists(false);
+  const unit_save_list &list = unit_save_character_lists[0];
+  ASSERT_EQ(list.count, 2);
+  std::vector<uint8_t> b(list.size);
+  ASSERT_EQ(units_save_list(&list, b.data(), (uint32_t)b.size()), list.size);
+  forget_players();
+  unit_free(pet);
+  for (int32_t i = 0; i < 40; i++) unit_new(unit_type_missile, 0, world_main);  // the old ids are taken
+  client_data *c = units_player_load(b.data(), (uint32_t)b.size(), 2, true);
+  ASSERT_TRUE(c);
+  unit *q = unit_from_id(c->player_id);
+  ASSERT_TRUE(q);
+  uint32_t new_pet = pcd(q)->monster_pet_ids[2];
+  ASSERT_NE(new_pet, invalid_id);
+  unit *loaded_pet = unit_from_id(new_pet);
+  ASSERT_TRUE(loaded_pet);
+  EXPECT_EQ(loaded_pet->unit_class, 32);
+  EXPECT_EQ(q->data_version, current_player_data_version);
+  EXPECT_NE(q->flags & unit_flag_remap_done, 0u);
+}
+
+TEST_F(PlayerLists, AccountListEmptiesTheTableFirst) {
+  unit *item = unit_new(unit_type_item, 5, world_main);
+  std::vector<uint8_t> b(548 + 16);
+  ASSERT_EQ(unit_save_parts(b.data(), (uint32_t)b.size(), item), b.size());
+  unit_new(unit_type_missile, 0, world_main);
+  forget_players();
+  ASSERT_TRUE(units_account_load(b.data(), (uint32_t)b.size(), 1));
+  EXPECT_EQ(num_units, 1);
+}
+
+}  // namespace
