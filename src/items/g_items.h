@@ -139,3 +139,17 @@ uint32_t item_get_player_id(const unit *item);
 // A character moves into a new world: an item in the world its player did not drop is deleted,
 // one it dropped hops at the player's position in world 0; items elsewhere stay.
 void item_new_world(unit *item, const vector2d *player_position);
+
+// ---- Services of the player's save upgrades ----
+// Whether an item class is an ore.
+bool item_class_is_ore(int32_t item_class);
+// Recomputes the armour stats of an armour item (nothing for other items or invalid_id).
+void item_update_armor_stats(uint32_t item_id);
+// Deletes the item when it has the class; the slot's new content (invalid_id after a delete).
+uint32_t item_if_class_then_delete(uint32_t item_id, int32_t item_class);
+// Changes the item's class from old_class to new_class; the slot's new content.
+uint32_t item_if_class_then_change_class(uint32_t item_id, int32_t old_class, int32_t new_class);
+// Resets an ancient item's skill ranks (flag: with refund).
+void item_if_ancient_then_reset(uint32_t item_id, bool flag);
+// Records the player owning a held item.
+void item_set_player_id(uint32_t item_id, uint32_t player_id);

@@ -38,3 +38,9 @@ bool item_is_in_vault(const unit *) { return false; }
 bool item_is_on_character(const unit *) { return false; }
 uint32_t item_get_player_id(const unit *) { return invalid_id; }
 void item_new_world(unit *, const vector2d *) {}
+bool item_class_is_ore(int32_t) { return false; }
+void item_update_armor_stats(uint32_t) {}
+uint32_t item_if_class_then_delete(uint32_t item_id, int32_t) { return item_id; }
+uint32_t item_if_class_then_change_class(uint32_t item_id, int32_t, int32_t) { return item_id; }
+void item_if_ancient_then_reset(uint32_t, bool) {}
+void item_set_player_id(uint32_t, uint32_t) {}

@@ -42,6 +42,7 @@ constexpr int32_t pet_class_t_familiar = 49;
 constexpr int32_t survival_notice_string = 1254;
 constexpr int32_t survival_cap = 89;
 constexpr uint32_t quest_sound = 5;
+constexpr int32_t ore_quest_class = 94;
 constexpr int32_t barn_npc_class = 18;
 constexpr int32_t first_prop_class = 96;  // classes 96..99 for difficulties 0..3
 constexpr int32_t num_prop_difficulties = 4;
@@ -108,7 +109,51 @@ void wizard_check_pets(unit *player) {
 
 namespace {
 
-void ancient_bar_reset(unit *player, pcd_data *) { unit_remove_all_buffdebuffs(player, true); }
+void ancient_bar_reset(unit *player, pcd_data *pcd) {
+  for (uint32_t id : pcd->ancient_bar)
+    if (id != invalid_id) item_if_ancient_then_reset(id, false);
+  unit_remove_all_buffdebuffs(player, true);
+}
+
+// Every held item of a class is deleted: ancient bar, inventory, bank, altar, buyback.
+void player_delete_item(pcd_data *pcd, int32_t item_class) {
+  for (uint32_t &id : pcd->ancient_bar) id = item_if_class_then_delete(id, item_class);
+  for (uint32_t &id : pcd->inventory) id = item_if_class_then_delete(id, item_class);
+  for (uint32_t &id : pcd->bank) id = item_if_class_then_delete(id, item_class);
+  for (uint32_t &id : pcd->altar) id = item_if_class_then_delete(id, item_class);
+  for (uint32_t &id : pcd->buyback) id = item_if_class_then_delete(id, item_class);
+}
+
+void player_change_item_class(pcd_data *pcd, int32_t from, int32_t to) {
+  for (uint32_t &id : pcd->inventory) id = item_if_class_then_change_class(id, from, to);
+  for (uint32_t &id : pcd->bank) id = item_if_class_then_change_class(id, from, to);
+  for (uint32_t &id : pcd->altar) id = item_if_class_then_change_class(id, from, to);
+  for (uint32_t &id : pcd->buyback) id = item_if_class_then_change_class(id, from, to);
+}
+
+void player_update_all_armor_stats(unit *, pcd_data *pcd) {
+  for (int32_t slot = 1; slot <= 4; slot++) item_update_armor_stats(pcd->equipment[slot]);
+  for (uint32_t id : pcd->inventory) item_update_armor_stats(id);
+  for (uint32_t id : pcd->bank) item_update_armor_stats(id);
+  for (uint32_t id : pcd->altar) item_update_armor_stats(id);
+  for (uint32_t id : pcd->buyback) item_update_armor_stats(id);
+}
+
+// A held ore reveals its recipe group; ore class 94 first runs the pickup quest check.
+void check_ore_recipe_unlock(uint32_t item_id) {
+  if (item_id == invalid_id) return;
+  unit *item = item_id < (uint32_t)max_units ? unit_from_id(item_id) : nullptr;
+  if (!KVT_ASSERT(item)) return;
+  int32_t item_class = item_get_class(item_id);
+  if (!item_class_is_ore(item_class)) return;
+  if (item_class == ore_quest_class) quest_check_item_pickup(ore_quest_class);
+  item_reveal_recipe_group(item_class);
+}
+
+void step91(unit *, pcd_data *pcd) {
+  for (uint32_t id : pcd->inventory) check_ore_recipe_unlock(id);
+  for (uint32_t id : pcd->bank) check_ore_recipe_unlock(id);
+}
 
 // Hunger kept in proportion to a new stomach of the unit's level (steps 13 and 24).
 void hunger_rescale(unit *player, pcd_data *pcd) {
@@ -156,7 +201,10 @@ void step17(unit *, pcd_data *pcd) {
   pcd->back_layer_frame = invalid_id;
 }
 void event_currency_zero(unit *, pcd_data *pcd) { pcd->event_currency = 0; }
-void step23(unit *, pcd_data *pcd) { pcd->experience = (uint64_t)(int64_t)pcd->old_experience; }
+void step23(unit *player, pcd_data *pcd) {
+  pcd->experience = (uint64_t)(int64_t)pcd->old_experience;
+  player_update_all_armor_stats(player, pcd);
+}
 void step24(unit *player, pcd_data *pcd) {
   hunger_rescale(player, pcd);
   pcd->survival_experience = 0;
@@ -208,6 +256,7 @@ void step43(unit *player, pcd_data *pcd) {
   pcd->barn_state = 0;
   for (int32_t i = 84; i <= 87; i++) pcd->recipe_states[i] = 0;
   pcd->recipe_states[143] = pcd->recipe_states[144] = 0;
+  for (int32_t i = 0; i < 4; i++) player_change_item_class(pcd, 291 + i, 287 + i);
 }
 // A hidden quest becomes new, with the quest list refreshed and the quest sound.
 void quest_made_new(unit *player, pcd_data *pcd, uint32_t quest) {
@@ -219,11 +268,17 @@ void step21(unit *player, pcd_data *pcd) {
   for (uint32_t q : {35u, 36u})
     if (pcd->quest_states[q] < quest_state_complete) player_force_quest_hidden(player, q);
 }
-void step37(unit *, pcd_data *pcd) { pcd->recipe_states[6] = pcd->recipe_states[7] = 0; }
+void step37(unit *, pcd_data *pcd) {
+  player_delete_item(pcd, 46);
+  player_delete_item(pcd, 47);
+  pcd->recipe_states[6] = pcd->recipe_states[7] = 0;
+}
 void step38(unit *player, pcd_data *pcd) {
+  player_change_item_class(pcd, 84, 83);
   if (player->unit_class == character_class_warrior) respec(player, pcd);
 }
 void step39(unit *player, pcd_data *pcd) {
+  player_delete_item(pcd, 49);
   pcd->recipe_states[9] = 0;
   class7_respec(player, pcd);
 }
@@ -232,6 +287,9 @@ void step40(unit *player, pcd_data *pcd) {
 }
 void step41_quests(unit *player, pcd_data *pcd) {
   if (player->unit_class != character_class_warrior && player->unit_class != character_class_wizard) return;
+  const int32_t wizard_classes[] = {265, 268, 267, 370, 371}, warrior_classes[] = {459, 461, 460, 462, 463};
+  for (int32_t c : player->unit_class == character_class_wizard ? wizard_classes : warrior_classes)
+    player_delete_item(pcd, c);
   for (uint32_t q : {4u, 16u, 18u, 19u, 20u})
     if (pcd->quest_states[q] == quest_state_finished) player_set_quest_state(player, q, quest_state_complete);
   player_imports.play_sound(quest_sound, 1.0f);
@@ -326,6 +384,8 @@ void step82(unit *player, pcd_data *pcd) {
 void step44(unit *, pcd_data *pcd) {
   pcd->fall_ticks = 0;
   pcd->recipe_states[88] = 0;
+  player_delete_item(pcd, 203);
+  player_delete_item(pcd, 204);
 }
 void step45(unit *, pcd_data *pcd) { pcd->story_flags = 7; }
 void step52(unit *, pcd_data *pcd) {
@@ -424,9 +484,9 @@ void step90(unit *, pcd_data *pcd) { pcd->mouse_item_count = pcd->mouse_item_id 
 // and NPC repairs) keep their version stepping and their record fields.
 const upgrade_step upgrade_steps[current_player_data_version] = {
   /* 0..3 */  step_none, step_none, step_none, step_none,
-  /* 4  */ ancient_bar_reset, step5, step_none, step7, step_none, step9, step_none, step_none,
+  /* 4  */ ancient_bar_reset, step5, step_none, step7, step_none, step9, player_update_all_armor_stats, step_none,
   /* 12 */ step_none, step13, step_none, step15, step16, step17, step_none, event_currency_zero,
-  /* 20 */ step_none, step21, event_currency_zero, step23, step24, step25, step_none, step_none,
+  /* 20 */ step_none, step21, event_currency_zero, step23, step24, step25, player_update_all_armor_stats, player_update_all_armor_stats,
   /* 28 */ recount, recount, respec, step31, step32, step33, class7_respec, class7_respec,
   /* 36 */ class7_respec, step37, step38, step39, step40, step41, step42, step43,
   /* 44 */ step44, step45, step46, step47_quests, step_none, step49, step50, step51,
@@ -434,8 +494,8 @@ const upgrade_step upgrade_steps[current_player_data_version] = {
   /* 60 */ step_none, step61, step62, step63, step64, step_none, step66, step67,
   /* 68 */ step_none, step69, step_none, start_quest_none, step72, start_quest_none, vendor_refresh, step75,
   /* 76 */ vendor_refresh, step_none, step_none, step79, step80, step81, step82, step_none,
-  /* 84 */ step84, step85, vendor_refresh, vendor_refresh, step88, step89, step90, step_none,
-  /* 92 */ step_none,
+  /* 84 */ step84, step85, vendor_refresh, vendor_refresh, step88, step89, step90, step91,
+  /* 92 */ step91,
 };
 // clang-format on
 
