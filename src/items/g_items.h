@@ -153,3 +153,5 @@ uint32_t item_if_class_then_change_class(uint32_t item_id, int32_t old_class, in
 void item_if_ancient_then_reset(uint32_t item_id, bool flag);
 // Records the player owning a held item.
 void item_set_player_id(uint32_t item_id, uint32_t player_id);
+// The stack count of an item; 0 for invalid_id or an item that does not stack.
+int32_t item_get_stack_count(uint32_t item_id);

@@ -44,3 +44,4 @@ uint32_t item_if_class_then_delete(uint32_t item_id, int32_t) { return item_id; 
 uint32_t item_if_class_then_change_class(uint32_t item_id, int32_t, int32_t) { return item_id; }
 void item_if_ancient_then_reset(uint32_t, bool) {}
 void item_set_player_id(uint32_t, uint32_t) {}
+int32_t item_get_stack_count(uint32_t) { return 0; }

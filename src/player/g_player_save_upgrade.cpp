@@ -476,7 +476,23 @@ void step89(unit *, pcd_data *pcd) {
   pcd->swoosh_color = 0;
   pcd->second_event_currency = 0;
 }
-void step90(unit *, pcd_data *pcd) { pcd->mouse_item_count = pcd->mouse_item_id == invalid_id ? 0 : 1; }
+void step90(unit *, pcd_data *pcd) {
+  pcd->mouse_item_count = pcd->mouse_item_id == invalid_id ? 0 : item_get_stack_count(pcd->mouse_item_id);
+}
+void set_owner(uint32_t item_id, uint32_t player_id) {
+  if (item_id != invalid_id) item_set_player_id(item_id, player_id);
+}
+// Every held item gets the player as its owner (the item lists' part of this step is the items').
+void step83(unit *player, pcd_data *pcd) {
+  for (int32_t slot = 1; slot < num_equipment_slots; slot++) set_owner(pcd->equipment[slot], player->id);
+  for (uint32_t id : pcd->inventory) set_owner(id, player->id);
+  for (uint32_t id : pcd->ancient_bar) set_owner(id, player->id);
+  for (uint32_t id : pcd->bank) set_owner(id, player->id);
+  for (uint32_t id : pcd->altar) set_owner(id, player->id);
+  for (uint32_t id : pcd->buyback) set_owner(id, player->id);
+  for (uint32_t id : pcd->fridge) set_owner(id, player->id);
+  for (uint32_t id : pcd->vendor_items) set_owner(id, player->id);
+}
 
 // clang-format off
 // One step per data version 4..92: the step that brings a record of that version to the next.
@@ -493,7 +509,7 @@ const upgrade_step upgrade_steps[current_player_data_version] = {
   /* 52 */ step52, step53, step54, step55, step56, step57, step_none, step_none,
   /* 60 */ step_none, step61, step62, step63, step64, step_none, step66, step67,
   /* 68 */ step_none, step69, step_none, start_quest_none, step72, start_quest_none, vendor_refresh, step75,
-  /* 76 */ vendor_refresh, step_none, step_none, step79, step80, step81, step82, step_none,
+  /* 76 */ vendor_refresh, step_none, step_none, step79, step80, step81, step82, step83,
   /* 84 */ step84, step85, vendor_refresh, vendor_refresh, step88, step89, step90, step91,
   /* 92 */ step91,
 };
