@@ -2,9 +2,13 @@
 target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/units/g_buffdebuff.cpp
   ${PROJECT_SOURCE_DIR}/src/units/g_buffdebuff_defs.cpp
-  ${PROJECT_SOURCE_DIR}/src/units/g_ancient.cpp)
+  ${PROJECT_SOURCE_DIR}/src/units/g_ancient.cpp
+  ${PROJECT_SOURCE_DIR}/src/units/g_buffdebuff_save.cpp
+  ${PROJECT_SOURCE_DIR}/src/units/g_buffdebuff_display.cpp)
 
 kvt_add_test(NAME buffs_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
   ${PROJECT_SOURCE_DIR}/tests/units/buffdebuff_list_test.cpp
-  ${PROJECT_SOURCE_DIR}/tests/units/buffdebuff_rows_test.cpp)
+  ${PROJECT_SOURCE_DIR}/tests/units/buffdebuff_rows_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/units/buffdebuff_save_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/units/buffdebuff_display_test.cpp)

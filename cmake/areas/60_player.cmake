@@ -8,7 +8,9 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/player/g_player_step.cpp
   ${PROJECT_SOURCE_DIR}/src/player/g_player_needs.cpp
   ${PROJECT_SOURCE_DIR}/src/player/g_player_death.cpp
-  ${PROJECT_SOURCE_DIR}/src/player/g_player_experience.cpp)
+  ${PROJECT_SOURCE_DIR}/src/player/g_player_experience.cpp
+  ${PROJECT_SOURCE_DIR}/src/player/g_player_save.cpp
+  ${PROJECT_SOURCE_DIR}/src/player/g_player_save_upgrade.cpp)
 
 kvt_add_test(NAME player_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
@@ -19,4 +21,5 @@ kvt_add_test(NAME player_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/player/player_needs_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/player/player_death_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/player/player_experience_test.cpp
-  ${PROJECT_SOURCE_DIR}/tests/player/player_quest_test.cpp)
+  ${PROJECT_SOURCE_DIR}/tests/player/player_quest_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/player/player_save_test.cpp)

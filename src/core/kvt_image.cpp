@@ -25,8 +25,10 @@
 #include "sound/ec_fmod.h"
 #include "ui/g_ui_font.h"
 #include "units/g_buffdebuff.h"
+#include "units/g_buffdebuff_display.h"
 #include "units/g_missiles.h"
 #include "units/g_units.h"
+#include "units/g_units_save.h"
 #include "vfx/g_effects.h"
 #include "vfx/g_emitters.h"
 #include "world/g_blueprint.h"
@@ -65,6 +67,8 @@ void KVT_image_init() {
   emitters_image_init();        // the 54 emit functions, empty active list
   blueprint_image_init();       // no blueprint decoded
   monsters_image_init();        // empty monster lists, no forced draw, the two initial wand directions
+  unit_save_image_init();           // the unit types' save and load rows
+  buffdebuff_display_image_init();  // the buff display's imports of the view and the interface
 }
 
 void kvt_image_clear(void *p, size_t n) {

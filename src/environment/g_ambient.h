@@ -11,12 +11,12 @@
 
 #include "core/ec_types.h"
 #include "units/g_units.h"
+#include "units/g_units_save.h"
 
 constexpr int ambient_texture_slots = 4;
 constexpr int max_ambient_verts = 48;
 constexpr int ambient_record_size = 76;
-constexpr int unit_save_header_size = 548;  // the unit save's header ahead of a type's part
-constexpr int ambient_unit_record_size = unit_save_header_size + ambient_record_size;
+constexpr int ambient_unit_record_size = (int)unit_save_header_size + ambient_record_size;
 static_assert(ambient_unit_record_size == 624);
 
 // The pet custom data (the first 76 bytes of the unit's custom-data area).
@@ -72,3 +72,9 @@ int32_t ambient_save(uint8_t *buffer, const unit *pet);
 void ambient_draw(unit *pet);
 // Empties the four slot models before a client's view is drawn.
 void ambient_reset_models();
+
+#include <cstdint>
+// Reads the 76-byte pet part of size bytes; false for truncated data or a bad type.
+bool ambient_load(const uint8_t *buffer, int32_t size, unit *pet);
+// Writes the 76-byte pet part; its size, or 0.
+int32_t ambient_save(uint8_t *buffer, const unit *pet);

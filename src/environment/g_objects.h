@@ -312,3 +312,11 @@ void object_fertilize_mound(uint32_t mound_id, int32_t unused);
 // The object was picked up (right button) with the shift state.
 void object_pick_up(unit *object, bool shift);
 void pick_crystal_plant(unit *object);
+// ---- Save records (after the unit header: the 332-byte object part) ----
+// Writes the 332-byte object part; 0 (asserted) for a bad buffer or unit.
+int32_t object_save(uint8_t *buffer, const unit *object);
+// Reads the object part of size bytes; false for truncated or impossible data.
+bool object_load(const uint8_t *buffer, int32_t size, unit *object);
+bool object_should_town_save(const unit *object);
+void object_do_id_remap(unit *object);
+void objects_finish_load();

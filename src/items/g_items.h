@@ -535,3 +535,39 @@ int32_t item_ore_class_for_depth(uint32_t world_id, int32_t row);
 void item_operate(uint32_t item_id);
 // The item class a treasure table yields in a world (invalid_id when none).
 int32_t treasure_pick(uint32_t world_id, int32_t table);
+
+// ---- Save records (the unit layer writes the header, the items their 364-byte part) ----
+// Copies the item's part into buffer; 364, or 0 after a failed check.
+int32_t item_save(uint8_t *buffer, unit *item);
+// Restores an item whose unit header is read from 364 bytes; the bytes used in *size; false when
+// the record is refused.
+bool item_load(const uint8_t *buffer, unit *item, int32_t *size);
+// Maps the unit ids held by every item on both item lists except vault items.
+void items_do_id_remap();
+// Brings an item of an older data version up to the current one.
+void check_upgrade_item(unit *item);
+// Whether the item is in the account vault.
+bool item_is_in_vault(const unit *item);
+// Whether the item belongs to a character: dropped by its player in the world, or held by one.
+bool item_is_on_character(const unit *item);
+// The player owning or having dropped the item, invalid_id when none.
+uint32_t item_get_player_id(const unit *item);
+// A character moves into a new world: an item in the world its player did not drop is deleted,
+// one it dropped hops at the player's position in world 0; items elsewhere stay.
+void item_new_world(unit *item, const vector2d *player_position);
+
+// ---- Services of the player's save upgrades ----
+// Whether an item class is an ore.
+bool item_class_is_ore(int32_t item_class);
+// Recomputes the armour stats of an armour item (nothing for other items or invalid_id).
+void item_update_armor_stats(uint32_t item_id);
+// Deletes the item when it has the class; the slot's new content (invalid_id after a delete).
+uint32_t item_if_class_then_delete(uint32_t item_id, int32_t item_class);
+// Changes the item's class from old_class to new_class; the slot's new content.
+uint32_t item_if_class_then_change_class(uint32_t item_id, int32_t old_class, int32_t new_class);
+// Resets an ancient item's skill ranks (flag: with refund).
+void item_if_ancient_then_reset(uint32_t item_id, bool flag);
+// Records the player owning a held item.
+void item_set_player_id(uint32_t item_id, uint32_t player_id);
+// The stack count of an item; 0 for invalid_id or an item that does not stack.
+int32_t item_get_stack_count(uint32_t item_id);

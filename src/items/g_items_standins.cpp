@@ -25,3 +25,9 @@ void item_place_in_dungeon(uint32_t, bool, const vector2d *) {}
 bool item_is_block(uint32_t) { return false; }
 bool item_is_usable_unique(unit *) { return false; }
 bool unique_item_can_operate(unit *) { return false; }
+
+bool item_is_in_vault(const unit *) { return false; }
+bool item_is_on_character(const unit *) { return false; }
+uint32_t item_get_player_id(const unit *) { return invalid_id; }
+void item_new_world(unit *, const vector2d *) {}
+int32_t item_get_stack_count(uint32_t) { return 0; }

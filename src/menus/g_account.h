@@ -16,3 +16,5 @@ constexpr int num_account_class_flags = 8;
 extern uint32_t account_ancient_flags[num_account_class_flags];
 // The item id in a vault slot; invalid_id when empty.
 uint32_t account_vault_item(int32_t slot);
+// Maps the item ids of count vault slots from first on through the load's remap table.
+void account_vault_remap_ids(int32_t first, int32_t count);

@@ -21,3 +21,4 @@ void appmode_account_frame() {
 
 KVT_STATE uint32_t account_ancient_flags[num_account_class_flags];
 uint32_t account_vault_item(int32_t) { return invalid_id; }
+void account_vault_remap_ids(int32_t, int32_t) {}

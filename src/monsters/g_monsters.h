@@ -241,3 +241,17 @@ void monster_make_unique_minion(uint32_t minion_id, uint32_t unique_id);
 void monster_nighttime_spawn();
 // The night-time town invasion (15..20 attempts).
 void monster_nightime_invasion();
+// ---- Save records (after the unit header: the monster's part and its buffs) ----
+// Bytes of the monster's part: its custom data plus 488 a buff.
+uint32_t monster_get_custom_save_size(unit *monster);
+// Writes the part; its size, or 0 (asserted).
+int32_t monster_save(uint8_t *dest, unit *monster);
+// Reads the part of a loaded monster; *size holds the bytes available on entry and the bytes used
+// on return; false when the part is refused (short, impossible).
+bool monster_load(const uint8_t *data, unit *monster, int32_t *size);
+// Maps the unit ids the monster keeps through the load's remap table.
+void monster_remap_ids(unit *monster);
+// Upgrades loaded monster records and restores special monsters.
+void check_load_monster();
+// Finds a town monster standing in solid ground a new free spot (at most 25 tries).
+void z0_monster_new_pos(unit *monster);

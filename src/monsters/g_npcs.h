@@ -27,3 +27,11 @@ void npcs_image_init();
 // The town NPCs hide from an invasion of count invaders, and come back when it ends.
 void npcs_start_invasion(int32_t count);
 void npcs_end_invasion();
+// ---- Save records (after the unit header: the 200-byte NPC part) ----
+int32_t npc_save(uint8_t *dest, unit *npc);
+// Reads the 200-byte part; false when refused.
+bool npc_load(const uint8_t *data, unit *npc);
+// Upgrades every NPC's custom data after a load.
+void npc_finish_load();
+// Whether an NPC of world 0 belongs to the town save (rows 0..319).
+bool npc_should_town_save(const unit *npc);

@@ -18,3 +18,8 @@ KVT_STATE uint32_t npc_texture_id;
 void npcs_image_init() { npc_texture_id = invalid_id; }
 void npcs_start_invasion(int32_t) {}
 void npcs_end_invasion() {}
+
+int32_t npc_save(uint8_t *, unit *) { return 0; }
+bool npc_load(const uint8_t *, unit *) { return false; }
+void npc_finish_load() {}
+bool npc_should_town_save(const unit *) { return false; }

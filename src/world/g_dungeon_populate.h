@@ -26,3 +26,6 @@ void dungeon_spawn_zone_plants();
 void spawn_surface_vegetation();
 // Periodic surface growth: spawns missing grass, wheat, sticks, rocks, cabbages and carrots.
 void surface_grow_plants();
+// Scatters a cluster of props of a class around a tile of the main world (draws further random
+// numbers).
+void dungeon_spawn_prop_cluster(int32_t x, int32_t y, int32_t prop_class);

@@ -18,3 +18,4 @@ void spawn_surface_vegetation() {}
 int32_t dungeon_spawn_map_boss(int32_t) { return -1; }
 
 void surface_grow_plants() {}
+void dungeon_spawn_prop_cluster(int32_t, int32_t, int32_t) {}
