@@ -52,3 +52,11 @@ bool KVT_input_full_views();
 void KVT_native_frame(uint32_t frame);
 // The step limit of KVT_FRAMES (the largest int when unset, not a number or above it).
 uint32_t KVT_native_step_limit();
+
+// A quit request of the game mode (1 main menu, 2 quit the program); true when a running
+// two-machine session takes it over and carries it out itself.
+bool KVT_input_net_quit(int kind);
+struct client_data;
+// In a running two-machine session: the client of the player the dispatched event belongs to,
+// made current (its kind 2 for a controller event, else 1); otherwise null and nothing changes.
+client_data *KVT_input_select_client(bool controller_event);

@@ -30,3 +30,5 @@ void KVT_input_letterbox(int window_width, int window_height, int *x, int *y, in
   }
   vro_present_letterbox(vw, vh, window_width, window_height, x, y, w, h);
 }
+bool KVT_input_net_quit(int) { return false; }
+client_data *KVT_input_select_client(bool) { return nullptr; }

@@ -113,3 +113,14 @@ void monster_clear_target(unit *monster);
 void monster_nighttime_spawn();
 // Starts the town invasion of the current player's night.
 void monster_nightime_invasion();
+
+// ---- Services of the world step -----------------------------------------------------------------
+extern uint32_t force_draw_monster_id;  // first monster of the forced-draw list, invalid_id none
+// One step of a monster's behaviour (dispatch on its mode).
+void monster_process(unit *monster);
+// Unlinks a monster from the active list.
+void monster_remove_active_list(unit *monster);
+// Pushes a monster on the inactive list and clears unit_flag_active_list.
+void monster_add_inactive_list(unit *monster);
+// Empties the monster sprite models of the current client's view.
+void monsters_reset_vertices();

@@ -49,3 +49,9 @@ void monster_clear_target(unit *) {}
 
 void monster_nighttime_spawn() {}
 void monster_nightime_invasion() {}
+
+KVT_STATE uint32_t force_draw_monster_id;
+void monster_process(unit *) {}
+void monster_remove_active_list(unit *) {}
+void monster_add_inactive_list(unit *) {}
+void monsters_reset_vertices() {}

@@ -24,3 +24,10 @@ int32_t npc_get_building_type(const unit *npc);
 extern uint32_t npc_texture_id;
 // Image set-up of the NPC globals (no NPC sheet).
 void npcs_image_init();
+
+// One step of every town character (once per world step, after the items).
+void process_npcs();
+// Empties the NPC model and its vertex count before a view is drawn.
+void npcs_reset_vertices();
+// Hands the view's NPC vertices to the NPC model.
+void npcs_vertices_to_model();

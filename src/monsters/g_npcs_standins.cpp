@@ -16,3 +16,7 @@ bool npc_is_building_pickup(const unit *) { return false; }
 int32_t npc_get_building_type(const unit *) { return -1; }
 KVT_STATE uint32_t npc_texture_id;
 void npcs_image_init() { npc_texture_id = invalid_id; }
+
+void process_npcs() {}
+void npcs_reset_vertices() {}
+void npcs_vertices_to_model() {}

@@ -126,6 +126,8 @@ void player_ancient_bone_head(unit *player, bool on);
 void player_end_absorb_shield(unit *player);
 // Whether the current client's player is blind (status bit 0x20); false (reported) without one.
 bool player_is_blind();
+// Whether the current client's player sleeps; a missing player or record is reported and counts as awake.
+bool player_is_asleep();
 // Whether the current client's player has night vision (attribute bit 0x400000); false without one.
 bool player_has_nightvision();
 // Whether the current client's player sees infrared (attribute bits 0x400020); false without one.
@@ -412,3 +414,15 @@ bool player_find_crystal_anywhere(unit *player, uint32_t item_id);
 // The first item id of the player's dropped-item list (the head kept in the player record);
 // invalid_id when it is empty.
 uint32_t player_get_dropped_item_head(unit *player);
+
+// ---- Services of the game mode's input -----------------------------------------------------------
+// Starts a recharge of the current client's player's mana skill.
+void player_recharge();
+// Starts the recall to the homestone.
+void player_attempt_recall();
+// Selects a hotbar slot (0..5) of the current client's player.
+void player_set_hotbar_selection(int32_t slot, bool from_key);
+// Moves the hotbar selection by wheel steps.
+void player_wheel_hotbar_selection(int32_t delta);
+// Uses the item of an ancient bar slot (0..5) of the current client's player.
+void player_use_hotbar_ancient(int32_t slot);

@@ -4,12 +4,9 @@
 // Stand-ins for the player subsystem until it exists: no current player, no player graphics.
 #include "core/ec_types.h"
 #include "player/g_player.h"
+#include "player/player_defs.h"
 
 KVT_STATE bool skill_targeting_active;
-
-
-
-
 
 int32_t player_get_survival_rank() { return 0; }
 void player_gain_survival_exp(int32_t) {}
@@ -69,3 +66,16 @@ int32_t player_get_magic_find_x10() { return 0; }
 void player_set_homestone_id(uint32_t) {}
 bool player_find_crystal_anywhere(unit *, uint32_t) { return true; }
 uint32_t player_get_dropped_item_head(unit *) { return invalid_id; }
+
+bool player_is_asleep() {
+  unit *player = player_get_unit();
+  if (!player) return false;
+  pcd_data *pcd = player_get_pcd(player);
+  return pcd && pcd->sleeping;
+}
+
+void player_recharge() {}
+void player_attempt_recall() {}
+void player_set_hotbar_selection(int32_t, bool) {}
+void player_wheel_hotbar_selection(int32_t) {}
+void player_use_hotbar_ancient(int32_t) {}
