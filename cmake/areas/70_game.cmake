@@ -7,3 +7,28 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/game/g_game_world.cpp
   ${PROJECT_SOURCE_DIR}/src/game/g_game_input.cpp
   ${PROJECT_SOURCE_DIR}/src/game/g_game_start.cpp)
+
+# The game-mode tests record what the frame, the client states and the input handlers ask of the
+# subsystems around them: those calls are wrapped (by mangled name) in tests/game/game_fixture.cpp.
+kvt_add_test(NAME game_mode_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
+  ${PROJECT_SOURCE_DIR}/tests/game/game_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/game/game_frame_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/game/game_state_test.cpp)
+foreach(sym
+    _Z11rain_updatev _Z23environment_update_timev _Z29dungeon_spawn_timed_tile_dustv
+    _Z26dungeon_update_timed_tilesv _Z26update_environmental_soundv _Z25dungeon_update_corruptionv
+    _Z19screen_motes_updatev _Z18leaf_effect_updatev _Z16fireworks_updatev _Z15monster_processP4unit
+    _Z16process_missilesv _Z15objects_processv _Z13process_itemsv _Z12process_npcsv _Z16ambients_processv
+    _Z24process_effect_particlesv _Z24update_constant_particlei _Z30floating_damage_numbers_updateb
+    _Z20process_screen_shakev _Z16process_emittersv _Z14process_playerv _Z26player_process_quest_timerv
+    _Z9ui_updatev _Z23missiles_delete_flaggedv _Z16destroy_monstersv _Z15destroy_objectsv
+    _Z19npcs_delete_flaggedv _Z22ambient_delete_flaggedv _Z13destroy_itemsv _Z20ui_do_unit_selectionv
+    _Z21ui_core_refresh_mousev _Z23process_controller_axisv _Z17ui_menu_mousemovev _Z15game_tick_readyv
+    _Z16player_is_asleepv _Z21player_set_view_focusb _Z22dungeon_clear_lightingv _Z16dungeon_lightingv
+    _Z13sounds_updatev _Z17ui_menu_is_activev _Z12ui_init_menuiiPKiiPFvP11client_dataiE _Z13ui_menu_closev
+    _Z22item_cancel_cursor_usev _Z14KVT_input_keysv _Z24achievement_banner_pausev _Z25achievement_banner_resumev
+    _Z27player_update_cursor_followv _Z20ui_init_utility_menuv _Z12set_app_modei _Z9game_saveii
+    _Z18KVT_input_net_quiti _Z16player_end_sleepv)
+  target_link_options(game_mode_tests PRIVATE "LINKER:--wrap=${sym}")
+endforeach()

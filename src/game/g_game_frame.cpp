@@ -214,19 +214,6 @@ bool game_state_process(bool step_due, bool all_asleep) {
   }
 }
 
-void player_process_quest_timer() {
-  if (!KVT_ASSERT(game_globals.client)) return;
-  unit *player = player_get_unit();
-  if (!KVT_ASSERT(player)) return;
-  pcd_data *pcd = player_get_pcd(player);
-  if (!pcd) return;
-  if (pcd->quest_timer == 0) return;
-  if (--pcd->quest_timer != 0) return;
-  const uint32_t quest = pcd->next_quest;
-  pcd->next_quest = invalid_id;
-  if (quest != invalid_id) quest_set_new((int32_t)quest, true);
-}
-
 void try_map_scrolling() {
   client_data *c = game_globals.client;
   if (!c || ui_map_state(c->client_id) == 0) return;

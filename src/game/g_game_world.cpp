@@ -7,9 +7,13 @@
 #include "environment/g_leaves.h"
 #include "environment/g_objects.h"
 #include "game/g_game.h"
+#include "game/g_quests.h"
 #include "items/g_items.h"
 #include "monsters/g_monsters.h"
 #include "monsters/g_npcs.h"
+#include "player/g_player.h"
+#include "player/player_defs.h"
+#include "units/g_client.h"
 #include "units/g_missiles.h"
 #include "units/g_units.h"
 #include "vfx/g_effects.h"
@@ -70,4 +74,17 @@ void game_process_world() {
   floating_damage_numbers_update(false);
   process_screen_shake();
   process_emitters();
+}
+
+void player_process_quest_timer() {
+  if (!KVT_ASSERT(game_globals.client)) return;
+  unit *player = player_get_unit();
+  if (!KVT_ASSERT(player)) return;
+  pcd_data *pcd = player_get_pcd(player);
+  if (!pcd) return;
+  if (pcd->quest_timer == 0) return;
+  if (--pcd->quest_timer != 0) return;
+  const uint32_t quest = pcd->next_quest;
+  pcd->next_quest = invalid_id;
+  if (quest != invalid_id) quest_set_new((int32_t)quest, true);
 }
