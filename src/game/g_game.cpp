@@ -86,6 +86,12 @@ void g_game_image_init() {
   game.key_down = appmode_game_keydown;
   game.key_up = appmode_game_keyup;
   game.character = appmode_game_char;
+  app_mode_data &loading = app_mode_table[appmode_loading];
+  loading.enter = loading_gfx_new;
+  loading.exit = loading_gfx_free;
+  loading.frame = appmode_loading_frame;
+  loading_picture_texture = loading_picture_material = loading_picture_model = invalid_id;
+  loading_bar_material = loading_bar_model = invalid_id;
   current_ancient_rank = -1;
   current_ancient_id = invalid_id;
   active_panel_id = -1;

@@ -2,3 +2,5 @@
 #include "game/g_quests.h"
 
 void quest_set_new(int32_t, bool) {}
+void quests_init(int32_t) {}
+void quests_load() {}

@@ -533,3 +533,8 @@ int32_t item_health_potion_class_for_ilevel(int32_t item_level);
 int32_t item_ore_class_for_depth(uint32_t world_id, int32_t row);
 // Uses an item at once (crystal shards).
 void item_operate(uint32_t item_id);
+
+// ---- Cursor-use items (a game start clears them) ---------------------------------------------------
+extern uint32_t identify_scroll_id;  // the identify scroll whose cursor is active, invalid_id none
+extern uint32_t enchant_book_id;
+extern uint32_t unbind_key_id;

@@ -1,5 +1,6 @@
 // Stand-ins for the item services not built yet: pick-up, containers, names and ancients.
 #include "core/ec_types.h"
+#include "core/kvt_image.h"
 #include "items/g_items.h"
 
 safestring *item_get_name(uint32_t) { return nullptr; }
@@ -25,3 +26,7 @@ void item_place_in_dungeon(uint32_t, bool, const vector2d *) {}
 bool item_is_block(uint32_t) { return false; }
 bool item_is_usable_unique(unit *) { return false; }
 bool unique_item_can_operate(unit *) { return false; }
+
+KVT_STATE uint32_t identify_scroll_id;
+KVT_STATE uint32_t enchant_book_id;
+KVT_STATE uint32_t unbind_key_id;

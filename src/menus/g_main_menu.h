@@ -6,3 +6,6 @@ void g_main_menu_image_init();
 void appmode_main_menu_init();
 void appmode_main_menu_exit();
 void appmode_main_menu_frame();
+#include <cstdint>
+// Shows, on the main menu's next frames, that the saves of a character slot could not be loaded.
+void main_menu_notice_load_failed(int32_t slot);

@@ -124,3 +124,11 @@ void monster_remove_active_list(unit *monster);
 void monster_add_inactive_list(unit *monster);
 // Empties the monster sprite models of the current client's view.
 void monsters_reset_vertices();
+
+// ---- Services of the game start and end ----------------------------------------------------------
+// Empties the monster lists, counts and the forced-draw list (a game start).
+void monsters_reset();
+// Picks the monster sheets' textures for the current difficulty.
+void monsters_set_difficulty_textures();
+// Frees one monster unit and its graphics.
+void monster_free(unit *monster);

@@ -55,3 +55,6 @@ void monster_process(unit *) {}
 void monster_remove_active_list(unit *) {}
 void monster_add_inactive_list(unit *) {}
 void monsters_reset_vertices() {}
+void monsters_reset() {}
+void monsters_set_difficulty_textures() {}
+void monster_free(unit *) {}

@@ -31,3 +31,6 @@ void process_npcs();
 void npcs_reset_vertices();
 // Hands the view's NPC vertices to the NPC model.
 void npcs_vertices_to_model();
+extern int32_t num_npcs;  // living NPCs
+// Frees every NPC (the game's end).
+void npcs_free();

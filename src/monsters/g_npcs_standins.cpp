@@ -20,3 +20,5 @@ void npcs_image_init() { npc_texture_id = invalid_id; }
 void process_npcs() {}
 void npcs_reset_vertices() {}
 void npcs_vertices_to_model() {}
+KVT_STATE int32_t num_npcs;
+void npcs_free() {}

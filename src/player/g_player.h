@@ -426,3 +426,17 @@ void player_set_hotbar_selection(int32_t slot, bool from_key);
 void player_wheel_hotbar_selection(int32_t delta);
 // Uses the item of an ancient bar slot (0..5) of the current client's player.
 void player_use_hotbar_ancient(int32_t slot);
+
+// ---- Services of the game start ------------------------------------------------------------------
+// Shifts the world down and redoes it for the current client's player (a remake request).
+void player_remake_world();
+// Finds the current client's player's homestone among the objects.
+void player_init_homestone_id();
+// Opens the secret surface when the player has earned it.
+void player_attempt_secret_surface();
+// Shows the level-up buttons of a loaded player that has points to spend.
+void player_check_both_level_up_activate();
+// Re-creates the buff labels of a loaded player.
+void player_activate_buffdebuff_labels();
+// Puts a loaded player that died into the dead state.
+void player_check_if_alive();

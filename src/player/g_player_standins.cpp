@@ -79,3 +79,9 @@ void player_attempt_recall() {}
 void player_set_hotbar_selection(int32_t, bool) {}
 void player_wheel_hotbar_selection(int32_t) {}
 void player_use_hotbar_ancient(int32_t) {}
+void player_remake_world() {}
+void player_init_homestone_id() {}
+void player_attempt_secret_surface() {}
+void player_check_both_level_up_activate() {}
+void player_activate_buffdebuff_labels() {}
+void player_check_if_alive() {}

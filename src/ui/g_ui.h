@@ -219,3 +219,16 @@ extern uint32_t current_ancient_id;
 // Adds a located message line (kind 3 replaces the earlier lines of that kind) for the current client.
 void ui_message_add_id_at_location(int32_t string_id, uint32_t colour, int32_t timer, float size, int32_t kind, float x,
                                    float y);
+
+// ---- Services of the game start and end -----------------------------------------------------------
+// Sets up the interface of the first local player (graphics, core, panels); sets game_ui_ready.
+void ui_init();
+// Sets up the interface core of a further local player.
+void ui_core_init();
+// Frees the current client's interface core.
+void ui_core_free();
+// Sets up the hotbar's buttons of the current client.
+void hotbar_setup_buttons();
+// Frees the interface cursor and the graphics ui_init made.
+void ui_cursor_free();
+void ui_free();

@@ -118,3 +118,9 @@ void vault_right_arrow_clicked(int32_t) {}
 KVT_STATE int32_t current_ancient_rank;
 KVT_STATE uint32_t current_ancient_id;
 void ui_message_add_id_at_location(int32_t, uint32_t, int32_t, float, int32_t, float, float) {}
+void ui_init() {}
+void ui_core_init() {}
+void ui_core_free() {}
+void hotbar_setup_buttons() {}
+void ui_cursor_free() {}
+void ui_free() {}

@@ -9,3 +9,6 @@
 void add_new_buffdebuff_label(unit *player, buffdebuff_data *table, uint32_t index, uint32_t capacity);
 // Unregisters the entry's label from the window and re-lays out the rest.
 void remove_buffdebuff_label(unit *player, buffdebuff_data *table, uint32_t index, uint32_t capacity);
+
+// Creates the current client's buff label window.
+void buffdebuff_create_label_window();

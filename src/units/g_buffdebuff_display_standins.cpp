@@ -3,3 +3,4 @@
 
 void add_new_buffdebuff_label(unit *, buffdebuff_data *, uint32_t, uint32_t) {}
 void remove_buffdebuff_label(unit *, buffdebuff_data *, uint32_t, uint32_t) {}
+void buffdebuff_create_label_window() {}

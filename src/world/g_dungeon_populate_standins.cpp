@@ -18,3 +18,5 @@ void spawn_surface_vegetation() {}
 int32_t dungeon_spawn_map_boss(int32_t) { return -1; }
 
 void surface_grow_plants() {}
+void respawn_surface_objects() {}
+void spawn_main_world_objects() {}
