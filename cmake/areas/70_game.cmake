@@ -14,7 +14,8 @@ kvt_add_test(NAME game_mode_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
   ${PROJECT_SOURCE_DIR}/tests/game/game_fixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/game/game_frame_test.cpp
-  ${PROJECT_SOURCE_DIR}/tests/game/game_state_test.cpp)
+  ${PROJECT_SOURCE_DIR}/tests/game/game_state_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/game/game_start_test.cpp)
 foreach(sym
     _Z11rain_updatev _Z23environment_update_timev _Z29dungeon_spawn_timed_tile_dustv
     _Z26dungeon_update_timed_tilesv _Z26update_environmental_soundv _Z25dungeon_update_corruptionv
@@ -29,6 +30,11 @@ foreach(sym
     _Z13sounds_updatev _Z17ui_menu_is_activev _Z12ui_init_menuiiPKiiPFvP11client_dataiE _Z13ui_menu_closev
     _Z22item_cancel_cursor_usev _Z14KVT_input_keysv _Z24achievement_banner_pausev _Z25achievement_banner_resumev
     _Z27player_update_cursor_followv _Z20ui_init_utility_menuv _Z12set_app_modei _Z9game_saveii
-    _Z18KVT_input_net_quiti _Z16player_end_sleepv)
+    _Z18KVT_input_net_quiti _Z16player_end_sleepv _Z15vro_menu_renderj _Z10init_unitsv _Z14particles_initv
+    _Z12effects_initv _Z13emitters_initv _Z19dungeon_clear_worldii _Z14dungeon_createbb _Z25dungeon_create_row_modelsv
+    _Z23dungeon_populate_worldsii _Z11player_initb _Z31dungeon_event_respawn_buildingsv _Z21player_add_class_buffv
+    _Z10spawn_leafb _Z19dungeon_rebuild_mapv _Z9game_loadi _Z16game_load_playerib _Z17game_load_accountv
+    _Z24init_environmental_soundv _Z30player_buffdebuff_tables_clearv _Z24spawn_surface_vegetationv
+    _Z24spawn_main_world_objectsv _Z29dungeon_check_blueprint_flagsv _Z28main_menu_notice_load_failedi)
   target_link_options(game_mode_tests PRIVATE "LINKER:--wrap=${sym}")
 endforeach()

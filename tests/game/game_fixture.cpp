@@ -3,6 +3,7 @@
 
 #include "core/gdi_main.h"
 #include "game/g_game.h"
+#include "game/g_loading.h"
 #include "units/g_client.h"
 
 game_calls *game_record;
@@ -99,6 +100,20 @@ RECORD(__wrap__Z24achievement_banner_pausev, "achievement_banner_pause")
 RECORD(__wrap__Z25achievement_banner_resumev, "achievement_banner_resume")
 RECORD_CLIENT(__wrap__Z27player_update_cursor_followv, "player_update_cursor_follow")
 RECORD(__wrap__Z20ui_init_utility_menuv, "ui_init_utility_menu")
+RECORD(__wrap__Z10init_unitsv, "init_units")
+RECORD(__wrap__Z14particles_initv, "particles_init")
+RECORD(__wrap__Z12effects_initv, "effects_init")
+RECORD(__wrap__Z13emitters_initv, "emitters_init")
+RECORD(__wrap__Z25dungeon_create_row_modelsv, "dungeon_create_row_models")
+RECORD(__wrap__Z31dungeon_event_respawn_buildingsv, "dungeon_event_respawn_buildings")
+RECORD(__wrap__Z21player_add_class_buffv, "player_add_class_buff")
+RECORD(__wrap__Z19dungeon_rebuild_mapv, "dungeon_rebuild_map")
+RECORD(__wrap__Z17game_load_accountv, "game_load_account")
+RECORD(__wrap__Z24init_environmental_soundv, "init_environmental_sound")
+RECORD(__wrap__Z30player_buffdebuff_tables_clearv, "player_buffdebuff_tables_clear")
+RECORD(__wrap__Z24spawn_surface_vegetationv, "spawn_surface_vegetation")
+RECORD(__wrap__Z24spawn_main_world_objectsv, "spawn_main_world_objects")
+RECORD(__wrap__Z29dungeon_check_blueprint_flagsv, "dungeon_check_blueprint_flags")
 RECORD_CLIENT(__wrap__Z16player_end_sleepv, "player_end_sleep")
 
 void __wrap__Z30floating_damage_numbers_updateb(bool only_interface) {
@@ -144,4 +159,35 @@ void __wrap__Z12set_app_modei(int32_t mode) {
 }
 void __wrap__Z9game_saveii(int32_t, int32_t) { rec("game_save"); }
 bool __wrap__Z18KVT_input_net_quiti(int) { return game_record && game_record->net_takes_quit; }
+void __wrap__Z15vro_menu_renderj(uint32_t) {
+  if (game_record) game_record->progress.push_back(loading_progress);
+}
+void __wrap__Z19dungeon_clear_worldii(int32_t, int32_t) { rec("dungeon_clear_world"); }
+void __wrap__Z14dungeon_createbb(bool, bool) { rec("dungeon_create"); }
+void __wrap__Z23dungeon_populate_worldsii(int32_t, int32_t) { rec("dungeon_populate_worlds"); }
+void __wrap__Z10spawn_leafb(bool) { rec("spawn_leaf"); }
+void __wrap__Z28main_menu_notice_load_failedi(int32_t) { rec("main_menu_notice_load_failed"); }
+// A created or loaded player takes the client slot of its local player (no unit behind it).
+client_data *__wrap__Z11player_initb(bool) {
+  rec("player_init");
+  for (client_data &c : client)
+    if (c.game_state == game_state_none && c.player_id == invalid_id) {
+      c.player_id = 0x7FFF;
+      return &c;
+    }
+  return nullptr;
+}
+client_data *__wrap__Z9game_loadi(int32_t) {
+  rec("game_load");
+  if (!game_record || !game_record->load_ok[0]) return nullptr;
+  client[0].player_id = 0x7FFF;
+  return &client[0];
+}
+client_data *__wrap__Z16game_load_playerib(int32_t, bool first) {
+  rec(first ? "game_load_player(first)" : "game_load_player");
+  const int32_t p = first ? 0 : 1;
+  if (!game_record || !game_record->load_ok[p]) return nullptr;
+  client[p].player_id = 0x7FFF;
+  return &client[p];
+}
 }

@@ -16,7 +16,9 @@ struct game_calls {
   uint8_t keys[512] = {};          // answer of KVT_input_keys
   int32_t menu_entries[11] = {};
   int32_t num_menu_entries = 0;
-  int32_t app_mode_set = -1;  // last set_app_mode
+  int32_t app_mode_set = -1;      // last set_app_mode
+  bool load_ok[4] = {};           // game_load / game_load_player of local player i succeeds
+  std::vector<int32_t> progress;  // loading_progress at each loading screen drawn
   // The recorded calls named what, in order.
   int32_t count(const std::string &what) const;
   // The recorded calls that are in the list names, in order.
