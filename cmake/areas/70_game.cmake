@@ -15,7 +15,8 @@ kvt_add_test(NAME game_mode_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/game/game_fixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/game/game_frame_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/game/game_state_test.cpp
-  ${PROJECT_SOURCE_DIR}/tests/game/game_start_test.cpp)
+  ${PROJECT_SOURCE_DIR}/tests/game/game_start_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/game/game_monsters_test.cpp)
 foreach(sym
     _Z11rain_updatev _Z23environment_update_timev _Z29dungeon_spawn_timed_tile_dustv
     _Z26dungeon_update_timed_tilesv _Z26update_environmental_soundv _Z25dungeon_update_corruptionv
@@ -35,6 +36,7 @@ foreach(sym
     _Z23dungeon_populate_worldsii _Z11player_initb _Z31dungeon_event_respawn_buildingsv _Z21player_add_class_buffv
     _Z10spawn_leafb _Z19dungeon_rebuild_mapv _Z9game_loadi _Z16game_load_playerib _Z17game_load_accountv
     _Z24init_environmental_soundv _Z30player_buffdebuff_tables_clearv _Z24spawn_surface_vegetationv
-    _Z24spawn_main_world_objectsv _Z29dungeon_check_blueprint_flagsv _Z28main_menu_notice_load_failedi)
+    _Z24spawn_main_world_objectsv _Z29dungeon_check_blueprint_flagsv _Z28main_menu_notice_load_failedi
+    _Z26monster_remove_active_listP4unit _Z25monster_add_inactive_listP4unit)
   target_link_options(game_mode_tests PRIVATE "LINKER:--wrap=${sym}")
 endforeach()

@@ -190,4 +190,6 @@ client_data *__wrap__Z16game_load_playerib(int32_t, bool first) {
   client[p].player_id = 0x7FFF;
   return &client[p];
 }
+void __wrap__Z26monster_remove_active_listP4unit(unit *) { rec("monster_remove_active_list"); }
+void __wrap__Z25monster_add_inactive_listP4unit(unit *) { rec("monster_add_inactive_list"); }
 }
