@@ -210,7 +210,8 @@ void game_close_any_ui() {
   } else if (ui_story_log_is_open()) {
     ui_story_log_close();
   } else if (ui_blink_is_running()) {
-    player_set_story_flag(1, false);
+    player_set_story_flag(1, false);  // the tutorial counts as seen
+    ui_blink_stop();
   } else if (level_up_popup_mode() == 2) {
     level_up_popup_close();
   } else if (achievement_panel_is_open()) {

@@ -175,6 +175,7 @@ bool ui_story_log_is_open();
 void ui_story_log_close();
 void ui_story_log_activate();
 bool ui_blink_is_running();
+void ui_blink_stop();
 void ui_blink_init();
 int32_t level_up_popup_mode();  // 2 shown
 void level_up_popup_close();
