@@ -15,6 +15,7 @@
 #include "environment/g_ambient.h"
 #include "environment/g_environment.h"
 #include "environment/g_objects.h"
+#include "game/g_game.h"
 #include "gfx/vro_engine.h"
 #include "gfx/vro_material.h"
 #include "menus/g_account.h"
@@ -69,6 +70,7 @@ void KVT_image_init() {
   monsters_image_init();        // empty monster lists, no forced draw, the two initial wand directions
   unit_save_image_init();           // the unit types' save and load rows
   buffdebuff_display_image_init();  // the buff display's imports of the view and the interface
+  g_game_image_init();             // app modes 10 and 11, no ancient page, no panel
 }
 
 void kvt_image_clear(void *p, size_t n) {

@@ -571,3 +571,8 @@ void item_if_ancient_then_reset(uint32_t item_id, bool flag);
 void item_set_player_id(uint32_t item_id, uint32_t player_id);
 // The stack count of an item; 0 for invalid_id or an item that does not stack.
 int32_t item_get_stack_count(uint32_t item_id);
+
+// ---- Cursor-use items (a game start clears them) ---------------------------------------------------
+extern uint32_t identify_scroll_id;  // the identify scroll whose cursor is active, invalid_id none
+extern uint32_t enchant_book_id;
+extern uint32_t unbind_key_id;

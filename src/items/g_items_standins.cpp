@@ -1,5 +1,6 @@
 // Stand-ins for the item services not built yet: pick-up, containers, names and ancients.
 #include "core/ec_types.h"
+#include "core/kvt_image.h"
 #include "items/g_items.h"
 
 safestring *item_get_name(uint32_t) { return nullptr; }
@@ -31,3 +32,6 @@ bool item_is_on_character(const unit *) { return false; }
 uint32_t item_get_player_id(const unit *) { return invalid_id; }
 void item_new_world(unit *, const vector2d *) {}
 int32_t item_get_stack_count(uint32_t) { return 0; }
+KVT_STATE uint32_t identify_scroll_id;
+KVT_STATE uint32_t enchant_book_id;
+KVT_STATE uint32_t unbind_key_id;

@@ -22,3 +22,5 @@ void appmode_main_menu_frame() {
   vro_menu_render(0x000000);
   if (!game_tick_ready() && !config.vsync) KVT_Sleep(10);
 }
+
+void main_menu_notice_load_failed(int32_t) {}

@@ -255,3 +255,22 @@ void monster_remap_ids(unit *monster);
 void check_load_monster();
 // Finds a town monster standing in solid ground a new free spot (at most 25 tries).
 void z0_monster_new_pos(unit *monster);
+
+// ---- Services of the world step -----------------------------------------------------------------
+extern uint32_t force_draw_monster_id;  // first monster of the forced-draw list, invalid_id none
+// One step of a monster's behaviour (dispatch on its mode).
+void monster_process(unit *monster);
+// Unlinks a monster from the active list.
+void monster_remove_active_list(unit *monster);
+// Pushes a monster on the inactive list and clears unit_flag_active_list.
+void monster_add_inactive_list(unit *monster);
+// Empties the monster sprite models of the current client's view.
+void monsters_reset_vertices();
+
+// ---- Services of the game start and end ----------------------------------------------------------
+// Empties the monster lists, counts and the forced-draw list (a game start).
+void monsters_reset();
+// Picks the monster sheets' textures for the current difficulty.
+void monsters_set_difficulty_textures();
+// Frees one monster unit and its graphics.
+void monster_free(unit *monster);

@@ -45,3 +45,7 @@ int32_t monster_save(uint8_t *, unit *) { return 0; }
 bool monster_load(const uint8_t *, unit *, int32_t *) { return false; }
 void monster_remap_ids(unit *) {}
 void check_load_monster() {}
+
+void monster_process(unit *) {}
+void monsters_reset_vertices() {}
+void monsters_set_difficulty_textures() {}

@@ -35,3 +35,13 @@ bool npc_load(const uint8_t *data, unit *npc);
 void npc_finish_load();
 // Whether an NPC of world 0 belongs to the town save (rows 0..319).
 bool npc_should_town_save(const unit *npc);
+
+// One step of every town character (once per world step, after the items).
+void process_npcs();
+// Empties the NPC model and its vertex count before a view is drawn.
+void npcs_reset_vertices();
+// Hands the view's NPC vertices to the NPC model.
+void npcs_vertices_to_model();
+extern int32_t num_npcs;  // living NPCs
+// Frees every NPC (the game's end).
+void npcs_free();

@@ -23,3 +23,9 @@ int32_t npc_save(uint8_t *, unit *) { return 0; }
 bool npc_load(const uint8_t *, unit *) { return false; }
 void npc_finish_load() {}
 bool npc_should_town_save(const unit *) { return false; }
+
+void process_npcs() {}
+void npcs_reset_vertices() {}
+void npcs_vertices_to_model() {}
+KVT_STATE int32_t num_npcs;
+void npcs_free() {}

@@ -126,6 +126,8 @@ void player_ancient_bone_head(unit *player, bool on);
 void player_end_absorb_shield(unit *player);
 // Whether the current client's player is blind (status bit 0x20); false (reported) without one.
 bool player_is_blind();
+// Whether the current client's player sleeps; a missing player or record is reported and counts as awake.
+bool player_is_asleep();
 // Whether the current client's player has night vision (attribute bit 0x400000); false without one.
 bool player_has_nightvision();
 // Whether the current client's player sees infrared (attribute bits 0x400020); false without one.
@@ -422,3 +424,28 @@ void player_necro_pet_died(uint32_t monster_id);
 void player_familiar_died(uint32_t monster_id);
 // The current player's conductor effect from a shocked monster.
 void player_try_conductor(unit *monster);
+// ---- Services of the game mode's input -----------------------------------------------------------
+// Starts a recharge of the current client's player's mana skill.
+void player_recharge();
+// Starts the recall to the homestone.
+void player_attempt_recall();
+// Selects a hotbar slot (0..5) of the current client's player.
+void player_set_hotbar_selection(int32_t slot, bool from_key);
+// Moves the hotbar selection by wheel steps.
+void player_wheel_hotbar_selection(int32_t delta);
+// Uses the item of an ancient bar slot (0..5) of the current client's player.
+void player_use_hotbar_ancient(int32_t slot);
+
+// ---- Services of the game start ------------------------------------------------------------------
+// Shifts the world down and redoes it for the current client's player (a remake request).
+void player_remake_world();
+// Finds the current client's player's homestone among the objects.
+void player_init_homestone_id();
+// Opens the secret surface when the player has earned it.
+void player_attempt_secret_surface();
+// Shows the level-up buttons of a loaded player that has points to spend.
+void player_check_both_level_up_activate();
+// Re-creates the buff labels of a loaded player.
+void player_activate_buffdebuff_labels();
+// Puts a loaded player that died into the dead state.
+void player_check_if_alive();

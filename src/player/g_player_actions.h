@@ -84,3 +84,5 @@ bool do_melee_line_check(unit *player, vector2d direction, float angle, float st
 void do_melee_concussive(unit *player, vector2d direction);
 void do_melee_delivery_actions(unit *player, uint32_t weapon_flags, unit *monster);
 void player_update_whirlwind(unit *player);
+// Releases the left button of the current client's player (its held bit cleared).
+void player_end_left_button();

@@ -4,6 +4,7 @@
 // Stand-ins for the player subsystem until it exists: no current player, no player graphics.
 #include "core/ec_types.h"
 #include "player/g_player.h"
+#include "player/player_defs.h"
 
 KVT_STATE bool skill_targeting_active;
 
@@ -69,3 +70,18 @@ bool player_id_is_in_shadows(uint32_t) { return false; }
 void player_necro_pet_died(uint32_t) {}
 void player_familiar_died(uint32_t) {}
 void player_try_conductor(unit *) {}
+bool player_is_asleep() {
+  unit *player = player_get_unit();
+  if (!player) return false;
+  pcd_data *pcd = player_get_pcd(player);
+  return pcd && pcd->sleeping;
+}
+
+void player_recharge() {}
+void player_attempt_recall() {}
+void player_set_hotbar_selection(int32_t, bool) {}
+void player_wheel_hotbar_selection(int32_t) {}
+void player_use_hotbar_ancient(int32_t) {}
+void player_remake_world() {}
+void player_init_homestone_id() {}
+void player_attempt_secret_surface() {}

@@ -57,7 +57,8 @@ void level_up_button_activate();
 // The current client's selected unit id (invalid_id none), its clearing and the selection actions.
 uint32_t ui_get_selected_id();
 void ui_clear_selected();
-void ui_selection_lbutton();
+// Uses the current client's selected unit as a left click; true when it acted.
+bool ui_selection_lbutton();
 void ui_selection_rbutton(bool shift);
 // Recounts the recipe states of the current client's player.
 void ui_update_recipe_components();
@@ -134,3 +135,101 @@ extern ui_selection_data selection[4];
 void ui_clear_selected();
 // Whether the current client's selected unit is within its player's reach.
 bool ui_selected_in_range(bool centres);
+
+// ---- Services of the game mode's frame and input -------------------------------------------------
+// One interface step of the current client (messages, panels, timers).
+void ui_update();
+// Turns the current client's hover pair into its hover popup or chooses the world unit under the cursor.
+void ui_do_unit_selection();
+// Re-tests which window and button the current client's cursor is over.
+void ui_core_refresh_mouse();
+// Whether the current client's in-game list menu is open.
+bool ui_menu_is_active();
+// Moves the current client's menu highlight to the entry under the cursor; false when none is.
+bool ui_menu_mousemove();
+// Draws the current client's interface (the argument is passed through from the view's draw).
+void ui_draw(const uint32_t ui_argument[4]);
+
+// ---- Services of the client game states ----------------------------------------------------------
+// Opens the console-style utility menu for the current client.
+void ui_init_utility_menu();
+// Holds and releases the achievement banner while a window is open.
+void achievement_banner_pause();
+void achievement_banner_resume();
+// The panels game_close_any_ui closes, each with its open test and its close.
+bool ui_map_is_open();
+int32_t ui_survival_panel_mode();  // 2 shown
+void ui_survival_panel_close();
+bool ui_collector_is_open();
+void ui_collector_close();
+bool ui_town_is_open();
+void ui_town_close();
+int32_t ui_quest_dialog_state();  // 2 shown
+void ui_quest_dialog_close();
+void ui_quest_open();
+extern bool panel_open;          // a full-screen panel (window 126) is shown
+extern int32_t active_panel_id;  // -1 none
+// Removes the current client's window of the id.
+void ui_core_window_remove(int32_t window_id);
+bool ui_story_log_is_open();
+void ui_story_log_close();
+void ui_story_log_activate();
+bool ui_blink_is_running();
+void ui_blink_stop();
+void ui_blink_init();
+int32_t level_up_popup_mode();  // 2 shown
+void level_up_popup_close();
+bool achievement_panel_is_open();
+void achievement_panel_close();
+void ui_achievement_panel_toggle();
+void ui_survival_panel_toggle();
+void ui_map_toggle();
+// Clears the interface's controller button selection of the current client.
+void ui_clear_controller_selection();
+
+// ---- Services of the game mode's mouse and keyboard handlers -------------------------------------
+// The inventory bar's mouse handlers; true when the bar took the click.
+void inventory_bar_mousemove(int32_t x, int32_t y);
+bool inventory_bar_lbutton(bool down);
+// The interface's button handlers; true when a window took the click.
+bool ui_core_lbutton(bool down, uint32_t modifiers);
+bool ui_core_rbutton(bool down, uint32_t modifiers);
+// Operates the interface element under the cursor (the interact key); true when one acted.
+bool ui_core_operate();
+// The window id under the current client's cursor; -1 over no window or an empty slot.
+int32_t ui_core_mouse_window_id();
+// The list menu's choice and moves.
+void ui_menu_select();
+void ui_menu_up();
+void ui_menu_down();
+// The wheel handlers of the panels; true when the panel took the wheel.
+bool crafting_mousewheel(int32_t delta);
+bool inventory_mousewheel(int32_t delta);
+bool banker_mousewheel(int32_t delta);
+bool vendor_mousewheel(int32_t delta);
+bool survival_panel_mousewheel(int32_t delta);
+bool story_log_mousewheel(int32_t delta);
+bool achievement_panel_mousewheel(int32_t delta);
+// The account vault panel and its page arrows.
+bool ui_vault_is_open();
+void vault_left_arrow_clicked(int32_t button_id);
+void vault_right_arrow_clicked(int32_t button_id);
+// The ancient skill tree: the rank page being chosen (-1 none) and its item.
+extern int32_t current_ancient_rank;
+extern uint32_t current_ancient_id;
+// Adds a located message line (kind 3 replaces the earlier lines of that kind) for the current client.
+void ui_message_add_id_at_location(int32_t string_id, uint32_t colour, int32_t timer, float size, int32_t kind, float x,
+                                   float y);
+
+// ---- Services of the game start and end -----------------------------------------------------------
+// Sets up the interface of the first local player (graphics, core, panels); sets game_ui_ready.
+void ui_init();
+// Sets up the interface core of a further local player.
+void ui_core_init();
+// Frees the current client's interface core.
+void ui_core_free();
+// Sets up the hotbar's buttons of the current client.
+void hotbar_setup_buttons();
+// Frees the interface cursor and the graphics ui_init made.
+void ui_cursor_free();
+void ui_free();

@@ -16,3 +16,6 @@ extern float font_char_widths[num_font_codes];          // main-font advance per
 extern box font_plain_glyph_uvs[num_main_font_glyphs];  // plain glyph boxes (u0, v0, u1, v1)
 // Image set-up of the interface font: the atlas unset.
 void ui_font_image_init();
+
+// Empties the font vertex buffers before a view is drawn.
+void ui_font_reset();

@@ -11,3 +11,5 @@ KVT_STATE box font_plain_glyph_uvs[num_main_font_glyphs];
 void ui_font_draw_string(const safestring *, float, float, float) {}
 float ui_font_pixel_strlen(const safestring *, float) { return 0.0f; }
 void ui_font_image_init() { font_texture = invalid_id; }
+
+void ui_font_reset() {}

@@ -10,7 +10,7 @@ void ui_init_menu(int32_t, int32_t, const int32_t *, int32_t, void (*)(client_da
 void ui_menu_close() {}
 void level_up_button_activate() {}
 uint32_t ui_get_selected_id() { return invalid_id; }
-void ui_selection_lbutton() {}
+bool ui_selection_lbutton() { return false; }
 void ui_selection_rbutton(bool) {}
 void ui_update_recipe_components() {}
 const char *ui_key_name(int32_t) { return ""; }

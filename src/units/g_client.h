@@ -39,7 +39,8 @@ struct client_data {
   int32_t controller_id;  // -1 keyboard and mouse
   bool direction_dig;     // digs in the stick's direction rather than at the cursor
   bool new_world;         // set when the client enters a new world
-  uint8_t reserved_34[2];
+  bool sleep_latch;       // the sleep button acted; cleared when it is released
+  uint8_t reserved_35;
   int32_t account_town;  // 0 the account-wide town, -1 the character's own
   float town_value;
 };

@@ -324,3 +324,6 @@ void units_activate_list(unit *list);
 void player_draw(uint32_t world_id, int32_t tile_x, int32_t tile_y, unit *list, bool infrared, bool labels);
 // Flags a unit for removal through its type's delete (players refused, pets untouched).
 void unit_delete(unit *u);
+
+// Brings the units of a loaded world up to a rebuilt world's version.
+void units_new_world_version();

@@ -255,3 +255,9 @@ void dungeon_clear_all_selected();
 void dungeon_clear_nightvision(uint32_t client_id);
 // Spawns the map boss of a map run; its monster class, or -1.
 int32_t dungeon_spawn_map_boss(int32_t map_start_level);
+
+// ---- World objects and spawns of the game start -------------------------------------------------
+// Respawns the surface objects of the shared town's world.
+void respawn_surface_objects();
+// Places the main world's fixed objects (a world without the shared town).
+void spawn_main_world_objects();

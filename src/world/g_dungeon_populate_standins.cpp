@@ -19,3 +19,5 @@ int32_t dungeon_spawn_map_boss(int32_t) { return -1; }
 
 void surface_grow_plants() {}
 void dungeon_spawn_prop_cluster(int32_t, int32_t, int32_t) {}
+void respawn_surface_objects() {}
+void spawn_main_world_objects() {}

@@ -1,0 +1,42 @@
+# The game mode: the game-wide state and client game states (src/game/g_game), the frame and
+# the world step (g_game_frame, g_game_world), the mouse and keyboard input (g_game_input) and
+# the game start (g_game_start).
+target_sources(kvt_game PRIVATE
+  ${PROJECT_SOURCE_DIR}/src/game/g_game.cpp
+  ${PROJECT_SOURCE_DIR}/src/game/g_game_frame.cpp
+  ${PROJECT_SOURCE_DIR}/src/game/g_game_world.cpp
+  ${PROJECT_SOURCE_DIR}/src/game/g_game_input.cpp
+  ${PROJECT_SOURCE_DIR}/src/game/g_game_start.cpp)
+
+# The game-mode tests record what the frame, the client states and the input handlers ask of the
+# subsystems around them: those calls are wrapped (by mangled name) in tests/game/game_fixture.cpp.
+kvt_add_test(NAME game_mode_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
+  ${PROJECT_SOURCE_DIR}/tests/game/game_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/game/game_frame_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/game/game_state_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/game/game_start_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/game/game_monsters_test.cpp)
+foreach(sym
+    _Z11rain_updatev _Z23environment_update_timev _Z29dungeon_spawn_timed_tile_dustv
+    _Z26dungeon_update_timed_tilesv _Z26update_environmental_soundv _Z25dungeon_update_corruptionv
+    _Z19screen_motes_updatev _Z18leaf_effect_updatev _Z16fireworks_updatev _Z15monster_processP4unit
+    _Z16process_missilesv _Z15objects_processv _Z13process_itemsv _Z12process_npcsv _Z16ambients_processv
+    _Z24process_effect_particlesv _Z24update_constant_particlei _Z30floating_damage_numbers_updateb
+    _Z20process_screen_shakev _Z16process_emittersv _Z14process_playerv _Z26player_process_quest_timerv
+    _Z9ui_updatev _Z23missiles_delete_flaggedv _Z16destroy_monstersv _Z15destroy_objectsv
+    _Z19npcs_delete_flaggedv _Z22ambient_delete_flaggedv _Z13destroy_itemsv _Z20ui_do_unit_selectionv
+    _Z21ui_core_refresh_mousev _Z23process_controller_axisv _Z17ui_menu_mousemovev _Z15game_tick_readyv
+    _Z16player_is_asleepv _Z21player_set_view_focusb _Z22dungeon_clear_lightingv _Z16dungeon_lightingv
+    _Z13sounds_updatev _Z17ui_menu_is_activev _Z12ui_init_menuiiPKiiPFvP11client_dataiE _Z13ui_menu_closev
+    _Z22item_cancel_cursor_usev _Z14KVT_input_keysv _Z24achievement_banner_pausev _Z25achievement_banner_resumev
+    _Z27player_update_cursor_followv _Z20ui_init_utility_menuv _Z12set_app_modei _Z9game_saveii
+    _Z18KVT_input_net_quiti _Z16player_end_sleepv _Z15vro_menu_renderj _Z10init_unitsv _Z14particles_initv
+    _Z12effects_initv _Z13emitters_initv _Z19dungeon_clear_worldii _Z14dungeon_createbb _Z25dungeon_create_row_modelsv
+    _Z23dungeon_populate_worldsii _Z11player_initb _Z31dungeon_event_respawn_buildingsv _Z21player_add_class_buffv
+    _Z10spawn_leafb _Z19dungeon_rebuild_mapv _Z9game_loadi _Z16game_load_playerib _Z17game_load_accountv
+    _Z24init_environmental_soundv _Z30player_buffdebuff_tables_clearv _Z24spawn_surface_vegetationv
+    _Z24spawn_main_world_objectsv _Z29dungeon_check_blueprint_flagsv _Z28main_menu_notice_load_failedi
+    _Z26monster_remove_active_listP4unit _Z25monster_add_inactive_listP4unit)
+  target_link_options(game_mode_tests PRIVATE "LINKER:--wrap=${sym}")
+endforeach()
