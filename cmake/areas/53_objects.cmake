@@ -23,7 +23,7 @@ kvt_add_test(NAME objects_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/environment/objects_use_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/environment/pets_test.cpp)
 target_link_options(objects_tests PRIVATE
-  "LINKER:--wrap=_Z8item_newjiiiib"
+  "LINKER:--wrap=_Z8item_newjiiiii"
   "LINKER:--wrap=_Z11item_createjiiii"
   "LINKER:--wrap=_Z21item_place_in_dungeonjPK8vector2db"
   "LINKER:--wrap=_Z13treasure_pickji"
@@ -42,14 +42,14 @@ target_link_options(objects_tests PRIVATE
   "LINKER:--wrap=_Z23player_id_get_client_idj"
   "LINKER:--wrap=_Z17player_calc_speedP4unit"
   "LINKER:--wrap=_Z29player_get_building_list_headj"
-  "LINKER:--wrap=_Z26player_can_interact_objectii"
+  "LINKER:--wrap=_Z26player_can_interact_objectij"
   "LINKER:--wrap=_Z31dungeon_aabb_collide_with_unitsjPK3boxjjP16collision_resultb"
-  "LINKER:--wrap=_Z27player_get_achievement_datai"
-  "LINKER:--wrap=_Z27player_set_achievement_dataii"
-  "LINKER:--wrap=_Z27player_complete_achievementP4uniti"
+  "LINKER:--wrap=_Z27player_get_achievement_dataj"
+  "LINKER:--wrap=_Z27player_set_achievement_datajj"
+  "LINKER:--wrap=_Z27player_complete_achievementP4unitj"
   "LINKER:--wrap=_Z18popup_add_key_hintiibiij"
   "LINKER:--wrap=_Z21popup_concat_key_hintiibiij"
-  "LINKER:--wrap=_Z22player_transfer_worldsjPK8vector2d"
+  "LINKER:--wrap=_Z22player_transfer_worldsPK8vector2dj"
   "LINKER:--wrap=_Z19unit_buffdebuff_addP4unitiij"
   "LINKER:--wrap=_Z25unit_find_buffdebuff_typeP4uniti"
   "LINKER:--wrap=_Z22unit_remove_buffdebuffP4unitjb"

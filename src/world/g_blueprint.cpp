@@ -443,7 +443,8 @@ void dungeon_spawn_blueprint(uint32_t world_id, int32_t x, int32_t y, uint32_t i
         dungeon_place_platform(world_id, cell.x, cell.y, false);
       } else if (s->kind == spawn_object) {
         const vector2d cell_location{(float)cell.x, (float)cell.y};
-        if ((code == 204 || code == 206 || code == 208) && object_at_building_location_activate(item_id, i, j, &cell_location))
+        if ((code == 204 || code == 206 || code == 208) &&
+            object_at_building_location_activate(item_id, i, j, &cell_location))
           continue;
         blueprint_object_spawn(world_id, cell, position, s->unit_class, s->facing);
       } else if (code == blueprint_code_msogre || code == blueprint_code_vault) {
@@ -621,7 +622,7 @@ void dungeon_try_blueprint_remove(uint32_t world_id, int32_t x, int32_t y) {
   }
   unit *player = player_get_unit();
   if (player && player_is_any_placing(player)) player_finished_item_placing(player, true);
-  const uint32_t item_id = item_new(world_id, item_class, 3, 0, 1, false);
+  const uint32_t item_id = item_new(world_id, item_class, 3, 0, 1, 0);
   if (!KVT_ASSERT_TEXT(item_id != invalid_id, "blueprint_item_id")) return;
   player_add_inventory_item(item_id, false, false);
   do_blueprint_remove(world_id, x, y, item_id, type);
@@ -649,7 +650,7 @@ uint32_t temporary_blueprint(int32_t type, const int32_t **fg, const int32_t **b
                              const int32_t **spawns) {
   const int32_t item_class = blueprint_type_get_item_class(type);
   if (!KVT_ASSERT_TEXT(item_class != -1, "blueprint_item_class != (int)invalid_id")) return invalid_id;
-  const uint32_t item_id = item_new(world_main, item_class, 3, 0, 1, false);
+  const uint32_t item_id = item_new(world_main, item_class, 3, 0, 1, 0);
   if (!KVT_ASSERT_TEXT(item_id != invalid_id, "blueprint_item_id")) return invalid_id;
   item_get_blueprints(item_id, fg, bg, fb);
   *spawns = *fg ? item_get_blueprint_spawns(item_id) : nullptr;
