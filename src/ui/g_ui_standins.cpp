@@ -23,7 +23,6 @@ void ui_map_get_display_values(float *alpha_level, float *alpha_black, bool *smo
 int32_t ui_num_open_windows() { return 0; }
 
 bool ui_map_plot(uint32_t, int32_t, int32_t, uint32_t) { return false; }
-void ui_message_add_id(int32_t, int32_t, int32_t) {}
 
 void ui_clear_popup() {}
 void ui_clear_hover() {}
