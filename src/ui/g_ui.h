@@ -72,8 +72,6 @@ void ui_clear_hover();
 void ui_clear_selected();
 
 struct safestring;
-// Adds the text as a message line of the current client in colour at size (0: 2.0), 240 steps.
-void ui_message_add_str(const safestring *text, uint32_t colour, float size);
 // The crops-ready line (string 1958, 0xFF51F293, size 3, 240 steps) of the current client.
 void ui_message_add_crops_ready();
 

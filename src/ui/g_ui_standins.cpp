@@ -27,7 +27,6 @@ bool ui_map_plot(uint32_t, int32_t, int32_t, uint32_t) { return false; }
 void ui_clear_popup() {}
 void ui_clear_hover() {}
 void ui_clear_selected() {}
-void ui_message_add_str(const safestring *, uint32_t, float) {}
 void ui_message_add_crops_ready() {}
 void ui_banker_close() {}
 bool ui_selected_in_range(bool) { return false; }
