@@ -53,7 +53,7 @@ target_link_options(world_blueprint_tests PRIVATE
   "LINKER:--wrap=_Z11unit_deleteP4unit"
   "LINKER:--wrap=_Z9unit_fallP4unitb"
   "LINKER:--wrap=_Z22npc_is_building_pickupPK4unit"
-  "LINKER:--wrap=_Z8item_newjiiiib"
+  "LINKER:--wrap=_Z8item_newjiiiii"
   "LINKER:--wrap=_Z11item_deleteP4unit"
   "LINKER:--wrap=_Z16get_block_selectjP9ivector2df"
   "LINKER:--wrap=_Z21item_get_object_classj"

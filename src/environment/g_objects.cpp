@@ -189,7 +189,7 @@ void objects_shake(const unit *object, float magnitude, int32_t frames, float de
 }
 
 bool objects_drop_new_item(uint32_t world_id, int32_t item_class, int32_t rank, const vector2d *position) {
-  const uint32_t item = item_new(world_id, item_class, 3, rank, 1, false);
+  const uint32_t item = item_new(world_id, item_class, 3, rank, 1, 0);
   if (item == invalid_id) return false;
   item_place_in_dungeon(item, position, false);
   return true;

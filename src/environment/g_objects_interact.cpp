@@ -88,7 +88,7 @@ void operate_event_door(unit *door) {
   const uint32_t target = door->world_id == 0 ? 1 : 0;
   const int32_t g = dungeon_get_column_ground(target, (int32_t)floorf(door->position.x), 0);
   const vector2d to{door->position.x, (float)(g + 1) - 0.0001f};
-  player_transfer_worlds(target, &to);
+  player_transfer_worlds(&to, target);
   channel_play((uint32_t)row.use_sound, 1.0f);
 }
 

@@ -55,7 +55,7 @@ void finish_chest(unit *object, const object_definition_data &row, bool replace)
 }
 
 bool give_interact_item(unit *object, const object_definition_data &row, int32_t rank, bool *seed) {
-  const uint32_t item = item_new(object->world_id, row.interact_item, 3, rank, 1, false);
+  const uint32_t item = item_new(object->world_id, row.interact_item, 3, rank, 1, 0);
   if (!KVT_ASSERT(item != invalid_id)) return false;
   player_add_inventory_item(item, false, false);
   *seed = item_class_is_seed(row.interact_item);
@@ -96,7 +96,7 @@ void object_try_extra(uint32_t world_id, int32_t object_class) {
     const int32_t rank = player_get_survival_rank();
     if (!player_has_inventory_space(row.interact_item, 1)) continue;
     if (KVT_RAND() % 100 >= percent) continue;
-    const uint32_t item = item_new(world_id, row.interact_item, 3, rank, 1, false);
+    const uint32_t item = item_new(world_id, row.interact_item, 3, rank, 1, 0);
     if (!KVT_ASSERT(item != invalid_id)) return;
     player_add_inventory_item(item, false, false);
   }
@@ -233,7 +233,7 @@ void operate_gold_pile(unit *object) {
 void operate_object_spawn_item(unit *object) {
   const object_definition_data *row = operable_row(object, 102, 102, true);
   if (!row) return;
-  const uint32_t item = item_new(object->world_id, row->interact_item, 3, player_get_survival_rank(), 1, false);
+  const uint32_t item = item_new(object->world_id, row->interact_item, 3, player_get_survival_rank(), 1, 0);
   if (!KVT_ASSERT(item != invalid_id)) return;
   place_item_at(item, object);
   object_delete(object);
@@ -246,7 +246,7 @@ void operate_seed_bag(unit *object) {
   const int32_t n = KVT_RAND() % 3 + 2;
   const int32_t rank = player_get_survival_rank();
   for (int32_t i = 0; i < n; i++)
-    place_item_at(item_new(object->world_id, random_seed_item_class, 3, rank, 1, true), object);
+    place_item_at(item_new(object->world_id, random_seed_item_class, 3, rank, 1, 0), object);
   object_delete(object);
   channel_play((uint32_t)row->use_sound, 1.0f);
 }

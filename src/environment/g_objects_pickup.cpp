@@ -37,7 +37,7 @@ bool harvest_crop(unit *object, const object_definition_data &row, int32_t rank,
   if (skills & 0x1) {
     const int32_t r = KVT_RAND();
     if (r % 100 < 10 && player_has_inventory_space(row.pickup_item, 1)) {
-      const uint32_t extra = item_new(object->world_id, row.pickup_item, 3, rank, 1, false);
+      const uint32_t extra = item_new(object->world_id, row.pickup_item, 3, rank, 1, 0);
       if (extra != invalid_id) player_add_inventory_item(extra, false, false);
       floating_number_at_top(object, 6);
     }
@@ -61,7 +61,7 @@ void harvest_ore(unit *object, const object_definition_data &row, int32_t rank, 
   for (;;) {
     player_gain_survival_exp(k + k * rank / 100);
     if (player_has_inventory_space(row.pickup_item, 1)) {
-      const uint32_t item = item_new(object->world_id, row.pickup_item, 3, 0, 1, false);
+      const uint32_t item = item_new(object->world_id, row.pickup_item, 3, 0, 1, 0);
       if (item != invalid_id) player_add_inventory_item(item, false, false);
     }
     chance -= 100;
@@ -85,7 +85,7 @@ void general_pick_up(unit *object, unit *player) {
     d->object_flags &= ~homestone_aura;
     objects_remove_aura_buff();
   }
-  const uint32_t item = item_new(object->world_id, row.pickup_item, 3, rank, 1, false);
+  const uint32_t item = item_new(object->world_id, row.pickup_item, 3, rank, 1, 0);
   if (!KVT_ASSERT(item != invalid_id)) return;
   player_end_sleep();
   player_add_inventory_item(item, false, false);
@@ -98,7 +98,7 @@ void general_pick_up(unit *object, unit *player) {
     if (skills & 0x2000000) {
       const int32_t r = kvt_rand();
       if (r % 100 < 10 && player_has_inventory_space(row.pickup_item, 1)) {
-        const uint32_t extra = item_new(object->world_id, row.pickup_item, 3, rank, 1, false);
+        const uint32_t extra = item_new(object->world_id, row.pickup_item, 3, rank, 1, 0);
         if (extra != invalid_id) player_add_inventory_item(extra, false, false);
         floating_number_at_top(object, 16);
       }

@@ -105,7 +105,7 @@ void operate_secret_portal(unit *object) {
   } else {
     to = vector2d{player->position.x, player->position.y + (object->world_id == 0 ? 3.0f : -3.0f)};
   }
-  player_transfer_worlds(target, &to);
+  player_transfer_worlds(&to, target);
   player_complete_achievement(player, portal_achievement);
 }
 
@@ -120,7 +120,7 @@ void operate_boss_door(unit *object) {
       return;
     }
   }
-  player_transfer_worlds(object->world_id == 0 ? 1 : 0, &object->position);
+  player_transfer_worlds(&object->position, object->world_id == 0 ? 1 : 0);
   channel_play((uint32_t)row->use_sound, 1.0f);
 }
 
@@ -149,7 +149,7 @@ void operate_badlands_portal(unit *object) {
   const unit *dest = first_of_class(object_active_list, object_type_badlands_portal, target);
   if (!dest) dest = first_of_class(object_inactive_list, object_type_badlands_portal, target);
   if (!KVT_ASSERT_TEXT(dest, "dest")) return;
-  player_transfer_worlds(target, &dest->position);
+  player_transfer_worlds(&dest->position, target);
   channel_play(15, 1.0f);
   mark_objective(player, 44, 1, 3);
   mark_objective(player, 44, 2, 3);

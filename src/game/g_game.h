@@ -54,8 +54,6 @@ bool game_is_survival_style();
 struct unit;
 // The quest checks of an item class picked up.
 void quest_check_item_pickup(int32_t item_class);
-// Sets an objective bit of a quest for a player; the quest completes when the mask is full.
-void mark_objective(unit *player, int32_t quest, int32_t objective, int32_t mask);
 
 // ---- Services the player uses --------------------------------------------------------------------
 struct unit;

@@ -437,7 +437,6 @@ int32_t item_handedness(uint32_t item_id);
 int32_t item_get_action_mode(uint32_t item_id);
 // Whether the item is a placeable block, a blueprint, a unique with a use of its own.
 bool item_is_block(uint32_t item_id);
-bool item_is_usable_unique(unit *item);
 // The tile class a block item places, -1 for none.
 int32_t item_get_block_class(uint32_t item_id);
 // Whether a usable unique may operate (identified and not cooling down).
@@ -455,8 +454,6 @@ int32_t item_get_class(uint32_t item_id);
 void item_force_free(uint32_t item_id);
 // The level required to use the item, its crystals included.
 int32_t item_get_level_req(unit *item);
-// Weapon type bits of the item's class (0 not a weapon; 1 wand, 2 staff).
-int32_t item_get_weapon_type(unit *item);
 bool item_is_identified(unit *item);
 // The item's 4 socketed crystal ids (invalid_id empty), or null without sockets.
 const uint32_t *item_get_crystal_id_list(uint32_t item_id);
@@ -465,11 +462,8 @@ int32_t item_id_get_slot(uint32_t item_id);
 // Charges of a wand or staff (0 any other item, -1 none recorded); setting leaves others alone.
 int32_t item_get_charges(uint32_t item_id);
 void item_set_charges(uint32_t item_id, int32_t charges);
-bool item_is_wand(unit *item);
 bool item_is_staff(unit *item);
 bool item_is_pick(unit *item);
-// The class row's weapon end point (sprite pixels) of a wand or staff.
-void item_get_weapon_flash(unit *item, vector2d *offset);
 // The damage type of a weapon item.
 int32_t item_get_damage_type(unit *item);
 // Marks the item dropped by the player from a slot (-1 equipment) and links it into its list.

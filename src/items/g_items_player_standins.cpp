@@ -8,13 +8,10 @@
 int32_t item_get_look(uint32_t) { return 0; }
 int32_t item_unit_get_look(unit *) { return 0; }
 int32_t item_get_outfit(uint32_t) { return 0; }
-int32_t item_get_weapon_type(unit *) { return 0; }
 bool item_is_identified(unit *) { return false; }
 const uint32_t *item_get_crystal_id_list(uint32_t) { return nullptr; }
-bool item_is_wand(unit *) { return false; }
 bool item_is_staff(unit *) { return false; }
 bool item_is_pick(unit *) { return false; }
-void item_get_weapon_flash(unit *, vector2d *) {}
 int32_t item_get_damage_type(unit *) { return 0; }
 void item_activate_ancient_item_cooldown(uint32_t, int32_t) {}
 void item_attempt_ancient_respec(uint32_t, bool) {}

@@ -11,7 +11,6 @@ void item_reveal_recipe_group(int32_t) {}
 bool player_has_inventory_space(int32_t, int32_t) { return false; }
 bool player_add_inventory_item(uint32_t, bool, bool) { return false; }
 
-uint32_t item_new(uint32_t, int32_t, int32_t, int32_t, int32_t, bool) { return invalid_id; }
 void item_get_blueprints(uint32_t, const int32_t **foreground, const int32_t **background, const int32_t **farback) {
   *foreground = *background = *farback = nullptr;
 }
@@ -22,9 +21,7 @@ void player_use_hotbar_selected() {}
 int32_t item_get_inv_sound(uint32_t) { return -1; }
 int32_t item_ore_class_for_depth(uint32_t, int32_t) { return -1; }
 void item_operate(uint32_t) {}
-void item_place_in_dungeon(uint32_t, bool, const vector2d *) {}
 bool item_is_block(uint32_t) { return false; }
-bool item_is_usable_unique(unit *) { return false; }
 bool unique_item_can_operate(unit *) { return false; }
 
 bool item_is_in_vault(const unit *) { return false; }

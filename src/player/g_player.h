@@ -354,8 +354,6 @@ void player_all_clear_homestone_id();
 // The player's homestone id (invalid_id none), and setting it.
 uint32_t player_get_homestone_id(const unit *player);
 void player_set_homestone_id(unit *player, uint32_t homestone_id);
-// Whether the current client's player may use an object class; a refusal shows message (-1 none).
-bool player_can_interact_object(int32_t object_class, int32_t message);
 // Whether the current client's player's action is chopping (selection reach of an axe).
 bool player_is_chopping();
 // The player's walking speed in tiles per step.
@@ -372,8 +370,6 @@ bool player_is_porting();
 bool player_has_return_set();
 bool player_return_location_ok();
 void player_port_to_return(unit *player);
-// Moves the current client's player to a position of another world (0..2).
-void player_transfer_worlds(uint32_t world_id, const vector2d *position);
 // The current client's player's map status word (map dungeons).
 int32_t player_get_map_status();
 // Progress value of an achievement, setting it, and completing it.

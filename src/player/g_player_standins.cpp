@@ -11,7 +11,6 @@ KVT_STATE bool skill_targeting_active;
 int32_t player_get_survival_rank() { return 0; }
 void player_gain_survival_exp(int32_t) {}
 void player_add_to_block_inventory(int32_t, int32_t, int32_t) {}
-bool player_is_any_placing(const unit *) { return false; }
 void player_update_buildings() {}
 
 bool player_update_dash(unit *) { return false; }
@@ -46,14 +45,12 @@ void player_finished_item_placing(unit *, bool) {}
 void player_all_clear_homestone_id() {}
 uint32_t player_get_homestone_id(const unit *) { return invalid_id; }
 void player_set_homestone_id(unit *, uint32_t) {}
-bool player_can_interact_object(int32_t, int32_t) { return true; }
 uint32_t player_get_building_list_head(uint32_t) { return invalid_id; }
 void player_remove_building_unit_id(uint32_t, uint32_t) {}
 bool player_is_porting() { return false; }
 bool player_has_return_set() { return false; }
 bool player_return_location_ok() { return false; }
 void player_port_to_return(unit *) {}
-void player_transfer_worlds(uint32_t, const vector2d *) {}
 int32_t player_get_map_status() { return 0; }
 int32_t player_get_achievement_data(int32_t) { return 0; }
 void player_complete_achievement(unit *, int32_t) {}

@@ -23,8 +23,6 @@ int32_t ui_num_open_windows();
 
 // Plots a map pixel of a world's map; false when the map did not take it.
 bool ui_map_plot(uint32_t world_id, int32_t x, int32_t y, uint32_t colour);
-// Adds a message line of a string-table text to the current client's messages.
-void ui_message_add_id(int32_t string_id, int32_t type, int32_t parameter);
 // ---- the current client's selection and cursor, as the player's actions read them ------------
 // The kind of the client's cursor (2: an item-targeting cursor).
 int32_t ui_get_cursor_type(uint32_t client_id);
@@ -75,8 +73,6 @@ void ui_clear_hover();
 void ui_clear_selected();
 
 struct safestring;
-// Adds the text as a message line of the current client in colour at size (0: 2.0), 240 steps.
-void ui_message_add_str(const safestring *text, uint32_t colour, float size);
 // The crops-ready line (string 1958, 0xFF51F293, size 3, 240 steps) of the current client.
 void ui_message_add_crops_ready();
 

@@ -23,12 +23,10 @@ void ui_map_get_display_values(float *alpha_level, float *alpha_black, bool *smo
 int32_t ui_num_open_windows() { return 0; }
 
 bool ui_map_plot(uint32_t, int32_t, int32_t, uint32_t) { return false; }
-void ui_message_add_id(int32_t, int32_t, int32_t) {}
 
 void ui_clear_popup() {}
 void ui_clear_hover() {}
 void ui_clear_selected() {}
-void ui_message_add_str(const safestring *, uint32_t, float) {}
 void ui_message_add_crops_ready() {}
 void ui_banker_close() {}
 bool ui_selected_in_range(bool) { return false; }

@@ -622,7 +622,7 @@ void dungeon_try_blueprint_remove(uint32_t world_id, int32_t x, int32_t y) {
   }
   unit *player = player_get_unit();
   if (player && player_is_any_placing(player)) player_finished_item_placing(player, true);
-  const uint32_t item_id = item_new(world_id, item_class, 3, 0, 1, false);
+  const uint32_t item_id = item_new(world_id, item_class, 3, 0, 1, 0);
   if (!KVT_ASSERT_TEXT(item_id != invalid_id, "blueprint_item_id")) return;
   player_add_inventory_item(item_id, false, false);
   do_blueprint_remove(world_id, x, y, item_id, type);
@@ -650,7 +650,7 @@ uint32_t temporary_blueprint(int32_t type, const int32_t **fg, const int32_t **b
                              const int32_t **spawns) {
   const int32_t item_class = blueprint_type_get_item_class(type);
   if (!KVT_ASSERT_TEXT(item_class != -1, "blueprint_item_class != (int)invalid_id")) return invalid_id;
-  const uint32_t item_id = item_new(world_main, item_class, 3, 0, 1, false);
+  const uint32_t item_id = item_new(world_main, item_class, 3, 0, 1, 0);
   if (!KVT_ASSERT_TEXT(item_id != invalid_id, "blueprint_item_id")) return invalid_id;
   item_get_blueprints(item_id, fg, bg, fb);
   *spawns = *fg ? item_get_blueprint_spawns(item_id) : nullptr;

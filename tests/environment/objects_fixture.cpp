@@ -119,7 +119,7 @@ static uint32_t new_item(uint32_t world, int32_t item_class) {
 }
 
 extern "C" {
-uint32_t __wrap__Z8item_newjiiiib(uint32_t world, int32_t cls, int32_t level, int32_t rank, int32_t, bool) {
+uint32_t __wrap__Z8item_newjiiiii(uint32_t world, int32_t cls, int32_t level, int32_t rank, int32_t, int32_t) {
   record("item_new", cls, level, rank);
   return new_item(world, cls);
 }
@@ -127,9 +127,10 @@ uint32_t __wrap__Z11item_createjiiii(uint32_t world, int32_t cls, int32_t level,
   record("item_create", cls, level);
   return new_item(world, cls);
 }
-void __wrap__Z21item_place_in_dungeonjPK8vector2db(uint32_t item, const vector2d *p, bool) {
+bool __wrap__Z21item_place_in_dungeonjPK8vector2db(uint32_t item, const vector2d *p, bool) {
   const unit *u = unit_from_id(item);
   record("item_place_in_dungeon", u ? u->unit_class : -1, 0, 0, *p);
+  return u != nullptr;
 }
 int32_t __wrap__Z13treasure_pickji(uint32_t world, int32_t table) {
   record("treasure_pick", (int32_t)world, table);
@@ -145,7 +146,9 @@ bool __wrap__Z25player_add_inventory_itemjbb(uint32_t item, bool, bool) {
   record("player_add_inventory_item", u ? u->unit_class : -1);
   return true;
 }
-void __wrap__Z17ui_message_add_idiii(int32_t id, int32_t colour, int32_t) { record("ui_message_add_id", id, colour); }
+void __wrap__Z17ui_message_add_idiji(int32_t id, uint32_t colour, int32_t) {
+  record("ui_message_add_id", id, (int32_t)colour);
+}
 int32_t __wrap__Z12channel_playjf(uint32_t sound, float) {
   record("channel_play", (int32_t)sound);
   return -1;
@@ -166,8 +169,8 @@ float __wrap__Z17player_calc_speedP4unit(unit *) { return 0.1f; }
 uint32_t __wrap__Z29player_get_building_list_headj(uint32_t) {
   return objects_rec ? objects_rec->building_head : invalid_id;
 }
-bool __wrap__Z26player_can_interact_objectii(int32_t cls, int32_t message) {
-  record("player_can_interact_object", cls, message);
+bool __wrap__Z26player_can_interact_objectij(int32_t cls, uint32_t message) {
+  record("player_can_interact_object", cls, (int32_t)message);
   return objects_rec && objects_rec->may_interact;
 }
 void __wrap__Z31dungeon_aabb_collide_with_unitsjPK3boxjjP16collision_resultb(uint32_t, const box *, uint32_t filter,
@@ -176,20 +179,25 @@ void __wrap__Z31dungeon_aabb_collide_with_unitsjPK3boxjjP16collision_resultb(uin
   record("dungeon_aabb_collide_with_units", (int32_t)filter);
   if (objects_rec && objects_rec->unit_in_the_way) cr->result = colresult_hit_unit;
 }
-int32_t __wrap__Z27player_get_achievement_datai(int32_t) { return objects_rec ? objects_rec->achievement_data : 0; }
-void __wrap__Z27player_set_achievement_dataii(int32_t id, int32_t value) {
-  record("player_set_achievement_data", id, value);
-  if (objects_rec) objects_rec->achievement_data = value;
+uint32_t __wrap__Z27player_get_achievement_dataj(uint32_t) {
+  return objects_rec ? (uint32_t)objects_rec->achievement_data : 0;
 }
-void __wrap__Z27player_complete_achievementP4uniti(unit *, int32_t id) { record("player_complete_achievement", id); }
+void __wrap__Z27player_set_achievement_datajj(uint32_t id, uint32_t value) {
+  record("player_set_achievement_data", (int32_t)id, (int32_t)value);
+  if (objects_rec) objects_rec->achievement_data = (int32_t)value;
+}
+void __wrap__Z27player_complete_achievementP4unitj(unit *, uint32_t id) {
+  record("player_complete_achievement", (int32_t)id);
+}
 void __wrap__Z18popup_add_key_hintiibiij(int32_t text, int32_t key, bool, int32_t, int32_t, uint32_t colour) {
   record("popup_add_key_hint", text, key, (int32_t)colour);
 }
 void __wrap__Z21popup_concat_key_hintiibiij(int32_t text, int32_t key, bool, int32_t, int32_t, uint32_t colour) {
   record("popup_concat_key_hint", text, key, (int32_t)colour);
 }
-void __wrap__Z22player_transfer_worldsjPK8vector2d(uint32_t world, const vector2d *p) {
+bool __wrap__Z22player_transfer_worldsPK8vector2dj(const vector2d *p, uint32_t world) {
   record("player_transfer_worlds", (int32_t)world, 0, 0, *p);
+  return true;
 }
 uint32_t __wrap__Z19unit_buffdebuff_addP4unitiij(unit *, int32_t type, int32_t, uint32_t) {
   record("unit_buffdebuff_add", type);

@@ -189,8 +189,9 @@ TEST_F(ItemInWorld, LostItemsAreBroughtToTheTownAndACycleEndsTheWalk) {
   item_mark_player_dropped(player, b, 3);
   EXPECT_EQ(record(a)->original_slot, 2);
   EXPECT_EQ(record(a)->dropper_id, player->id);
-  item_set_dropped_next(a, b);
-  services.dropped_head = a;
+  EXPECT_EQ(item_get_dropped_next(b), a);  // the player's list: the latest drop first
+  EXPECT_EQ(item_get_dropped_next(a), invalid_id);
+  services.dropped_head = b;
   const vector2d town{30.5f, floor_row - 0.01f};
   script({});
   items_retrieve_player_dropped(&town);
@@ -201,7 +202,7 @@ TEST_F(ItemInWorld, LostItemsAreBroughtToTheTownAndACycleEndsTheWalk) {
     EXPECT_EQ(unit_of(id)->position.x, town.x);
     EXPECT_EQ(record(id)->spawn_life, 30);
   }
-  item_set_dropped_next(b, a);  // a damaged list that loops
+  item_set_dropped_next(a, b);  // a damaged list that loops
   const std::string log = logged_asserts([&] { items_retrieve_player_dropped(&town); });
   EXPECT_NE(log.find("hops < max_units"), std::string::npos);
 }

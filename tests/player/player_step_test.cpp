@@ -2,6 +2,7 @@
 // autosave, the fireworks' draws, the input changes, the damage statistics and the bars.
 #include "core/ec_strings.h"
 #include "core/gdi_main.h"
+#include "environment/g_leaves.h"
 #include "game/g_game.h"
 #include "player/player_fixture.h"
 #include "units/g_client.h"
@@ -70,11 +71,20 @@ TEST_F(PlayerStep, FireworksCountOnlyAtTheSurfaceOfWorldZero) {
   unit *u = make_player(0, 0, 1, 100.5f, 99.9999f);
   pcd(u)->fireworks_countdown = 10;
   u->stats.hit_points = 0;  // a dead player's step draws nothing else
-  EXPECT_EQ(draws_of([] { process_player(); }), 1);
-  EXPECT_EQ(pcd(u)->fireworks_countdown, 9);
+  // Each step at the surface draws once for the launch chance; a launch then draws its column
+  // and its two fractions.
+  for (int32_t step = 0; step < 5; step++) {
+    for (firework_record &f : fireworks) f.mode = firework_mode_idle;
+    const int draws = draws_of([] { process_player(); });
+    int launched = 0;
+    for (const firework_record &f : fireworks) launched += f.mode == firework_mode_rising;
+    EXPECT_EQ(draws, 1 + 3 * launched);
+  }
+  EXPECT_EQ(pcd(u)->fireworks_countdown, 5);
+  for (firework_record &f : fireworks) f.mode = firework_mode_idle;
   u->position.y = 400.5f;  // underground: the countdown waits, no draw
   EXPECT_EQ(draws_of([] { process_player(); }), 0);
-  EXPECT_EQ(pcd(u)->fireworks_countdown, 9);
+  EXPECT_EQ(pcd(u)->fireworks_countdown, 5);
 }
 
 TEST_F(PlayerStep, ConfusionFlipsTheStoredKeys) {

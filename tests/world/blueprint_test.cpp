@@ -57,7 +57,7 @@ void __wrap__Z11unit_deleteP4unit(unit *u) { deleted.push_back(u->id); }
 void __wrap__Z9unit_fallP4unitb(unit *u, bool) { fallen.push_back(u->id); }
 bool __wrap__Z22npc_is_building_pickupPK4unit(const unit *npc) { return npc->unit_class == 2; }
 // A temporary blueprint item is an item unit of its class; the cottage's class decodes type 0.
-uint32_t __wrap__Z8item_newjiiiib(uint32_t world, int32_t item_class, int32_t, int32_t, int32_t, bool) {
+uint32_t __wrap__Z8item_newjiiiii(uint32_t world, int32_t item_class, int32_t, int32_t, int32_t, int32_t) {
   unit *item = unit_new(unit_type_item, item_class, world);
   blueprint_item_type = item_class == 277 ? 0 : 1;
   return item ? item->id : invalid_id;

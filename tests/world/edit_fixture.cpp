@@ -122,8 +122,8 @@ uint32_t __wrap__Z14monster_createijPK8vector2dii(int32_t cls, uint32_t world, c
   (void)room;
   return invalid_id;
 }
-void __wrap__Z17ui_message_add_idiii(int32_t id, int32_t type, int32_t parameter) {
-  record("ui_message_add_id", id, type, parameter);
+void __wrap__Z17ui_message_add_idiji(int32_t id, uint32_t colour, int32_t scale) {
+  record("ui_message_add_id", id, (int32_t)colour, scale);
 }
 void __wrap__Z4dustjPK8vector2dijbi(uint32_t world, const vector2d *p, int32_t count, uint32_t, bool, int32_t) {
   record("dust", (int32_t)world, count, 0, *p);
@@ -138,8 +138,8 @@ void __wrap__Z14bullet_explodejPK8vector2dijj(uint32_t world, const vector2d *p,
                                               uint32_t colour_end) {
   record("bullet_explode", (int32_t)world, count, (int32_t)colour_end, *p);
 }
-void __wrap__Z14mark_objectiveP4unitiii(unit *player, int32_t quest, int32_t objective, int32_t mask) {
-  record("mark_objective", quest, objective, mask, {0, 0}, player);
+void __wrap__Z14mark_objectiveP4unitjjj(unit *player, uint32_t quest, uint32_t objective, uint32_t mask) {
+  record("mark_objective", (int32_t)quest, (int32_t)objective, (int32_t)mask, {0, 0}, player);
 }
 void __wrap__Z19player_update_placeP4unitjb(unit *player, uint32_t keys, bool forced) {
   record("player_update_place", (int32_t)keys, forced, 0, {0, 0}, player);
