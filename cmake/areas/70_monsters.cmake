@@ -8,7 +8,13 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_hit.cpp
   ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_death.cpp
   ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_die.cpp
-  ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_spawn.cpp)
+  ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_spawn.cpp
+  ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_ai.cpp
+  ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_ai_ranged.cpp
+  ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_ai_dispatch.cpp
+  ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_move.cpp
+  ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_draw.cpp
+  ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_gfx.cpp)
 
 kvt_add_test(NAME monster_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
