@@ -21,4 +21,5 @@ kvt_add_test(NAME monster_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/player/player_fixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/monsters/monster_fixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/monsters/monster_create_test.cpp
-  ${PROJECT_SOURCE_DIR}/tests/monsters/monster_rules_test.cpp)
+  ${PROJECT_SOURCE_DIR}/tests/monsters/monster_rules_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/monsters/monster_ai_test.cpp)

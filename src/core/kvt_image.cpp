@@ -21,6 +21,7 @@
 #include "menus/g_main_menu.h"
 #include "monsters/g_npcs.h"
 #include "monsters/g_monsters.h"
+#include "monsters/g_monsters_ai.h"
 #include "player/g_player.h"
 #include "sound/ec_fmod.h"
 #include "ui/g_ui_font.h"
@@ -83,4 +84,5 @@ void kvt_image_clear(void *p, size_t n) {
   emitters_image_init();     // the 54 emit functions, empty active list
   blueprint_image_init();          // no blueprint decoded
   monsters_image_init();     // empty monster lists, no forced draw, the two initial wand directions
+  monster_gfx_image_init();  // the monster cell tables
 }

@@ -133,6 +133,8 @@ void monster_draw_rotate_layer(unit *monster, int32_t cell, vector2d pivot_pixel
 void monsters_reset_vertices();
 
 // ---- Graphics --------------------------------------------------------------------------------------
+// Fills the monster cell tables (image set-up; the graphics load fills them again).
+void monster_gfx_image_init();
 void monsters_set_difficulty_textures();
 void unique_recolor_texture(int32_t unique_index);
 // The colour's hue turned by degrees (HSV), alpha kept.

@@ -134,6 +134,8 @@ uint32_t byte_of(float c) {
 }
 }  // namespace
 
+void monster_gfx_image_init() { fill_cell_tables(); }
+
 void monster_unique_gfx_reset() {
   for (unique_monster_gfx_data &slot : unique_gfx) {
     slot.texture_data = nullptr;
