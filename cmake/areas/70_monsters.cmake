@@ -22,4 +22,6 @@ kvt_add_test(NAME monster_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/monsters/monster_fixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/monsters/monster_create_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/monsters/monster_rules_test.cpp
-  ${PROJECT_SOURCE_DIR}/tests/monsters/monster_ai_test.cpp)
+  ${PROJECT_SOURCE_DIR}/tests/monsters/monster_ai_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/monsters/monster_gfx_test.cpp
+  LIBS kvt_rz6)

@@ -361,8 +361,8 @@ TEST_F(Drawing, light_status_and_flash_decide_the_colour) {
   EXPECT_EQ(monster_vertices[0].blendweight, 0.0f);
   m->stats.status_flags = unit_status_poisoned;
   monster_draw(world_main, m, false);
-  EXPECT_EQ(monster_vertices[0].colour, 0xFF000000u | (((200u * 60) >> 8) & 0x3F) << 16 |
-                                            (((200u * 128) >> 8) & 0x7F) << 8 | ((200u * 62) >> 8));
+  EXPECT_EQ(monster_vertices[0].colour,
+            0xFF000000u | (((200u * 60) >> 8) & 0x3F) << 16 | (((200u * 128) >> 8) & 0x7F) << 8 | ((200u * 62) >> 8));
   EXPECT_EQ(monster_vertices[0].blendweight, 0.75f);
   m->flags |= unit_flag_hit_flash;
   monster_draw(world_main, m, false);
