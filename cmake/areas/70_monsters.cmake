@@ -25,3 +25,8 @@ kvt_add_test(NAME monster_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/monsters/monster_ai_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/monsters/monster_gfx_test.cpp
   LIBS kvt_rz6)
+
+if(KVT_BENCH)
+  add_executable(monster_bench ${PROJECT_SOURCE_DIR}/bench/monsters/monster_bench.cpp)
+  target_link_libraries(monster_bench PRIVATE kvt_game benchmark::benchmark)
+endif()
