@@ -131,7 +131,7 @@ void seek_on_foot(unit *m, bool shadow) {
     return;
   }
   unit_set_animation(m, &monster_anim_move);
-  if (!shadow && num_local_players >= 2 && !monster_can_see_target(m, t)) {
+  if (num_local_players >= 2 && !monster_can_see_target(m, t)) {
     mcd->target_id = invalid_id;
     monster_start_idle(m);
   }

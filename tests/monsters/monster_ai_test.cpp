@@ -405,3 +405,22 @@ TEST_F(Drawing, unique_slots_beyond_the_nineteenth_are_refused_without_a_draw) {
   for (const unique_monster_gfx_data &g : unique_gfx) EXPECT_EQ(g.texture_data, nullptr);
 }
 }  // namespace
+
+namespace {
+TEST_F(Behaviour, only_split_screen_seekers_drop_a_target_they_cannot_see) {
+  for (int32_t players : {1, 2}) {
+    SCOPED_TRACE(players);
+    num_local_players = players;
+    unit *player = make_player(2, 0, 10, 60.5f, 89.9999f);  // straight above, beyond a ceiling
+    for (int32_t x = 55; x < 66; x++) solid(x, 94);
+    unit *m = walker(60.5f);
+    mcd(m)->target_id = player->id;
+    m->unit_mode = monster_mode_seeking;
+    monster_do_seeking(m);
+    EXPECT_EQ(mcd(m)->target_id, players == 2 ? invalid_id : player->id);
+    EXPECT_EQ(m->unit_mode, players == 2 ? monster_mode_idle : monster_mode_seeking);
+    monster_delete(m);
+    destroy_monsters();
+  }
+}
+}  // namespace
