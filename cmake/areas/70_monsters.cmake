@@ -8,11 +8,25 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_hit.cpp
   ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_death.cpp
   ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_die.cpp
-  ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_spawn.cpp)
+  ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_spawn.cpp
+  ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_ai.cpp
+  ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_ai_ranged.cpp
+  ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_ai_dispatch.cpp
+  ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_move.cpp
+  ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_draw.cpp
+  ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_gfx.cpp)
 
 kvt_add_test(NAME monster_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
   ${PROJECT_SOURCE_DIR}/tests/player/player_fixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/monsters/monster_fixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/monsters/monster_create_test.cpp
-  ${PROJECT_SOURCE_DIR}/tests/monsters/monster_rules_test.cpp)
+  ${PROJECT_SOURCE_DIR}/tests/monsters/monster_rules_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/monsters/monster_ai_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/monsters/monster_gfx_test.cpp
+  LIBS kvt_rz6)
+
+if(KVT_BENCH)
+  add_executable(monster_bench ${PROJECT_SOURCE_DIR}/bench/monsters/monster_bench.cpp)
+  target_link_libraries(monster_bench PRIVATE kvt_game benchmark::benchmark)
+endif()

@@ -22,6 +22,7 @@
 #include "menus/g_main_menu.h"
 #include "monsters/g_monsters.h"
 #include "monsters/g_npcs.h"
+#include "monsters/g_monsters_ai.h"
 #include "player/g_player.h"
 #include "sound/ec_fmod.h"
 #include "ui/g_ui_font.h"
@@ -68,6 +69,7 @@ void KVT_image_init() {
   emitters_image_init();        // the 54 emit functions, empty active list
   blueprint_image_init();       // no blueprint decoded
   monsters_image_init();        // empty monster lists, no forced draw, the two initial wand directions
+  monster_gfx_image_init();     // the monster cell tables
   unit_save_image_init();           // the unit types' save and load rows
   buffdebuff_display_image_init();  // the buff display's imports of the view and the interface
   g_game_image_init();             // app modes 10 and 11, no ancient page, no panel

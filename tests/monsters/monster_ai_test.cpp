@@ -1,0 +1,426 @@
+// The per-step dispatch, the generic behaviour and attacks, movement on small tile fixtures, the
+// drawing that wakes a monster and the drawing's colours, and the hue shift of unique sheets.
+#include <cstring>
+
+#include "core/ec_random.h"
+#include "game/g_game.h"
+#include "monsters/g_monsters_ai.h"
+#include "monsters/monster_fixture.h"
+#include "units/g_teams.h"
+#include "world/g_dungeon.h"
+
+namespace {
+using Movement = MonsterWorld;
+using Behaviour = MonsterWorld;
+using Dispatch = MonsterWorld;
+using Drawing = MonsterWorld;
+
+void solid(int32_t x, int32_t y) {
+  world_list[world_main].dungeon[y][x].tile[0] = 1;
+  world_list[world_main].dungeon[y][x].flags |= dbits_collide;
+}
+void open(int32_t x, int32_t y) {
+  world_list[world_main].dungeon[y][x].tile[0] = 0;
+  world_list[world_main].dungeon[y][x].flags = 0;
+}
+void set_light(int32_t x, int32_t y, uint32_t level) {
+  world_list[world_main].dungeon[y][x].light = (world_list[world_main].dungeon[y][x].light & ~0xFFu) | level;
+}
+
+// A plain walker facing right at x on the fixture ground, wandering and awake, no idle sound.
+unit *walker(float x = 60.5f) {
+  MonsterWorld::row(fixture_plain_class).idle_sound = -1;
+  unit *m = MonsterWorld::make(fixture_plain_class, x);
+  EXPECT_NE(m, nullptr);
+  m->forces = {1.0f, 0.0f};
+  m->facing.y = 0.0f;
+  MonsterWorld::mcd(m)->attack_timer = 0;
+  monster_set_velocity(m, 0.0625f);
+  m->unit_mode = monster_mode_wander;
+  MonsterWorld::mcd(m)->flags |= monster_flags_aggravated;
+  return m;
+}
+
+// ---- movement -----------------------------------------------------------------------------------
+
+struct walk_case {
+  const char *what;
+  void (*tiles)();
+  float vertical_speed;  // after one walking step
+  int32_t mode;          // after it
+};
+
+TEST_F(Movement, a_walker_hops_jumps_crosses_or_gives_up_by_the_tiles_ahead) {
+  const walk_case cases[] = {
+      {"level ground: walks on", [] {}, 0.0f, monster_mode_wander},
+      {"one-tile step: hop", [] { solid(61, 99); }, -0.15f, monster_mode_wander},
+      {"two-tile step: jump", [] { solid(61, 99), solid(61, 98); }, -0.25f, monster_mode_wander},
+      {"one-column hole: walked across",
+       [] {
+         for (int32_t y = 100; y <= 110; y++) open(61, y);
+       },
+       0.0f, monster_mode_wander},
+      {"a wall: idles",
+       [] {
+         for (int32_t y = 85; y <= 99; y++) solid(61, y);
+       },
+       0.0f, monster_mode_idle},
+  };
+  for (const walk_case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ground(surface_row_top, surface_row_top + 10);
+    for (int32_t y = 80; y < surface_row_top; y++)
+      for (int32_t x = 55; x < 70; x++) open(x, y);
+    c.tiles();
+    unit *m = walker();
+    const float x0 = m->position.x;
+    monster_walk_forward(m);
+    EXPECT_FLOAT_EQ(m->facing.y, c.vertical_speed);
+    EXPECT_EQ(m->unit_mode, c.mode);
+    EXPECT_FALSE(m->flags & unit_flag_airborne && c.vertical_speed == 0.0f);
+    if (c.mode == monster_mode_wander) EXPECT_GT(m->position.x, x0);
+    monster_delete(m);
+    destroy_monsters();
+  }
+}
+
+TEST_F(Movement, an_idle_monster_in_the_next_column_blocks_like_a_two_tile_wall) {
+  unit *m = walker(60.5f);
+  unit *other = make(fixture_plain_class, 61.5f);
+  other->unit_mode = monster_mode_idle;
+  get_surroundings(m);
+  EXPECT_EQ(monster_surroundings[5][1] & 0x2, 0x2);  // the feet row of the next column
+  EXPECT_EQ(monster_surroundings[4][1] & 0x2, 0x2);  // and the row above
+  EXPECT_EQ(monster_surroundings[5][0] & 0x2, 0);    // the asker itself does not count
+  other->unit_mode = monster_mode_wander;
+  get_surroundings(m);
+  EXPECT_EQ(monster_surroundings[5][1] & 0x2, 0);
+}
+
+TEST_F(Movement, the_wander_beat_turns_at_its_ends_across_the_seam) {
+  unit *m = walker(1.5f);
+  mcd(m)->spawn_tile_x = 510;
+  mcd(m)->wander_range = 3;
+  monster_check_wander_range(m);  // 510 + 3 wraps to column 1
+  EXPECT_EQ(m->unit_mode, monster_mode_idle);
+  m->unit_mode = monster_mode_wander;
+  m->position.x = 2.5f;
+  monster_check_wander_range(m);
+  EXPECT_EQ(m->unit_mode, monster_mode_wander);
+}
+
+// ---- targets, sight and attacks ---------------------------------------------------------------
+
+TEST_F(Behaviour, an_unseen_target_is_kept_for_60_steps_and_dropped_at_61) {
+  unit *player = make_player(2, 0, 10, 70.5f);
+  for (int32_t y = 80; y < surface_row_top; y++) solid(65, y);
+  unit *m = walker(60.5f);
+  mcd(m)->target_id = player->id;
+  m->unit_mode = monster_mode_seeking;
+  for (int32_t i = 0; i < 60; i++) monster_confirm_target(m);
+  EXPECT_EQ(mcd(m)->target_id, player->id);
+  EXPECT_EQ(mcd(m)->lost_sight_timer, 60);
+  monster_confirm_target(m);
+  EXPECT_EQ(mcd(m)->target_id, invalid_id);
+  EXPECT_EQ(m->unit_mode, monster_mode_idle);
+  // in sight again the count starts over
+  open(65, 99), open(65, 98), open(65, 97), open(65, 96);
+  mcd(m)->target_id = player->id;
+  mcd(m)->lost_sight_timer = 60;
+  EXPECT_TRUE(monster_can_see_target(m, player));
+  monster_confirm_target(m);
+  EXPECT_EQ(mcd(m)->lost_sight_timer, 0);
+}
+
+TEST_F(Behaviour, reach_is_measured_across_the_wrap_seam) {
+  unit *player = make_player(2, 0, 10, 2.5f);
+  row(fixture_plain_class).atk_range = 3.0f;
+  unit *m = walker(510.5f);  // dx 4 wrapped, not -508; reach 0.4 + 3
+  mcd(m)->target_id = player->id;
+  EXPECT_FALSE(monster_attempt_attack(m, mcd(m), player));
+  row(fixture_plain_class).atk_range = 4.0f;
+  m->forces.x = -1.0f;
+  EXPECT_TRUE(monster_attempt_attack(m, mcd(m), player));
+  EXPECT_EQ(m->unit_mode, monster_mode_attack);
+  EXPECT_EQ(m->forces.x, 1.0f);  // faces the target the short way
+  EXPECT_EQ(m->facing.x, 0.0f);
+}
+
+TEST_F(Behaviour, no_attack_while_the_timer_runs_and_the_delay_keeps_its_floor) {
+  unit *player = make_player(2, 0, 10, 61.5f);
+  unit *m = walker(60.5f);
+  mcd(m)->attack_timer = 1;
+  EXPECT_FALSE(monster_attempt_attack(m, mcd(m), player));
+  struct delay_case {
+    int32_t rate, modifier, expected;
+  };
+  const delay_case cases[] = {{30, 0, 30}, {30, 100, 3}, {30, 500, 3}, {30, -100, 60}, {5, 90, 2}, {0, 0, 2}};
+  for (const delay_case &c : cases) {
+    mcd(m)->attack_rate = c.rate;
+    m->stats.rate_modifier = c.modifier;
+    monster_set_attack_delay(m);
+    EXPECT_EQ(mcd(m)->attack_timer, c.expected) << c.rate << " " << c.modifier;
+  }
+}
+
+TEST_F(Behaviour, an_idle_monster_that_finds_a_target_leaves_idle_in_the_same_step) {
+  unit *player = make_player(2, 0, 10, 66.5f);
+  unit *m = walker(60.5f);
+  m->unit_mode = monster_mode_idle;
+  m->forces.x = -1.0f;
+  mcd(m)->idle_timer = 200;
+  monster_do_idle(m);
+  EXPECT_EQ(mcd(m)->target_id, player->id);
+  EXPECT_EQ(m->unit_mode, mcd(m)->seek_mode);
+  EXPECT_EQ(m->forces.x, 1.0f);
+  EXPECT_EQ(mcd(m)->idle_timer, 0);
+}
+
+TEST_F(Behaviour, the_idle_time_and_the_target_come_from_the_scripted_draws) {
+  unit *a = make_player(2, 0, 10, 64.5f);
+  unit *b = make_player(2, 0, 10, 56.5f);
+  unit *m = walker(60.5f);
+  script({[](int r) { return r % 241 == 240; }});
+  monster_start_idle(m);
+  EXPECT_EQ(mcd(m)->idle_timer, 300);
+  script({[](int r) { return r % 241 == 0; }});
+  monster_start_idle(m);
+  EXPECT_EQ(mcd(m)->idle_timer, 60);
+  uint32_t picked[2];
+  for (int k = 0; k < 2; k++) {
+    mcd(m)->target_id = invalid_id;
+    script({[k](int r) { return r % 2 == k; }});
+    EXPECT_EQ(draws_of([&] { monster_check_for_target(m); }), 1);
+    picked[k] = mcd(m)->target_id;
+  }
+  EXPECT_NE(picked[0], picked[1]);
+  EXPECT_TRUE((picked[0] == a->id || picked[0] == b->id) && (picked[1] == a->id || picked[1] == b->id));
+  // a target known: a fixed half second and no draw
+  EXPECT_EQ(draws_of([&] { monster_start_idle(m); }), 0);
+  EXPECT_EQ(mcd(m)->idle_timer, 30);
+}
+
+TEST_F(Behaviour, a_melee_swing_hurts_only_the_target_and_only_with_an_enemy_in_the_box) {
+  unit *player = make_player(2, 0, 10, 66.5f);
+  unit *m = walker(60.5f);
+  row(fixture_plain_class).atk_range = 1.0f;
+  mcd(m)->target_id = player->id;
+  const int32_t hp = player->stats.hit_points;
+  monster_make_melee_attack(m);  // the target is 6 tiles away, the box around x 61.5 is empty
+  EXPECT_EQ(player->stats.hit_points, hp);
+  player->position.x = 62.0f;
+  dungeon_move_unit(player);
+  monster_make_melee_attack(m);
+  EXPECT_LT(player->stats.hit_points, hp);
+}
+
+// ---- the dispatch ---------------------------------------------------------------------------------
+
+TEST_F(Dispatch, every_mode_steps_without_harm_and_unknown_modes_do_nothing) {
+  make_player(2, 0, 10, 90.5f);
+  for (int32_t mode = 0; mode < 60; mode++) {
+    SCOPED_TRACE(mode);
+    unit *m = walker(60.5f);
+    m->unit_mode = mode;
+    for (int32_t i = 0; i < 5; i++) monster_process(m);
+    if (mode == 27 || mode == 52 || mode >= num_monster_modes || (mode >= 17 && mode <= 24)) {
+      EXPECT_EQ(m->unit_mode, mode);
+      EXPECT_FLOAT_EQ(m->position.x, 60.5f);
+    }
+    monster_delete(m);
+    destroy_monsters();
+  }
+}
+
+TEST_F(Dispatch, the_attack_hits_on_its_frame_and_returns_to_seeking_with_a_new_delay) {
+  unit *player = make_player(2, 0, 10, 61.5f);
+  unit *m = walker(60.5f);
+  row(fixture_plain_class).atk_range = 1.0f;
+  mcd(m)->target_id = player->id;
+  m->unit_mode = monster_mode_seeking;
+  const int32_t hp = player->stats.hit_points;
+  monster_process(m);
+  ASSERT_EQ(m->unit_mode, monster_mode_attack);
+  int32_t steps = 0;
+  while (m->unit_mode == monster_mode_attack && steps < 100) {
+    monster_process(m);
+    steps++;
+  }
+  EXPECT_EQ(m->unit_mode, monster_mode_seeking);
+  EXPECT_EQ(steps, 4 * 8 - 1);  // four frames of 8 steps, ended on the last frame's last step
+  EXPECT_LT(player->stats.hit_points, hp);
+  EXPECT_EQ(mcd(m)->attack_timer, mcd(m)->attack_rate);
+}
+
+TEST_F(Dispatch, a_dead_target_player_sends_the_seeker_idle) {
+  unit *player = make_player(2, 0, 10, 70.5f);
+  unit *m = walker(60.5f);
+  mcd(m)->target_id = player->id;
+  m->unit_mode = monster_mode_seeking;
+  player->stats.hit_points = 0;
+  monster_process(m);
+  EXPECT_EQ(mcd(m)->target_id, invalid_id);
+  EXPECT_EQ(m->unit_mode, monster_mode_idle);
+}
+
+TEST_F(Dispatch, the_class_regeneration_never_divides_by_a_missing_rate) {
+  unit *m = walker(60.5f);
+  for (int32_t rate : {0, -5, 20}) {
+    SCOPED_TRACE(rate);
+    row(fixture_plain_class).regen_per_sec = rate;
+    m->stats.hit_points = mcd(m)->max_hit_points - 10;
+    mcd(m)->regen_interval = 1;  // a timer that runs out now (a loaded record)
+    monster_process(m);
+    EXPECT_EQ(m->stats.hit_points, mcd(m)->max_hit_points - 9);
+    EXPECT_EQ(mcd(m)->regen_interval, rate > 0 ? 60 / rate : 0);
+  }
+}
+
+TEST_F(Dispatch, the_hit_flash_stays_one_step_after_its_timer_ran_out) {
+  unit *m = walker(60.5f);
+  m->flags |= unit_flag_hit_flash;
+  mcd(m)->hit_flash_ticks = 1;
+  monster_process(m);
+  EXPECT_TRUE(m->flags & unit_flag_hit_flash);
+  monster_process(m);
+  EXPECT_FALSE(m->flags & unit_flag_hit_flash);
+}
+
+// ---- waking by drawing ------------------------------------------------------------------------------
+
+struct snapshot {
+  vector2d position;
+  int32_t mode, frame, idle_timer;
+  uint32_t target;
+  bool operator==(const snapshot &o) const {
+    return position.x == o.position.x && position.y == o.position.y && mode == o.mode && frame == o.frame &&
+           idle_timer == o.idle_timer && target == o.target;
+  }
+};
+
+snapshot run(const std::vector<int32_t> &draw_frames, uint32_t seed) {
+  MonsterWorld::row(fixture_plain_class).idle_sound = -1;
+  kvt_srand(seed);
+  unit *m = MonsterWorld::make(fixture_plain_class, 60.5f);
+  MonsterWorld::mcd(m)->flags &= ~monster_flags_aggravated;
+  for (int32_t step = 0; step < 400; step++) {
+    for (int32_t f : draw_frames)
+      if (f == step) monster_draw(world_main, m, false);
+    monster_process(m);
+  }
+  const snapshot s{m->position, m->unit_mode, m->anim_frame, MonsterWorld::mcd(m)->idle_timer,
+                   MonsterWorld::mcd(m)->target_id};
+  monster_delete(m);
+  destroy_monsters();
+  return s;
+}
+
+TEST_F(Drawing, a_monster_acts_only_after_it_was_drawn_and_alike_for_alike_frames) {
+  make_player(2, 0, 10, 100.5f);
+  unit *m = make(fixture_plain_class, 60.5f);
+  mcd(m)->flags &= ~monster_flags_aggravated;
+  mcd(m)->idle_timer = 5;
+  const int32_t frame = m->anim_frame, delay = m->anim_delay;
+  for (int32_t i = 0; i < 20; i++) monster_process(m);
+  EXPECT_EQ(m->unit_mode, monster_mode_idle);
+  EXPECT_EQ(mcd(m)->idle_timer, 5);
+  EXPECT_EQ(m->anim_frame, frame);
+  EXPECT_EQ(m->anim_delay, delay);
+  monster_draw(world_main, m, false);
+  EXPECT_TRUE(mcd(m)->flags & monster_flags_aggravated);
+  monster_process(m);
+  EXPECT_EQ(mcd(m)->idle_timer, 4);
+  monster_delete(m);
+  destroy_monsters();
+
+  const snapshot a = run({3, 50}, 7);
+  const snapshot b = run({3, 50}, 7);
+  EXPECT_TRUE(a == b);
+  const snapshot never = run({}, 7);
+  EXPECT_FALSE(a == never);
+  EXPECT_FLOAT_EQ(never.position.x, 60.5f);
+}
+
+TEST_F(Drawing, light_status_and_flash_decide_the_colour) {
+  unit *m = make(fixture_plain_class, 60.5f);
+  m->flags &= ~unit_flag_wand;
+  for (int32_t y = 95; y <= 100; y++) set_light(60, y, 0);
+  monster_draw(world_main, m, false);
+  EXPECT_EQ(num_monster_verts, 0);  // dark: not drawn
+  monster_draw(world_main, m, true);
+  ASSERT_EQ(num_monster_verts, 6);
+  EXPECT_EQ(monster_vertices[0].colour, 0xFF600000u);  // infrared: dark red
+  m->flags |= unit_flag_ghost;
+  monster_draw(world_main, m, false);
+  EXPECT_EQ(num_monster_verts, 6);  // seen in the dark at light 32
+  m->flags &= ~unit_flag_ghost;
+  for (int32_t y = 95; y <= 100; y++) set_light(60, y, 200);
+  m->stats.status_flags = unit_status_stunned;
+  monster_draw(world_main, m, false);
+  EXPECT_EQ(monster_vertices[0].colour, 0xFF00FFFFu);
+  EXPECT_EQ(monster_vertices[0].blendweight, 0.0f);
+  m->stats.status_flags = unit_status_poisoned;
+  monster_draw(world_main, m, false);
+  EXPECT_EQ(monster_vertices[0].colour,
+            0xFF000000u | (((200u * 60) >> 8) & 0x3F) << 16 | (((200u * 128) >> 8) & 0x7F) << 8 | ((200u * 62) >> 8));
+  EXPECT_EQ(monster_vertices[0].blendweight, 0.75f);
+  m->flags |= unit_flag_hit_flash;
+  monster_draw(world_main, m, false);
+  EXPECT_EQ(monster_vertices[0].colour, 0xFFFFFFFFu);
+  EXPECT_EQ(monster_vertices[0].blendweight, 0.0f);
+  // the body quad: 4 x 4 from the feet up, mirrored when it looks left
+  EXPECT_FLOAT_EQ(monster_vertices[0].y, m->position.y - 4.0f);
+  EXPECT_FLOAT_EQ(monster_vertices[1].y, m->position.y);
+  const float u_right = monster_vertices[0].u;
+  m->forces.x = -m->forces.x;
+  monster_draw(world_main, m, false);
+  EXPECT_NE(monster_vertices[0].u, u_right);
+  // a hidden monster wakes but draws nothing
+  mcd(m)->flags = (mcd(m)->flags & ~monster_flags_aggravated) | monster_flags_unselectable;
+  monster_draw(world_main, m, false);
+  EXPECT_TRUE(mcd(m)->flags & monster_flags_aggravated);
+}
+
+TEST_F(Drawing, the_769th_vertex_is_dropped) {
+  num_monster_verts = 0;
+  for (int i = 0; i < max_monster_verts + 3; i++) add_monster_vert(0, 0, 0, 0, 0, 0, 0);
+  EXPECT_EQ(num_monster_verts, max_monster_verts);
+}
+
+// ---- unique colours -----------------------------------------------------------------------------------
+
+TEST(UniqueColours, hue_shift_goldens) {
+  EXPECT_EQ(color_shift_hue(0xFF808080u, 77.0f), 0xFF808080u);
+  EXPECT_EQ(color_shift_hue(0xFFFF0000u, 120.0f), 0xFF00FF00u);
+  EXPECT_EQ(color_shift_hue(0x80FF0000u, 240.0f), 0x800000FFu);
+  EXPECT_EQ(color_shift_hue(0xFF0000FFu, 120.0f), 0xFFFF0000u);
+  EXPECT_EQ(color_shift_hue(0xFF000000u, 90.0f), 0xFF000000u);
+}
+
+TEST_F(Drawing, unique_slots_beyond_the_nineteenth_are_refused_without_a_draw) {
+  for (int32_t slot : {19, 20, 40, -1}) {
+    SCOPED_TRACE(slot);
+    EXPECT_EQ(draws_of([&] { create_unique_texture(slot, fixture_plain_class); }), 0);
+  }
+  for (const unique_monster_gfx_data &g : unique_gfx) EXPECT_EQ(g.texture_data, nullptr);
+}
+}  // namespace
+
+namespace {
+TEST_F(Behaviour, only_split_screen_seekers_drop_a_target_they_cannot_see) {
+  for (int32_t players : {1, 2}) {
+    SCOPED_TRACE(players);
+    num_local_players = players;
+    unit *player = make_player(2, 0, 10, 60.5f, 89.9999f);  // straight above, beyond a ceiling
+    for (int32_t x = 55; x < 66; x++) solid(x, 94);
+    unit *m = walker(60.5f);
+    mcd(m)->target_id = player->id;
+    m->unit_mode = monster_mode_seeking;
+    monster_do_seeking(m);
+    EXPECT_EQ(mcd(m)->target_id, players == 2 ? invalid_id : player->id);
+    EXPECT_EQ(m->unit_mode, players == 2 ? monster_mode_idle : monster_mode_seeking);
+    monster_delete(m);
+    destroy_monsters();
+  }
+}
+}  // namespace
