@@ -25,4 +25,5 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/items/g_items_ancient_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/menus/g_character_create_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/items/g_items_player_standins.cpp
+  ${PROJECT_SOURCE_DIR}/src/items/g_items_container_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/ui/g_ui_player_standins.cpp)

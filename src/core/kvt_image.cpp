@@ -17,6 +17,7 @@
 #include "environment/g_objects.h"
 #include "gfx/vro_engine.h"
 #include "gfx/vro_material.h"
+#include "items/g_items_pickup.h"
 #include "menus/g_account.h"
 #include "menus/g_main_menu.h"
 #include "monsters/g_npcs.h"
@@ -58,6 +59,7 @@ void KVT_image_init() {
   objects_image_init();            // no placed homestone, the object animation table
   ambient_image_init();            // no pets, free pet texture slots
   g_rlg_image_init();              // level generator: no secret portal rooms, no last layout
+  items_pickup_image_init();       // no targeting cursor item
 }
 
 void kvt_image_clear(void *p, size_t n) {

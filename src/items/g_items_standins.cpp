@@ -3,12 +3,7 @@
 #include "items/g_items.h"
 
 safestring *item_get_name(uint32_t) { return nullptr; }
-void item_remove_vault(unit *) {}
 void do_ancient_reset(unit *, bool) {}
-void item_quartz_pickup(unit *) {}
-void item_reveal_recipe_group(int32_t) {}
-bool player_has_inventory_space(int32_t, int32_t) { return false; }
-bool player_add_inventory_item(uint32_t, bool, bool) { return false; }
 
 uint32_t item_new(uint32_t, int32_t, int32_t, int32_t, int32_t, bool) { return invalid_id; }
 void item_get_blueprints(uint32_t, const int32_t **foreground, const int32_t **background, const int32_t **farback) {
@@ -17,8 +12,6 @@ void item_get_blueprints(uint32_t, const int32_t **foreground, const int32_t **b
 int32_t item_get_blueprint_type(uint32_t) { return -1; }
 int32_t item_class_get_blueprint_type(int32_t) { return -1; }
 int32_t item_get_object_class(uint32_t) { return -1; }
-void player_use_hotbar_selected() {}
-int32_t item_get_inv_sound(uint32_t) { return -1; }
 int32_t item_ore_class_for_depth(uint32_t, int32_t) { return -1; }
 void item_operate(uint32_t) {}
 void item_place_in_dungeon(uint32_t, bool, const vector2d *) {}

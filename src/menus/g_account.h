@@ -16,3 +16,9 @@ constexpr int num_account_class_flags = 8;
 extern uint32_t account_ancient_flags[num_account_class_flags];
 // The item id in a vault slot; invalid_id when empty.
 uint32_t account_vault_item(int32_t slot);
+// The account vault's slots 0..29: reading, writing (moving the vault marks of the old and the new
+// id), writing without marks, and exchanging two slots (no marks move).
+uint32_t account_vault_get_id(int32_t slot);
+void account_vault_set_id(int32_t slot, uint32_t item_id);
+void account_vault_force_id(int32_t slot, uint32_t item_id);
+void account_vault_swap_id(int32_t slot_a, int32_t slot_b);

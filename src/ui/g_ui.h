@@ -134,3 +134,11 @@ extern ui_selection_data selection[4];
 void ui_clear_selected();
 // Whether the current client's selected unit is within its player's reach.
 bool ui_selected_in_range(bool centres);
+// ---- Storage panels the player's containers ask about ---------------------------------------------
+// Whether the current client's banker, altar, refrigerator or account-vault panel is shown.
+bool ui_banker_is_active();
+bool ui_altar_panel_is_open();
+bool ui_refrigerator_is_active();
+bool ui_vault_is_active();
+// The bank page (0..11) the current client's banker panel shows.
+int32_t ui_banker_get_page();
