@@ -36,4 +36,5 @@ target_link_options(items_container_tests PRIVATE
   "LINKER:--wrap=_Z18ui_vault_is_activev"
   "LINKER:--wrap=_Z26player_update_item_changesP4unit"
   "LINKER:--wrap=_Z15player_add_goldib"
+  "LINKER:--wrap=_Z18player_add_composti"
   "LINKER:--wrap=_Z29player_add_to_block_inventoryiii")

@@ -13,6 +13,7 @@
 #include "ui/g_ui.h"
 
 KVT_STATE static uint32_t vault_ids_plus_one[num_vault_slots];  // 0 an empty slot
+KVT_STATE static uint32_t closet_words[4];
 
 bool ui_banker_is_active() { return false; }
 bool ui_altar_panel_is_open() { return false; }
@@ -47,6 +48,11 @@ void account_vault_swap_id(int32_t a, int32_t b) {
   const uint32_t t = vault_ids_plus_one[a];
   vault_ids_plus_one[a] = vault_ids_plus_one[b];
   vault_ids_plus_one[b] = t;
+}
+
+uint32_t account_get_closet_word(int32_t kind) { return KVT_ASSERT(kind >= 0 && kind < 4) ? closet_words[kind] : 0; }
+void account_set_closet_word(int32_t kind, uint32_t word) {
+  if (KVT_ASSERT(kind >= 0 && kind < 4)) closet_words[kind] = word;
 }
 
 void player_needs_recipe_component_update() {

@@ -6,11 +6,6 @@ safestring *item_get_name(uint32_t) { return nullptr; }
 void do_ancient_reset(unit *, bool) {}
 
 uint32_t item_new(uint32_t, int32_t, int32_t, int32_t, int32_t, bool) { return invalid_id; }
-void item_get_blueprints(uint32_t, const int32_t **foreground, const int32_t **background, const int32_t **farback) {
-  *foreground = *background = *farback = nullptr;
-}
-int32_t item_get_blueprint_type(uint32_t) { return -1; }
-int32_t item_class_get_blueprint_type(int32_t) { return -1; }
 int32_t item_get_object_class(uint32_t) { return -1; }
 int32_t item_ore_class_for_depth(uint32_t, int32_t) { return -1; }
 void item_operate(uint32_t) {}

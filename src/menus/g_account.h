@@ -22,3 +22,6 @@ uint32_t account_vault_get_id(int32_t slot);
 void account_vault_set_id(int32_t slot, uint32_t item_id);
 void account_vault_force_id(int32_t slot, uint32_t item_id);
 void account_vault_swap_id(int32_t slot_a, int32_t slot_b);
+// The account's closet unlock words by kind (0 hats, 1 pets, 2 backs, 3 outfits), and writing one.
+uint32_t account_get_closet_word(int32_t kind);
+void account_set_closet_word(int32_t kind, uint32_t word);

@@ -26,6 +26,7 @@ struct container_services {
   std::vector<int32_t> messages;
   std::vector<uint32_t> sounds;
   int32_t gold_added = 0;
+  int32_t compost_added = 0;
   std::vector<std::vector<int32_t>> block_adds;  // block type, count, bag-first flag
 };
 container_services cs;
@@ -55,6 +56,8 @@ void wrapped_add_blocks(int32_t type, int32_t count, int32_t bag_first) {
   unit *p = player_get_unit();
   if (p && type >= 0 && type < max_inventory_block_types) player_get_pcd(p)->block_inventory[type] += (uint16_t)count;
 }
+extern "C++" void wrapped_add_compost(int32_t) asm("__wrap__Z18player_add_composti");
+void wrapped_add_compost(int32_t amount) { cs.compost_added += amount; }
 extern "C++" void wrapped_add_gold(int32_t, bool) asm("__wrap__Z15player_add_goldib");
 void wrapped_add_gold(int32_t amount, bool) { cs.gold_added += amount; }
 
@@ -148,6 +151,48 @@ TEST_F(Containers, MergesSplitsAndTrashKeepEveryUnit) {
   EXPECT_EQ(items_stack_together(low, high, stack_mode_full), invalid_id);
   EXPECT_EQ(record(high)->total_slevel, 60u);
   EXPECT_EQ(unit_of(high)->level, 15);
+}
+
+// ---- per-class rules ----------------------------------------------------------------------------
+
+TEST_F(Containers, ClosetUnlocksOnce) {
+  row(150).slot = 7;
+  const uint32_t hat = make(150);
+  const uint32_t before = account_get_closet_word(0);
+  account_set_closet_word(0, 0);
+  EXPECT_TRUE(item_id_check_closet_unlock(hat));
+  EXPECT_EQ(account_get_closet_word(0), 0x400u);
+  EXPECT_FALSE(item_id_check_closet_unlock(hat));
+  row(320).slot = 8;  // a pet slot class outside the pet row
+  const std::string log = logged_asserts([&] { EXPECT_FALSE(item_id_check_closet_unlock(make(320))); });
+  EXPECT_NE(log.find("pet_flags != 0"), std::string::npos);
+  EXPECT_EQ(account_get_closet_word(1), 0u);
+  account_set_closet_word(0, before);
+}
+
+TEST_F(Containers, MushroomDealCompostFeedAndDoubling) {
+  uint32_t deal[8];
+  items_init_mushrooms(deal, 0, 0);
+  std::vector<uint32_t> sorted(deal, deal + 8);
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted, (std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
+  row(plain_b).is_crop = 1;
+  const uint32_t crops = item_new(world_main, plain_b, 12, 12, 5, 0);
+  EXPECT_EQ(item_turn_to_compost(player, crops), invalid_id);
+  EXPECT_EQ(cs.compost_added, 60);
+  const uint32_t meat = make(meat_a);
+  EXPECT_EQ(item_turn_to_compost(player, meat), meat);  // no survival choice, not a survival style
+  const int32_t feeds[][2] = {{10, 12}, {3, 3}, {0, 0}};
+  for (const auto &f : feeds) {
+    record(meat)->eat_amount = f[0];
+    item_try_meat_feed(meat);
+    EXPECT_EQ(record(meat)->eat_amount, f[1]);
+  }
+  row(plain_b).stack_count = 50;
+  const uint32_t crop = make(plain_b);
+  item_try_double_crop_stack_size(crop);
+  item_try_double_crop_stack_size(crop);
+  EXPECT_EQ(record(crop)->max_stack, 100);
 }
 
 // ---- sockets and vault marks --------------------------------------------------------------------
