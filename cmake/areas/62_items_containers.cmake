@@ -8,7 +8,8 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/player/g_player_inventory.cpp
   ${PROJECT_SOURCE_DIR}/src/player/g_player_inventory_moves.cpp
   ${PROJECT_SOURCE_DIR}/src/player/g_player_inventory_clicks.cpp
-  ${PROJECT_SOURCE_DIR}/src/player/g_player_hotbar.cpp)
+  ${PROJECT_SOURCE_DIR}/src/player/g_player_hotbar.cpp
+  ${PROJECT_SOURCE_DIR}/src/player/g_player_hotbar_use.cpp)
 
 # The container tests script the panels, messages, sounds and the player's adders: those calls
 # are wrapped (by mangled name) beside the item fixture's.

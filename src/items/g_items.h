@@ -509,7 +509,7 @@ int32_t item_health_potion_class_for_ilevel(int32_t item_level);
 // The crystal family of the ore at a row of a world.
 int32_t item_ore_class_for_depth(uint32_t world_id, int32_t row);
 // Uses an item at once (crystal shards).
-void item_operate(uint32_t item_id);
+bool item_operate(uint32_t item_id);
 // ---- Later item services the containers use ----------------------------------------------------
 // Whether the item's class is ancient.
 bool item_is_ancient(uint32_t item_id);
@@ -531,3 +531,12 @@ bool item_id_is_identified(uint32_t item_id);
 void item_if_pick_up_ancient_set_cooldown(uint32_t item_id);
 // Takes the first crystal of the list out onto the cursor when there is room.
 void do_crystal_removal(unit *player, uint32_t item_id, const uint32_t *crystal_ids);
+// Whether an item can be operated (used from the inventory); whether a seed can be planted here
+// (0, or the error 1, 2 or 3).
+bool item_can_operate(uint32_t item_id);
+int32_t item_can_plant(uint32_t item_id);
+// Activates an ancient item (its effect at once, or its lasting effect); whether an ancient needs a
+// target chosen first; its cooldown in steps.
+void item_use_ancient(unit *item);
+bool item_ancient_needs_target(uint32_t item_id);
+int32_t item_get_cooldown(uint32_t item_id);

@@ -20,6 +20,7 @@ bool ui_altar_panel_is_open() { return false; }
 bool ui_refrigerator_is_active() { return false; }
 bool ui_vault_is_active() { return false; }
 int32_t ui_banker_get_page() { return 0; }
+bool ui_vendor_is_shown() { return false; }
 
 void game_controller_center_cursor() {}
 void quest_check_item_hotbar_place(uint32_t) {}
@@ -94,3 +95,10 @@ bool item_id_is_identified(uint32_t item_id) {
 }
 void item_if_pick_up_ancient_set_cooldown(uint32_t) {}
 void do_crystal_removal(unit *, uint32_t, const uint32_t *) {}
+bool item_can_operate(uint32_t) { return false; }
+int32_t item_can_plant(uint32_t) { return 0; }
+void item_use_ancient(unit *) {}
+bool item_ancient_needs_target(uint32_t) { return false; }
+int32_t item_get_cooldown(uint32_t) { return 0; }
+bool player_is_nearby_object(int32_t) { return false; }
+KVT_STATE vector2d skill_target_cursor;

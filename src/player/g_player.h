@@ -420,3 +420,7 @@ void player_add_event_currency(int32_t amount, int32_t kind);
 void player_add_compost(int32_t amount);
 void player_add_heroic_emblems(int32_t amount);
 void player_add_quartz(int32_t amount, const vector2d *position);
+// Whether the current client's player stands near an object of the class.
+bool player_is_nearby_object(int32_t object_class);
+// The targeting cursor of the current client's skill, relative to its player.
+extern vector2d skill_target_cursor;

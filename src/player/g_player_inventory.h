@@ -121,6 +121,21 @@ void player_clicked_block_inventory(int32_t item_class, bool shift);
 int32_t player_get_inventory_item_count(unit *player, int32_t item_class);
 bool player_attempt_rapid_harvest();
 
+// ---- using items from the hotbar and the inventory ----
+// The binding index 0..3 of an SDL controller button (X, Y, right, left shoulder); -1 (reported)
+// for any other.
+int32_t controller_button_to_hotbar_button(int32_t button);
+// A controller hotbar button pressed (state 1) or released (state 3).
+void player_use_hotbar_button(int32_t button, int32_t state);
+void player_use_ancient_item(unit *player, uint32_t item_id);
+void player_use_hotbar_ancient(int32_t slot);
+// Plants from the selected hotbar slot; whether it planted.
+bool player_operate_hotbar_seeds(bool show_errors);
+bool player_operate_inventory_item(int32_t slot);
+bool player_operate_ancient_bar_item(int32_t slot);
+// A closet cosmetic the account unlocked becomes a new item on the cursor.
+void player_clicked_closet_cosmetic(int32_t item_class, uint32_t unlock_word, uint32_t mask);
+
 // ---- the members of the move family ----
 // Each member try_swap_to_D_from_S, try_to_empty_D_from_S, try_add_one_to_D_from_S and
 // try_drop_one_to_empty_D_from_S (player, slot of D) moves the held item from its source S into

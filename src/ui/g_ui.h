@@ -142,3 +142,5 @@ bool ui_refrigerator_is_active();
 bool ui_vault_is_active();
 // The bank page (0..11) the current client's banker panel shows.
 int32_t ui_banker_get_page();
+// Whether the current client's vendor panel is shown.
+bool ui_vendor_is_shown();

@@ -328,6 +328,40 @@ TEST_F(Containers, PlacingUsesUpOneUnitOfTheSelectedStack) {
   EXPECT_EQ(pcd->inventory[0], invalid_id);
 }
 
+TEST_F(Containers, ControllerButtonsAndPlaceablesFromTheBank) {
+  const int32_t buttons[][2] = {{2, 0}, {3, 1}, {10, 2}, {9, 3}};
+  for (const auto &b : buttons) EXPECT_EQ(controller_button_to_hotbar_button(b[0]), b[1]);
+  const std::string log = logged_asserts([&] { EXPECT_EQ(controller_button_to_hotbar_button(5), -1); });
+  EXPECT_NE(log.find("index != invalid_id"), std::string::npos);
+  pcd->controller_hotbar[1] = 4;
+  pcd->inventory[4] = make(plain_a);
+  player_use_hotbar_button(3, 1);  // a press of a hotbar slot binding does nothing
+  EXPECT_EQ(pcd->hotbar_selection, 0u);
+  player_use_hotbar_button(3, 3);
+  EXPECT_EQ(pcd->hotbar_selection, 4u);
+  // A stack of 3 placeable objects taken from the bank is placed three times.
+  row(plain_b).object_class = 12;
+  pcd->bank[7] = make(plain_b, 3);
+  player_set_mouse_item(player, pcd->bank[7], false, mouse_item_from_bank, 7);
+  EXPECT_TRUE(pcd->mouse_item_active);
+  EXPECT_FALSE(player_use_hotbar_selected());
+  EXPECT_FALSE(player_use_hotbar_selected());
+  EXPECT_TRUE(player_use_hotbar_selected());
+  EXPECT_EQ(pcd->bank[7], invalid_id);
+  EXPECT_EQ(pcd->mouse_item_id, invalid_id);
+}
+
+TEST_F(Containers, ClosetCosmeticBecomesAHeldCopy) {
+  player_clicked_closet_cosmetic(150, 0x0, 0x400);
+  EXPECT_EQ(cs.messages.back(), 4190);
+  player_clicked_closet_cosmetic(150, 0x400, 0x400);
+  ASSERT_NE(pcd->mouse_item_id, invalid_id);
+  EXPECT_EQ(item_get_class(pcd->mouse_item_id), 150);
+  EXPECT_EQ(pcd->inventory[pcd->mouse_item_from_index], pcd->mouse_item_id);
+  player_clicked_closet_cosmetic(150, 0x400, 0x400);
+  EXPECT_EQ(cs.messages.back(), 141);
+}
+
 TEST_F(Containers, BankPagesGrowToTwelve) {
   pcd->num_banking_slots = 330;
   player_add_bank_page(make(340));
