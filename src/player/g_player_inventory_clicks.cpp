@@ -1,5 +1,7 @@
 // The inventory and ancient bar: their click handlers, the quick moves into an open storage
 // panel, the one way new items enter the inventory, the free-space test and the slot lookups.
+#include <initializer_list>
+
 #include "core/ec_assert.h"
 #include "core/ec_controller.h"
 #include "core/ec_tables.h"
@@ -24,6 +26,13 @@ constexpr int32_t ancient = mouse_item_from_ancient;
 // Whether a held item's source may act on this click (storage sources need their panel).
 bool source_usable(int32_t location) {
   return location >= mouse_item_from_inventory && location <= mouse_item_from_vault && container_panel_open(location);
+}
+
+// The special upgrades a right click operates.
+bool is_special_upgrade(int32_t item_class) {
+  for (int32_t c : {586, 608, 873, 979, 1017, 1019})
+    if (c == item_class) return true;
+  return false;
 }
 
 // The slot holds the held item itself: the placement ends and nothing moves.
@@ -125,6 +134,12 @@ void player_rmb_hotbar_or_inventory(int32_t slot) {
     player_needs_recipe_component_update();
   } else if (item_can_instant_use(item)) {
     if (player_use_instant_item(player, item)) {
+      pcd->inventory[slot] = invalid_id;
+      player_finished_item_placing(player, false);
+    }
+    player_needs_recipe_component_update();
+  } else if (is_special_upgrade(item_get_class(item))) {
+    if (item_operate(item)) {
       pcd->inventory[slot] = invalid_id;
       player_finished_item_placing(player, false);
     }
