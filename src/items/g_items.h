@@ -428,7 +428,6 @@ int32_t item_handedness(uint32_t item_id);
 // The action mode the item gives its holder (0..15).
 int32_t item_get_action_mode(uint32_t item_id);
 // Whether the item is a placeable block, a blueprint, a unique with a use of its own.
-bool item_is_block(uint32_t item_id);
 bool item_is_usable_unique(unit *item);
 // The tile class a block item places, -1 for none.
 int32_t item_get_block_class(uint32_t item_id);

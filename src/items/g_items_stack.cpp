@@ -2,6 +2,8 @@
 // crafting components and the ways a stack leaves a container (trash, blocks, the world).
 #include "items/g_items_stack.h"
 
+#include <initializer_list>
+
 #include "core/ec_assert.h"
 #include "core/ec_tables.h"
 #include "items/items_local.h"
@@ -104,6 +106,43 @@ bool item_and_class_can_be_stacked_together(uint32_t on_item, int32_t item_class
 bool items_can_stack_by_one(uint32_t to_stack, uint32_t on_item) {
   if (!item_and_class_can_be_stacked_together(on_item, item_get_class(to_stack))) return false;
   return class_stacks(to_stack);
+}
+
+bool item_is_block(uint32_t item_id) {
+  if (item_id == invalid_id) return false;
+  unit *u;
+  item_custom_data *icd;
+  const item_definition_data *row;
+  return parts_of(item_id, &u, &icd, &row) && row->block_class != -1;
+}
+
+bool item_class_is_blueprint(int32_t item_class) {
+  for (int32_t c : {277, 279, 281, 282, 283, 479, 530, 624, 631, 632, 663, 669, 698, 733})
+    if (c == item_class) return true;
+  return false;
+}
+
+void item_get_gold_amounts(uint32_t item_id, int32_t *count, int32_t *cost, int32_t *sell_percent) {
+  unit *u;
+  item_custom_data *icd;
+  const item_definition_data *row;
+  if (!KVT_ASSERT(count && cost && sell_percent) || !parts_of(item_id, &u, &icd, &row)) return;
+  *cost = icd->cost;
+  *sell_percent = row->sell_percent;
+  *count = row->stack_count > 0 ? icd->stack_count : 1;
+}
+
+void item_get_currency_class_stack_cost(uint32_t item_id, int32_t currency, int32_t *item_class, int32_t *count,
+                                        int32_t *max_count, int32_t *cost) {
+  unit *u;
+  item_custom_data *icd;
+  const item_definition_data *row;
+  if (!KVT_ASSERT(item_class && count && max_count && cost) || !parts_of(item_id, &u, &icd, &row)) return;
+  *item_class = u->unit_class;
+  *cost = currency == 2 || currency == 3 ? row->compost_cost : currency == 4 ? row->emblem_cost : icd->cost;
+  const bool stacks = row->stack_count > 0;
+  *count = stacks ? icd->stack_count : 1;
+  *max_count = stacks ? icd->max_stack : 1;
 }
 
 bool item_okay_to_trash(uint32_t item_id) {

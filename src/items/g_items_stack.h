@@ -32,6 +32,15 @@ bool items_can_stack_together(uint32_t to_stack, uint32_t on_item);
 bool item_and_class_can_be_stacked_together(uint32_t on_item, int32_t item_class);
 // Same stacking class and the on item has room for one more unit.
 bool items_can_stack_by_one(uint32_t to_stack, uint32_t on_item);
+// The class has a block_class (false, unreported, for invalid_id).
+bool item_is_block(uint32_t item_id);
+// The fourteen blueprint classes.
+bool item_class_is_blueprint(int32_t item_class);
+// The item's cost, its class's sell percent and its count (1 for a non-stacking class).
+void item_get_gold_amounts(uint32_t item_id, int32_t *count, int32_t *cost, int32_t *sell_percent);
+// The class, count, maximum and cost in a currency (2, 3 compost, 4 emblems, else gold).
+void item_get_currency_class_stack_cost(uint32_t item_id, int32_t currency, int32_t *item_class, int32_t *count,
+                                        int32_t *max_count, int32_t *cost);
 // The class's can_trash.
 bool item_okay_to_trash(uint32_t item_id);
 

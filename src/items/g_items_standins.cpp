@@ -10,6 +10,5 @@ int32_t item_get_object_class(uint32_t) { return -1; }
 int32_t item_ore_class_for_depth(uint32_t, int32_t) { return -1; }
 bool item_operate(uint32_t) { return false; }
 void item_place_in_dungeon(uint32_t, bool, const vector2d *) {}
-bool item_is_block(uint32_t) { return false; }
 bool item_is_usable_unique(unit *) { return false; }
 bool unique_item_can_operate(unit *) { return false; }

@@ -144,6 +144,18 @@ TEST_F(Containers, MergesSplitsAndTrashKeepEveryUnit) {
   EXPECT_EQ(count(five), 3);
   EXPECT_EQ(item_try_trash(five, stack_mode_none, false), invalid_id);
   EXPECT_EQ(item_get_stack_count(make(armor)), 0);
+  row(plain_a).compost_cost = 7;
+  row(plain_a).emblem_cost = 9;
+  int32_t c = 0, n = 0, most = 0, cost = 0;
+  for (const auto &k : {std::pair<int32_t, int32_t>{3, 7}, {4, 9}, {1, record(hand)->cost}}) {
+    item_get_currency_class_stack_cost(hand, k.first, &c, &n, &most, &cost);
+    EXPECT_EQ(cost, k.second);
+    EXPECT_EQ(n, 20);
+    EXPECT_EQ(c, plain_a);
+  }
+  item_get_currency_class_stack_cost(make(armor), 1, &c, &n, &most, &cost);
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(most, 1);
   // Food levels travel with the units: 2 units of level 10 onto 2 of level 20 give level 15.
   const uint32_t low = make(meat_a, 2), high = make(meat_a, 2);
   record(high)->total_slevel = 40;
