@@ -18,6 +18,7 @@
 #include "game/g_game.h"
 #include "gfx/vro_engine.h"
 #include "gfx/vro_material.h"
+#include "items/g_items_pickup.h"
 #include "menus/g_account.h"
 #include "menus/g_main_menu.h"
 #include "monsters/g_monsters.h"
@@ -73,6 +74,7 @@ void KVT_image_init() {
   unit_save_image_init();           // the unit types' save and load rows
   buffdebuff_display_image_init();  // the buff display's imports of the view and the interface
   g_game_image_init();             // app modes 10 and 11, no ancient page, no panel
+  items_pickup_image_init();       // no targeting cursor item
 }
 
 void kvt_image_clear(void *p, size_t n) {

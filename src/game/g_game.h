@@ -151,3 +151,15 @@ void handle_mousewheel(int32_t delta);
 // ---- Game start --------------------------------------------------------------------------------
 // Exit slot of app mode 11: saves when every local player may, then frees the game.
 void appmode_game_exit();
+// ---- Game-flow services of the player's containers -------------------------------------------------
+// Recentres the current client's cursor when it plays with a controller.
+void game_controller_center_cursor();
+// The quest checks of an item put into a hotbar slot.
+void quest_check_item_hotbar_place(uint32_t item_id);
+// The quest checks of an instant item used from the hotbar.
+void quest_check_instant_hotbar_use(uint32_t item_id);
+// Sets objective bits of a quest for the current client's player (completion mask).
+void mark_player_objective(int32_t quest, int32_t objective, int32_t mask);
+// Sets the current client's planting (0x80) or rapid-harvest (0x400) key flag.
+void game_set_planting_keyflag();
+void game_set_rapid_harvest_keyflag();

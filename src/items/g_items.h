@@ -16,7 +16,11 @@
 
 #include "core/ec_matrix.h"
 #include "core/ec_types.h"
+#include "items/g_items_pickup.h"
+#include "items/g_items_socket.h"
+#include "items/g_items_stack.h"
 #include "items/item_defs.h"
+#include "player/g_player_inventory.h"
 
 struct unit;
 
@@ -412,23 +416,11 @@ void items_verticies_to_model();
 struct safestring;
 // Fills scratch_string with the item's name and answers it.
 safestring *item_get_name(uint32_t item_id);
-// Takes the vault mark off an item.
-void item_remove_vault(unit *item);
 // Resets an ancient's lasting effect.
 void do_ancient_reset(unit *item, bool flag);
-// Takes a quartz item (class 718) straight from digging.
-void item_quartz_pickup(unit *item);
-// Reveals the crafting recipes of the class's group to the current player.
-void item_reveal_recipe_group(int32_t item_class);
-// Whether the current client's player can take count items of the class.
-bool player_has_inventory_space(int32_t item_class, int32_t count);
-// Puts the item into the current client's player's inventory (both flags false here).
-bool player_add_inventory_item(uint32_t item_id, bool flag_a, bool flag_b);
 // The ten node levels of the item's ancient skill tree; null (asserted) for invalid_id or an id
 // that names no item.
 const uint8_t *item_get_ancient_tree__g_items(uint32_t item_id);
-// Uses up one of the hotbar item in hand (the placed object, block or blueprint).
-void player_use_hotbar_selected();
 
 // ---- item queries of the player's actions -------------------------------------------------------
 // The item definition's handedness (0..5); 1 for invalid_id.
@@ -455,8 +447,6 @@ void item_force_free(uint32_t item_id);
 // The level required to use the item, its crystals included.
 int32_t item_get_level_req(unit *item);
 bool item_is_identified(unit *item);
-// The item's 4 socketed crystal ids (invalid_id empty), or null without sockets.
-const uint32_t *item_get_crystal_id_list(uint32_t item_id);
 // The equipment slot of the item's class (0: held in hand).
 int32_t item_id_get_slot(uint32_t item_id);
 // Charges of a wand or staff (0 any other item, -1 none recorded); setting leaves others alone.
@@ -476,24 +466,15 @@ void item_set_dropped_next(uint32_t item_id, uint32_t next_id);
 void item_activate_ancient_item_cooldown(uint32_t item_id, int32_t item_class);
 // Resets an ancient item's ranks (refunding their gold when asked); others are left alone.
 void item_attempt_ancient_respec(uint32_t item_id, bool refund);
-// Picks the item up for the player when it is an auto-pickup item in reach.
-void item_check_auto_pickup(unit *player, unit *item);
-// Cancels the current client's pending item-targeting cursor; whether one was pending.
-bool item_cancel_cursor_use();
 // The pet type of a pet item.
 int32_t item_get_ambient_pet_type(uint32_t item_id);
 // Unlocks the item's cosmetic in the closet; true when new.
 bool item_id_check_closet_unlock(uint32_t item_id);
-bool item_class_is_unique(int32_t item_class);
 bool item_is_blueprint(uint32_t item_id);
 // Whether the item lies in the world.
 bool item_is_in_world(uint32_t item_id);
 // Deals first .. first + 7 over the 8 entries through the random picker (8 draws); unused is not read.
 void items_init_mushrooms(uint32_t *entries, int32_t unused, int32_t first);
-// Empties the player's cursor item (id -1, stack mode 0, not active, source -1).
-void player_clear_mouse_item(unit *player);
-// Ends item placing for the current client, keeping the cursor item when asked.
-void player_finished_item_placing(unit *player, bool keep);
 // Plants the selected hotbar seed near a mound; whether it was planted.
 bool player_operate_hotbar_seeds(bool show_messages);
 // Blueprint items (the layouts are the world's, src/world/g_blueprint.h).
@@ -507,16 +488,12 @@ int32_t item_get_blueprint_type(uint32_t item_id);
 int32_t item_class_get_blueprint_type(int32_t item_class);
 // The object class an item places (its row's object_class), -1 (reported) for none.
 int32_t item_get_object_class(uint32_t item_id);
-// Uses up one of the hotbar item in hand (the placed object, block or blueprint).
-void player_use_hotbar_selected();
 // ---- Services the world objects use ---------------------------------------------------------------
 // Kinds of an item class.
 bool item_class_is_seed(int32_t item_class);
 bool item_class_is_crop(int32_t item_class);
 bool item_class_is_ore(int32_t item_class);
 bool item_class_is_any_mushroom(int32_t item_class);
-// The inventory sound of an item (-1 none).
-int32_t item_get_inv_sound(uint32_t item_id);
 // An item class of a treasure table for a world; -1 when the table gives none.
 int32_t treasure_pick(uint32_t world_id, int32_t table);
 // A quality roll 0..4 (draws from the random source).
@@ -525,8 +502,6 @@ int32_t item_roll_quality();
 int32_t item_health_potion_class_for_ilevel(int32_t item_level);
 // The crystal family of the ore at a row of a world.
 int32_t item_ore_class_for_depth(uint32_t world_id, int32_t row);
-// Uses an item at once (crystal shards).
-void item_operate(uint32_t item_id);
 // The item class a treasure table yields in a world (invalid_id when none).
 int32_t treasure_pick(uint32_t world_id, int32_t table);
 
@@ -570,3 +545,34 @@ int32_t item_get_stack_count(uint32_t item_id);
 extern uint32_t identify_scroll_id;  // the identify scroll whose cursor is active, invalid_id none
 extern uint32_t enchant_book_id;
 extern uint32_t unbind_key_id;
+bool item_operate(uint32_t item_id);
+// ---- Later item services the containers use ----------------------------------------------------
+// Whether the item's class is ancient.
+bool item_is_ancient(uint32_t item_id);
+// Whether the item takes effect at once from the hotbar; whether it is eaten or drunk.
+bool item_can_instant_use(uint32_t item_id);
+bool item_is_consumable(uint32_t item_id);
+// Uses the item (refilling from the bag when asked); true when it was used up and deleted.
+bool item_consume(uint32_t item_id, bool refill);
+// Starts the cooldown of a reusable tool.
+void unique_item_set_cooldown(uint32_t item_id);
+// Sockets the held crystal into the item of an inventory or equipment slot; true when it took.
+bool try_crystal_into_inv_item(unit *player, int32_t slot);
+bool try_crystal_into_equip_item(unit *player, int32_t slot);
+// Whether no unique crystal in the item clashes with the crystals the player wears.
+bool player_check_equipment_item_for_equipped_unique_crystals(unit *player, uint32_t item_id);
+// Whether the item is identified.
+bool item_id_is_identified(uint32_t item_id);
+// Starts the cooldown of an ancient picked up.
+void item_if_pick_up_ancient_set_cooldown(uint32_t item_id);
+// Takes the first crystal of the list out onto the cursor when there is room.
+void do_crystal_removal(unit *player, uint32_t item_id, const uint32_t *crystal_ids);
+// Whether an item can be operated (used from the inventory); whether a seed can be planted here
+// (0, or the error 1, 2 or 3).
+bool item_can_operate(uint32_t item_id);
+int32_t item_can_plant(uint32_t item_id);
+// Activates an ancient item (its effect at once, or its lasting effect); whether an ancient needs a
+// target chosen first; its cooldown in steps.
+void item_use_ancient(unit *item);
+bool item_ancient_needs_target(uint32_t item_id);
+int32_t item_get_cooldown(uint32_t item_id);

@@ -315,7 +315,7 @@ void items_fix_crystal_bug() {
       const bool candidate = !(item->flags & unit_flag_delete) && item_get_parts(item, &icd, &row) && !icd->in_world &&
                              row->crystal_shape != 0;
       if (candidate && !player_find_crystal_anywhere(player, item->id)) {
-        if (icd->item_flags & item_flag_in_vault) item_remove_vault(item);
+        if (icd->item_flags & item_flag_in_vault) item_remove_vault(item->id);
         item->world_id = player->world_id;
         item_place_in_dungeon(item->id, &player->position, true);
       }

@@ -18,3 +18,12 @@ extern uint32_t account_ancient_flags[num_account_class_flags];
 uint32_t account_vault_item(int32_t slot);
 // Maps the item ids of count vault slots from first on through the load's remap table.
 void account_vault_remap_ids(int32_t first, int32_t count);
+// The account vault's slots 0..29: reading, writing (moving the vault marks of the old and the new
+// id), writing without marks, and exchanging two slots (no marks move).
+uint32_t account_vault_get_id(int32_t slot);
+void account_vault_set_id(int32_t slot, uint32_t item_id);
+void account_vault_force_id(int32_t slot, uint32_t item_id);
+void account_vault_swap_id(int32_t slot_a, int32_t slot_b);
+// The account's closet unlock words by kind (0 hats, 1 pets, 2 backs, 3 outfits), and writing one.
+uint32_t account_get_closet_word(int32_t kind);
+void account_set_closet_word(int32_t kind, uint32_t word);

@@ -14,6 +14,7 @@
 #pragma once
 #include <cstdint>
 
+#include "player/g_player_inventory.h"
 #include "player/player_defs.h"
 
 struct client_data;
@@ -328,8 +329,6 @@ void player_clear_saved_blueprint_id(uint32_t item_id);
 void player_set_building_unit_list(uint32_t item_id, uint32_t head);
 // Whether a saved-building slot is free.
 bool player_has_building_pickup_space();
-// Ends the player's placing of an item (discarding the preview).
-void player_finished_item_placing(unit *player, bool discard);
 // ---- what the day clock asks of the current client's player ------------------------------------
 // Whether any objective bit of quest 11 is set (invasions may start); false without a player.
 bool player_okay_for_invasions();
@@ -383,8 +382,6 @@ void start_sleep(unit *player);
 // The bed of a sleeping player: where its sleep bubbles rise (offset from the player), the facing
 // it sleeps with and the energy it gains a step.
 void player_set_sleep_bed(unit *player, const vector2d *offset, float facing, int32_t rate);
-// Picks the next crop of a rapid harvest.
-void player_attempt_rapid_harvest();
 // The colour knowledge of mushroom i (0..15): top bit set when its colour is known, colour in
 // the low 16 bits.
 int32_t player_get_mushroom_type_info(int32_t index);
@@ -445,3 +442,18 @@ void player_check_both_level_up_activate();
 void player_activate_buffdebuff_labels();
 // Puts a loaded player that died into the dead state.
 void player_check_if_alive();
+// ---- Player services of the containers ---------------------------------------------------------------
+// Flags the current client's player's recipe components for recounting.
+void player_needs_recipe_component_update();
+// Takes up to amount blocks of a block type out of the block inventory; the number taken.
+int32_t player_remove_blocks(int32_t block_type, int32_t amount);
+// The currency adders of the pickups (kind of event currency 1 or 5).
+void player_add_gold(int32_t amount, bool silent);
+void player_add_event_currency(int32_t amount, int32_t kind);
+void player_add_compost(int32_t amount);
+void player_add_heroic_emblems(int32_t amount);
+void player_add_quartz(int32_t amount, const vector2d *position);
+// Whether the current client's player stands near an object of the class.
+bool player_is_nearby_object(int32_t object_class);
+// The targeting cursor of the current client's skill, relative to its player.
+extern vector2d skill_target_cursor;

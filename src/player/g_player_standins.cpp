@@ -41,7 +41,6 @@ int32_t player_get_building_count(int32_t) { return 0; }
 void player_clear_saved_blueprint_id(uint32_t) {}
 void player_set_building_unit_list(uint32_t, uint32_t) {}
 bool player_has_building_pickup_space() { return false; }
-void player_finished_item_placing(unit *, bool) {}
 void player_all_clear_homestone_id() {}
 uint32_t player_get_homestone_id(const unit *) { return invalid_id; }
 void player_set_homestone_id(unit *, uint32_t) {}
@@ -55,7 +54,6 @@ int32_t player_get_map_status() { return 0; }
 int32_t player_get_achievement_data(int32_t) { return 0; }
 void player_complete_achievement(unit *, int32_t) {}
 void player_set_sleep_bed(unit *, const vector2d *, float, int32_t) {}
-void player_attempt_rapid_harvest() {}
 int32_t player_get_mushroom_type_info(int32_t) { return 0; }
 
 int32_t player_get_magic_find_x10() { return 0; }
@@ -76,9 +74,6 @@ bool player_is_asleep() {
 
 void player_recharge() {}
 void player_attempt_recall() {}
-void player_set_hotbar_selection(int32_t, bool) {}
-void player_wheel_hotbar_selection(int32_t) {}
-void player_use_hotbar_ancient(int32_t) {}
 void player_remake_world() {}
 void player_init_homestone_id() {}
 void player_attempt_secret_surface() {}

@@ -229,3 +229,13 @@ void hotbar_setup_buttons();
 // Frees the interface cursor and the graphics ui_init made.
 void ui_cursor_free();
 void ui_free();
+// ---- Storage panels the player's containers ask about ---------------------------------------------
+// Whether the current client's banker, altar, refrigerator or account-vault panel is shown.
+bool ui_banker_is_active();
+bool ui_altar_panel_is_open();
+bool ui_refrigerator_is_active();
+bool ui_vault_is_active();
+// The bank page (0..11) the current client's banker panel shows.
+int32_t ui_banker_get_page();
+// Whether the current client's vendor panel is shown.
+bool ui_vendor_is_shown();

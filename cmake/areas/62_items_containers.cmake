@@ -1,0 +1,41 @@
+# Items: stacks, crystal sockets and vault marks, picking up, and the player's containers with
+# the mouse item, the hotbar and the smaller containers (src/items, src/player).
+target_sources(kvt_game PRIVATE
+  ${PROJECT_SOURCE_DIR}/src/items/g_items_stack.cpp
+  ${PROJECT_SOURCE_DIR}/src/items/g_items_socket.cpp
+  ${PROJECT_SOURCE_DIR}/src/items/g_items_cosmetic.cpp
+  ${PROJECT_SOURCE_DIR}/src/items/g_items_pickup.cpp
+  ${PROJECT_SOURCE_DIR}/src/player/g_player_inventory.cpp
+  ${PROJECT_SOURCE_DIR}/src/player/g_player_inventory_moves.cpp
+  ${PROJECT_SOURCE_DIR}/src/player/g_player_inventory_clicks.cpp
+  ${PROJECT_SOURCE_DIR}/src/player/g_player_hotbar.cpp
+  ${PROJECT_SOURCE_DIR}/src/player/g_player_hotbar_use.cpp)
+
+# The container tests script the panels, messages, sounds and the player's adders: those calls
+# are wrapped (by mangled name) beside the item fixture's.
+kvt_add_test(NAME items_container_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
+  ${PROJECT_SOURCE_DIR}/tests/combat/combat_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/items/item_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/items/item_container_test.cpp)
+target_link_options(items_container_tests PRIVATE
+  "LINKER:--wrap=_Z11KVT_rand_atPKci"
+  "LINKER:--wrap=_Z8kvt_randv"
+  "LINKER:--wrap=_Z25player_get_magic_find_x10v"
+  "LINKER:--wrap=_Z15player_uses_intv"
+  "LINKER:--wrap=_Z23player_get_weapon_flagsj"
+  "LINKER:--wrap=_Z25player_get_survival_flagsi"
+  "LINKER:--wrap=_Z26dungeon_find_open_locationP8vector2djPKS_"
+  "LINKER:--wrap=_Z28player_find_crystal_anywhereP4unitj"
+  "LINKER:--wrap=_Z28player_get_dropped_item_headP4unit"
+  "LINKER:--wrap=_Z24player_get_survival_rankv"
+  "LINKER:--wrap=_Z17ui_message_add_idiji"
+  "LINKER:--wrap=_Z12channel_playjf"
+  "LINKER:--wrap=_Z19ui_banker_is_activev"
+  "LINKER:--wrap=_Z22ui_altar_panel_is_openv"
+  "LINKER:--wrap=_Z25ui_refrigerator_is_activev"
+  "LINKER:--wrap=_Z18ui_vault_is_activev"
+  "LINKER:--wrap=_Z26player_update_item_changesP4unit"
+  "LINKER:--wrap=_Z15player_add_goldib"
+  "LINKER:--wrap=_Z18player_add_composti"
+  "LINKER:--wrap=_Z29player_add_to_block_inventoryiii")

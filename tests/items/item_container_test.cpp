@@ -1,0 +1,759 @@
+// Stacks, sockets and vault marks, picking up, and the player's containers with the mouse item:
+// the move family against its table, the hotbar, the block inventory and a long random click
+// script under an invariant check (no id in two places, no live item lost, no unit lost).
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/ec_config.h"
+#include "items/g_items_cosmetic.h"
+#include "items/item_fixture.h"
+#include "menus/g_account.h"
+#include "player/g_player.h"
+#include "support/assert_log.h"
+#include "units/g_client.h"
+#include "units/g_collision.h"
+#include "vfx/g_effects.h"
+
+// ---- wrapped services of this binary -------------------------------------------------------------
+
+namespace {
+struct container_services {
+  bool panels_open = true;
+  std::vector<int32_t> messages;
+  std::vector<uint32_t> sounds;
+  int32_t gold_added = 0;
+  int32_t compost_added = 0;
+  std::vector<std::vector<int32_t>> block_adds;  // block type, count, bag-first flag
+};
+container_services cs;
+}  // namespace
+
+extern "C++" void wrapped_message(int32_t, uint32_t, int32_t) asm("__wrap__Z17ui_message_add_idiji");
+void wrapped_message(int32_t id, uint32_t, int32_t) { cs.messages.push_back(id); }
+extern "C++" int32_t wrapped_channel_play(uint32_t, float) asm("__wrap__Z12channel_playjf");
+int32_t wrapped_channel_play(uint32_t id, float) {
+  cs.sounds.push_back(id);
+  return -1;
+}
+extern "C++" bool wrapped_banker() asm("__wrap__Z19ui_banker_is_activev");
+bool wrapped_banker() { return cs.panels_open; }
+extern "C++" bool wrapped_altar() asm("__wrap__Z22ui_altar_panel_is_openv");
+bool wrapped_altar() { return cs.panels_open; }
+extern "C++" bool wrapped_fridge() asm("__wrap__Z25ui_refrigerator_is_activev");
+bool wrapped_fridge() { return cs.panels_open; }
+extern "C++" bool wrapped_vault() asm("__wrap__Z18ui_vault_is_activev");
+bool wrapped_vault() { return cs.panels_open; }
+extern "C++" void wrapped_item_changes(unit *) asm("__wrap__Z26player_update_item_changesP4unit");
+void wrapped_item_changes(unit *) {}
+// Block counts go straight into the current player's block inventory.
+extern "C++" void wrapped_add_blocks(int32_t, int32_t, int32_t) asm("__wrap__Z29player_add_to_block_inventoryiii");
+void wrapped_add_blocks(int32_t type, int32_t count, int32_t bag_first) {
+  cs.block_adds.push_back({type, count, bag_first});
+  unit *p = player_get_unit();
+  if (p && type >= 0 && type < max_inventory_block_types) player_get_pcd(p)->block_inventory[type] += (uint16_t)count;
+}
+extern "C++" void wrapped_add_compost(int32_t) asm("__wrap__Z18player_add_composti");
+void wrapped_add_compost(int32_t amount) { cs.compost_added += amount; }
+extern "C++" void wrapped_add_gold(int32_t, bool) asm("__wrap__Z15player_add_goldib");
+void wrapped_add_gold(int32_t amount, bool) { cs.gold_added += amount; }
+
+namespace {
+
+constexpr int32_t plain_a = 700, plain_b = 701;  // stacking classes of 99
+constexpr int32_t ring_a = 205, ring_b = 206;
+constexpr int32_t ancient_a = 600, ancient_b = 602;
+constexpr int32_t meat_a = 81, meat_b = 82;
+constexpr int32_t armor = 115;  // head slot
+constexpr int32_t block_item = 30;
+constexpr int32_t block_type = 5;
+
+struct Containers : ItemWorld {
+  pcd_data *pcd = nullptr;
+
+  void SetUp() override {
+    ItemWorld::SetUp();
+    cs = container_services{};
+    for (int32_t c : {plain_a, plain_b}) row(c).stack_count = 99;
+    row(ring_b).slot = equipment_slot_ring;
+    row(meat_b).stack_count = 10;
+    for (int32_t c : {ancient_a, ancient_b}) row(c).stack_count = 5;
+    row(block_item).stack_count = 500;
+    row(block_item).auto_pickup = 1;
+    row(plain_a).auto_pickup = 1;
+    row(0).auto_pickup = 1;
+    pcd = player_get_pcd(player);
+    for (uint32_t &s : pcd->inventory) s = invalid_id;
+    for (uint32_t &s : pcd->equipment) s = invalid_id;
+    for (uint32_t &s : pcd->ancient_bar) s = invalid_id;
+    for (uint32_t &s : pcd->bank) s = invalid_id;
+    for (uint32_t &s : pcd->altar) s = invalid_id;
+    for (uint32_t &s : pcd->fridge) s = invalid_id;
+    for (uint32_t &s : pcd->buyback) s = invalid_id;
+    for (int32_t i = 0; i < num_vault_slots; i++) account_vault_force_id(i, invalid_id);
+    pcd->num_banking_slots = start_banking_slots;
+    pcd->hotbar_selection = 0;
+    pcd->mouse_item_id = invalid_id;
+    pcd->mouse_item_from_location = pcd->mouse_item_from_index = -1;
+    player->level = 30;
+  }
+
+  uint32_t make(int32_t item_class, int32_t count = 1) {
+    const uint32_t id = item_new(world_main, item_class, 10, 10, count, 0);
+    EXPECT_NE(id, invalid_id);
+    return id;
+  }
+  static int32_t count(uint32_t id) { return record(id)->stack_count; }
+};
+
+// ---- stacks -------------------------------------------------------------------------------------
+
+TEST_F(Containers, StackLevelFollowsTheTotal) {
+  struct level_case {
+    uint32_t total;
+    int32_t units, level;
+  };
+  const level_case cases[] = {{31, 3, 11}, {30, 3, 10}, {21, 2, 11}, {150, 1, 100}, {0, 1, 1}};
+  const uint32_t id = make(meat_a, 3);
+  for (const level_case &c : cases) {
+    record(id)->total_slevel = c.total;
+    item_calculate_slevel_from_total(unit_of(id), c.units);
+    EXPECT_EQ(unit_of(id)->level, c.level) << c.total << "/" << c.units;
+  }
+}
+
+TEST_F(Containers, MergesSplitsAndTrashKeepEveryUnit) {
+  const uint32_t on = make(plain_a, 90), hand = make(plain_a, 30);
+  record(on)->max_stack = 100;
+  EXPECT_EQ(items_stack_together(hand, on, stack_mode_full), hand);
+  EXPECT_EQ(count(on), 100);
+  EXPECT_EQ(count(hand), 20);
+  const uint32_t one = make(plain_a, 1), other = make(plain_a, 5);
+  EXPECT_EQ(items_stack_together(one, other, stack_mode_half), invalid_id);
+  EXPECT_TRUE(unit_of(one)->flags & unit_flag_delete);
+  EXPECT_EQ(count(other), 6);
+  const uint32_t seven = make(plain_a, 7);
+  const uint32_t split = item_split_stack(seven);
+  EXPECT_EQ(count(seven), 4);
+  EXPECT_EQ(count(split), 3);
+  const uint32_t five = make(plain_a, 5);
+  EXPECT_EQ(item_try_trash(five, stack_mode_half, false), five);
+  EXPECT_EQ(count(five), 3);
+  EXPECT_EQ(item_try_trash(five, stack_mode_none, false), invalid_id);
+  EXPECT_EQ(item_get_stack_count(make(armor)), 0);
+  row(plain_a).compost_cost = 7;
+  row(plain_a).emblem_cost = 9;
+  int32_t c = 0, n = 0, most = 0, cost = 0;
+  for (const auto &k : {std::pair<int32_t, int32_t>{3, 7}, {4, 9}, {1, record(hand)->cost}}) {
+    item_get_currency_class_stack_cost(hand, k.first, &c, &n, &most, &cost);
+    EXPECT_EQ(cost, k.second);
+    EXPECT_EQ(n, 20);
+    EXPECT_EQ(c, plain_a);
+  }
+  item_get_currency_class_stack_cost(make(armor), 1, &c, &n, &most, &cost);
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(most, 1);
+  // Food levels travel with the units: 2 units of level 10 onto 2 of level 20 give level 15.
+  const uint32_t low = make(meat_a, 2), high = make(meat_a, 2);
+  record(high)->total_slevel = 40;
+  item_calculate_slevel_from_total(unit_of(high), 2);
+  EXPECT_EQ(items_stack_together(low, high, stack_mode_full), invalid_id);
+  EXPECT_EQ(record(high)->total_slevel, 60u);
+  EXPECT_EQ(unit_of(high)->level, 15);
+}
+
+// ---- per-class rules ----------------------------------------------------------------------------
+
+TEST_F(Containers, ClosetUnlocksOnce) {
+  row(150).slot = 7;
+  const uint32_t hat = make(150);
+  const uint32_t before = account_get_closet_word(0);
+  account_set_closet_word(0, 0);
+  EXPECT_TRUE(item_id_check_closet_unlock(hat));
+  EXPECT_EQ(account_get_closet_word(0), 0x400u);
+  EXPECT_FALSE(item_id_check_closet_unlock(hat));
+  row(320).slot = 8;  // a pet slot class outside the pet row
+  const std::string log = logged_asserts([&] { EXPECT_FALSE(item_id_check_closet_unlock(make(320))); });
+  EXPECT_NE(log.find("pet_flags != 0"), std::string::npos);
+  EXPECT_EQ(account_get_closet_word(1), 0u);
+  account_set_closet_word(0, before);
+}
+
+TEST_F(Containers, MushroomDealCompostFeedAndDoubling) {
+  uint32_t deal[8];
+  items_init_mushrooms(deal, 0, 0);
+  std::vector<uint32_t> sorted(deal, deal + 8);
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted, (std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
+  row(plain_b).is_crop = 1;
+  const uint32_t crops = item_new(world_main, plain_b, 12, 12, 5, 0);
+  EXPECT_EQ(item_turn_to_compost(player, crops), invalid_id);
+  EXPECT_EQ(cs.compost_added, 60);
+  const uint32_t meat = make(meat_a);
+  EXPECT_EQ(item_turn_to_compost(player, meat), meat);  // no survival choice, not a survival style
+  const int32_t feeds[][2] = {{10, 12}, {3, 3}, {0, 0}};
+  for (const auto &f : feeds) {
+    record(meat)->eat_amount = f[0];
+    item_try_meat_feed(meat);
+    EXPECT_EQ(record(meat)->eat_amount, f[1]);
+  }
+  row(plain_b).stack_count = 50;
+  const uint32_t crop = make(plain_b);
+  item_try_double_crop_stack_size(crop);
+  item_try_double_crop_stack_size(crop);
+  EXPECT_EQ(record(crop)->max_stack, 100);
+}
+
+// ---- sockets and vault marks --------------------------------------------------------------------
+
+TEST_F(Containers, CrystalPlacementAndVaultMarks) {
+  const uint32_t socketed = make(armor), first = make(229), second = make(230);
+  item_custom_data *icd = record(socketed);
+  icd->slot_shape = 1;
+  icd->num_crystal_slots = 1;
+  for (uint32_t &c : icd->crystal_ids) c = invalid_id;
+  uint32_t previous = 0;
+  ASSERT_TRUE(item_do_crystal_placement(unit_of(socketed), first, &previous));
+  EXPECT_EQ(previous, invalid_id);
+  item_mark_vault(socketed);
+  EXPECT_TRUE(item_is_in_vault(first));
+  EXPECT_EQ(record(first)->player_id, invalid_id);
+  ASSERT_TRUE(item_do_crystal_placement(unit_of(socketed), second, &previous));
+  EXPECT_EQ(previous, first);
+  EXPECT_FALSE(item_is_in_vault(first));
+  EXPECT_EQ(record(first)->player_id, player->id);
+  EXPECT_TRUE(item_is_in_vault(second));
+  EXPECT_EQ(item_get_crystal_class_in_slot(unit_of(socketed), 0), 230);
+  // Unit id 0 is a real id: a socket holding 0 is taken, not empty.
+  icd->num_crystal_slots = 2;
+  icd->crystal_ids[0] = 0;
+  icd->crystal_ids[1] = invalid_id;
+  icd->item_flags &= ~item_flag_in_vault;
+  ASSERT_TRUE(item_do_crystal_placement(unit_of(socketed), first, &previous));
+  EXPECT_EQ(icd->crystal_ids[1], first);
+  icd->slot_shape = 0;
+  EXPECT_EQ(item_get_crystal_id_list(socketed), nullptr);
+}
+
+// ---- picking up ---------------------------------------------------------------------------------
+
+TEST_F(Containers, RestingItemSlidesWithinTwoTilesOnly) {
+  for (float distance : {1.9f, 2.0f}) {
+    const uint32_t id = make(plain_a);
+    vector2d at{player->position.x + distance, player->position.y - 2.0f};
+    ASSERT_TRUE(item_place_in_dungeon(id, &at, false));
+    int32_t steps = 0;
+    run_until_rest(unit_of(id), 2000, &steps);
+    unit *u = unit_of(id);
+    dungeon_remove_unit(u);
+    u->position = {player->position.x + distance, player->position.y};
+    dungeon_place_unit(u);
+    unit_set_collision_box(u);
+    record(id)->spawn_life = 0;
+    item_check_auto_pickup(player, u);
+    const float moved = player->position.x + distance - u->position.x;
+    if (distance < 2.0f)
+      EXPECT_NEAR(moved, 0.05f, 1e-4f);
+    else
+      EXPECT_EQ(moved, 0.0f);
+    EXPECT_TRUE(record(id)->in_world);
+  }
+}
+
+TEST_F(Containers, GoldInAnotherWorldCountsWithoutANumber) {
+  const int32_t before = num_floating_damage_numbers;
+  const uint32_t far = item_new(1, item_type_gold, 1, 0, 1, 0);
+  record(far)->gold = 25;
+  item_gold_pickup(unit_of(far));
+  EXPECT_EQ(cs.gold_added, 25);
+  EXPECT_EQ(num_floating_damage_numbers, before);
+  EXPECT_TRUE(unit_of(far)->flags & unit_flag_delete);
+  const uint32_t near = make(item_type_gold);
+  record(near)->gold = 5;
+  item_gold_pickup(unit_of(near));
+  EXPECT_EQ(cs.gold_added, 30);
+  EXPECT_EQ(num_floating_damage_numbers, before + 1);
+}
+
+TEST_F(Containers, PickedUpStacksKeepTheirCount) {
+  const uint32_t id = make(plain_a, 12);
+  vector2d at = player->position;
+  ASSERT_TRUE(item_place_in_dungeon(id, &at, false));
+  EXPECT_TRUE(item_into_player_inventory(unit_of(id)));
+  EXPECT_EQ(pcd->inventory[1], id);  // slot 0 is selected and the class has no weapon type
+  EXPECT_EQ(count(id), 12);
+  EXPECT_FALSE(record(id)->in_world);
+  EXPECT_EQ(record(id)->player_id, player->id);
+  // A second stack merges into it whole and is deleted.
+  const uint32_t more = make(plain_a, 7);
+  ASSERT_TRUE(item_place_in_dungeon(more, &at, false));
+  EXPECT_TRUE(item_into_player_inventory(unit_of(more)));
+  EXPECT_EQ(count(id), 19);
+  EXPECT_TRUE(unit_of(more)->flags & unit_flag_delete);
+  // A block stack put back into the world and picked up keeps its 40 blocks.
+  const uint32_t blocks = make(block_item, 40);
+  ASSERT_TRUE(item_place_in_dungeon(blocks, &at, false));
+  pcd->block_inventory[block_type] = 0;
+  item_block_pickup(unit_of(blocks));
+  EXPECT_EQ(pcd->block_inventory[block_type], 40);
+  EXPECT_TRUE(unit_of(blocks)->flags & unit_flag_delete);
+  // A single dug block goes bag-first.
+  const uint32_t dug = make(block_item, 1);
+  ASSERT_TRUE(item_place_in_dungeon(dug, &at, false));
+  item_block_pickup(unit_of(dug));
+  EXPECT_EQ(cs.block_adds.back(), (std::vector<int32_t>{block_type, 1, 1}));
+}
+
+// ---- hotbar -------------------------------------------------------------------------------------
+
+TEST_F(Containers, WheelSkipsEmptySlotsAndKeysSelect) {
+  pcd->inventory[1] = make(plain_a);
+  pcd->inventory[3] = make(plain_b);
+  pcd->hotbar_selection = 1;
+  const int32_t steps[][2] = {{1, 3}, {1, 1}, {-1, 3}, {-1, 1}};
+  for (const auto &s : steps) {
+    player_wheel_hotbar_selection(s[0]);
+    EXPECT_EQ(pcd->hotbar_selection, (uint32_t)s[1]);
+  }
+  pcd->inventory[1] = pcd->inventory[3] = invalid_id;
+  pcd->inventory[5] = make(plain_a);
+  pcd->hotbar_selection = 5;
+  player_wheel_hotbar_selection(1);  // tries 0..4, then 5
+  EXPECT_EQ(pcd->hotbar_selection, 5u);
+  player_set_hotbar_selection(2, true);
+  EXPECT_EQ(pcd->hotbar_selection, 2u);
+  player_clicked_hotbar_or_inventory(5, false);
+  EXPECT_EQ(pcd->mouse_item_id, pcd->inventory[5]);
+  player_set_hotbar_selection(2, true);  // the selected slot's key ends the placing
+  EXPECT_EQ(pcd->mouse_item_id, invalid_id);
+  EXPECT_EQ(pcd->hotbar_selection, 2u);
+}
+
+TEST_F(Containers, PlacingUsesUpOneUnitOfTheSelectedStack) {
+  pcd->inventory[0] = make(plain_a, 2);
+  EXPECT_FALSE(player_use_hotbar_selected());
+  EXPECT_EQ(count(pcd->inventory[0]), 1);
+  EXPECT_TRUE(player_use_hotbar_selected());
+  EXPECT_EQ(pcd->inventory[0], invalid_id);
+}
+
+TEST_F(Containers, ControllerButtonsAndPlaceablesFromTheBank) {
+  const int32_t buttons[][2] = {{2, 0}, {3, 1}, {10, 2}, {9, 3}};
+  for (const auto &b : buttons) EXPECT_EQ(controller_button_to_hotbar_button(b[0]), b[1]);
+  const std::string log = logged_asserts([&] { EXPECT_EQ(controller_button_to_hotbar_button(5), -1); });
+  EXPECT_NE(log.find("index != invalid_id"), std::string::npos);
+  pcd->controller_hotbar[1] = 4;
+  pcd->inventory[4] = make(plain_a);
+  player_use_hotbar_button(3, 1);  // a press of a hotbar slot binding does nothing
+  EXPECT_EQ(pcd->hotbar_selection, 0u);
+  player_use_hotbar_button(3, 3);
+  EXPECT_EQ(pcd->hotbar_selection, 4u);
+  // A stack of 3 placeable objects taken from the bank is placed three times.
+  row(plain_b).object_class = 12;
+  pcd->bank[7] = make(plain_b, 3);
+  player_set_mouse_item(player, pcd->bank[7], false, mouse_item_from_bank, 7);
+  EXPECT_TRUE(pcd->mouse_item_active);
+  EXPECT_FALSE(player_use_hotbar_selected());
+  EXPECT_FALSE(player_use_hotbar_selected());
+  EXPECT_TRUE(player_use_hotbar_selected());
+  EXPECT_EQ(pcd->bank[7], invalid_id);
+  EXPECT_EQ(pcd->mouse_item_id, invalid_id);
+}
+
+TEST_F(Containers, ClosetCosmeticBecomesAHeldCopy) {
+  player_clicked_closet_cosmetic(150, 0x0, 0x400);
+  EXPECT_EQ(cs.messages.back(), 4190);
+  player_clicked_closet_cosmetic(150, 0x400, 0x400);
+  ASSERT_NE(pcd->mouse_item_id, invalid_id);
+  EXPECT_EQ(item_get_class(pcd->mouse_item_id), 150);
+  EXPECT_EQ(pcd->inventory[pcd->mouse_item_from_index], pcd->mouse_item_id);
+  player_clicked_closet_cosmetic(150, 0x400, 0x400);
+  EXPECT_EQ(cs.messages.back(), 141);
+}
+
+TEST_F(Containers, BankPagesGrowToTwelve) {
+  pcd->num_banking_slots = 330;
+  player_add_bank_page(make(340));
+  EXPECT_EQ(pcd->num_banking_slots, 360);
+  EXPECT_EQ(pcd->bank_flags, 2u);
+  const std::string log = logged_asserts([&] { player_add_bank_page(make(339)); });
+  EXPECT_NE(log.find("num_banking_slots < max_banking_slots"), std::string::npos);
+  EXPECT_EQ(pcd->num_banking_slots, 360);
+}
+
+// ---- block inventory ----------------------------------------------------------------------------
+
+TEST_F(Containers, BlockClickTakesFiftyOrAll) {
+  pcd->block_inventory[block_type] = 120;
+  player_clicked_block_inventory(block_item, false);
+  ASSERT_NE(pcd->mouse_item_id, invalid_id);
+  EXPECT_EQ(count(pcd->mouse_item_id), 50);
+  EXPECT_EQ(pcd->block_inventory[block_type], 70);
+  EXPECT_EQ(pcd->mouse_item_count, 50);
+  player_clicked_block_inventory(block_item, true);  // onto the held stack: all 70
+  EXPECT_EQ(count(pcd->mouse_item_id), 120);
+  EXPECT_EQ(pcd->block_inventory[block_type], 0);
+  player_clear_mouse_item(player);
+  pcd->block_inventory[block_type] = 120;
+  for (uint32_t &s : pcd->inventory) s = invalid_id;
+  player_clicked_block_inventory(block_item, true);
+  EXPECT_EQ(count(pcd->mouse_item_id), 120);
+  EXPECT_EQ(pcd->block_inventory[block_type], 0);
+  // A held stack of 480 takes at most 20; one of 500 is refused with 142.
+  record(pcd->mouse_item_id)->stack_count = 480;
+  pcd->block_inventory[block_type] = 100;
+  player_clicked_block_inventory(block_item, true);
+  EXPECT_EQ(count(pcd->mouse_item_id), 500);
+  EXPECT_EQ(pcd->block_inventory[block_type], 80);
+  player_clicked_block_inventory(block_item, true);
+  EXPECT_EQ(cs.messages.back(), 142);
+  pcd->block_inventory[block_type] = 0;
+  cs.sounds.clear();
+  player_clicked_block_inventory(block_item, false);
+  EXPECT_EQ(cs.sounds, std::vector<uint32_t>{2});
+}
+
+// ---- the mouse item and the move family ---------------------------------------------------------
+
+TEST_F(Containers, TakingHalfAndRightClickPlacing) {
+  pcd->inventory[6] = make(plain_a, 7);
+  player_clicked_hotbar_or_inventory(6, true);
+  EXPECT_EQ(pcd->mouse_item_stack_mode, stack_mode_half);
+  EXPECT_EQ(pcd->mouse_item_count, 7);
+  player_rmb_hotbar_or_inventory(7);  // half mode: nothing
+  EXPECT_EQ(pcd->inventory[7], invalid_id);
+  player_clicked_hotbar_or_inventory(7, false);
+  EXPECT_EQ(count(pcd->inventory[6]), 4);
+  EXPECT_EQ(count(pcd->inventory[7]), 3);
+  EXPECT_EQ(pcd->mouse_item_id, invalid_id);
+  // Five right clicks with a full-mode stack of 5: four new units, then the held item itself.
+  pcd->inventory[8] = make(plain_b, 5);
+  const uint32_t held = pcd->inventory[8];
+  player_clicked_hotbar_or_inventory(8, false);
+  for (int32_t s = 10; s < 15; s++) player_rmb_hotbar_or_inventory(s);
+  for (int32_t s = 10; s < 14; s++) EXPECT_EQ(count(pcd->inventory[s]), 1);
+  EXPECT_EQ(pcd->inventory[14], held);
+  EXPECT_EQ(pcd->inventory[8], invalid_id);
+  EXPECT_EQ(pcd->mouse_item_id, invalid_id);
+  // Clearing keeps the count; the next take resets it.
+  player_clicked_hotbar_or_inventory(7, false);
+  player_clear_mouse_item(player);
+  EXPECT_EQ(pcd->mouse_item_count, 3);
+}
+
+TEST_F(Containers, EntryRefusalsKeepTheItemHeld) {
+  pcd->inventory[6] = make(plain_a);
+  player_clicked_hotbar_or_inventory(6, false);
+  player_clicked_ancient_bar(0, false);
+  EXPECT_EQ(cs.messages.back(), 1417);
+  player_clicked_equipment(1);
+  EXPECT_EQ(cs.messages.back(), 137);
+  player_clicked_refrigerator(0, false);
+  EXPECT_EQ(cs.messages.back(), 1504);
+  EXPECT_EQ(pcd->mouse_item_id, pcd->inventory[6]);
+  player_clear_mouse_item(player);
+  // The second ring slot needs a level above 24.
+  pcd->equipment[5] = make(ring_a);
+  player_clicked_equipment(5);
+  player->level = 24;
+  player_clicked_equipment(6);
+  EXPECT_EQ(cs.messages.back(), 137);
+  EXPECT_EQ(pcd->equipment[6], invalid_id);
+  player->level = 25;
+  player_clicked_equipment(6);
+  EXPECT_NE(pcd->equipment[6], invalid_id);
+  EXPECT_EQ(pcd->equipment[5], invalid_id);
+  // A character-bound item never reaches the vault.
+  pcd->inventory[9] = make(plain_b);
+  record(pcd->inventory[9])->item_flags |= item_flag_character_bound;
+  player_shift_rmb_inventory_at_vault(9);
+  EXPECT_EQ(cs.messages.back(), 3450);
+  EXPECT_EQ(account_vault_get_id(0), invalid_id);
+  // A storage source whose panel closed moves nothing.
+  pcd->bank[0] = make(plain_a);
+  player_set_mouse_item(player, pcd->bank[0], false, mouse_item_from_bank, 0);
+  cs.panels_open = false;
+  const std::string log = logged_asserts([&] { player_clicked_hotbar_or_inventory(20, false); });
+  EXPECT_NE(log.find("ui_banker_is_active()"), std::string::npos);
+  EXPECT_EQ(pcd->inventory[20], invalid_id);
+  EXPECT_EQ(pcd->bank[0], pcd->mouse_item_id);
+}
+
+// The classes of a held item H and a target T that every entry rule of the pair accepts.
+void classes_for(int32_t d, int32_t s, bool same, int32_t *h, int32_t *t) {
+  auto has = [&](int32_t loc) { return d == loc || s == loc; };
+  if (has(mouse_item_from_equipment)) {
+    *h = ring_a, *t = same ? ring_a : ring_b;
+  } else if (has(mouse_item_from_ancient)) {
+    *h = ancient_a, *t = same ? ancient_a : ancient_b;
+  } else if (has(mouse_item_from_fridge)) {
+    *h = meat_a, *t = same ? meat_a : meat_b;
+  } else {
+    *h = plain_a, *t = same ? plain_a : plain_b;
+  }
+}
+
+struct member_case {
+  int32_t op, destination, source;
+};
+
+TEST_F(Containers, EveryMemberMovesAsItsRowSays) {
+  // clang-format off
+  const member_case members[] = {
+#define KVT_CONTAINER_CASE(prefix, op, d, s, rules) {op, mouse_item_from_##d, mouse_item_from_##s},
+#define mouse_item_from_inv mouse_item_from_inventory
+#define mouse_item_from_equip mouse_item_from_equipment
+      KVT_CONTAINER_MEMBERS(KVT_CONTAINER_CASE)
+#undef mouse_item_from_inv
+#undef mouse_item_from_equip
+#undef KVT_CONTAINER_CASE
+  };
+  // clang-format on
+  int32_t checked = 0;
+  for (const member_case &m : members) {
+    SetUp();
+    const bool stacking = m.op == container_op_add_one || m.op == container_op_drop_one;
+    int32_t hc, tc;
+    classes_for(m.destination, m.source, stacking, &hc, &tc);
+    const bool same = m.destination == m.source;
+    const int32_t from = m.source == mouse_item_from_equipment ? 5 : 2;
+    const int32_t slot = m.destination == mouse_item_from_equipment ? (same ? 6 : 5) : (same ? 3 : 4);
+    const bool split_one = m.destination == mouse_item_from_altar && m.source == mouse_item_from_inventory &&
+                           m.op == container_op_to_empty;
+    const int32_t h_count = stacking || split_one ? 3 : 1;
+    const uint32_t h = make(hc, h_count);
+    const uint32_t t = m.op == container_op_swap || m.op == container_op_add_one ? make(tc, 1) : invalid_id;
+    pcd_data *p = pcd;
+    auto put = [&](int32_t loc, int32_t at, uint32_t id) {
+      if (loc == mouse_item_from_vault)
+        account_vault_set_id(at, id);
+      else if (loc == mouse_item_from_inventory)
+        p->inventory[at] = id;
+      else if (loc == mouse_item_from_equipment)
+        p->equipment[at] = id;
+      else if (loc == mouse_item_from_ancient)
+        p->ancient_bar[at] = id;
+      else if (loc == mouse_item_from_bank)
+        p->bank[at] = id;
+      else if (loc == mouse_item_from_altar)
+        p->altar[at] = id;
+      else
+        p->fridge[at] = id;
+    };
+    put(m.source, from, h);
+    if (t != invalid_id) put(m.destination, slot, t);
+    player_set_mouse_item(player, h, false, m.source, from);
+    const std::string name =
+        std::to_string(m.op) + " to " + std::to_string(m.destination) + " from " + std::to_string(m.source);
+    EXPECT_TRUE(player_container_move(player, m.op, m.destination, slot)) << name;
+    const uint32_t at_slot = player_container_get(player, m.destination, slot);
+    const uint32_t at_from = player_container_get(player, m.source, from);
+    switch (m.op) {
+      case container_op_swap:
+        EXPECT_EQ(at_slot, h) << name;
+        EXPECT_EQ(at_from, t) << name;
+        EXPECT_EQ(pcd->mouse_item_id, invalid_id) << name;
+        break;
+      case container_op_to_empty:
+        if (split_one) {
+          EXPECT_EQ(count(at_slot), 1) << name;
+          EXPECT_EQ(at_from, h) << name;
+          EXPECT_EQ(count(h), 2) << name;
+        } else {
+          EXPECT_EQ(at_slot, h) << name;
+          EXPECT_EQ(at_from, invalid_id) << name;
+        }
+        EXPECT_EQ(pcd->mouse_item_id, invalid_id) << name;
+        break;
+      case container_op_add_one:
+        EXPECT_EQ(count(t), 2) << name;
+        EXPECT_EQ(count(h), 2) << name;
+        EXPECT_EQ(pcd->mouse_item_id, h) << name;
+        EXPECT_EQ(pcd->mouse_item_count, 2) << name;
+        break;
+      default:
+        ASSERT_NE(at_slot, invalid_id) << name;
+        EXPECT_NE(at_slot, h) << name;
+        EXPECT_EQ(count(at_slot), 1) << name;
+        EXPECT_EQ(count(h), 2) << name;
+        EXPECT_EQ(pcd->mouse_item_id, h) << name;
+    }
+    if (m.destination == mouse_item_from_vault && at_slot != invalid_id) EXPECT_TRUE(item_is_in_vault(at_slot)) << name;
+    if (m.source == mouse_item_from_vault && m.destination != mouse_item_from_vault && at_slot != invalid_id)
+      EXPECT_FALSE(item_is_in_vault(at_slot)) << name;
+    checked++;
+    TearDown();
+  }
+  EXPECT_EQ(checked, 88);
+  SetUp();
+}
+
+TEST_F(Containers, SwappingStacksMergesWhatFits) {
+  pcd->inventory[6] = make(plain_a, 10);
+  pcd->inventory[7] = make(plain_a, 95);
+  player_clicked_hotbar_or_inventory(6, false);
+  player_clicked_hotbar_or_inventory(7, false);
+  EXPECT_EQ(count(pcd->inventory[6]), 6);
+  EXPECT_EQ(count(pcd->inventory[7]), 99);
+  record(pcd->inventory[6])->stack_count = 4;
+  record(pcd->inventory[7])->stack_count = 95;
+  const uint32_t held = pcd->inventory[6];
+  player_clicked_hotbar_or_inventory(6, false);
+  player_clicked_hotbar_or_inventory(7, false);
+  EXPECT_EQ(pcd->inventory[6], invalid_id);
+  EXPECT_TRUE(unit_of(held)->flags & unit_flag_delete);
+  EXPECT_EQ(count(pcd->inventory[7]), 99);
+}
+
+// ---- the random click script --------------------------------------------------------------------
+
+// Every live item stands in exactly one slot (or the world); units of each class plus the block
+// counts stay as they were.
+struct invariant_checker {
+  Containers *t;
+  std::map<int32_t, int64_t> units_before;
+
+  std::map<int32_t, int64_t> units() const {
+    std::map<int32_t, int64_t> u;
+    for (unit *list : {item_active_list, item_inactive_list})
+      for (unit *i = list; i; i = i->type_next) {
+        const int32_t n = Containers::count(i->id);
+        u[i->unit_class] += n > 0 ? n : 1;
+      }
+    u[block_item] += t->pcd->block_inventory[block_type];
+    return u;
+  }
+
+  void check(int step) const {
+    std::set<uint32_t> seen;
+    auto see = [&](uint32_t id, const char *where) {
+      if (id == invalid_id) return;
+      ASSERT_TRUE(seen.insert(id).second) << "step " << step << ": id " << id << " twice, in " << where;
+      unit *u = unit_from_id(id);
+      ASSERT_TRUE(u && u->unit_type == unit_type_item) << "step " << step << ": dead id in " << where;
+      ASSERT_FALSE(u->flags & unit_flag_delete) << "step " << step << ": deleted item in " << where;
+    };
+    const pcd_data *p = t->pcd;
+    for (uint32_t id : p->inventory) see(id, "inventory");
+    for (int32_t i = 1; i < num_equipment_slots; i++) see(p->equipment[i], "equipment");
+    for (uint32_t id : p->ancient_bar) see(id, "ancient bar");
+    for (int32_t i = 0; i < p->num_banking_slots; i++) see(p->bank[i], "bank");
+    for (uint32_t id : p->altar) see(id, "altar");
+    for (uint32_t id : p->fridge) see(id, "fridge");
+    for (int32_t i = 0; i < num_vault_slots; i++) see(account_vault_get_id(i), "vault");
+    if (p->mouse_item_id != invalid_id) {
+      ASSERT_TRUE(seen.count(p->mouse_item_id)) << "step " << step << ": the held item lies in no slot";
+      ASSERT_EQ(player_container_get(t->player, p->mouse_item_from_location, p->mouse_item_from_index),
+                p->mouse_item_id)
+          << "step " << step;
+    }
+    for (unit *list : {item_active_list, item_inactive_list})
+      for (unit *i = list; i; i = i->type_next)
+        ASSERT_TRUE(seen.count(i->id) || Containers::record(i->id)->in_world)
+            << "step " << step << ": item " << i->id << " lost";
+    ASSERT_EQ(units(), units_before) << "step " << step;
+  }
+};
+
+TEST_F(Containers, RandomClickScriptLosesAndDuplicatesNothing) {
+  uint32_t lcg = 20261217u;
+  auto next = [&](uint32_t n) {
+    lcg = lcg * 1664525u + 1013904223u;
+    return (lcg >> 8) % n;
+  };
+  const int32_t classes[] = {plain_a, plain_b, ring_a, ring_b, ancient_a, ancient_b, meat_a, meat_b, armor, block_item};
+  for (int32_t i = 0; i < 30; i++) {
+    const int32_t c = classes[next(10)];
+    const uint32_t id = make(c, 1 + (int32_t)next(9));
+    const uint32_t where = next(4);
+    uint32_t *slots[] = {pcd->inventory, pcd->bank, pcd->altar, pcd->fridge};
+    const int32_t sizes[] = {num_inventory_slots, start_banking_slots, num_altar_slots, num_fridge_slots};
+    const int32_t at = (int32_t)next((uint32_t)sizes[where]);
+    if (slots[where][at] == invalid_id && (where != 3 || item_id_can_fridge(id)))
+      slots[where][at] = id;
+    else
+      item_id_delete(id);
+  }
+  pcd->block_inventory[block_type] = 300;
+  invariant_checker checker{this, {}};
+  checker.units_before = checker.units();
+  checker.check(-1);
+  int32_t takes = 0, held_steps = 0;
+  uint32_t last_held = invalid_id;
+  for (int step = 0; step < 6000; step++) {
+    const bool shift = next(4) == 0;
+    switch (next(14)) {
+      case 0:
+      case 1:
+        player_clicked_hotbar_or_inventory((int32_t)next(num_inventory_slots), shift);
+        break;
+      case 2:
+        player_rmb_hotbar_or_inventory((int32_t)next(num_inventory_slots));
+        break;
+      case 3:
+        player_clicked_ancient_bar((int32_t)next(num_ancient_bar_slots), shift);
+        break;
+      case 4:
+        player_clicked_equipment(1 + (int32_t)next(num_equipment_slots - 1));
+        break;
+      case 5:
+        player_clicked_altar((int32_t)next(num_altar_slots));
+        break;
+      case 6:
+        player_clicked_refrigerator((int32_t)next(num_fridge_slots), shift);
+        break;
+      case 7:
+        player_rmb_at_refrigerator((int32_t)next(num_fridge_slots), false);
+        break;
+      case 8: {
+        const int32_t s = (int32_t)next(num_inventory_slots);
+        const uint32_t k = next(4);
+        if (k == 0) player_shift_rmb_inventory_at_bank(s);
+        if (k == 1) player_shift_rmb_inventory_at_altar(s);
+        if (k == 2) player_shift_rmb_inventory_at_fridge(s);
+        if (k == 3) player_shift_rmb_inventory_at_vault(s);
+        break;
+      }
+      case 9: {  // the bank and vault slots through the family (their handlers come later)
+        const bool vault = next(2) == 0;
+        const int32_t loc = vault ? mouse_item_from_vault : mouse_item_from_bank;
+        const int32_t s = (int32_t)next(vault ? num_vault_slots : (uint32_t)start_banking_slots);
+        const uint32_t there = player_container_get(player, loc, s);
+        if (pcd->mouse_item_id == invalid_id) {
+          if (there != invalid_id) player_set_mouse_item(player, there, shift, loc, s);
+        } else if (there == pcd->mouse_item_id) {
+          player_finished_item_placing(player, false);
+        } else {
+          player_container_move(player, there == invalid_id ? container_op_to_empty : container_op_swap, loc, s);
+        }
+        break;
+      }
+      case 10:
+        player_clicked_block_inventory(block_item, shift);
+        break;
+      case 11:
+        player_shift_rmb_at_altar((int32_t)next(num_altar_slots));
+        break;
+      case 12:
+        player_set_hotbar_selection((int32_t)next(num_hotbar_slots), true);
+        break;
+      default:
+        player_wheel_hotbar_selection(next(2) ? 1 : -1);
+        break;
+    }
+    checker.check(step);
+    if (HasFatalFailure()) return;
+    if (pcd->mouse_item_id != invalid_id) held_steps++;
+    if (pcd->mouse_item_id != invalid_id && pcd->mouse_item_id != last_held) takes++;
+    last_held = pcd->mouse_item_id;
+  }
+  // The script exercised the cursor: many different takes, blocks drawn out of the counts.
+  EXPECT_GT(takes, 300);
+  EXPECT_GT(held_steps, 500);
+  EXPECT_LT(pcd->block_inventory[block_type], 300);
+}
+
+}  // namespace
