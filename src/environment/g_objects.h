@@ -162,8 +162,6 @@ float object_get_depth(const unit *object);
 bool object_checks_nearby(const unit *object);
 // Marks the object near the client's player (bit 0x01 of its per-client word).
 void object_set_nearby_state(unit *object, uint32_t client_id);
-// Whether the object is a crop the current client may harvest.
-bool object_is_crop(const unit *object);
 // Whether the mound interaction allows the object's use.
 bool object_test_mound_interact(unit *object, bool show_messages);
 

@@ -175,3 +175,5 @@ bool item_is_in_vault(uint32_t item_id) {
   const item_definition_data *row;
   return parts_of(item_id, &u, &icd, &row) && (icd->item_flags & item_flag_in_vault) != 0;
 }
+
+bool item_is_in_vault(const unit *item) { return item && item_is_in_vault(item->id); }
