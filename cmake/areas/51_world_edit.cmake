@@ -37,7 +37,7 @@ target_link_options(world_edit_tests PRIVATE
   "LINKER:--wrap=_Z13object_createjPK8vector2dii"
   "LINKER:--wrap=_Z9npc_spawnjPK8vector2di"
   "LINKER:--wrap=_Z14monster_createijPK8vector2dii"
-  "LINKER:--wrap=_Z17ui_message_add_idiii"
+  "LINKER:--wrap=_Z17ui_message_add_idiji"
   "LINKER:--wrap=_Z4dustjPK8vector2dijbi"
   "LINKER:--wrap=_Z13block_explodejPK8vector2d"
   "LINKER:--wrap=_Z15no_block_effectjPK8vector2dj"

@@ -30,7 +30,7 @@ target_link_options(objects_tests PRIVATE
   "LINKER:--wrap=_Z20item_get_drop_ilevelji"
   "LINKER:--wrap=_Z26player_has_inventory_spaceii"
   "LINKER:--wrap=_Z25player_add_inventory_itemjbb"
-  "LINKER:--wrap=_Z17ui_message_add_idiii"
+  "LINKER:--wrap=_Z17ui_message_add_idiji"
   "LINKER:--wrap=_Z12channel_playjf"
   "LINKER:--wrap=_Z25player_get_survival_flagsi"
   "LINKER:--wrap=_Z24player_get_survival_rankv"

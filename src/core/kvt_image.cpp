@@ -22,6 +22,7 @@
 #include "monsters/g_npcs.h"
 #include "player/g_player.h"
 #include "sound/ec_fmod.h"
+#include "ui/g_ui.h"
 #include "ui/g_ui_font.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_missiles.h"
@@ -77,7 +78,7 @@ void kvt_image_clear(void *p, size_t n) {
     at = stop;
   }
   dungeon_geo_image_init();  // terrain sheets and materials unset
-  ui_font_image_init();      // the glyph atlas unset (stand-in)
+  ui_image_init();           // interface graphics unset, scale 1, no pending notice
   vfx_image_init();          // effect models and materials unset
   emitters_image_init();     // the 54 emit functions, empty active list
   blueprint_image_init();          // no blueprint decoded

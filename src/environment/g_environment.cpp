@@ -149,10 +149,10 @@ void announce_new_day() {
   if (player_get_story_flags() & 1u) {
     safestring_create_from_id(&scratch_string, string_new_day);
     safestring_concat_int(&scratch_string, current_day);
-    ui_message_add_str(&scratch_string, colour_white, 0.0f);
+    ui_message_add_str(&scratch_string, colour_white, 0);
     if (current_season_day == 0 || current_season_day == season_num_days - 1) {
       environment_season_fill_safestring_info(&scratch_string, false);
-      ui_message_add_str(&scratch_string, colour_yellow, 3.0f);
+      ui_message_add_str(&scratch_string, colour_yellow, 3);
     }
   }
   new_day_pending = false;

@@ -9,7 +9,6 @@ KVT_STATE game_globals_data game_globals;
 KVT_STATE bool load_character[max_local_player_flags];
 KVT_STATE bool player_may_save[max_local_player_flags];
 KVT_STATE bool game_start_flags[num_game_start_flags];
-KVT_STATE int32_t pending_notice_id;
 KVT_STATE int32_t num_local_players;
 KVT_STATE int32_t num_views;
 KVT_STATE int32_t game_style;

@@ -9,3 +9,5 @@ void ui_process_map();
 // Writes a 9 x 9 icon (palette indexes, 0 transparent; palette entry k colours index k) into a
 // world's map picture around (x, y) and marks its tiles; false when it was not placed.
 bool permanent_map_icon(uint32_t world_id, int32_t x, int32_t y, const uint8_t *grid, const uint32_t *palette);
+// The current client's map state (0 closed; 2 the full map).
+int32_t ui_map_get_state();

@@ -5,3 +5,4 @@ void ui_map_clear_texture(uint32_t) {}
 
 void ui_process_map() {}
 bool permanent_map_icon(uint32_t, int32_t, int32_t, const uint8_t *, const uint32_t *) { return false; }
+int32_t ui_map_get_state() { return 0; }

@@ -443,7 +443,8 @@ void dungeon_spawn_blueprint(uint32_t world_id, int32_t x, int32_t y, uint32_t i
         dungeon_place_platform(world_id, cell.x, cell.y, false);
       } else if (s->kind == spawn_object) {
         const vector2d cell_location{(float)cell.x, (float)cell.y};
-        if ((code == 204 || code == 206 || code == 208) && object_at_building_location_activate(item_id, i, j, &cell_location))
+        if ((code == 204 || code == 206 || code == 208) &&
+            object_at_building_location_activate(item_id, i, j, &cell_location))
           continue;
         blueprint_object_spawn(world_id, cell, position, s->unit_class, s->facing);
       } else if (code == blueprint_code_msogre || code == blueprint_code_vault) {
@@ -615,7 +616,7 @@ void dungeon_try_blueprint_remove(uint32_t world_id, int32_t x, int32_t y) {
   const int32_t item_class = blueprint_type_get_item_class(type);
   if (!KVT_ASSERT_TEXT(item_class != -1, "blueprint_item_class != (int)invalid_id")) return;
   if (!player_has_inventory_space(item_class, 1) || !player_has_building_pickup_space()) {
-    ui_message_add_id(message_no_pickup_room, (int32_t)message_colour_refused, 0);
+    ui_message_add_id(message_no_pickup_room, message_colour_refused, 0);
     channel_play(sound_pickup_refused, 1.0f);
     return;
   }

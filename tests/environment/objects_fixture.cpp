@@ -145,7 +145,9 @@ bool __wrap__Z25player_add_inventory_itemjbb(uint32_t item, bool, bool) {
   record("player_add_inventory_item", u ? u->unit_class : -1);
   return true;
 }
-void __wrap__Z17ui_message_add_idiii(int32_t id, int32_t colour, int32_t) { record("ui_message_add_id", id, colour); }
+void __wrap__Z17ui_message_add_idiji(int32_t id, uint32_t colour, int32_t) {
+  record("ui_message_add_id", id, (int32_t)colour);
+}
 int32_t __wrap__Z12channel_playjf(uint32_t sound, float) {
   record("channel_play", (int32_t)sound);
   return -1;

@@ -122,8 +122,8 @@ uint32_t __wrap__Z14monster_createijPK8vector2dii(int32_t cls, uint32_t world, c
   (void)room;
   return invalid_id;
 }
-void __wrap__Z17ui_message_add_idiii(int32_t id, int32_t type, int32_t parameter) {
-  record("ui_message_add_id", id, type, parameter);
+void __wrap__Z17ui_message_add_idiji(int32_t id, uint32_t colour, int32_t size) {
+  record("ui_message_add_id", id, (int32_t)colour, size);
 }
 void __wrap__Z4dustjPK8vector2dijbi(uint32_t world, const vector2d *p, int32_t count, uint32_t, bool, int32_t) {
   record("dust", (int32_t)world, count, 0, *p);
