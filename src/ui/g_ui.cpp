@@ -107,6 +107,14 @@ void ui_set_scale_from_resolution(int32_t width, int32_t height) {
   }
 }
 
+void ui_build_uv_boxes() {
+  for (int i = 0; i < num_ui_pieces; i++) {
+    const ui_pixel_box &p = ui_pixel_boxes[i];
+    ui_uv_boxes[i] = box{(float)p.x / sheet_size, (float)p.y / sheet_size, (float)(p.x + p.width) / sheet_size,
+                         (float)(p.y + p.height) / sheet_size};
+  }
+}
+
 void ui_init_graphics() {
   vro_texture_safe_new(&ui_gfx.ui_texture, "ui_gfx\\ui.rz6");
   vro_material_safe_new(&ui_gfx.ui_material, material_type_alpha_sprite_ui, ui_gfx.ui_texture, 2);
@@ -119,11 +127,7 @@ void ui_init_graphics() {
   vro_texture_safe_new(&font_texture, "ui_gfx\\arial_font.rz6");
   vro_material_safe_new(&ui_gfx.font_material, material_type_ui_linear, font_texture, 5);
   vro_material_safe_new(&ui_gfx.font_top_material, material_type_ui_linear, font_texture, 7);
-  for (int i = 0; i < num_ui_pieces; i++) {
-    const ui_pixel_box &p = ui_pixel_boxes[i];
-    ui_uv_boxes[i] = box{(float)p.x / sheet_size, (float)p.y / sheet_size, (float)(p.x + p.width) / sheet_size,
-                         (float)(p.y + p.height) / sheet_size};
-  }
+  ui_build_uv_boxes();
   ui_font_build_glyph_uvs();
 }
 

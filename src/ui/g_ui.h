@@ -65,6 +65,8 @@ void ui_set_scale_from_resolution(int32_t width, int32_t height);
 void ui_init_graphics();
 // Frees them; every id is unset again.
 void ui_free_graphics();
+// Fills ui_uv_boxes from ui_pixel_boxes (part of ui_init_graphics).
+void ui_build_uv_boxes();
 // Appends one vertex to ui_verts (z 0, w 1); dropped with an assertion at capacity.
 void ui_add_vert(float x, float y, float u, float v, uint32_t colour);
 // Appends one vertex with the given z; its colour is always 0xFF004040.

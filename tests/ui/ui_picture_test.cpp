@@ -32,10 +32,7 @@ TEST(ui_picture, a_message_line_and_its_picture_read_back_where_the_layout_puts_
   vro_material_safe_new(&ui_gfx.font_top_material, material_type_ui_linear, font_texture, 7);
   vro_material_safe_new(&ui_gfx.ui_material, material_type_alpha_sprite_ui, ui_gfx.ui_texture, 2);
   ui_font_build_glyph_uvs();
-  for (int i = 0; i < num_ui_pieces; i++) {
-    const ui_pixel_box &p = ui_pixel_boxes[i];
-    ui_uv_boxes[i] = box{p.x / 1024.0f, p.y / 1024.0f, (p.x + p.width) / 1024.0f, (p.y + p.height) / 1024.0f};
-  }
+  ui_build_uv_boxes();
   ui_font_init();
   vro_model_safe_new(&messages_model, ui_gfx.ui_material, max_message_vertices);
 

@@ -31,6 +31,7 @@ class UiText : public ::testing::Test {
     num_views = 1;
     ui_set_scale_from_resolution(1920, 1080);
     ui_font_build_glyph_uvs();
+    ui_build_uv_boxes();
     ui_font_reset();
     num_ui_verts = 0;
     ui_messages_reset();
@@ -283,6 +284,27 @@ TEST_F(UiText, KeyHintBuildersStopAtSixtyFourLines) {
   ui_clear_popup();
   EXPECT_EQ(num_popup_lines, 0);
   EXPECT_FALSE(popup_buffers[0].popup_active);
+}
+
+TEST_F(UiText, TheCursorIsItsTypesPieceAtTheCursorAndNothingOutsideTheDrawing) {
+  ui_verts[0] = ui_vertex{-1.0f, -1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0u};
+  cursor_positions[0] = ivector2d{300, 200};
+  cursor_in_window = false;
+  ui_cursor_draw();
+  EXPECT_EQ(ui_verts[0].x, -1.0f);
+  cursor_in_window = true;
+  current_cursor_type[0] = 2;  // piece 186: 18 x 15
+  ui_set_scale_from_resolution(1280, 720);
+  ui_cursor_draw();
+  EXPECT_FLOAT_EQ(ui_verts[0].x, 300.0f);
+  EXPECT_FLOAT_EQ(ui_verts[0].y, 200.0f);
+  EXPECT_FLOAT_EQ(ui_verts[2].x, 300.0f + 18.0f * 4.0f / 3.0f);
+  EXPECT_FLOAT_EQ(ui_verts[2].y, 200.0f + 15.0f * 4.0f / 3.0f);
+  EXPECT_FLOAT_EQ(ui_verts[0].u, 250.0f / 1024.0f);
+  current_cursor_type[0] = 5;
+  const std::string log = logged_asserts([] { ui_cursor_draw(); });
+  EXPECT_NE(log.find("current_cursor_type[ client_id ] < num_cursor_types"), std::string::npos);
+  current_cursor_type[0] = 0;
 }
 
 }  // namespace
