@@ -80,11 +80,13 @@ void alpha_ui_add_vert(float x, float y, float z, uint32_t colour);
 void ui_copy_verts_to_model(uint32_t model_id, int32_t capacity, const char *assertion);
 // The current client's view width (half the drawing width with two views).
 int32_t ui_view_width();
-// Interface set-up of a game start, one frame's interface of the current client, one step of it.
+// Interface set-up of a game start for the current client (models, messages, popups, cursor).
 void ui_init();
 // Frees the models ui_init made (the game mode's exit).
 void ui_free();
+// Draws the current client's interface for one frame, the cursor last.
 void ui_draw();
+// One game step of the current client's interface.
 void ui_update();
 // Image set-up of the interface: every graphics id unset, the scale of a 1920 x 1080 view, no
 // pending notice.
