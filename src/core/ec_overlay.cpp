@@ -67,8 +67,8 @@ void debug_info_string() {
   safestring rows[max_debug_info_rows];
   int n = debug_info_lines(rows);
   for (int i = 0; i < n; i++)
-    ui_font_draw_string(&rows[i], debug_overlay_left, debug_overlay_left + debug_overlay_row_height * (float)i,
-                        debug_overlay_scale);
+    ui_font_draw_string(debug_overlay_left, debug_overlay_left + debug_overlay_row_height * (float)i, &rows[i],
+                        debug_overlay_colour, debug_overlay_scale, true);
 }
 
 void debug_draw_overlay() {
@@ -79,7 +79,7 @@ void debug_draw_overlay() {
       float view_width = (float)(num_views == 2 ? screen_size.x / 2 : screen_size.x);
       float x = (view_width - ui_font_pixel_strlen(&line, debug_overlay_scale)) / 2.0f;
       float y = (float)screen_size.y - 32.0f - 32.0f * ui_scale_x3;
-      ui_font_draw_string(&line, x, y, debug_overlay_scale);
+      ui_font_draw_string(x, y, &line, debug_overlay_colour, debug_overlay_scale, true);
     } else {
       debug_show_dps = false;
     }
@@ -96,8 +96,8 @@ void debug_draw_overlay() {
       narrow[length] = 0;
       safestring row;
       safestring_create_from_char(&row, narrow);
-      ui_font_draw_string(&row, debug_overlay_left, debug_overlay_left + debug_overlay_row_height * (float)(i - first),
-                          debug_overlay_scale);
+      ui_font_draw_string(debug_overlay_left, debug_overlay_left + debug_overlay_row_height * (float)(i - first), &row,
+                          debug_overlay_colour, debug_overlay_scale, true);
     }
   }
 }

@@ -9,6 +9,7 @@
 
 constexpr int max_debug_info_rows = 12;
 constexpr float debug_overlay_scale = 2.0f;
+constexpr uint32_t debug_overlay_colour = 0xFFFFFFFFu;  // the interface font's white
 constexpr float debug_overlay_left = 8.0f;
 constexpr float debug_overlay_row_height = 32.0f;
 constexpr int debug_overlay_log_lines = 16;

@@ -27,6 +27,7 @@
 #include "native_platform.h"
 #include "native_window.h"
 #include "sound/ec_fmod.h"
+#include "ui/g_ui_messages.h"
 #include "units/g_client.h"
 #include "units/g_units.h"
 #include "world/g_dungeon.h"

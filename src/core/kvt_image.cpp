@@ -26,6 +26,7 @@
 #include "monsters/g_monsters_ai.h"
 #include "player/g_player.h"
 #include "sound/ec_fmod.h"
+#include "ui/g_ui.h"
 #include "ui/g_ui_font.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_buffdebuff_display.h"
@@ -65,7 +66,8 @@ void KVT_image_init() {
   ambient_image_init();         // no pets, free pet texture slots
   g_rlg_image_init();           // level generator: no secret portal rooms, no last layout
   dungeon_geo_image_init();     // terrain sheets and materials unset
-  ui_font_image_init();         // the glyph atlas unset (stand-in)
+  ui_font_image_init();         // the glyph atlas unset
+  ui_image_init();              // interface graphics unset, scale 1, no pending notice
   vfx_image_init();             // effect models and materials unset
   emitters_image_init();        // the 54 emit functions, empty active list
   blueprint_image_init();       // no blueprint decoded

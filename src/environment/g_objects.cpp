@@ -178,7 +178,7 @@ bool object_is_valid(const unit *object) {
 int32_t objects_aura_buff() { return game_style == 3 || game_style == 4 ? homestone_buff_survival : homestone_buff; }
 
 void objects_error(int32_t string_id) {
-  ui_message_add_id(string_id, (int32_t)message_red, 0);
+  ui_message_add_id(string_id, message_red, 0);
   channel_play(error_sound, 1.0f);
 }
 

@@ -264,7 +264,7 @@ safestring *new_popup_line(uint32_t colour) {
   if (!KVT_ASSERT(num_popup_lines >= 0 && num_popup_lines < max_popup_lines)) return nullptr;
   popup_line_data &line = popup_lines[num_popup_lines++];
   safestring_create_from_char(&line.text, "");
-  line.colour = colour;
+  line.popup_line_colour = colour;
   return &line.text;
 }
 
@@ -337,7 +337,7 @@ void object_popup_add_time_line(int32_t value) {
   if (value >= 60) {
     safestring_concat_int(line, value / 60);
     safestring_concat_charstr(line, "m ");
-    popup_lines[num_popup_lines - 1].colour = green;
+    popup_lines[num_popup_lines - 1].popup_line_colour = green;
     value %= 60;
   }
   safestring_concat_int(line, value);

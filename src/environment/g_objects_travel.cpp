@@ -81,12 +81,12 @@ void operate_shrine(unit *object) {
   const int32_t kind = object_ocd(object)->object_param;
   constexpr int32_t buffs[4] = {45, 46, 47, 48};
   if (kind == 4) {
-    ui_message_add_id(128, (int32_t)message_red, 0);
+    ui_message_add_id(128, message_red, 0);
     return;
   }
   if (kind >= 0 && kind <= 3)
     unit_buffdebuff_add(player, kind == 2 && !player_uses_int() ? 84 : buffs[kind], 0, invalid_id);
-  ui_message_add_id(127, (int32_t)message_cyan, 0);
+  ui_message_add_id(127, message_cyan, 0);
   objects_shake(object, 0.5f, 60, 0.008333334f);
   count_shrine(player);
 }

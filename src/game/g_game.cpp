@@ -10,6 +10,7 @@
 #include "native/native_input.h"
 #include "player/g_player.h"
 #include "ui/g_ui.h"
+#include "ui/g_ui_core.h"
 #include "ui/g_ui_map.h"
 #include "units/g_client.h"
 
@@ -18,7 +19,6 @@ KVT_STATE bool load_character[max_local_player_flags];
 KVT_STATE int32_t character_slot[max_local_player_flags];
 KVT_STATE bool player_may_save[max_local_player_flags];
 KVT_STATE bool game_start_flags[num_game_start_flags];
-KVT_STATE int32_t pending_notice_id;
 KVT_STATE int32_t num_local_players;
 KVT_STATE int32_t num_views;
 KVT_STATE int32_t game_style;

@@ -20,7 +20,6 @@ extern game_globals_data game_globals;
 extern bool load_character[max_local_player_flags];
 extern bool player_may_save[max_local_player_flags];
 extern bool game_start_flags[num_game_start_flags];
-extern int32_t pending_notice_id;
 extern int32_t num_local_players;  // 1 or 2
 extern int32_t num_views;          // local views drawn side by side, 1 or 2
 extern int32_t game_style;         // the running game's style 0..4 (1 halves tile hit points)

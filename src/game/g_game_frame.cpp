@@ -132,7 +132,7 @@ void draw_floating_numbers() {
     if (f.in_world)
       worldtext_draw_string(f.color, &f.text, f.scale, f.position.x, f.position.y);
     else
-      ui_font_draw_string(&f.text, f.position.x, f.position.y, f.scale);
+      ui_font_draw_string(f.position.x, f.position.y, &f.text, f.color, f.scale, true);
   }
 }
 

@@ -17,6 +17,7 @@
 #include "player/player_defs.h"
 #include "sound/ec_fmod.h"
 #include "ui/g_ui.h"
+#include "ui/g_ui_core.h"
 #include "ui/g_ui_map.h"
 #include "units/g_client.h"
 #include "units/g_units.h"

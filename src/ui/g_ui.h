@@ -1,31 +1,114 @@
-// In-game interface: the interface scale and the interface graphics the engine core loads.
+// In-game interface frame: the interface scale, the interface graphics (UI sheet, its materials
+// and the table of its pieces), the two vertex buffers every panel builds its quads in, and the
+// per-frame ui_draw and per-step ui_update that run the panels in a fixed order.
+//
+// Use: ui_set_scale_from_resolution(view_width, height) when the drawing size changes;
+//      ui_init_graphics() once while the game graphics load, ui_free_graphics() at the end;
+//      a panel: num_ui_verts = 0; ui_add_polys(...); copy ui_verts into its model; num_ui_verts = 0.
 #pragma once
+#include "core/ec_matrix.h"
 #include "core/ec_strings.h"
 #include "core/ec_types.h"
+#include "ui/g_ui_messages.h"
+#include "ui/g_ui_popup.h"
 
 struct unit;
 
-extern float ui_scale;     // interface scale relative to a 1920 x 1080 drawing
-extern float ui_scale_x3;  // three times ui_scale
+extern float ui_scale;             // interface scale relative to a 1920 x 1080 view
+extern float ui_scale_x3;          // three times ui_scale
+extern float ui_scale_metrics[4];  // size metrics; 2 is the popup frame scale, 3 its text scale
 
-// Recomputes ui_scale and the interface metrics for a drawing size.
+constexpr int num_ui_pieces = 212;
+struct ui_pixel_box {
+  int32_t x, y, width, height;  // pixels on the 1024 x 1024 UI sheet
+};
+extern const ui_pixel_box (&ui_pixel_boxes)[num_ui_pieces];
+extern box ui_uv_boxes[num_ui_pieces];
+
+// The interface graphics ids (invalid_id while unset).
+struct ui_graphics_data {
+  uint32_t ui_texture;
+  uint32_t ui_material;
+  uint32_t ui_panel_material;
+  uint32_t ui_popup_material;
+  uint32_t item_icon_material;
+  uint32_t mouse_item_material;
+  uint32_t ui_overlay_material;
+  uint32_t font_material;
+  uint32_t font_top_material;
+};
+extern ui_graphics_data ui_gfx;
+
+constexpr int max_ui_verts = 512;
+constexpr int max_alpha_ui_verts = 256;
+struct ui_vertex {  // 28 bytes: position, texture coordinates, colour
+  float x, y, z, w, u, v;
+  uint32_t colour;
+};
+struct ui_alpha_vertex {  // 20 bytes: position, colour
+  float x, y, z, w;
+  uint32_t colour;
+};
+static_assert(sizeof(ui_vertex) == 28);
+static_assert(sizeof(ui_alpha_vertex) == 20);
+extern ui_vertex ui_verts[max_ui_verts];
+extern int32_t num_ui_verts;
+extern ui_alpha_vertex alpha_ui_verts[max_alpha_ui_verts];
+extern int32_t num_alpha_ui_verts;
+
+extern uint32_t ui_last_tick_time;  // wall-clock milliseconds of the interface clock
+extern bool achievements_enabled;
+
+// Recomputes ui_scale, ui_scale_x3 and ui_scale_metrics for a view size.
 void ui_set_scale_from_resolution(int32_t width, int32_t height);
-// Creates the interface materials and the cursor-item graphics (loading step at 45 %).
+// Creates the interface materials, the UI sheet's texture boxes and the font's glyph tables.
 void ui_init_graphics();
-// Frees them (app mode 12).
+// Frees them; every id is unset again.
 void ui_free_graphics();
+// Fills ui_uv_boxes from ui_pixel_boxes (part of ui_init_graphics).
+void ui_build_uv_boxes();
+// Appends one vertex to ui_verts (z 0, w 1); dropped with an assertion at capacity.
+void ui_add_vert(float x, float y, float u, float v, uint32_t colour);
+// Appends one vertex with the given z; its colour is always 0xFF004040.
+void ui_add_depth_vert(float x, float y, float u, float v, float z, uint32_t colour);
+// Appends a quad (two triangles) from (x0, y0) to (x1, y1) with the box's texture coordinates.
+void ui_add_polys(float x0, float y0, float x1, float y1, const box *uvs, uint32_t colour);
+// Appends one untextured vertex to alpha_ui_verts (w 1).
+void alpha_ui_add_vert(float x, float y, float z, uint32_t colour);
+// Copies ui_verts into a model unless more than its capacity were made (assertion text given);
+// ui_verts is left empty either way.
+void ui_copy_verts_to_model(uint32_t model_id, int32_t capacity, const char *assertion);
+// The current client's view width (half the drawing width with two views).
+int32_t ui_view_width();
+// Interface set-up of a game start for the current client (models, messages, popups, cursor).
+void ui_init();
+// Frees the models ui_init made (the game mode's exit).
+void ui_free();
+// Draws the current client's interface for one frame, the cursor last.
+void ui_draw();
+// One game step of the current client's interface.
+void ui_update();
+// Image set-up of the interface: every graphics id unset, the scale of a 1920 x 1080 view, no
+// pending notice.
+void ui_image_init();
+// The current client's achievement banner state (0 none under way).
+int32_t ui_achievement_banner_state();
+// Draws a stack count with its top-left corner at (x, y) (the trade screens' drawing).
+void ui_draw_stack_count(float x, float y, int32_t count);
+// The current client's cursor type (0 normal pointer .. 4), of a client, and setting it.
+int32_t ui_get_cursor_type();
+int32_t ui_get_cursor_type(uint32_t client_id);
+void ui_set_cursor_type(int32_t cursor_type);
 
 // The map's display values (map_alpha_level, map_alpha_black, map_smooth) the map material reads.
 void ui_map_get_display_values(float *alpha_level, float *alpha_black, bool *smooth);
 
-// The number of open interface windows of the current client (its set window flags).
+// The number of open interface windows of the current client.
 int32_t ui_num_open_windows();
 
 // Plots a map pixel of a world's map; false when the map did not take it.
 bool ui_map_plot(uint32_t world_id, int32_t x, int32_t y, uint32_t colour);
 // ---- the current client's selection and cursor, as the player's actions read them ------------
-// The kind of the client's cursor (2: an item-targeting cursor).
-int32_t ui_get_cursor_type(uint32_t client_id);
 // Whether the current client's inventory panel is open.
 bool ui_inventory_is_open();
 // Whether the current client's selection is a choppable object within reach.
@@ -37,14 +120,6 @@ struct client_data;
 struct player_look_data;
 struct safestring;
 struct unit;
-// A message line of the current client by string id (colour 0xAARRGGBB, scale; 0 means 2.0).
-void ui_message_add_id(int32_t string_id, uint32_t colour, int32_t scale);
-// A message line of the current client showing the text.
-void ui_message_add_str(const safestring *text, uint32_t colour, int32_t scale);
-// As ui_message_add_id with its own display time in steps.
-void ui_message_add_timed_id(int32_t string_id, uint32_t colour, int32_t steps, int32_t scale);
-// A message line spoken by a boss portrait (speakers 139..143).
-void ui_message_add_monster_msg_id(int32_t speaker, int32_t string_id);
 // Opens the current client's list menu: title, subtitle (-1 none), 1..11 entries and the choice.
 void ui_init_menu(int32_t title, int32_t subtitle, const int32_t *entries, int32_t num_entries,
                   void (*choice)(client_data *client, int32_t entry));
@@ -54,6 +129,8 @@ void ui_menu_close();
 void level_up_button_activate();
 // The current client's selected unit id (invalid_id none), its clearing and the selection actions.
 uint32_t ui_get_selected_id();
+// Clears the current client's hover popup source (stand-in until the selection is built).
+void ui_clear_hover();
 void ui_clear_selected();
 // Uses the current client's selected unit as a left click; true when it acted.
 bool ui_selection_lbutton();
@@ -67,9 +144,6 @@ void achievement_check_equipped(unit *player);
 void achievement_check_crafted(int32_t item_class);
 void achievement_check_world_settings(const player_look_data *look);
 void achievement_queue_banner(uint32_t achievement_id);
-// Closes the current client's popup, hover text and selection.
-void ui_clear_popup();
-void ui_clear_hover();
 void ui_clear_selected();
 
 struct safestring;
@@ -97,34 +171,19 @@ void ui_crafting_toggle();
 // Stores the crafting panel's category (-1 all, 1..4) for the current client.
 void ui_crafting_set_category(int32_t category);
 void crafting_refresh_recipe_buttons(uint32_t client_id);
-// The current client's cursor type (2: an item-targeting cursor is pending).
-int32_t ui_get_cursor_type();
-void ui_set_cursor_type(int32_t cursor_type);
 // Makes the recipes of a reveal group known to the player (quiet: no announcement).
 void ui_unlock_recipes(unit *player, int32_t reveal_group, bool quiet);
 // The story log of a client: its page, and filling that page's lines.
 void story_log_set_page(uint32_t client_id, int32_t page);
 void story_log_fill_page(uint32_t client_id);
 
-// The popup being built: its lines (text and colour) and count; ui_set_popup shows it.
-constexpr int max_popup_lines = 16;
-struct popup_line_data {
-  safestring text;
-  uint32_t colour;
-};
-extern popup_line_data popup_lines[max_popup_lines];
-extern int32_t num_popup_lines;
-// Adds a key-hint line (key text id, key code or -1, apostrophe, controller text id, button or
-// -1, colour), and the continuation form of one.
-void popup_add_key_hint(int32_t key_text, int32_t key, bool apostrophe, int32_t controller_text, int32_t button,
-                        uint32_t colour);
-void popup_concat_key_hint(int32_t key_text, int32_t key, bool apostrophe, int32_t controller_text, int32_t button,
-                           uint32_t colour);
-void ui_set_popup(bool a, bool b);
-
-// The selection record of a client: the selected unit id first (invalid_id none).
+// The selection record of a client: the selected unit (invalid_id none), whether it is a chopping
+// target, and the hover popup's source (kind 2: the text of the string id hover_id; 0 none).
 struct ui_selection_data {
   uint32_t unit_id;
+  uint8_t chop_selected;
+  int32_t hover_id;
+  int32_t hover_kind;
 };
 extern ui_selection_data selection[4];
 // Clears the current client's selected unit (marker bytes and every client's selection).
@@ -210,9 +269,6 @@ bool achievement_panel_mousewheel(int32_t delta);
 bool ui_vault_is_open();
 void vault_left_arrow_clicked(int32_t button_id);
 void vault_right_arrow_clicked(int32_t button_id);
-// The ancient skill tree: the rank page being chosen (-1 none) and its item.
-extern int32_t current_ancient_rank;
-extern uint32_t current_ancient_id;
 // Adds a located message line (kind 3 replaces the earlier lines of that kind) for the current client.
 void ui_message_add_id_at_location(int32_t string_id, uint32_t colour, int32_t timer, float size, int32_t kind, float x,
                                    float y);

@@ -16,3 +16,5 @@ int32_t ui_map_state(uint32_t client_id);
 void ui_map_adjust_scroll(int32_t delta);
 // Sets the client's map display state (0 hides the map).
 void ui_map_set_state(uint32_t client_id, int32_t state);
+// The current client's map state (0 closed; 2 the full map).
+int32_t ui_map_get_state();

@@ -1,11 +1,7 @@
 // Stand-ins for the interface services the player uses, until the in-game interface is built:
-// no messages, menus, selection or achievement banners.
+// no menus, selection or achievement banners.
 #include "ui/g_ui.h"
 
-void ui_message_add_id(int32_t, uint32_t, int32_t) {}
-void ui_message_add_str(const safestring *, uint32_t, int32_t) {}
-void ui_message_add_timed_id(int32_t, uint32_t, int32_t, int32_t) {}
-void ui_message_add_monster_msg_id(int32_t, int32_t) {}
 void ui_init_menu(int32_t, int32_t, const int32_t *, int32_t, void (*)(client_data *, int32_t)) {}
 void ui_menu_close() {}
 void level_up_button_activate() {}

@@ -176,12 +176,12 @@ void buffdebuff_draw_icon(int32_t duration, int32_t icon, float x, float y, int3
     snprintf(digits, sizeof digits, "%i", stack_size);
     safestring_create_from_char(&scratch_string, digits);
     float left = x + 16.0f * ui_scale_x3 - ui.text_width(&scratch_string, scale) - 2.0f * ui_scale;
-    ui.draw_text(&scratch_string, left, y + s - 18.0f * ui_scale, scale);
+    ui.draw_text(left, y + s - 18.0f * ui_scale, &scratch_string, 0xFFFFFFFFu, scale, true);
   }
   if (duration >= 0) {
     buffdebuff_time_text(duration, &scratch_string);
     float left = x + (16.0f * ui_scale_x3 - ui.text_width(&scratch_string, scale)) * 0.5f;
-    ui.draw_text(&scratch_string, left, y + s + 4.0f * ui_scale, scale);
+    ui.draw_text(left, y + s + 4.0f * ui_scale, &scratch_string, 0xFFFFFFFFu, scale, true);
   }
 }
 

@@ -45,7 +45,7 @@ struct buffdebuff_display_import_table {
   void (*window_create)(int32_t window_id, int32_t left, int32_t top, int32_t right, int32_t bottom);
   void (*label_add)(int32_t window_id, label_definition_data *label);
   bool (*label_remove)(int32_t window_id, label_definition_data *label);  // false when not held
-  void (*draw_text)(const safestring *text, float x, float y, float scale);
+  float (*draw_text)(float x, float y, const safestring *text, uint32_t colour, float scale, bool interface_layer);
   float (*text_width)(const safestring *text, float scale);
 };
 extern buffdebuff_display_import_table buffdebuff_display_imports;

@@ -616,7 +616,7 @@ void dungeon_try_blueprint_remove(uint32_t world_id, int32_t x, int32_t y) {
   const int32_t item_class = blueprint_type_get_item_class(type);
   if (!KVT_ASSERT_TEXT(item_class != -1, "blueprint_item_class != (int)invalid_id")) return;
   if (!player_has_inventory_space(item_class, 1) || !player_has_building_pickup_space()) {
-    ui_message_add_id(message_no_pickup_room, (int32_t)message_colour_refused, 0);
+    ui_message_add_id(message_no_pickup_room, message_colour_refused, 0);
     channel_play(sound_pickup_refused, 1.0f);
     return;
   }

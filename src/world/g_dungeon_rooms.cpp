@@ -56,7 +56,7 @@ uint32_t place_room_chest(const dungeon_room &room) {
   const vector2d spot = dungeon_standing_position(room.chest_location.x, room.chest_location.y);
   const uint32_t chest_id = object_create(room.world, &spot, object_class, 0);
   KVT_ASSERT_TEXT(chest_id != invalid_id, "chest_id != invalid_id");
-  ui_message_add_id(string_room_chest, -1, 0);
+  ui_message_add_id(string_room_chest, 0xFFFFFFFFu, 0);
   channel_play(sound_room_chest, 1.0f);
   dust(room.world, &spot, 10, chest_dust_colour, false, 60);
   return chest_id;

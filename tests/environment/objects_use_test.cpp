@@ -165,7 +165,7 @@ TEST_F(objects_test, ThePopupShowsHintsInRedWithoutKeysOutOfRangeAndATimedObject
   take_assert_log();
   ASSERT_EQ(num_popup_lines, 2);
   EXPECT_EQ(popup_text(1), "2s");
-  EXPECT_EQ(popup_lines[1].colour, 0xFF00FF00u);
+  EXPECT_EQ(popup_lines[1].popup_line_colour, 0xFF00FF00u);
 
   object_ocd(giver)->object_flags = object_flag_rot | object_flag_in_world;
   object_ocd(giver)->object_timer = 75;
@@ -173,13 +173,13 @@ TEST_F(objects_test, ThePopupShowsHintsInRedWithoutKeysOutOfRangeAndATimedObject
   object_set_popup(giver, true, false);
   take_assert_log();
   EXPECT_EQ(popup_text(1), "1m 15s");
-  EXPECT_EQ(popup_lines[1].colour, 0xFF00FF00u);
+  EXPECT_EQ(popup_lines[1].popup_line_colour, 0xFF00FF00u);
   object_ocd(giver)->object_timer = 59;
   start_assert_log();
   object_set_popup(giver, true, false);
   take_assert_log();
   EXPECT_EQ(popup_text(1), "59s");
-  EXPECT_EQ(popup_lines[1].colour, 0xFFFF0000u);
+  EXPECT_EQ(popup_lines[1].popup_line_colour, 0xFFFF0000u);
 }
 
 }  // namespace

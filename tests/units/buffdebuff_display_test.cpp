@@ -35,8 +35,9 @@ struct BuffDisplay : Buffs {
     buffdebuff_display_imports.view_width = [] { return 1920; };
     buffdebuff_display_imports.crafting_visible = [] { return crafting; };
     buffdebuff_display_imports.text_width = [](const safestring *, float) { return 10.0f; };
-    buffdebuff_display_imports.draw_text = [](const safestring *t, float x, float y, float) {
+    buffdebuff_display_imports.draw_text = [](float x, float y, const safestring *t, uint32_t, float, bool) {
       texts.push_back({narrow(t), x, y});
+      return 0.0f;
     };
     for (int32_t t = 0; t < num_bdtypes && (debuff_type < 0 || buff_type < 0); t++) {
       uint32_t kind = buffdebuff_definitions[t]->kind & (bd_kind_debuff | bd_kind_buff);

@@ -1,0 +1,205 @@
+// Interface frame: scale, interface graphics, the shared vertex buffers and the order in which
+// the interface of a client is set up, drawn and stepped.
+#include "ui/g_ui.h"
+
+#include <SDL2/SDL.h>
+
+#include <cmath>
+#include <initializer_list>
+
+#include "core/ec_assert.h"
+#include "core/ec_splash.h"
+#include "core/kvt_image.h"
+#include "game/g_game.h"
+#include "gfx/vro_material.h"
+#include "gfx/vro_model.h"
+#include "gfx/vro_texture.h"
+#include "gfx/vro_view.h"
+#include "native/native_input.h"
+#include "ui/g_ui_core.h"
+#include "ui/g_ui_font.h"
+#include "ui/g_ui_popup.h"
+
+KVT_STATE float ui_scale;
+KVT_STATE float ui_scale_x3;
+KVT_STATE float ui_scale_metrics[4];
+KVT_STATE box ui_uv_boxes[num_ui_pieces];
+KVT_STATE ui_graphics_data ui_gfx;
+KVT_STATE ui_vertex ui_verts[max_ui_verts];
+KVT_STATE int32_t num_ui_verts;
+KVT_STATE ui_alpha_vertex alpha_ui_verts[max_alpha_ui_verts];
+KVT_STATE int32_t num_alpha_ui_verts;
+KVT_STATE uint32_t ui_last_tick_time;
+KVT_STATE bool achievements_enabled;
+
+namespace {
+
+constexpr float sheet_size = 1024.0f;
+constexpr uint32_t depth_vert_colour = 0xFF004040u;
+
+// clang-format off
+constexpr float metric_rows[3][4] = {{1.0f, 2.0f, 2.0f, 1.0f}, {1.5f, 3.0f, 3.0f, 1.5f}, {2.0f, 4.0f, 4.0f, 2.0f}};
+// clang-format on
+
+constexpr ui_pixel_box placeholder{0, 0, 8, 8};
+
+// The pieces of the UI sheet by index; pieces the art does not use yet are 8 x 8 placeholders.
+constexpr auto make_pixel_boxes() {
+  struct table {
+    ui_pixel_box b[num_ui_pieces];
+  } t{};
+  for (ui_pixel_box &b : t.b) b = placeholder;
+  // The popup frame: top-left, top, top-right, left, centre, right, bottom-left, bottom, bottom-right.
+  for (int i = 0; i < 9; i++) t.b[21 + i] = ui_pixel_box{203 + 8 * (i % 3), 271 + 8 * (i / 3), 8, 8};
+  t.b[122] = ui_pixel_box{159, 295, 20, 20};  // level-up button
+  t.b[138] = ui_pixel_box{323, 314, 20, 20};  // crops-ready picture
+  t.b[155] = ui_pixel_box{33, 285, 1, 1};     // popup separator
+  t.b[173] = ui_pixel_box{0, 466, 288, 37};   // achievement banner
+  t.b[177] = ui_pixel_box{0, 514, 426, 49};   // hotbar band
+  t.b[184] = ui_pixel_box{250, 227, 14, 14};  // cursors: normal, identify, composting
+  t.b[185] = ui_pixel_box{267, 227, 14, 14};
+  t.b[186] = ui_pixel_box{250, 245, 18, 15};
+  t.b[188] = ui_pixel_box{232, 227, 15, 15};  // aiming
+  t.b[190] = ui_pixel_box{347, 290, 19, 19};  // enchant, unbind
+  t.b[191] = ui_pixel_box{368, 292, 14, 16};
+  return t;
+}
+constexpr auto pixel_box_table = make_pixel_boxes();
+
+bool split_views() { return num_views >= 2 && !KVT_input_full_views(); }
+
+void free_material(uint32_t *id) { vro_material_safe_free(id); }
+
+}  // namespace
+
+const ui_pixel_box (&ui_pixel_boxes)[num_ui_pieces] = pixel_box_table.b;
+
+void ui_image_init() {
+  ui_gfx = ui_graphics_data{invalid_id, invalid_id, invalid_id, invalid_id, invalid_id,
+                            invalid_id, invalid_id, invalid_id, invalid_id};
+  ui_scale = 1.0f;
+  ui_scale_x3 = 3.0f;
+  for (int i = 0; i < 4; i++) ui_scale_metrics[i] = metric_rows[0][i];
+  ui_font_image_init();
+  messages_model = popup_model = mouse_item_model = invalid_id;
+  pending_notice_id = -1;
+  current_ancient_id = current_ancient_rank = -1;
+}
+
+void ui_set_scale_from_resolution(int32_t width, int32_t height) {
+  const float a = (float)width / 1920.0f, b = (float)height / 1080.0f;
+  float scale;
+  if (!split_views())
+    scale = std::isnan(a) ? b : (a < b ? a : b);
+  else
+    scale = (a + b) * 0.5f;
+  ui_scale = scale;
+  ui_scale_x3 = scale * 3.0f;
+  const int row = ui_scale_x3 <= 3.0f ? 0 : (ui_scale_x3 <= 4.0f ? 1 : 2);
+  for (int i = 0; i < 4; i++) ui_scale_metrics[i] = metric_rows[row][i];
+  if (scale < 1.0f) {
+    ui_scale_metrics[3] = scale;
+    ui_scale_metrics[2] = 2.0f * scale;
+  }
+  if (split_views()) {
+    ui_scale_metrics[2] += 1.0f;
+    ui_scale_metrics[3] += 0.5f;
+  }
+}
+
+void ui_build_uv_boxes() {
+  for (int i = 0; i < num_ui_pieces; i++) {
+    const ui_pixel_box &p = ui_pixel_boxes[i];
+    ui_uv_boxes[i] = box{(float)p.x / sheet_size, (float)p.y / sheet_size, (float)(p.x + p.width) / sheet_size,
+                         (float)(p.y + p.height) / sheet_size};
+  }
+}
+
+void ui_init_graphics() {
+  vro_texture_safe_new(&ui_gfx.ui_texture, "ui_gfx\\ui.rz6");
+  vro_material_safe_new(&ui_gfx.ui_material, material_type_alpha_sprite_ui, ui_gfx.ui_texture, 2);
+  vro_material_safe_new(&ui_gfx.ui_panel_material, material_type_ui, ui_gfx.ui_texture, 4);
+  vro_material_safe_new(&ui_gfx.ui_popup_material, material_type_ui, ui_gfx.ui_texture, 6);
+  vro_material_safe_new(&ui_gfx.item_icon_material, material_type_ui, item_icon_gfx.texture_id, 3);
+  if (KVT_ASSERT_TEXT(item_icon_gfx.texture_id != invalid_id, "item_icon_texture_id != invalid_id"))
+    vro_material_safe_new(&ui_gfx.mouse_item_material, material_type_ui, item_icon_gfx.texture_id, 6);
+  vro_material_safe_new(&ui_gfx.ui_overlay_material, material_type_alpha_ui, invalid_id, 17);
+  vro_texture_safe_new(&font_texture, "ui_gfx\\arial_font.rz6");
+  vro_material_safe_new(&ui_gfx.font_material, material_type_ui_linear, font_texture, 5);
+  vro_material_safe_new(&ui_gfx.font_top_material, material_type_ui_linear, font_texture, 7);
+  ui_build_uv_boxes();
+  ui_font_build_glyph_uvs();
+}
+
+void ui_free_graphics() {
+  for (uint32_t *id :
+       {&ui_gfx.ui_material, &ui_gfx.ui_panel_material, &ui_gfx.item_icon_material, &ui_gfx.mouse_item_material,
+        &ui_gfx.ui_popup_material, &ui_gfx.ui_overlay_material, &ui_gfx.font_material, &ui_gfx.font_top_material})
+    free_material(id);
+  vro_texture_safe_free(&font_texture);
+  vro_texture_safe_free(&ui_gfx.ui_texture);
+}
+
+void ui_add_vert(float x, float y, float u, float v, uint32_t colour) {
+  if (!KVT_ASSERT(num_ui_verts < max_ui_verts)) return;
+  ui_verts[num_ui_verts++] = ui_vertex{x, y, 0.0f, 1.0f, u, v, colour};
+}
+
+void ui_add_depth_vert(float x, float y, float u, float v, float z, uint32_t) {
+  if (!KVT_ASSERT(num_ui_verts < max_ui_verts)) return;
+  ui_verts[num_ui_verts++] = ui_vertex{x, y, z, 1.0f, u, v, depth_vert_colour};
+}
+
+void ui_add_polys(float x0, float y0, float x1, float y1, const box *uvs, uint32_t colour) {
+  if (!KVT_ASSERT(uvs != NULL)) return;
+  ui_add_vert(x0, y0, uvs->x0, uvs->y0, colour);
+  ui_add_vert(x0, y1, uvs->x0, uvs->y1, colour);
+  ui_add_vert(x1, y1, uvs->x1, uvs->y1, colour);
+  ui_add_vert(x0, y0, uvs->x0, uvs->y0, colour);
+  ui_add_vert(x1, y1, uvs->x1, uvs->y1, colour);
+  ui_add_vert(x1, y0, uvs->x1, uvs->y0, colour);
+}
+
+void alpha_ui_add_vert(float x, float y, float z, uint32_t colour) {
+  if (!KVT_ASSERT(num_alpha_ui_verts < max_alpha_ui_verts)) return;
+  alpha_ui_verts[num_alpha_ui_verts++] = ui_alpha_vertex{x, y, z, 1.0f, colour};
+}
+
+void ui_copy_verts_to_model(uint32_t model_id, int32_t capacity, const char *assertion) {
+  if (KVT_ASSERT_TEXT(num_ui_verts <= capacity, assertion) && model_id != invalid_id && num_ui_verts > 0)
+    vro_model_add_vertices(model_id, num_ui_verts, ui_verts);
+  num_ui_verts = 0;
+}
+
+int32_t ui_view_width() { return num_views >= 2 ? screen_size.x / 2 : screen_size.x; }
+
+void ui_init() {
+  ui_core_init();
+  ui_popup_init();
+  vro_model_safe_new(&mouse_item_model, ui_gfx.mouse_item_material, max_mouse_item_vertices);
+  ui_messages_reset();
+  vro_model_safe_new(&messages_model, ui_gfx.ui_material, max_message_vertices);
+  ui_font_init();
+  achievements_enabled = true;
+  ui_cursor_init();
+  ui_last_tick_time = SDL_GetTicks();
+}
+
+void ui_free() {
+  ui_cursor_free();
+  ui_font_free();
+  vro_model_safe_free(&messages_model);
+  vro_model_safe_free(&mouse_item_model);
+  vro_model_safe_free(&popup_model);
+  ui_core_free();
+}
+
+void ui_draw() {
+  ui_popup_draw();
+  ui_mouse_item_draw();
+  ui_messages_draw();
+  ui_font_draw();
+  ui_cursor_draw();
+}
+
+void ui_update() { ui_process_messages(); }
