@@ -8,11 +8,17 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_hit.cpp
   ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_death.cpp
   ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_die.cpp
-  ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_spawn.cpp)
+  ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_spawn.cpp
+  ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_save.cpp
+  ${PROJECT_SOURCE_DIR}/src/monsters/g_npcs.cpp
+  ${PROJECT_SOURCE_DIR}/src/monsters/g_npcs_step.cpp
+  ${PROJECT_SOURCE_DIR}/src/monsters/g_npcs_save.cpp)
 
 kvt_add_test(NAME monster_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
   ${PROJECT_SOURCE_DIR}/tests/player/player_fixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/monsters/monster_fixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/monsters/monster_create_test.cpp
-  ${PROJECT_SOURCE_DIR}/tests/monsters/monster_rules_test.cpp)
+  ${PROJECT_SOURCE_DIR}/tests/monsters/monster_rules_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/monsters/monster_save_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/monsters/npc_test.cpp)
