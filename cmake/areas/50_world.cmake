@@ -7,6 +7,8 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_view.cpp
   ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_create.cpp
   ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_spawn.cpp
+  ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_populate.cpp
+  ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_populate_surface.cpp
   ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_light.cpp
   ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_geo.cpp
   ${PROJECT_SOURCE_DIR}/src/game/g_loading.cpp)

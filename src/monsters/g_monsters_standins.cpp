@@ -36,8 +36,6 @@ void monsters_draw_force_draw_list(uint32_t, bool) {}
 void monster_do_rescale(unit *, int32_t, int32_t) {}
 void get_nightmare_buff() {}
 
-
-
 void mogravain_init_vars(unit *) {}
 void krampus_minion_die(unit *) {}
 void mogravain_minion_die(unit *) {}

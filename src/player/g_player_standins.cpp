@@ -7,10 +7,6 @@
 
 KVT_STATE bool skill_targeting_active;
 
-
-
-
-
 int32_t player_get_survival_rank() { return 0; }
 void player_gain_survival_exp(int32_t) {}
 void player_add_to_block_inventory(int32_t, int32_t, int32_t) {}
@@ -73,3 +69,4 @@ bool player_id_is_in_shadows(uint32_t) { return false; }
 void player_necro_pet_died(uint32_t) {}
 void player_familiar_died(uint32_t) {}
 void player_try_conductor(unit *) {}
+int32_t player_get_mushroom_snack_effect_index() { return 0; }
