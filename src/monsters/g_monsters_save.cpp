@@ -102,19 +102,21 @@ uint32_t remap_id(uint32_t old_id) {
   return unit_id_remap[old_id];
 }
 
-// The range [first, last] of boss_dwords that hold unit ids for a class; false when none.
+// The boss_dwords [first, last] that hold unit ids, by class.
+struct id_dword_row {
+  int32_t monster_class, first, last;
+};
+// clang-format off
+constexpr id_dword_row id_dword_rows[] = {
+  {21, 0, 4}, {22, 0, 0}, {52, 0, 0}, {64, 0, 0}, {71, 0, 0}, {74, 0, 0}, {75, 0, 0},
+  {39, 0, 1}, {40, 0, 1}, {50, 0, 1}, {51, 0, 1}, {65, 0, 1},
+  {70, 0, 3}, {73, 1, 3}, {78, 1, 1}, {79, 1, 1}, {80, 1, 1},
+};
+// clang-format on
+
+// The range of boss_dwords that hold unit ids for a class; false when none.
 bool class_id_dwords(int32_t monster_class, int32_t *first, int32_t *last) {
-  struct row {
-    int32_t monster_class, first, last;
-  };
-  // clang-format off
-  static constexpr row rows[] = {
-    {21, 0, 4}, {22, 0, 0}, {52, 0, 0}, {64, 0, 0}, {71, 0, 0}, {74, 0, 0}, {75, 0, 0},
-    {39, 0, 1}, {40, 0, 1}, {50, 0, 1}, {51, 0, 1}, {65, 0, 1},
-    {70, 0, 3}, {73, 1, 3}, {78, 1, 1}, {79, 1, 1}, {80, 1, 1},
-  };
-  // clang-format on
-  for (const row &r : rows)
+  for (const id_dword_row &r : id_dword_rows)
     if (r.monster_class == monster_class) {
       *first = r.first;
       *last = r.last;

@@ -30,6 +30,7 @@ constexpr int32_t tile_building_floor = 117;
 constexpr uint32_t room_flag_chain = 0x02;
 constexpr int32_t unique_slots_per_zone = 3;
 constexpr int32_t max_unique_attempts = 1000;
+constexpr int32_t max_unique_redraws = 20000;
 constexpr int32_t map_boss_twin_class = 77;
 constexpr int32_t blueprint_width = 25;
 
@@ -63,11 +64,14 @@ bool place_unique(int32_t room_index, int32_t unique_index) {
   int32_t w = room.bounds.lr.x - room.bounds.ul.x;
   if (w < 0) w += irlg_width;
   const int32_t h = room.bounds.lr.y - room.bounds.ul.y;
-  for (int32_t attempt = 0; attempt < max_unique_attempts;) {
+  for (int32_t attempt = 0, redraws = 0; attempt < max_unique_attempts && redraws < max_unique_redraws;) {
     const int32_t x = (room.bounds.ul.x + (w ? KVT_RAND() % w : 0)) & 511;
     int32_t y = room.bounds.ul.y + (h ? KVT_RAND() % h : 0);
     const dungeon_location *loc = dungeon_tile(world_main, x, y);
-    if (!loc || loc->tile[tile_layer_fore] != 0) continue;
+    if (!loc || loc->tile[tile_layer_fore] != 0) {
+      redraws++;  // not an attempt; bounded so a solid room ends the slot instead of the program
+      continue;
+    }
     if (!box_open(x, y - 3, y)) {
       attempt++;
       continue;

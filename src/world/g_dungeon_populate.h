@@ -45,3 +45,7 @@ void picker_fill_mushroom_colors();
 void obj_picker_spawn(uint32_t world_id, int32_t object_class);
 // As obj_picker_spawn in the main world; with an empty picker a surface column without a building.
 void obj_picker_or_surface_spawn(uint32_t ignored, int32_t object_class);
+// Puts a prop on 4..8 connected dirt tiles of the main world from (x, y) on.
+void dungeon_spawn_prop_cluster(int32_t x, int32_t y, int32_t prop);
+// Deletes the objects of classes 141, 142, 143 and 145 from rows 0..319 of the secret world.
+void dungeon_remove_obsolete_objects();

@@ -5,6 +5,7 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
+#include "core/ec_tables.h"
 #include "environment/g_environment.h"
 #include "environment/g_objects.h"
 #include "game/g_game.h"
@@ -25,6 +26,9 @@ constexpr int32_t max_rock_failures = 1000;
 constexpr int32_t spawn_code_first = 150;
 constexpr uint32_t building_number_bits = 0x3F00u;  // flag bits 8-13
 constexpr int32_t npc_class_surface_creature = 1;
+// Searches that draw until they find a place give up after this many draws of a place, so a
+// world without one ends the pass instead of the program.
+constexpr int32_t max_search_tries = 20000;
 
 // clang-format off
 constexpr int32_t wheat_table[3]         = {41, 42, 43};
@@ -175,12 +179,13 @@ void obj_picker_or_surface_spawn(uint32_t, int32_t object_class) {
     place_at_spot(world_main, object_class, v >> 16, v & 0xFFFF);
     return;
   }
-  int32_t x = -1, y = -1;
-  do {
-    x = KVT_RAND() % irlg_width;
-    y = dungeon_get_column_ground(world_main, x, tile_layer_fore) - 1;
-  } while (y + 1 < 0 || y + 1 >= irlg_height || (tile_at(world_main, x, y + 1).flags & building_number_bits));
-  place_at_spot(world_main, object_class, x, y);
+  for (int32_t tries = 0; tries < max_search_tries; tries++) {
+    const int32_t x = KVT_RAND() % irlg_width;
+    const int32_t y = dungeon_get_column_ground(world_main, x, tile_layer_fore) - 1;
+    if (y + 1 < 0 || y + 1 >= irlg_height || (tile_at(world_main, x, y + 1).flags & building_number_bits)) continue;
+    place_at_spot(world_main, object_class, x, y);
+    return;
+  }
 }
 
 void spawn_main_world_objects() {
@@ -189,7 +194,7 @@ void spawn_main_world_objects() {
                        "num_locations > ( num_sticks_needed + num_reeds_needed + num_food_needed + num_trees_needed )"))
     return;
   spawn_first_surface_plants();
-  spawn_rocks(num_local_players * (KVT_RAND() % 7 + 14), -1, false);
+  spawn_rocks(num_local_players * (KVT_RAND() % 7 + 14), max_search_tries, false);
   thin_grass();
   spawn_surface_creatures();
   spawn_snack_mushrooms(true);
@@ -216,10 +221,12 @@ void dungeon_spawn_zone_mushrooms() {
   for (int32_t zone = 1; zone < num_zones; zone++)
     for (int32_t n = 0; n < 32; n++) {
       int32_t x = 0, y = 0;
+      int32_t tries = 0;
       do {
         x = KVT_RAND() % irlg_width;
         y = zone_height * zone + KVT_RAND() % zone_height;
-      } while (!zone_spot(world_main, x, &y));
+      } while (!zone_spot(world_main, x, &y) && ++tries < max_search_tries);
+      if (tries == max_search_tries) break;  // the zone has no place left
       place_at_spot(world_main, mushroom_first + picker_choose(), x, y);
     }
 }
@@ -230,10 +237,12 @@ void dungeon_spawn_zone_plants() {
   for (int32_t zone = 0; zone < 4; zone++)
     for (int32_t n = 0; n < 32; n++) {
       int32_t x = 0, y = 0;
+      int32_t tries = 0;
       do {
         x = KVT_RAND() % irlg_width;
         y = (zone == 0 ? 2 : zone_height * zone) + KVT_RAND() % zone_height;
-      } while (!zone_spot(world_badlands, x, &y));
+      } while (!zone_spot(world_badlands, x, &y) && ++tries < max_search_tries);
+      if (tries == max_search_tries) break;  // the zone has no place left
       place_at_spot(world_badlands, badlands_mushroom_first + picker_choose(), x, y);
     }
 }
@@ -305,4 +314,37 @@ void surface_grow_plants() {
     if (wanted[i]) picker_add(regrowth_order[i]);
   if (picker_size == 0) return;
   place_at_spot(world_main, picker_choose(), spot >> 16, spot & 0xFFFF);
+}
+
+void dungeon_spawn_prop_cluster(int32_t x, int32_t y, int32_t prop) {
+  picker_size = 0;
+  if (y >= 0 && y <= irlg_height - 1) picker_add((x & 511) << 16 | y);
+  for (int32_t n = KVT_RAND() % 5 + 4; picker_size > 0 && n > 0;) {
+    const int32_t v = picker_entries[kvt_rand() % picker_size];
+    picker_remove_value(v);
+    const int32_t cx = v >> 16, cy = v & 0xFFFF;
+    if (cy > irlg_height - 1) continue;
+    dungeon_location &loc = tile_at(world_main, cx, cy);
+    const int32_t fore = loc.tile[tile_layer_fore];
+    if (!tile_definitions || fore < 0 || fore >= num_tile_definitions || !tile_definitions[fore].is_dirt) continue;
+    if (loc.prop != 0) continue;
+    loc.prop = prop;
+    if (cy >= 1) picker_add(cx << 16 | (cy - 1));
+    picker_add(((cx + 1) & 511) << 16 | cy);
+    picker_add(((cx + 511) & 511) << 16 | cy);
+    if (cy <= irlg_height - 2) picker_add(cx << 16 | (cy + 1));
+    n--;
+  }
+}
+
+void dungeon_remove_obsolete_objects() {
+  if (!world_list) return;
+  for (int32_t y = 0; y <= max_spot_row; y++)
+    for (int32_t x = 0; x < irlg_width; x++)
+      for (unit *u = tile_at(world_secret, x, y).unit_list; u;) {
+        unit *next = u->dungeon_next;
+        const int32_t c = u->unit_class;
+        if (u->unit_type == unit_type_object && (c == 141 || c == 142 || c == 143 || c == 145)) object_delete(u);
+        u = next;
+      }
 }
