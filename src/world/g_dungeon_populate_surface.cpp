@@ -143,7 +143,7 @@ bool zone_spot(uint32_t world_id, int32_t x, int32_t *y) {
   return tile_free(world_id, x, *y);
 }
 
-int32_t badlands_surface_row(int32_t x) { return dungeon_get_column_ground(world_badlands, x, tile_layer_fore) - 1; }
+int32_t badlands_surface_row(int32_t x) { return dungeon_get_column_ground(world_badlands, x, tile_layer_fore); }
 
 bool is_object_of(const unit *u, int32_t first, int32_t last) {
   return u->unit_type == unit_type_object && u->unit_class >= first && u->unit_class <= last;
@@ -181,7 +181,7 @@ void obj_picker_or_surface_spawn(uint32_t, int32_t object_class) {
   }
   for (int32_t tries = 0; tries < max_search_tries; tries++) {
     const int32_t x = KVT_RAND() % irlg_width;
-    const int32_t y = dungeon_get_column_ground(world_main, x, tile_layer_fore) - 1;
+    const int32_t y = dungeon_get_column_ground(world_main, x, tile_layer_fore);  // the surface row
     if (y + 1 < 0 || y + 1 >= irlg_height || (tile_at(world_main, x, y + 1).flags & building_number_bits)) continue;
     place_at_spot(world_main, object_class, x, y);
     return;
@@ -273,8 +273,8 @@ void spawn_surface_vegetation() {
   for (int32_t n = 0; n < 18; n++) spawn_badlands_surface_object(166);
   for (int32_t n = 0; n < 14; n++) spawn_badlands_surface_object(28);
   for (int32_t x = 0; x < irlg_width; x++) {
-    const int32_t g = dungeon_get_column_ground(world_badlands, x, tile_layer_fore);
-    if (g < 1 || g >= irlg_height) continue;
+    const int32_t g = badlands_surface_row(x) + 1;  // the ground row
+    if (g < 2 || g >= irlg_height) continue;
     dungeon_location &ground = tile_at(world_badlands, x, g);
     if (ground.tile[tile_layer_fore] != 117) continue;
     ground.tile[tile_layer_fore] = 135;

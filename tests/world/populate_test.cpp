@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/ec_random.h"
+#include "environment/g_environment.h"
 #include "environment/g_objects.h"
 #include "game/g_game.h"
 #include "monsters/g_monsters.h"
@@ -184,6 +185,44 @@ TEST_F(populate_test, boss_classes_by_world_and_zone) {
   EXPECT_EQ(get_boss_type(world_secret, 1), 15);
   std::string log = logged_asserts([] { EXPECT_EQ(get_boss_type(world_main, 0), 0); });
   EXPECT_NE(log.find("zone >= 1"), std::string::npos);
+}
+
+TEST_F(populate_test, regrowth_in_winter_adds_no_food_and_no_grass_past_18) {
+  for (int32_t x = 0; x < 160; x++) tile(world_main, x, 50).flags |= dbits_grass_prop;
+  for (int32_t x = 0; x < 19; x++) dungeon_place_unit(make_unit(unit_type_object, world_main, x + 0.5f, 50.9999f));
+  for (int32_t x = 0; x < 19; x++) tile(world_main, x, 50).unit_list->unit_class = 29;
+  const int32_t saved_season = current_season;
+  current_season = 3;
+  for (uint32_t seed = 1; seed <= 30; seed++) {
+    KVT_native_set_seed(seed);
+    objects.clear();
+    surface_grow_plants();
+    ASSERT_EQ(objects.size(), 1u);
+    const int32_t c = objects[0]->unit_class;
+    EXPECT_TRUE(c == 28 || c == 6) << c;  // sticks or rocks: no cabbage, carrot, wheat or grass
+    EXPECT_GE(objects[0]->position.x, 19.0f);
+    objects[0]->flags |= unit_flag_delete;
+    dungeon_remove_unit(objects[0]);
+    unit_free(objects[0]);
+  }
+  current_season = saved_season;
+}
+
+TEST_F(populate_test, the_badlands_ground_of_tile_117_becomes_135) {
+  clear_rows(world_badlands, 0, irlg_height);
+  fill(world_badlands, 0, 100, irlg_width, 110, 117, 117);
+  spawn_surface_vegetation();
+  for (int32_t x : {0, 77, 511}) {
+    EXPECT_EQ(tile(world_badlands, x, 100).tile[0], 135) << x;
+    EXPECT_EQ(tile(world_badlands, x, 100).tile[1], 135) << x;
+    EXPECT_EQ(tile(world_badlands, x, 101).tile[0], 117) << x;
+  }
+  ASSERT_FALSE(objects.empty());
+  for (unit *o : objects) {
+    EXPECT_EQ(o->world_id, world_badlands);
+    EXPECT_NEAR(o->position.y, 99.9999f, 0.0001f);  // on the surface row above the ground
+  }
+  clear_rows(world_badlands, 0, irlg_height);
 }
 
 }  // namespace
