@@ -249,3 +249,19 @@ void dungeon_spawn_room_buildings() {
     room.level = 0;
   }
 }
+
+void dungeon_create_secret_surface() {
+  if (!KVT_ASSERT_TEXT(world_rlg != nullptr, "world_rlg != NULL") || !world_list) return;
+  rlg_clear();  // the generator's grids of the secret world's rows 0..319 are zero with it
+  rlg_data.worlds[world_secret].start_x = KVT_RAND() % irlg_width;
+  rlg_data.worlds[world_secret].start_y = 5;
+  for (int32_t y = 0; y < zone_height; y++)
+    for (int32_t x = 0; x < irlg_width; x++) dungeon_init_location(world_secret, x, y, 0, 0, 0, false);
+  for (int32_t y = 0; y < irlg_height; y++)
+    for (int32_t x = 0; x < irlg_width; x++) {
+      calculate_surround_flags(world_secret, x, y, 0);
+      calculate_surround_flags(world_secret, x, y, 1);
+    }
+  calculate_average_depth(world_secret);
+  for (rlg_output_world &w : rlg_data.worlds) w.fore = w.back = w.farback = w.prop = nullptr;
+}

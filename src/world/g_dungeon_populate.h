@@ -49,3 +49,5 @@ void obj_picker_or_surface_spawn(uint32_t ignored, int32_t object_class);
 void dungeon_spawn_prop_cluster(int32_t x, int32_t y, int32_t prop);
 // Deletes the objects of classes 141, 142, 143 and 145 from rows 0..319 of the secret world.
 void dungeon_remove_obsolete_objects();
+// Rebuilds rows 0..319 of the secret world empty (one draw: its start column).
+void dungeon_create_secret_surface();

@@ -59,6 +59,13 @@ void __wrap__Z30dungeon_spawn_roaming_monstersii(int32_t, int32_t) {}
 
 namespace {
 
+template <typename Run>
+int draws_of(Run run) {
+  KVT_native_rand_step_start();
+  run();
+  return KVT_native_rand_calls();
+}
+
 class populate_test : public world_unit_test {
  protected:
   void SetUp() override {
@@ -223,6 +230,19 @@ TEST_F(populate_test, the_badlands_ground_of_tile_117_becomes_135) {
     EXPECT_NEAR(o->position.y, 99.9999f, 0.0001f);  // on the surface row above the ground
   }
   clear_rows(world_badlands, 0, irlg_height);
+}
+
+TEST_F(populate_test, the_secret_surface_is_rebuilt_empty_above_row_320) {
+  const bool had_rlg = world_rlg != nullptr;
+  if (!had_rlg) ASSERT_TRUE(rlg_init_memory());
+  fill(world_secret, 0, 100, irlg_width, 330, 9);
+  EXPECT_EQ(draws_of([] { dungeon_create_secret_surface(); }), 1);
+  EXPECT_EQ(tile(world_secret, 40, 200).tile[0], 0);
+  EXPECT_EQ(tile(world_secret, 40, 319).tile[0], 0);
+  EXPECT_EQ(tile(world_secret, 40, 320).tile[0], 9);
+  EXPECT_EQ(rlg_data.worlds[world_secret].start_y, 5);
+  EXPECT_LT(rlg_data.worlds[world_secret].start_x, irlg_width);
+  EXPECT_EQ(world_deepest_ground[world_secret], 319);
 }
 
 }  // namespace
