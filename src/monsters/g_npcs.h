@@ -102,6 +102,8 @@ void update_npc_sound(unit *npc);
 // Pointer and box selection: usable, not a hidden vendor, and inside the NPC's box.
 bool npc_test_selected(unit *npc, const vector2d *point);
 bool npc_test_box_selected(unit *npc, const box *area);
+// Fills and shows the hover popup of a usable, unhidden NPC (can_use: the player is in reach).
+void npc_set_popup(unit *npc, bool can_use);
 // The position of the first collector on the list, else the current player's.
 void npc_collector_get_location(vector2d *position);
 // Whether an NPC is the character of a building a player may pick up.

@@ -5,6 +5,7 @@
 
 #include "monsters/g_npcs.h"
 #include "monsters/monster_fixture.h"
+#include "ui/g_ui.h"
 #include "world/g_dungeon_create.h"
 
 namespace {
@@ -184,6 +185,25 @@ TEST_F(Npcs, building_types_by_class) {
     EXPECT_EQ(npc_get_building_type(npc), expected[c]) << c;
     EXPECT_EQ(npc_is_building_pickup(npc), expected[c] != -1) << c;
   }
+}
+
+TEST_F(Npcs, a_vendor_popup_has_its_title_and_a_trade_line_coloured_by_reach) {
+  unit *vendor = spawn(2);
+  struct popup_case {
+    bool can_use;
+    uint32_t colour;
+  };
+  for (const popup_case &c : {popup_case{true, 0xFFFFFFFFu}, popup_case{false, 0xFFFF0000u}}) {
+    num_popup_lines = 0;
+    npc_set_popup(vendor, c.can_use);
+    ASSERT_GE(num_popup_lines, 2);
+    EXPECT_EQ(popup_lines[0].colour, 0xFFFFFFFFu);
+    EXPECT_EQ(popup_lines[1].colour, c.colour);
+  }
+  num_popup_lines = 0;
+  ncd(vendor)->npc_flags |= npc_flag_hidden;
+  npc_set_popup(vendor, true);
+  EXPECT_EQ(num_popup_lines, 0);
 }
 
 }  // namespace
