@@ -20,7 +20,7 @@ constexpr int32_t max_npc_foods = 3;
 constexpr int32_t max_old_vendor_items = 16;
 constexpr int32_t vendor_type_none = -1;
 constexpr int32_t npc_data_version = 7;
-constexpr uint32_t npc_save_part_size = 200;
+constexpr uint32_t npc_record_size = 200;
 
 // Bits of npc_custom_data.npc_flags.
 // clang-format off
@@ -58,7 +58,7 @@ struct npc_custom_data {
   uint32_t reserved_148[5];  // 0 for vendors
   uint32_t reserved_168[8];  // invalid_id for vendors
 };
-static_assert(sizeof(npc_custom_data) == npc_save_part_size);
+static_assert(sizeof(npc_custom_data) == npc_record_size);
 static_assert(offsetof(npc_custom_data, head_depth) == 48);
 static_assert(offsetof(npc_custom_data, is_vendor) == 52);
 static_assert(offsetof(npc_custom_data, vendor_title_id) == 56);

@@ -19,7 +19,7 @@ constexpr uint8_t barn_vendor_arrived = 2;
 // Copies every field but the three bytes after is_vendor (which the destination keeps).
 void npc_custom_data_copy(uint8_t *dest, const uint8_t *src) {
   std::memcpy(dest, src, reserved_53_offset);
-  std::memcpy(dest + after_reserved_53, src + after_reserved_53, npc_save_part_size - after_reserved_53);
+  std::memcpy(dest + after_reserved_53, src + after_reserved_53, npc_record_size - after_reserved_53);
 }
 
 bool any_of_class(int32_t npc_class) {
@@ -107,7 +107,7 @@ int32_t npc_save(uint8_t *dest, unit *npc) {
   if (!KVT_ASSERT_TEXT(dest, "save_data") || !npc_check(npc)) return 0;
   std::memset(dest + reserved_53_offset, 0, after_reserved_53 - reserved_53_offset);
   npc_custom_data_copy(dest, npc->custom_data);
-  return (int32_t)npc_save_part_size;
+  return (int32_t)npc_record_size;
 }
 
 bool npc_load(const uint8_t *data, unit *npc) {

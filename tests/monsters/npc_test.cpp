@@ -108,10 +108,10 @@ TEST_F(Npcs, the_record_round_trips_without_its_run_time_handles) {
   ncd(vendor)->sound_channel = 5;
   ncd(vendor)->particle_id = 9;
   ncd(vendor)->reserved_53[0] = 0xAB;
-  std::vector<uint8_t> bytes(npc_save_part_size, 0xEE);
-  ASSERT_EQ(npc_save(bytes.data(), vendor), (int32_t)npc_save_part_size);
+  std::vector<uint8_t> bytes(npc_record_size, 0xEE);
+  ASSERT_EQ(npc_save(bytes.data(), vendor), (int32_t)npc_record_size);
   EXPECT_EQ(bytes[53], 0);
-  EXPECT_EQ(0, std::memcmp(bytes.data() + 56, vendor->custom_data + 56, npc_save_part_size - 56));
+  EXPECT_EQ(0, std::memcmp(bytes.data() + 56, vendor->custom_data + 56, npc_record_size - 56));
   ncd(vendor)->particle_id = invalid_id;
 
   unit *back = unit_new(unit_type_npc, 18, world_main);
@@ -136,7 +136,7 @@ TEST_F(Npcs, a_version_0_vendor_drops_its_stale_item_ids_and_restocks) {
   ncd(vendor)->old_vendor_items[0] = bystander->id;
   ncd(vendor)->old_vendor_items[3] = 4000;
   ncd(vendor)->old_vendor_items[5] = invalid_id;
-  std::vector<uint8_t> bytes(npc_save_part_size);
+  std::vector<uint8_t> bytes(npc_record_size);
   npc_save(bytes.data(), vendor);
   unit *old = unit_new(unit_type_npc, 2, world_main);
   old->position = vendor->position;
