@@ -7,6 +7,8 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_view.cpp
   ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_create.cpp
   ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_spawn.cpp
+  ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_populate.cpp
+  ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_populate_surface.cpp
   ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_light.cpp
   ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_geo.cpp
   ${PROJECT_SOURCE_DIR}/src/game/g_loading.cpp)
@@ -63,3 +65,17 @@ if(KVT_BENCH)
   add_executable(world_view_bench ${PROJECT_SOURCE_DIR}/bench/world/view_bench.cpp)
   target_link_libraries(world_view_bench PRIVATE kvt_game benchmark::benchmark)
 endif()
+
+# World population on a hand-made world: monster, unique and object creation and the surface rocks
+# are wrapped and recorded.
+kvt_add_test(NAME world_populate_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
+  ${PROJECT_SOURCE_DIR}/tests/world/world_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/world/populate_test.cpp)
+target_link_options(world_populate_tests PRIVATE
+  "LINKER:--wrap=_Z14monster_createijPK8vector2dii"
+  "LINKER:--wrap=_Z29monster_create_unique_in_roomiiPK8vector2djiPi"
+  "LINKER:--wrap=_Z10object_newij"
+  "LINKER:--wrap=_Z21object_place_in_worldP4unit"
+  "LINKER:--wrap=_Z25spawn_surface_object_kindjPK8vector2d"
+  "LINKER:--wrap=_Z30dungeon_spawn_roaming_monstersii")

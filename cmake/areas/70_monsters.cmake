@@ -14,7 +14,12 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_ai_dispatch.cpp
   ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_move.cpp
   ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_draw.cpp
-  ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_gfx.cpp)
+  ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_gfx.cpp
+  ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_save.cpp
+  ${PROJECT_SOURCE_DIR}/src/monsters/g_npcs.cpp
+  ${PROJECT_SOURCE_DIR}/src/monsters/g_npcs_step.cpp
+  ${PROJECT_SOURCE_DIR}/src/monsters/g_npcs_save.cpp
+  ${PROJECT_SOURCE_DIR}/src/monsters/g_npcs_popup.cpp)
 
 kvt_add_test(NAME monster_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
@@ -22,6 +27,8 @@ kvt_add_test(NAME monster_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/monsters/monster_fixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/monsters/monster_create_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/monsters/monster_rules_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/monsters/monster_save_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/monsters/npc_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/monsters/monster_ai_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/monsters/monster_gfx_test.cpp
   LIBS kvt_rz6)

@@ -123,6 +123,23 @@ void monster_death_common(unit *monster);
 // The monster stops targeting anything.
 void monster_clear_target(unit *monster);
 
+// ---- Save records (after the unit header: the monster's part and its buffs) ----
+// Bytes of the monster's part: its custom data plus 488 a buff.
+uint32_t monster_get_custom_save_size(unit *monster);
+// Writes the part; its size, or 0 (asserted).
+int32_t monster_save(uint8_t *dest, unit *monster);
+// Reads the part of a loaded monster; *size holds the bytes available on entry and the bytes used
+// on return; false when the part is refused (short, impossible).
+bool monster_load(const uint8_t *data, unit *monster, int32_t *size);
+// Maps the unit ids the monster keeps through the load's remap table.
+void monster_remap_ids(unit *monster);
+// Upgrades loaded monster records and restores special monsters.
+void check_load_monster();
+// Copies a whole 2112-byte monster record.
+void monster_custom_data_copy(monster_custom_data *dest, const monster_custom_data *src);
+// Unique texture slots taken so far by loaded unique monsters (the world loads reset it to 0).
+extern int32_t num_unique_gfx;
+
 // The night spawn of the day clock: one night monster near the current player.
 void monster_nighttime_spawn();
 // Starts the town invasion of the current player's night.

@@ -392,6 +392,8 @@ int32_t player_get_weapon_flags(uint32_t player_id);
 int32_t player_get_mushroom_type_info(int32_t colour);
 // The current player's level; 1 without one.
 int32_t player_get_level();
+// The mushroom colour (0..7) of the current player's snack patch.
+int32_t player_get_mushroom_snack_effect_index();
 // The current player's character class; -1 without one.
 int32_t player_get_character_class();
 // Records the item as the current player's homestone when it has none.

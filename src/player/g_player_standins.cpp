@@ -75,3 +75,4 @@ void player_attempt_recall() {}
 void player_remake_world() {}
 void player_init_homestone_id() {}
 void player_attempt_secret_surface() {}
+int32_t player_get_mushroom_snack_effect_index() { return 0; }

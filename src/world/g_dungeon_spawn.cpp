@@ -238,8 +238,8 @@ bool spawn_room_monster(uint32_t world_id, int32_t room_index, int32_t w, int32_
     const vector2d position{p.x, p.y - 1.0f};
     const int32_t monster_class =
         (room.flags & room_flag_all_class_17) ? room_monster_class_17 : random_room_monster_class(world_id, room);
-    if (monster_class >= 0) monster_create(monster_class, world_id, &position, room_index, room.level);
-    room.monsters++;
+    if (monster_class >= 0 && monster_create(monster_class, world_id, &position, room_index, room.level) != invalid_id)
+      room.monsters++;  // only monsters made count, so the room can empty
     return true;
   }
   return false;
@@ -250,8 +250,7 @@ void spawn_miniboss_room(uint32_t world_id, int32_t i) {
   KVT_ASSERT(world_id == world_badlands);
   const ivector2d spot = room.monster_locations[0];
   const vector2d p{(float)spot.x, (float)spot.y + 1.0f - 0.0001f};
-  monster_create(get_boss_type(world_id, room.zone), world_id, &p, i, room.level);
-  room.monsters++;
+  if (monster_create(get_boss_type(world_id, room.zone), world_id, &p, i, room.level) != invalid_id) room.monsters++;
   place_object(world_id, miniboss_marker_class, p, 1.0f);
 }
 
@@ -264,8 +263,7 @@ void spawn_boss_room(uint32_t world_id, int32_t i, int32_t difficulty) {
     return;
   }
   const vector2d p{(float)room.monster_locations[0].x, (float)room.monster_locations[0].y};
-  monster_create(get_boss_type(world_id, room.zone), world_id, &p, i, room.level);
-  room.monsters++;
+  if (monster_create(get_boss_type(world_id, room.zone), world_id, &p, i, room.level) != invalid_id) room.monsters++;
 }
 
 void spawn_ordinary_room(uint32_t world_id, int32_t i) {

@@ -1,0 +1,188 @@
+// Monster save records: the byte-for-byte record with its buffs, the refused loads, the version
+// upgrade, the id remap done once, uniques taking texture slots again and allies rejoining.
+#include <cstring>
+#include <vector>
+
+#include "monsters/monster_fixture.h"
+#include "units/g_buffdebuff.h"
+#include "units/g_teams.h"
+
+namespace {
+
+constexpr uint32_t record_bytes = 2112;
+constexpr uint32_t buff_bytes = 488;
+
+struct MonsterSave : MonsterWorld {
+  // Links entries at the given slots, in order, as the monster's buff list.
+  static void give_buffs(unit *m, const std::vector<uint32_t> &slots) {
+    m->buffdebuff_list = slots.empty() ? invalid_id : slots[0];
+    for (size_t k = 0; k < slots.size(); k++) {
+      buffdebuff_data &e = monster_buff_debuffs[slots[k]];
+      e = buffdebuff_data{};
+      e.buffdebuff_type = 10 + (int32_t)k;
+      e.duration = 100 + (int32_t)k;
+      e.stack_size = 1;
+      e.stats.armor = 7 * (int32_t)(k + 1);
+      e.item_id = e.emitter_id = invalid_id;
+      e.next = k + 1 < slots.size() ? (int32_t)slots[k + 1] : -1;
+    }
+  }
+  // What the unit list loader does before the part: a new unit with the header's fields.
+  static unit *header_of(const unit *saved, int32_t data_version) {
+    unit *u = unit_new(unit_type_monster, saved->unit_class, saved->world_id);
+    u->position = saved->position;
+    u->flags = saved->flags & ~(unit_flag_remap_done);
+    u->data_version = data_version;
+    return u;
+  }
+  static std::vector<int32_t> buff_types(const unit *m) {
+    std::vector<int32_t> out;
+    for (uint32_t i = m->buffdebuff_list; i != invalid_id && out.size() < 200;
+         i = (uint32_t)monster_buff_debuffs[i].next)
+      out.push_back(monster_buff_debuffs[i].buffdebuff_type);
+    return out;
+  }
+  void SetUp() override {
+    MonsterWorld::SetUp();
+    for (buffdebuff_data &e : monster_buff_debuffs) e = buffdebuff_data{};
+    team_reset_good_guys();
+    num_unique_gfx = 0;
+  }
+};
+
+TEST_F(MonsterSave, three_buffs_save_as_3576_bytes_and_load_back_in_order) {
+  unit *m = make(fixture_plain_class);
+  ASSERT_NE(m, nullptr);
+  give_buffs(m, {40, 3, 77});
+  mcd(m)->hp_bar = 55;
+  mcd(m)->particle_ids[2] = 9;
+  mcd(m)->idle_sound_channel = 4;
+  std::vector<uint8_t> bytes(4000, 0xEE);
+  EXPECT_EQ(monster_get_custom_save_size(m), 3576u);
+  ASSERT_EQ(monster_save(bytes.data(), m), 3576);
+  EXPECT_EQ(0, std::memcmp(bytes.data(), m->custom_data, record_bytes));  // saved_buff_count included
+  EXPECT_EQ(mcd(m)->saved_buff_count, 3);
+  uint16_t second_type = 0;
+  std::memcpy(&second_type, bytes.data() + record_bytes + buff_bytes, 2);
+  EXPECT_EQ(second_type, 11);
+  EXPECT_EQ(bytes[3576], 0xEE);  // nothing written past the part
+
+  unit *back = header_of(m, 2);
+  int32_t size = (int32_t)bytes.size();
+  ASSERT_TRUE(monster_load(bytes.data(), back, &size));
+  EXPECT_EQ(size, 3576);
+  EXPECT_EQ(buff_types(back), (std::vector<int32_t>{10, 11, 12}));
+  EXPECT_EQ(monster_buff_debuffs[back->buffdebuff_list].stats.armor, 7);
+  EXPECT_EQ(mcd(back)->hp_bar, invalid_id);
+  EXPECT_EQ(mcd(back)->particle_ids[2], invalid_id);
+  EXPECT_EQ(mcd(back)->idle_sound_channel, invalid_id);
+  EXPECT_EQ(mcd(back)->max_hit_points, mcd(m)->max_hit_points);
+  EXPECT_TRUE(back->flags & unit_flag_active_list);
+}
+
+TEST_F(MonsterSave, a_load_with_a_bad_count_or_running_past_the_bytes_is_refused) {
+  unit *m = make(fixture_plain_class);
+  give_buffs(m, {1});
+  std::vector<uint8_t> bytes(record_bytes + buff_bytes);
+  ASSERT_EQ(monster_save(bytes.data(), m), (int32_t)(record_bytes + buff_bytes));
+  struct refusal {
+    int32_t count;      // written into the record's saved_buff_count
+    int32_t available;  // bytes the loader says it read
+  };
+  const refusal cases[] = {
+      {1, (int32_t)(record_bytes + buff_bytes - 1)},  // the buff record runs past the bytes
+      {1, (int32_t)record_bytes},
+      {-1, (int32_t)bytes.size()},
+      {129, (int32_t)bytes.size()},
+      {0, (int32_t)record_bytes - 1},  // not even the record
+  };
+  for (const refusal &c : cases) {
+    std::memcpy(bytes.data() + offsetof(monster_custom_data, saved_buff_count), &c.count, 4);
+    unit *u = header_of(m, 2);
+    int32_t size = c.available;
+    int32_t active_before = num_active_monsters;
+    const uint32_t list_before = u->buffdebuff_list;
+    std::string log = logged_asserts([&] { EXPECT_FALSE(monster_load(bytes.data(), u, &size)); });
+    EXPECT_FALSE(log.empty()) << c.count << " " << c.available;
+    EXPECT_EQ(size, c.available);
+    EXPECT_EQ(num_active_monsters, active_before);
+    EXPECT_EQ(u->buffdebuff_list, list_before);
+    unit_free(u);
+  }
+}
+
+TEST_F(MonsterSave, a_version_1_record_reads_2112_bytes_and_is_upgraded_after_the_load) {
+  unit *m = make(fixture_plain_class);
+  std::vector<uint8_t> bytes(record_bytes + 3 * buff_bytes);
+  monster_save(bytes.data(), m);
+  const int32_t stale = 3;
+  std::memcpy(bytes.data() + offsetof(monster_custom_data, saved_buff_count), &stale, 4);
+  unit *u = header_of(m, 1);
+  int32_t size = (int32_t)bytes.size();
+  ASSERT_TRUE(monster_load(bytes.data(), u, &size));
+  EXPECT_EQ(size, (int32_t)record_bytes);
+  EXPECT_EQ(u->buffdebuff_list, invalid_id);
+  check_load_monster();
+  EXPECT_EQ(u->data_version, 2);
+  EXPECT_EQ(mcd(u)->saved_buff_count, 0);
+}
+
+TEST_F(MonsterSave, ids_are_remapped_once_per_load_with_the_class_dwords) {
+  unit *heart = make(21);
+  ASSERT_NE(heart, nullptr);
+  for (uint32_t i = 0; i < 8; i++) mcd(heart)->boss_dwords[i] = 100 + i;
+  mcd(heart)->target_id = 200;
+  mcd(heart)->master_id = invalid_id;
+  mcd(heart)->knockback_source_id = 300;
+  for (uint32_t i = 0; i < unit_hash_size; i++) unit_id_remap[i] = i + 1000;
+  heart->flags &= ~unit_flag_remap_done;
+  monster_remap_ids(heart);
+  monster_remap_ids(heart);
+  EXPECT_EQ(mcd(heart)->target_id, 1200u);
+  EXPECT_EQ(mcd(heart)->knockback_source_id, 1300u);
+  EXPECT_EQ(mcd(heart)->master_id, invalid_id);
+  for (uint32_t i = 0; i < 5; i++) EXPECT_EQ(mcd(heart)->boss_dwords[i], 1100 + i);
+  EXPECT_EQ(mcd(heart)->boss_dwords[5], 105u);  // not an id of this class
+  for (uint32_t i = 0; i < unit_hash_size; i++) unit_id_remap[i] = invalid_id;
+}
+
+TEST_F(MonsterSave, uniques_take_consecutive_slots_and_allies_rejoin_the_good_team) {
+  unit *a = make(fixture_plain_class), *b = make(fixture_plain_class, 70.5f);
+  mcd(a)->flags |= monster_flags_unique;
+  mcd(b)->flags |= monster_flags_unique;
+  b->flags = (b->flags & ~unit_team_mask) | unit_flag_team_good;
+  std::vector<uint8_t> ba(record_bytes), bb(record_bytes);
+  monster_save(ba.data(), a);
+  monster_save(bb.data(), b);
+  unit *la = header_of(a, 2), *lb = header_of(b, 2);
+  int32_t size = record_bytes;
+  ASSERT_TRUE(monster_load(ba.data(), la, &size));
+  size = record_bytes;
+  ASSERT_TRUE(monster_load(bb.data(), lb, &size));
+  EXPECT_EQ(la->model_id, unique_gfx[0].model_id);
+  EXPECT_EQ(lb->model_id, unique_gfx[1].model_id);
+  EXPECT_EQ(num_unique_gfx, 2);
+  EXPECT_EQ(good_guys_list, lb);
+  EXPECT_EQ(lb->flags & unit_team_mask, unit_flag_team_good);
+  EXPECT_EQ(la->team_next, nullptr);
+  team_reset_good_guys();
+}
+
+TEST_F(MonsterSave, an_inactive_or_deleted_monster_goes_back_to_its_list) {
+  unit *m = make(fixture_plain_class);
+  std::vector<uint8_t> bytes(record_bytes);
+  monster_save(bytes.data(), m);
+  unit *idle = header_of(m, 2);
+  idle->flags &= ~unit_flag_active_list;
+  int32_t size = record_bytes;
+  ASSERT_TRUE(monster_load(bytes.data(), idle, &size));
+  EXPECT_EQ(monster_inactive_list, idle);
+  unit *gone = header_of(m, 2);
+  gone->flags |= unit_flag_delete;
+  size = record_bytes;
+  ASSERT_TRUE(monster_load(bytes.data(), gone, &size));
+  EXPECT_EQ(monster_delete_list, gone);
+  destroy_monsters();
+}
+
+}  // namespace

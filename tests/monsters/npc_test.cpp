@@ -1,0 +1,209 @@
+// Town NPCs: the spawn limit and its one draw, facing across the wrap, the invasion, the record
+// round trip and the upgrades of older records.
+#include <cstring>
+#include <vector>
+
+#include "monsters/g_npcs.h"
+#include "monsters/monster_fixture.h"
+#include "ui/g_ui.h"
+#include "world/g_dungeon_create.h"
+
+namespace {
+
+struct Npcs : MonsterWorld {
+  void SetUp() override {
+    MonsterWorld::SetUp();
+    npcs_image_init();
+    invaders_left = 0;
+  }
+  void TearDown() override {
+    npcs_free();
+    MonsterWorld::TearDown();
+  }
+  static unit *spawn(int32_t npc_class, float x = 50.5f, float y = fixture_ground_y) {
+    const vector2d p{x, y};
+    const uint32_t id = npc_spawn(world_main, &p, npc_class);
+    return id == invalid_id ? nullptr : unit_from_id(id);
+  }
+  static npc_custom_data *ncd(unit *npc) { return reinterpret_cast<npc_custom_data *>(npc->custom_data); }
+};
+
+TEST_F(Npcs, the_65th_spawn_is_refused_silently_without_a_draw) {
+  for (int32_t i = 0; i < max_npcs; i++) ASSERT_NE(spawn(15, 10.5f + (float)i), nullptr) << i;
+  EXPECT_EQ(num_npcs, 64);
+  uint32_t id = 0;
+  std::string log = logged_asserts([&] {
+    EXPECT_EQ(draws_of([&] {
+                const vector2d p{5.5f, fixture_ground_y};
+                id = npc_spawn(world_main, &p, 15);
+              }),
+              0);
+  });
+  EXPECT_EQ(id, invalid_id);
+  EXPECT_EQ(log, "");
+}
+
+TEST_F(Npcs, a_spawn_draws_its_facing_once) {
+  script({[](int d) { return d % 100 < 50; }});
+  unit *right = nullptr;
+  EXPECT_EQ(draws_of([&] { right = spawn(2); }), 1);
+  EXPECT_EQ(right->forces.x, 1.0f);
+  script({[](int d) { return d % 100 >= 50; }});
+  EXPECT_EQ(spawn(2)->forces.x, -1.0f);
+}
+
+TEST_F(Npcs, facing_follows_the_player_across_the_wrap) {
+  struct facing_case {
+    float npc_x, player_x, facing;
+  };
+  const facing_case cases[] = {
+      {500.0f, 10.0f, 1.0f},   // 500 - 512 < 10: the player is to the right
+      {10.0f, 500.0f, -1.0f},  // 10 + 512 > 500
+      {60.0f, 60.0f, -1.0f},   // exactly above: looks left
+      {60.0f, 61.0f, 1.0f},   {200.0f, 100.0f, -1.0f},
+  };
+  unit *npc = spawn(2);
+  for (const facing_case &c : cases) {
+    npc->position.x = c.npc_x;
+    const vector2d p{c.player_x, 100.0f};
+    face_player(npc, &p);
+    EXPECT_EQ(npc->forces.x, c.facing) << c.npc_x << " " << c.player_x;
+  }
+}
+
+TEST_F(Npcs, the_wizard_and_the_beehive_always_look_right_and_the_scarecrow_never_turns) {
+  make_player(2, 0, 1, 100.5f);
+  unit *wizard = spawn(4, 200.5f), *hive = spawn(17, 210.5f), *crow = spawn(15, 220.5f);
+  wizard->forces.x = hive->forces.x = crow->forces.x = -1.0f;
+  process_npcs();
+  EXPECT_EQ(wizard->forces.x, 1.0f);
+  EXPECT_EQ(hive->forces.x, 1.0f);
+  EXPECT_EQ(crow->forces.x, -1.0f);
+}
+
+TEST_F(Npcs, an_invasion_hides_the_town_vendors_but_not_the_seasonal_ones) {
+  invaders_left = 3;
+  unit *general = spawn(2), *halloween = spawn(10);
+  EXPECT_TRUE(ncd(general)->npc_flags & npc_flag_hidden);
+  EXPECT_FALSE(ncd(halloween)->npc_flags & npc_flag_hidden);
+  const vector2d inside{general->position.x, general->position.y - 1.0f};
+  EXPECT_FALSE(npc_test_selected(general, &inside));
+  npcs_end_invasion();
+  EXPECT_TRUE(npc_test_selected(general, &inside));
+}
+
+TEST_F(Npcs, a_barn_cow_deletes_the_plain_cow_at_the_end_of_the_step) {
+  unit *cow = spawn(6);
+  spawn(16, 80.5f);
+  EXPECT_TRUE(cow->flags & unit_flag_delete);
+  npcs_delete_flagged();
+  EXPECT_EQ(num_npcs, 1);
+  EXPECT_EQ(npc_list->unit_class, 16);
+}
+
+TEST_F(Npcs, the_record_round_trips_without_its_run_time_handles) {
+  unit *vendor = spawn(18);
+  ncd(vendor)->vendor_title_id = 77;
+  ncd(vendor)->num_foods = 2;
+  ncd(vendor)->sound_channel = 5;
+  ncd(vendor)->particle_id = 9;
+  ncd(vendor)->reserved_53[0] = 0xAB;
+  std::vector<uint8_t> bytes(npc_record_size, 0xEE);
+  ASSERT_EQ(npc_save(bytes.data(), vendor), (int32_t)npc_record_size);
+  EXPECT_EQ(bytes[53], 0);
+  EXPECT_EQ(0, std::memcmp(bytes.data() + 56, vendor->custom_data + 56, npc_record_size - 56));
+  ncd(vendor)->particle_id = invalid_id;
+
+  unit *back = unit_new(unit_type_npc, 18, world_main);
+  back->position = vendor->position;
+  back->data_version = npc_data_version;
+  ASSERT_TRUE(npc_load(bytes.data(), back));
+  EXPECT_EQ(ncd(back)->vendor_title_id, 77);
+  EXPECT_EQ(ncd(back)->num_foods, 2);
+  EXPECT_EQ(ncd(back)->vendor_type, 2);
+  EXPECT_EQ(ncd(back)->particle_id, invalid_id);
+  EXPECT_EQ(ncd(back)->sound_channel, -1);
+  EXPECT_EQ(npc_list, back);
+  EXPECT_EQ(num_npcs, 2);
+}
+
+TEST_F(Npcs, a_version_0_vendor_drops_its_stale_item_ids_and_restocks) {
+  unit *vendor = spawn(2);
+  // A live unit that happens to carry an id the old record names.
+  unit *bystander = spawn(15, 90.5f);
+  ncd(vendor)->npc_flags = npc_flag_animate;
+  for (uint32_t &id : ncd(vendor)->old_vendor_items) id = 0;
+  ncd(vendor)->old_vendor_items[0] = bystander->id;
+  ncd(vendor)->old_vendor_items[3] = 4000;
+  ncd(vendor)->old_vendor_items[5] = invalid_id;
+  std::vector<uint8_t> bytes(npc_record_size);
+  npc_save(bytes.data(), vendor);
+  unit *old = unit_new(unit_type_npc, 2, world_main);
+  old->position = vendor->position;
+  old->data_version = 0;
+  ASSERT_TRUE(npc_load(bytes.data(), old));
+  vendor->data_version = npc_data_version;
+  npc_finish_load();
+  EXPECT_EQ(old->data_version, npc_data_version);
+  EXPECT_FALSE(bystander->flags & unit_flag_delete);
+  for (int32_t i = 0; i < max_old_vendor_items; i++)
+    EXPECT_EQ(ncd(old)->old_vendor_items[i], i == 5 ? invalid_id : 0u) << i;
+  EXPECT_TRUE(ncd(old)->npc_flags & npc_flag_usable);
+  EXPECT_TRUE(ncd(old)->npc_flags & npc_flag_refresh_stock);
+}
+
+TEST_F(Npcs, upgrades_run_from_the_record_version_on) {
+  unit *banker = spawn(3), *emblem = spawn(19, 70.5f), *badlands = spawn(20, 80.5f);
+  banker->data_version = 2;
+  emblem->data_version = 5;
+  ncd(emblem)->npc_flags = 0;
+  ncd(emblem)->is_vendor = 0;
+  ncd(badlands)->vendor_type = 0;
+  npc_finish_load();
+  EXPECT_TRUE(ncd(banker)->npc_flags & npc_flag_spawn_vault);  // no vault on the list
+  EXPECT_TRUE(ncd(emblem)->npc_flags & npc_flag_usable);
+  EXPECT_TRUE(ncd(emblem)->npc_flags & npc_flag_refresh_stock);
+  EXPECT_EQ(ncd(emblem)->vendor_type, 4);
+  EXPECT_EQ(ncd(badlands)->vendor_type, 3);  // whatever its version
+}
+
+TEST_F(Npcs, town_save_takes_world_0_npcs_above_row_320) {
+  unit *town = spawn(2);
+  EXPECT_TRUE(npc_should_town_save(town));
+  town->position.y = 400.0f;
+  std::string log = logged_asserts([&] { EXPECT_FALSE(npc_should_town_save(town)); });
+  EXPECT_NE(log.find("y < zone_height"), std::string::npos);
+  town->position.y = fixture_ground_y;
+}
+
+TEST_F(Npcs, building_types_by_class) {
+  const int32_t expected[num_npc_types] = {-1, -1, 0, 1,  2,  3,  -1, 4,  5,  6,  -1, -1,
+                                           -1, 8,  9, 10, 11, 12, -1, 13, -1, 15, -1, -1};
+  for (int32_t c = 0; c < num_npc_types; c++) {
+    unit *npc = spawn(c, 10.5f + (float)c * 3.0f);
+    ASSERT_NE(npc, nullptr) << c;
+    EXPECT_EQ(npc_get_building_type(npc), expected[c]) << c;
+    EXPECT_EQ(npc_is_building_pickup(npc), expected[c] != -1) << c;
+  }
+}
+
+TEST_F(Npcs, a_vendor_popup_has_its_title_and_a_trade_line_coloured_by_reach) {
+  unit *vendor = spawn(2);
+  struct popup_case {
+    bool can_use;
+    uint32_t colour;
+  };
+  for (const popup_case &c : {popup_case{true, 0xFFFFFFFFu}, popup_case{false, 0xFFFF0000u}}) {
+    num_popup_lines = 0;
+    npc_set_popup(vendor, c.can_use);
+    ASSERT_GE(num_popup_lines, 2);
+    EXPECT_EQ(popup_lines[0].popup_line_colour, 0xFFFFFFFFu);
+    EXPECT_EQ(popup_lines[1].popup_line_colour, c.colour);
+  }
+  num_popup_lines = 0;
+  ncd(vendor)->npc_flags |= npc_flag_hidden;
+  npc_set_popup(vendor, true);
+  EXPECT_EQ(num_popup_lines, 0);
+}
+
+}  // namespace
