@@ -239,7 +239,8 @@ void game_draw_client(uint32_t view, const uint32_t ui_argument[4]) {
   copy_worldtext_verts();
   environment_draw_sky();
   debug_draw_overlay();
-  ui_draw(ui_argument);
+  (void)ui_argument;  // always all zero; the interface draws the current client
+  ui_draw();
   objects_submit_vertices();
   items_verticies_to_model();
   npcs_vertices_to_model();

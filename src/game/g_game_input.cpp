@@ -19,6 +19,7 @@
 #include "ui/g_ui.h"
 #include "ui/g_ui_core.h"
 #include "ui/g_ui_map.h"
+#include "ui/g_ui_messages.h"
 #include "units/g_client.h"
 #include "units/g_units.h"
 
@@ -343,6 +344,7 @@ void toggle_directional_dig() {
   if (!KVT_ASSERT(game_globals.client)) return;
   client_data *c = game_globals.client;
   c->direction_dig = !c->direction_dig;
-  ui_message_add_id_at_location(c->direction_dig ? string_directional_dig_on : string_directional_dig_off, 0xFFFFFF00u,
-                                60, 2.0f, 3, 8.0f, (float)(screen_size.y - 48));
+  const vector2d location{8.0f, (float)(screen_size.y - 48)};
+  ui_message_add_id_at_location(&location, c->direction_dig ? string_directional_dig_on : string_directional_dig_off,
+                                0xFFFFFF00u, 2);
 }

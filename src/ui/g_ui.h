@@ -202,8 +202,6 @@ void ui_core_refresh_mouse();
 bool ui_menu_is_active();
 // Moves the current client's menu highlight to the entry under the cursor; false when none is.
 bool ui_menu_mousemove();
-// Draws the current client's interface (the argument is passed through from the view's draw).
-void ui_draw(const uint32_t ui_argument[4]);
 
 // ---- Services of the client game states ----------------------------------------------------------
 // Opens the console-style utility menu for the current client.
@@ -247,8 +245,6 @@ void ui_clear_controller_selection();
 void inventory_bar_mousemove(int32_t x, int32_t y);
 bool inventory_bar_lbutton(bool down);
 // The interface's button handlers; true when a window took the click.
-bool ui_core_lbutton(bool down, uint32_t modifiers);
-bool ui_core_rbutton(bool down, uint32_t modifiers);
 // Operates the interface element under the cursor (the interact key); true when one acted.
 bool ui_core_operate();
 // The window id under the current client's cursor; -1 over no window or an empty slot.
@@ -269,9 +265,6 @@ bool achievement_panel_mousewheel(int32_t delta);
 bool ui_vault_is_open();
 void vault_left_arrow_clicked(int32_t button_id);
 void vault_right_arrow_clicked(int32_t button_id);
-// Adds a located message line (kind 3 replaces the earlier lines of that kind) for the current client.
-void ui_message_add_id_at_location(int32_t string_id, uint32_t colour, int32_t timer, float size, int32_t kind, float x,
-                                   float y);
 
 // ---- Services of the game start and end -----------------------------------------------------------
 // Sets up the interface of the first local player (graphics, core, panels); sets game_ui_ready.

@@ -36,7 +36,6 @@ bool ui_choppable_selection_in_range() { return false; }
 void ui_do_unit_selection() {}
 bool ui_menu_is_active() { return false; }
 bool ui_menu_mousemove() { return false; }
-void ui_draw(const uint32_t *) {}
 
 void ui_init_utility_menu() {}
 void achievement_banner_pause() {}
@@ -70,8 +69,6 @@ void ui_clear_controller_selection() {}
 
 void inventory_bar_mousemove(int32_t, int32_t) {}
 bool inventory_bar_lbutton(bool) { return false; }
-bool ui_core_lbutton(bool, uint32_t) { return false; }
-bool ui_core_rbutton(bool, uint32_t) { return false; }
 int32_t ui_core_mouse_window_id() { return -1; }
 void ui_menu_select() {}
 void ui_menu_up() {}
@@ -86,7 +83,6 @@ bool achievement_panel_mousewheel(int32_t) { return false; }
 bool ui_vault_is_open() { return false; }
 void vault_left_arrow_clicked(int32_t) {}
 void vault_right_arrow_clicked(int32_t) {}
-void ui_message_add_id_at_location(int32_t, uint32_t, int32_t, float, int32_t, float, float) {}
 void hotbar_setup_buttons() {}
 int32_t ui_achievement_banner_state() { return 0; }
 void ui_draw_stack_count(float, float, int32_t) {}
