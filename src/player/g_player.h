@@ -372,11 +372,6 @@ bool player_return_location_ok();
 void player_port_to_return(unit *player);
 // The current client's player's map status word (map dungeons).
 int32_t player_get_map_status();
-// Progress value of an achievement, setting it, and completing it.
-int32_t player_get_achievement_data(int32_t achievement);
-void player_complete_achievement(unit *player, int32_t achievement);
-// Sets or clears story flags; true when a set flag was new.
-bool player_set_story_flag(uint32_t flag, bool on);
 // Whether the player may sleep now (a refusal shows its message), and the start of sleep.
 bool check_sleep_ok(unit *player);
 void start_sleep(unit *player);

@@ -52,8 +52,6 @@ bool player_has_return_set() { return false; }
 bool player_return_location_ok() { return false; }
 void player_port_to_return(unit *) {}
 int32_t player_get_map_status() { return 0; }
-int32_t player_get_achievement_data(int32_t) { return 0; }
-void player_complete_achievement(unit *, int32_t) {}
 void player_set_sleep_bed(unit *, const vector2d *, float, int32_t) {}
 void player_attempt_rapid_harvest() {}
 int32_t player_get_mushroom_type_info(int32_t) { return 0; }
