@@ -30,6 +30,8 @@ kvt_add_test(NAME combat_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/combat/collision_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/combat/damage_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/combat/missile_test.cpp)
+# The fixture's monsters have no class rows; their health percentage comes from the fixture.
+target_link_options(combat_tests PRIVATE "LINKER:--wrap=_Z22monster_get_hp_percentP4unit")
 
 if(KVT_BENCH)
   add_executable(combat_bench ${PROJECT_SOURCE_DIR}/bench/units/combat_bench.cpp)

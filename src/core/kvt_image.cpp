@@ -22,8 +22,8 @@
 #include "menus/g_account.h"
 #include "menus/g_main_menu.h"
 #include "monsters/g_monsters.h"
-#include "monsters/g_npcs.h"
 #include "monsters/g_monsters_ai.h"
+#include "monsters/g_npcs.h"
 #include "player/g_player.h"
 #include "sound/ec_fmod.h"
 #include "ui/g_ui.h"
@@ -42,41 +42,41 @@
 #include "world/g_rlg.h"
 
 void KVT_image_init() {
-  assert_reset_sites();         // debug-log assertion sites: every slot free (line -1)
-  strings_image_init();         // the string table's descriptor
-  ec_tables_image_init();       // the 22 data-table descriptors
-  ec_fmod_image_init();         // game sound channels: no voice, sound -1
-  environment_image_init();     // environment: channel ids -1, music silent, a new game's clock
-  vro_materials_image_init();   // the 14 material types' operations
-  gdi_main_image_init();        // app modes 0 and 12, pending mode none, window active
-  controller_image_init();      // glyph set 2, controller states reset, bindings unbound
-  console_image_init();         // console commands and app mode 15
-  splash_image_init();          // app mode 1 and the unset graphics ids of the loading
-  vro_engine_image_init();      // the five engine modules, render targets unset
-  units_image_init();           // the unit types' activate, draw and delete rows
-  buffdebuff_image_init();      // the 198 buff rows with their handlers, the buff imports
-  dungeon_select_image_init();  // no block or object preview stands
-  player_image_init();          // the player code's outside services
-  missiles_image_init();        // the missiles' imports of the player and monster subsystems
-  g_account_image_init();       // app mode 13 (stand-in)
-  g_main_menu_image_init();     // app mode 2 (stand-in)
-  dungeon_create_image_init();  // portals and row models unset, view columns drawn in place
-  npcs_image_init();            // no NPC sheet (stand-in)
-  objects_image_init();         // no placed homestone, the object animation table
-  ambient_image_init();         // no pets, free pet texture slots
-  g_rlg_image_init();           // level generator: no secret portal rooms, no last layout
-  dungeon_geo_image_init();     // terrain sheets and materials unset
-  ui_font_image_init();         // the glyph atlas unset
-  ui_image_init();              // interface graphics unset, scale 1, no pending notice
-  vfx_image_init();             // effect models and materials unset
-  emitters_image_init();        // the 54 emit functions, empty active list
-  blueprint_image_init();       // no blueprint decoded
-  monsters_image_init();        // empty monster lists, no forced draw, the two initial wand directions
-  monster_gfx_image_init();     // the monster cell tables
+  assert_reset_sites();             // debug-log assertion sites: every slot free (line -1)
+  strings_image_init();             // the string table's descriptor
+  ec_tables_image_init();           // the 22 data-table descriptors
+  ec_fmod_image_init();             // game sound channels: no voice, sound -1
+  environment_image_init();         // environment: channel ids -1, music silent, a new game's clock
+  vro_materials_image_init();       // the 14 material types' operations
+  gdi_main_image_init();            // app modes 0 and 12, pending mode none, window active
+  controller_image_init();          // glyph set 2, controller states reset, bindings unbound
+  console_image_init();             // console commands and app mode 15
+  splash_image_init();              // app mode 1 and the unset graphics ids of the loading
+  vro_engine_image_init();          // the five engine modules, render targets unset
+  units_image_init();               // the unit types' activate, draw and delete rows
+  buffdebuff_image_init();          // the 198 buff rows with their handlers, the buff imports
+  dungeon_select_image_init();      // no block or object preview stands
+  player_image_init();              // the player code's outside services
+  missiles_image_init();            // the missiles' imports of the player and monster subsystems
+  g_account_image_init();           // app mode 13 (stand-in)
+  g_main_menu_image_init();         // app mode 2 (stand-in)
+  dungeon_create_image_init();      // portals and row models unset, view columns drawn in place
+  npcs_image_init();                // no NPC sheet (stand-in)
+  objects_image_init();             // no placed homestone, the object animation table
+  ambient_image_init();             // no pets, free pet texture slots
+  g_rlg_image_init();               // level generator: no secret portal rooms, no last layout
+  dungeon_geo_image_init();         // terrain sheets and materials unset
+  ui_font_image_init();             // the glyph atlas unset
+  ui_image_init();                  // interface graphics unset, scale 1, no pending notice
+  vfx_image_init();                 // effect models and materials unset
+  emitters_image_init();            // the 54 emit functions, empty active list
+  blueprint_image_init();           // no blueprint decoded
+  monsters_image_init();            // empty monster lists, no forced draw, the two initial wand directions
+  monster_gfx_image_init();         // the monster cell tables
   unit_save_image_init();           // the unit types' save and load rows
   buffdebuff_display_image_init();  // the buff display's imports of the view and the interface
-  g_game_image_init();             // app modes 10 and 11, no ancient page, no panel
-  items_pickup_image_init();       // no targeting cursor item
+  g_game_image_init();              // app modes 10 and 11, no ancient page, no panel
+  items_pickup_image_init();        // no targeting cursor item
 }
 
 void kvt_image_clear(void *p, size_t n) {

@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr int32_t shrine_achievement = 14;
-constexpr int32_t portal_achievement = 12;
+constexpr uint32_t shrine_achievement = 14;
+constexpr uint32_t portal_achievement = 12;
 constexpr uint32_t message_cyan = 0xFF00FFFFu;
 
 bool in_map_dungeon() { return game_globals.difficulty >= 4 && game_globals.difficulty <= 11; }
@@ -49,7 +49,7 @@ const unit *first_of_class(unit *head, int32_t object_class, uint32_t world_id) 
 }
 
 void count_shrine(unit *player) {
-  const int32_t v = player_get_achievement_data(shrine_achievement);
+  const uint32_t v = player_get_achievement_data(shrine_achievement);
   if (v > 9) return;
   player_set_achievement_data(shrine_achievement, v + 1);
   if (v == 9) player_complete_achievement(player, shrine_achievement);

@@ -277,7 +277,7 @@ bool item_id_is_character_bound(uint32_t item_id);
 // Flags an item for deletion and takes it off its list and the clients' selections.
 void item_delete(unit *item);
 void item_id_delete(uint32_t item_id);
-// Deletes the item when it has the class (invalid_id), else answers its id.
+// Deletes the item when it has the class (invalid_id), else answers its id (also when no item has it).
 uint32_t item_if_class_then_delete(uint32_t item_id, int32_t item_class);
 // Changes the class (and the name) of an item of class old_class; answers the id.
 uint32_t item_if_class_then_change_class(uint32_t item_id, int32_t old_class, int32_t new_class);
@@ -530,10 +530,6 @@ void item_new_world(unit *item, const vector2d *player_position);
 bool item_class_is_ore(int32_t item_class);
 // Recomputes the armour stats of an armour item (nothing for other items or invalid_id).
 void item_update_armor_stats(uint32_t item_id);
-// Deletes the item when it has the class; the slot's new content (invalid_id after a delete).
-uint32_t item_if_class_then_delete(uint32_t item_id, int32_t item_class);
-// Changes the item's class from old_class to new_class; the slot's new content.
-uint32_t item_if_class_then_change_class(uint32_t item_id, int32_t old_class, int32_t new_class);
 // Resets an ancient item's skill ranks (flag: with refund).
 void item_if_ancient_then_reset(uint32_t item_id, bool flag);
 // Records the player owning a held item.

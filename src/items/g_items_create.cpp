@@ -593,8 +593,7 @@ void item_id_delete(uint32_t item_id) {
 uint32_t item_if_class_then_delete(uint32_t item_id, int32_t item_class) {
   if (item_id == invalid_id) return invalid_id;
   unit *item = item_from_id(item_id);
-  if (!item) return invalid_id;
-  if (item->unit_class != item_class) return item_id;
+  if (!item || item->unit_class != item_class) return item_id;  // a failed look-up leaves the slot
   item_delete(item);
   return invalid_id;
 }

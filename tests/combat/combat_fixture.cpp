@@ -51,3 +51,7 @@ unit *CombatWorld::player(float x, float y, int32_t hit_points) {
   u->stats.hit_points = hit_points;
   return u;
 }
+
+// The monsters of these tests are bare units without class rows: they stand at full health, as a
+// monster does when the hit arrives, so the damage steps draw no execution chance for them.
+extern "C" int32_t __wrap__Z22monster_get_hp_percentP4unit(unit *) { return 100; }
