@@ -175,7 +175,7 @@ TEST_F(Targets, a_hit_aggravates_flashes_seeks_and_shows_the_bar) {
   EXPECT_EQ(m->unit_mode, mcd(m)->seek_mode);
   EXPECT_EQ(m->forces.x, 1.0f);
   EXPECT_EQ(mcd(m)->hp_bar_ticks, 120);
-  // half health: a coloured part 0.625 wide, the dark part 0.625 to its right
+  // half health: a coloured bar 0.625 wide, the dark bar 0.625 to its right
   m->stats.hit_points = mcd(m)->max_hit_points / 2;
   monster_update_hp_bar_particles(m);
   EXPECT_FLOAT_EQ(mcd(m)->hp_bar_black_position.x - mcd(m)->hp_bar_position.x, 0.625f);
