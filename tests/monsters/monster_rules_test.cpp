@@ -30,13 +30,6 @@ void block_rows(int32_t y0, int32_t y1) {
     for (int32_t x = 0; x < irlg_width; x++) world_list[world_main].dungeon[y][x].flags |= dbits_collide;
 }
 
-std::vector<unit *> monsters_of(int32_t monster_class) {
-  std::vector<unit *> out;
-  for (unit *m = monster_active_list; m; m = m->type_next)
-    if (m->unit_class == monster_class) out.push_back(m);
-  return out;
-}
-
 // ---- bosses -------------------------------------------------------------------------------------
 
 TEST_F(Bosses, boss4_has_twenty_inner_and_twenty_eight_outer_eyes) {
@@ -71,7 +64,9 @@ TEST_F(Bosses, boss5_eyes_by_difficulty) {
     }
     ASSERT_EQ(angles.size(), difficulty == 0 ? 4u : 8u);
     EXPECT_FLOAT_EQ(angles[0], difficulty == 0 ? 0.7853981f : 0.0f);
-    if (difficulty == 0) EXPECT_NEAR(angles[3], 0.7853981f + 3 * 1.5707963f, 1e-5);
+    if (difficulty == 0) {
+      EXPECT_NEAR(angles[3], 0.7853981f + 3 * 1.5707963f, 1e-5);
+    }
   }
 }
 

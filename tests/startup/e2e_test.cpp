@@ -123,7 +123,9 @@ TEST(EndToEnd, AFailedStartFreesWhatItMadeAndEndsWithStatusOne) {
     size_t at = run.err.find(box);
     EXPECT_NE(at, std::string::npos) << c.what << ": " << run.err;
     EXPECT_EQ(run.err.find("native: MessageBox", at + 1), std::string::npos) << c.what << ": " << run.err;
-    if (!c.with_pack) EXPECT_EQ(run.err.compare(at, box.size() + 1, box + "\n"), 0) << c.what << ": " << run.err;
+    if (!c.with_pack) {
+      EXPECT_EQ(run.err.compare(at, box.size() + 1, box + "\n"), 0) << c.what << ": " << run.err;
+    }
     startup_remove_folder(folder);
   }
 }

@@ -42,11 +42,15 @@ TEST(vfx_picture, an_emitter_drawn_for_a_few_steps_shows_its_particles_where_it_
   particles_init();
 
   // A lit, open stretch of world 0 around (100, 50), shown in client 0's view.
-  if (!world_list) ASSERT_TRUE(world_allocate_memory());
+  if (!world_list) {
+    ASSERT_TRUE(world_allocate_memory());
+  }
   for (int32_t y = 40; y < 60; y++)
     for (int32_t x = 90; x < 112; x++) world_list[0].dungeon[y][x].light = 0xFFu;
   for (int32_t x = 0; x < 512; x++) view_columns[0][x] = view_column_data{0, {}, (float)x};
-  if (!unit_hash_table) ASSERT_TRUE(units_get_memory());
+  if (!unit_hash_table) {
+    ASSERT_TRUE(units_get_memory());
+  }
   ASSERT_TRUE(init_units());
   unit *chimney = unit_new(unit_type_object, 7, 0);
   ASSERT_NE(chimney, nullptr);
