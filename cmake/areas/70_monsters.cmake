@@ -19,7 +19,8 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/monsters/g_npcs.cpp
   ${PROJECT_SOURCE_DIR}/src/monsters/g_npcs_step.cpp
   ${PROJECT_SOURCE_DIR}/src/monsters/g_npcs_save.cpp
-  ${PROJECT_SOURCE_DIR}/src/monsters/g_npcs_popup.cpp)
+  ${PROJECT_SOURCE_DIR}/src/monsters/g_npcs_popup.cpp
+  ${PROJECT_SOURCE_DIR}/src/monsters/g_npcs_draw.cpp)
 
 kvt_add_test(NAME monster_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp

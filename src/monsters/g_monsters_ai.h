@@ -113,6 +113,10 @@ struct monster_vertex {
   uint32_t colour;
 };
 static_assert(sizeof(monster_vertex) == 28);
+// The NPC quads of the view being drawn (same vertex, at most 192; more are dropped).
+constexpr int max_npc_verts = 192;
+extern monster_vertex npc_vertices[max_npc_verts];
+extern int32_t num_npc_verts;
 extern monster_vertex monster_vertices[max_monster_verts];
 extern int32_t num_monster_verts;
 // Cell boxes (u0, v0, u1, v1) of the 4 x 4 and the 4 x 8 sheets.

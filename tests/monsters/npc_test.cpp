@@ -3,9 +3,12 @@
 #include <cstring>
 #include <vector>
 
+#include "core/ec_splash.h"
+#include "monsters/g_monsters_ai.h"
 #include "monsters/g_npcs.h"
 #include "monsters/monster_fixture.h"
 #include "ui/g_ui.h"
+#include "world/g_dungeon.h"
 #include "world/g_dungeon_create.h"
 
 namespace {
@@ -207,3 +210,74 @@ TEST_F(Npcs, a_vendor_popup_has_its_title_and_a_trade_line_coloured_by_reach) {
 }
 
 }  // namespace
+
+// ---- Drawing ------------------------------------------------------------------------------------
+
+struct NpcDraw : Npcs {
+  void SetUp() override {
+    Npcs::SetUp();
+    num_npc_verts = 0;
+  }
+  static void light(const unit *npc, uint32_t level) {
+    dungeon_tile(world_main, (int32_t)npc->position.x, (int32_t)npc->position.y)->light = 0xFFFFFF00u | level;
+  }
+};
+
+TEST_F(NpcDraw, dark_tiles_and_hidden_vendors_draw_nothing_a_lit_npc_one_quad) {
+  unit *npc = spawn(2);
+  light(npc, 0);
+  npc_draw(npc);
+  EXPECT_EQ(num_npc_verts, 0);
+  light(npc, 200);
+  ncd(npc)->npc_flags |= npc_flag_hidden;
+  npc_draw(npc);
+  EXPECT_EQ(num_npc_verts, 0);
+  ncd(npc)->npc_flags &= ~npc_flag_hidden;
+  npc_draw(npc);
+  ASSERT_EQ(num_npc_verts, 6);
+  EXPECT_FLOAT_EQ(npc_vertices[0].z, -0.1f);  // depth 0 draws at -0.1
+  EXPECT_FLOAT_EQ(npc_vertices[1].y - npc_vertices[0].y, 4.0f);
+  EXPECT_FLOAT_EQ(npc_vertices[2].x - npc_vertices[0].x, 4.0f);
+  EXPECT_EQ(npc_vertices[0].colour, dungeon_get_light_color(world_main, 50, 99, 200));
+  EXPECT_FLOAT_EQ(npc_vertices[0].blendweight, 1.0f);
+}
+
+TEST_F(NpcDraw, a_selected_npc_gets_four_outline_quads_behind_its_body) {
+  unit *npc = spawn(2);
+  light(npc, 255);
+  ncd(npc)->draw_depth = 0.3f;
+  npc->client_flags[0] |= client_flag_selected;
+  npc_draw(npc);
+  ASSERT_EQ(num_npc_verts, 30);
+  const uint32_t outline = ui_selected_in_range(false) ? 0xFFFFFF00u : 0xFFFF0000u;
+  for (int i = 0; i < 24; i++) {
+    EXPECT_EQ(npc_vertices[i].colour, outline) << i;
+    EXPECT_FLOAT_EQ(npc_vertices[i].blendweight, 0.0f) << i;
+    EXPECT_FLOAT_EQ(npc_vertices[i].z, 0.25f) << i;
+  }
+  EXPECT_NEAR(npc_vertices[24].x - npc_vertices[0].x, 1.0f / 12.0f, 1e-5f);  // the first is moved left
+  EXPECT_FLOAT_EQ(npc_vertices[24].z, 0.3f);
+}
+
+TEST_F(NpcDraw, the_33rd_quad_of_a_frame_is_dropped_and_the_reset_empties_the_list) {
+  unit *npc = spawn(2);
+  light(npc, 255);
+  for (int i = 0; i < 33; i++) npc_draw(npc);
+  EXPECT_EQ(num_npc_verts, 192);
+  npcs_reset_vertices();
+  EXPECT_EQ(num_npc_verts, 0);
+}
+
+TEST_F(NpcDraw, a_npc_looking_left_is_mirrored) {
+  unit *npc = spawn(2);
+  light(npc, 255);
+  npc_rects[unit_anim_sprite_frame(npc)] = texture_rect{0.25f, 0.5f, 0.3125f, 0.625f};
+  npc->forces.x = 1.0f;
+  npc_draw(npc);
+  npc->forces.x = -1.0f;
+  npc_draw(npc);
+  EXPECT_FLOAT_EQ(npc_vertices[0].u, 0.25f);
+  EXPECT_FLOAT_EQ(npc_vertices[6].u, 0.3125f);
+  EXPECT_FLOAT_EQ(npc_vertices[6 + 5].u, 0.25f);
+  npc_rects[unit_anim_sprite_frame(npc)] = texture_rect{};
+}
