@@ -14,7 +14,7 @@ target_sources(kvt_game PRIVATE
 
 target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/environment/g_objects_clock_standins.cpp
-  ${PROJECT_SOURCE_DIR}/src/player/g_player_clock_standins.cpp)
+  ${PROJECT_SOURCE_DIR}/src/player/g_player_clock.cpp)
 
 kvt_add_test(NAME environment_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp

@@ -7,8 +7,11 @@
 #include "core/ec_trig.h"
 #include "game/g_game.h"
 #include "monsters/npcs_local.h"
+#include "native/mod_coop_spawn.h"
 #include "player/g_player.h"
+#include "port/mod_season.h"
 #include "sound/ec_fmod.h"
+#include "ui/g_ui.h"
 #include "units/g_client.h"
 #include "units/g_units.h"
 #include "vfx/g_effects.h"
@@ -168,7 +171,18 @@ void update_npc_sound(unit *npc) {
   if (!channel_is_playing(ncd->sound_channel)) ncd->sound_channel = -1;
 }
 
+// The day's new stock, once the current client's vendor panel is closed.
+void refresh_stock_daily() {
+  if (!player_get_vendor_refresh() || ui_vendor_is_shown()) return;
+  for (unit *npc = npc_list; npc; npc = npc->type_next) force_refresh_vendor(npc);
+  player_set_vendor_refresh(false);
+}
+
 void process_npcs() {
+  KVT_mod_season_outfits();
+  KVT_mod_coop_spawn();
+  KVT_mod_season_buildings();
+  refresh_stock_daily();
   vector2d p{0.0f, 0.0f};
   player_get_position(&p);
   for (unit *npc = npc_list; npc; npc = npc->type_next) {

@@ -334,7 +334,9 @@ bool player_has_building_pickup_space();
 bool player_okay_for_invasions();
 // Whether the gatekeeper has been killed (quest 8, or 46 in the account town, state 3 or more).
 bool player_has_killed_gatekeeper();
-// Sets the vendor-refresh flag the NPC step reads; nothing without a player.
+// The vendor-refresh flag the day clock sets and the NPC step reads (false / nothing without a
+// player).
+bool player_get_vendor_refresh();
 void player_set_vendor_refresh(bool refresh);
 // The story flag word; 0 without a player.
 uint32_t player_get_story_flags();

@@ -281,3 +281,11 @@ TEST_F(NpcDraw, a_npc_looking_left_is_mirrored) {
   EXPECT_FLOAT_EQ(npc_vertices[6 + 5].u, 0.25f);
   npc_rects[unit_anim_sprite_frame(npc)] = texture_rect{};
 }
+
+TEST_F(Npcs, the_daily_stock_refresh_clears_the_players_flag) {
+  ASSERT_NE(make_player(2, 0, 1, 100.5f), nullptr);
+  spawn(2);
+  player_set_vendor_refresh(true);
+  process_npcs();
+  EXPECT_FALSE(player_get_vendor_refresh());
+}

@@ -60,3 +60,34 @@ TEST_F(PlayerQuests, StoryFlagsAndAchievements) {
   player_set_achievement_data(19, 77);
   EXPECT_EQ(player_get_achievement_data(19), 77u);
 }
+
+TEST_F(PlayerQuests, TheDayClockQueriesReadTheCurrentPlayersRecord) {
+  EXPECT_FALSE(player_has_killed_gatekeeper());  // no player: the neutral answers, quietly
+  EXPECT_FALSE(player_get_vendor_refresh());
+  unit *u = make_player();
+  struct gatekeeper_case {
+    uint32_t town_id;
+    uint8_t own_town_state, account_town_state;
+    bool killed;
+  };
+  const gatekeeper_case cases[] = {
+      {invalid_id, 3, 0, true}, {invalid_id, 2, 4, false}, {0, 4, 2, false}, {0, 0, 3, true}, {7, 0, 4, true},
+  };
+  for (const gatekeeper_case &c : cases) {
+    pcd(u)->town_id = c.town_id;
+    pcd(u)->quest_states[8] = c.own_town_state;
+    pcd(u)->quest_states[46] = c.account_town_state;
+    EXPECT_EQ(player_has_killed_gatekeeper(), c.killed) << c.town_id << " " << (int)c.own_town_state;
+  }
+  EXPECT_FALSE(player_okay_for_invasions());
+  pcd(u)->quest_objectives[11] = 0x4;
+  EXPECT_TRUE(player_okay_for_invasions());
+  player_set_vendor_refresh(true);
+  EXPECT_TRUE(player_get_vendor_refresh());
+  player_set_invasion(30, -1, 1);
+  int32_t chance = 0, hour = 0, happening = 0;
+  ASSERT_TRUE(player_get_invasion(&chance, &hour, &happening));
+  EXPECT_EQ(chance, 30);
+  EXPECT_EQ(hour, -1);
+  EXPECT_EQ(happening, 1);
+}
