@@ -237,6 +237,7 @@ void KVT_native_script_restart() {
 void native_frame_reset() {
   if (hook.checksum_file) fclose(hook.checksum_file);
   hook = fresh_hook;
+  native_test_hooks_reset();
 }
 
 void KVT_native_frame(uint32_t) {
@@ -249,6 +250,7 @@ void KVT_native_frame(uint32_t) {
   if (hook.title_frame < 0 && current_app_mode == appmode_main_menu)
     hook.title_frame = quick_start() ? (int64_t)s + 2 : ((int64_t)s + 10 > 100 ? (int64_t)s + 10 : 100);
   watch_missiles(s);
+  native_watch_and_test_hooks(s);
   const char *script = getenv("KVT_SCRIPT");
   if (script && script[0] == 'c') coop_script(s);
   if ((int64_t)s == hook.title_frame && getenv("KVT_TEST_MODE")) {
@@ -259,6 +261,7 @@ void KVT_native_frame(uint32_t) {
   checksum_step(s);
   test_keys(s);
   KVT_input_test_quit();
+  native_test_ancient(s);
   if (script) load_and_slot_scripts(s, script);
   if (s >= KVT_native_step_limit()) {
     fprintf(stderr, "native: %u frames run, stopping\n", s);

@@ -3,6 +3,7 @@
 # guard, the local co-op key and the co-op spawn placement.
 target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/native/native_frame.cpp
+  ${PROJECT_SOURCE_DIR}/native/native_test_hooks.cpp
   ${PROJECT_SOURCE_DIR}/native/native_views.cpp
   ${PROJECT_SOURCE_DIR}/native/native_start_state.cpp
   ${PROJECT_SOURCE_DIR}/native/native_stuck.cpp

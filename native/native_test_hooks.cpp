@@ -1,0 +1,237 @@
+// The watch and test hooks of the automation hook: each KVT_* variable below observes or exercises
+// one game feature at fixed game steps while a game runs (app mode 11), and reports on standard
+// error. They change game state only where their variable asks for it, so a run without them is
+// the plain game.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/gdi_main.h"
+#include "environment/g_environment.h"
+#include "environment/g_objects.h"
+#include "items/g_items.h"
+#include "monsters/g_monsters.h"
+#include "monsters/g_npcs.h"
+#include "monsters/monster_record.h"
+#include "native_local.h"
+#include "player/g_player.h"
+#include "player/g_player_inventory.h"
+#include "units/g_units.h"
+#include "vfx/g_particles.h"
+#include "world/g_blueprint.h"
+#include "world/g_dungeon_create.h"
+
+namespace {
+
+constexpr int num_watched_types = 8;  // unit types 0..7 of the ancient test
+constexpr int num_ancient_slots = 6;
+constexpr uint32_t hooks_start_step = 300;
+constexpr uint32_t ancient_period = 150;
+
+struct ancient_test_state {
+  int32_t slot;  // slot under test, -1 before the first
+  int32_t before[num_watched_types];
+  int32_t most[num_watched_types];
+};
+
+ancient_test_state ancient = {-1, {}, {}};
+
+unit *current_player() { return player_get_unit(); }
+
+// Live units by type (types 0..7; the table has seven).
+void count_units(int32_t counts[num_watched_types]) {
+  memset(counts, 0, sizeof(int32_t) * num_watched_types);
+  if (!unit_hash_table) return;
+  for (int32_t i = 0; i < max_units; i++) {
+    const unit &u = unit_hash_table[i];
+    if (!unit_slot_is_live(i)) continue;
+    if (u.unit_type >= 0 && u.unit_type < num_watched_types) counts[u.unit_type]++;
+  }
+}
+
+// ---- KVT_WATCH_TOWN --------------------------------------------------------------------------
+
+void watch_town(uint32_t s) {
+  if (!getenv("KVT_WATCH_TOWN") || s % 120 != 0) return;
+  fprintf(stderr, "native: town frame %u: invaders left %d, hour %d", s, invaders_left, current_hour);
+  unit *player = current_player();
+  if (player) {
+    int32_t chance = 0, hour = 0, happening = 0;
+    player_get_invasion(&chance, &hour, &happening);
+    fprintf(stderr, ", chance %d hour %d happening %d ok %d, player at %.0f,%.0f world %d\n", chance, hour, happening,
+            player_okay_for_invasions() ? 1 : 0, (double)player->position.x, (double)player->position.y,
+            (int)player->world_id);
+  } else {
+    fprintf(stderr, "\n");
+  }
+  int32_t counts[num_watched_types];
+  count_units(counts);
+  int32_t invaders = 0;
+  for (int32_t i = 0; unit_hash_table && i < max_units; i++) {
+    unit &u = unit_hash_table[i];
+    if (!unit_slot_is_live(i)) continue;
+    if (u.unit_type == unit_type_npc || u.unit_type == unit_type_ambient) {
+      uint32_t data = 0;
+      memcpy(&data, u.custom_data, sizeof data);
+      fprintf(stderr, "native:   %s class %d flags %x data %x world %d at %.0f,%.0f\n",
+              u.unit_type == unit_type_npc ? "npc" : "type6", u.unit_class, u.flags, data, (int)u.world_id,
+              (double)u.position.x, (double)u.position.y);
+    }
+    if (u.unit_type == unit_type_monster) {
+      const monster_custom_data *mcd = monster_get_custom_data(&u);
+      if (mcd && (mcd->flags & monster_flags_invader)) invaders++;
+    }
+  }
+  fprintf(stderr, "native:   units by type:");
+  for (int32_t t = 0; t < num_watched_types; t++)
+    if (counts[t] > 0) fprintf(stderr, " %d:%d", t, counts[t]);
+  fprintf(stderr, " | monsters flagged invader %d\n", invaders);
+}
+
+// ---- KVT_TEST_BLUEPRINT, KVT_TEST_SEASON, KVT_TEST_NPCS ----------------------------------------
+
+void test_blueprint(uint32_t s) {
+  const char *text = getenv("KVT_TEST_BLUEPRINT");
+  unit *player = current_player();
+  if (!text || s != hooks_start_step || !player) return;
+  const int32_t type = atoi(text);
+  if (type < 0 || type >= num_blueprint_types) return;  // outside input: no such layout
+  blueprint_fill_arrays(type);
+  int32_t codes = 0;
+  for (int32_t j = 0; j < blueprint_size; j++) {
+    for (int32_t i = 0; i < blueprint_size; i++) {
+      const int32_t code = blueprint_layers.spawns[j * blueprint_size + i];
+      if (code == blueprint_code_none) continue;
+      fprintf(stderr, "native:   spawn code %d at %d,%d\n", code, i, j);
+      codes++;
+    }
+  }
+  fprintf(stderr, "native: blueprint type %d has %d spawn codes; spawning at the player\n", type, codes);
+  dungeon_spawn_blueprint(player->world_id, (int32_t)player->position.x, (int32_t)player->position.y, invalid_id,
+                          blueprint_layers.spawns);
+}
+
+void test_season(uint32_t s) {
+  const char *text = getenv("KVT_TEST_SEASON");
+  if (!text || s != 600) return;
+  const int32_t season = atoi(text);
+  if (season < 0 || season >= num_seasons) return;  // outside input: no such season
+  current_season = season;
+  objects_update_seasons_gfx();
+}
+
+void test_npcs(uint32_t s) {
+  const char *text = getenv("KVT_TEST_NPCS");
+  unit *player = current_player();
+  if (!text || s != hooks_start_step || !player) return;
+  int32_t i = 0;
+  for (const char *p = text; *p && i < max_npcs;) {
+    char *end = nullptr;
+    const long npc_class = strtol(p, &end, 10);
+    if (end == p) break;
+    const vector2d at{player->position.x - 12.0f + 3.0f * (float)i, player->position.y};
+    if (npc_class >= 0 && npc_class < num_npc_types) npc_spawn(world_main, &at, (int32_t)npc_class);
+    i++;
+    p = end;
+  }
+}
+
+// ---- KVT_TEST_DROP ---------------------------------------------------------------------------
+
+void count_currency(int32_t *pumpkins, int32_t *snowflakes, bool print) {
+  *pumpkins = *snowflakes = 0;
+  int32_t printed = 0;
+  for (int32_t i = 0; unit_hash_table && i < max_units; i++) {
+    unit &u = unit_hash_table[i];
+    if (!unit_slot_is_live(i) || u.unit_type != unit_type_item) continue;
+    if (u.unit_class != 533 && u.unit_class != 1022) continue;
+    (u.unit_class == 533 ? *pumpkins : *snowflakes) += 1;
+    if (print && printed < 2) {
+      fprintf(stderr, "native:   item %x class %d stack %d at %.0f,%.0f\n", u.id, u.unit_class,
+              item_get_stack_count(u.id), (double)u.position.x, (double)u.position.y);
+      printed++;
+    }
+  }
+}
+
+void test_drop(uint32_t s) {
+  unit *player = current_player();
+  if (!getenv("KVT_TEST_DROP") || (s != 300 && s != 660) || !player) return;
+  int32_t pumpkins = 0, snowflakes = 0;
+  count_currency(&pumpkins, &snowflakes, true);
+  int32_t run = 0;
+  for (int32_t i = 0; unit_hash_table && i < max_units && run < 40; i++) {
+    unit &u = unit_hash_table[i];
+    if (!unit_slot_is_live(i) || u.unit_type != unit_type_monster || u.stats.hit_points <= 0) continue;
+    if (!monster_will_give_exp(&u, player)) continue;
+    if (run < 3)
+      fprintf(stderr, "native:   monster class %d level %d gives exp %d (player level %d)\n", u.unit_class, u.level, 1,
+              player->level);
+    monster_drop_seasonal_currency(&u, player, true);
+    run++;
+  }
+  int32_t pumpkins_after = 0, snowflakes_after = 0;
+  count_currency(&pumpkins_after, &snowflakes_after, false);
+  fprintf(stderr, "native: season %d, drop run for %d monsters: pumpkins %d -> %d, snowflakes %d -> %d\n",
+          current_season, run, pumpkins, pumpkins_after, snowflakes, snowflakes_after);
+}
+
+// ---- KVT_TEST_ANCIENT ------------------------------------------------------------------------
+
+void list_particles(const unit *player) {
+  for (int32_t i = 0; i < max_particles; i++) {
+    const particle_data &p = particles[i];
+    if ((p.particle_type != particle_type_plain && p.particle_type != particle_type_textured) || !p.position) continue;
+    fprintf(stderr,
+            "native:   particle %d kind %d at %.2f, %.2f (player %.2f, %.2f) size %.3f x %.3f depth %.2f colour %08x "
+            "lit %d\n",
+            i, p.particle_type, (double)p.position->x, (double)p.position->y, (double)player->position.x,
+            (double)player->position.y, (double)p.width, (double)p.height, (double)p.depth, p.color, p.unlit ? 0 : 1);
+  }
+}
+
+}  // namespace
+
+void native_test_ancient(uint32_t s) {
+  unit *player = current_player();
+  if (current_app_mode != appmode_game || !getenv("KVT_TEST_ANCIENT") || s < hooks_start_step || !player) return;
+  int32_t counts[num_watched_types];
+  count_units(counts);
+  for (int32_t t = 0; t < num_watched_types; t++)
+    if (counts[t] > ancient.most[t]) ancient.most[t] = counts[t];
+  const uint32_t into = (s - hooks_start_step) % ancient_period;
+  const int32_t slot = (int32_t)((s - hooks_start_step) / ancient_period);
+  if (slot >= num_ancient_slots) return;
+  if (into == 0) {
+    ancient.slot = slot;
+    memcpy(ancient.before, counts, sizeof counts);
+    memcpy(ancient.most, counts, sizeof counts);
+    const uint32_t id = player_get_hotbar_ancient_id(player, slot);
+    const int32_t item_class = id != invalid_id ? item_get_class(id) : -1;
+    fprintf(stderr, "native: ancient slot %d: item class %d%s\n", slot, item_class,
+            item_class >= 0 ? " - using it" : " (empty)");
+    if (item_class >= 0) player_use_hotbar_ancient(slot);
+  } else if (into == 8 || into == 20) {
+    list_particles(player);
+  } else if (into == 149 && ancient.slot == slot) {
+    fprintf(stderr,
+            "native:   afterwards (most at one time, before -> after): missiles %d -> %d, monsters %d -> %d, items %d "
+            "-> %d, objects %d -> %d, type 6: %d -> %d, type 7: %d -> %d\n",
+            ancient.before[unit_type_missile], ancient.most[unit_type_missile], ancient.before[unit_type_monster],
+            ancient.most[unit_type_monster], ancient.before[unit_type_item], ancient.most[unit_type_item],
+            ancient.before[unit_type_object], ancient.most[unit_type_object], ancient.before[6], ancient.most[6],
+            ancient.before[7], ancient.most[7]);
+  }
+}
+
+void native_test_hooks_reset() { ancient = ancient_test_state{-1, {}, {}}; }
+
+void native_watch_and_test_hooks(uint32_t s) {
+  if (current_app_mode != appmode_game) return;
+  watch_town(s);
+  test_blueprint(s);
+  test_season(s);
+  test_drop(s);
+  test_npcs(s);
+}

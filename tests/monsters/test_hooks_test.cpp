@@ -1,0 +1,116 @@
+// The automation hook's watch and test hooks in a running game: the town watch lines, NPCs spawned
+// beside the player, the blueprint's spawn codes, the season switch; and that none acts outside
+// the game mode or on a step other than its own.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "core/gdi_main.h"
+#include "environment/g_environment.h"
+#include "monsters/g_npcs.h"
+#include "monsters/monster_fixture.h"
+#include "native_local.h"
+#include "world/g_dungeon_create.h"
+
+namespace {
+
+const char *const hook_variables[] = {"KVT_WATCH_TOWN", "KVT_TEST_BLUEPRINT", "KVT_TEST_SEASON",
+                                      "KVT_TEST_DROP",  "KVT_TEST_NPCS",      "KVT_TEST_ANCIENT"};
+
+struct TestHooks : MonsterWorld {
+  void SetUp() override {
+    MonsterWorld::SetUp();
+    for (const char *name : hook_variables) unsetenv(name);
+    npcs_image_init();
+    native_test_hooks_reset();
+    invaders_left = 0;
+    current_app_mode = appmode_game;
+  }
+  void TearDown() override {
+    for (const char *name : hook_variables) unsetenv(name);
+    current_app_mode = appmode_init;
+    npcs_free();
+    MonsterWorld::TearDown();
+  }
+  static std::string run(uint32_t step) {
+    testing::internal::CaptureStderr();
+    native_watch_and_test_hooks(step);
+    native_test_ancient(step);
+    return testing::internal::GetCapturedStderr();
+  }
+};
+
+TEST_F(TestHooks, npcs_are_spawned_three_tiles_apart_from_twelve_left_of_the_player_at_step_300) {
+  make_player(2, 0, 1, 100.5f);
+  setenv("KVT_TEST_NPCS", "2 99 14 x 5", 1);  // 99 names no class: skipped but counted
+  run(299);
+  EXPECT_EQ(num_npcs, 0);
+  run(300);
+  ASSERT_EQ(num_npcs, 2);
+  // The newest is at the head: class 14 at the third place.
+  EXPECT_EQ(npc_list->unit_class, 14);
+  EXPECT_FLOAT_EQ(npc_list->position.x, 100.5f - 12.0f + 6.0f);
+  EXPECT_EQ(npc_list->type_next->unit_class, 2);
+  EXPECT_FLOAT_EQ(npc_list->type_next->position.x, 100.5f - 12.0f);
+  current_app_mode = appmode_main_menu;
+  npcs_free();
+  run(300);
+  EXPECT_EQ(num_npcs, 0);  // only while a game runs
+}
+
+TEST_F(TestHooks, the_town_watch_prints_every_120_steps_with_the_player_and_each_npc) {
+  setenv("KVT_WATCH_TOWN", "1", 1);
+  ASSERT_NE(make_player(2, 0, 1, 100.5f), nullptr);
+  const vector2d at{90.5f, fixture_ground_y};
+  npc_spawn(world_main, &at, 15);
+  current_hour = 7;
+  invaders_left = 2;
+  EXPECT_EQ(run(121), "");
+  const std::string out = run(240);
+  const std::string head =
+      "native: town frame 240: invaders left 2, hour 7, chance 0 hour 0 happening 0 ok 0, "
+      "player at 100,100 world 0\n";
+  EXPECT_EQ(out.substr(0, head.size()), head) << out;
+  EXPECT_NE(out.find("native:   npc class 15 flags "), std::string::npos) << out;
+  EXPECT_NE(out.find("native:   units by type: 0:1 5:1 | monsters flagged invader 0\n"), std::string::npos) << out;
+}
+
+TEST_F(TestHooks, a_blueprint_lists_its_spawn_codes_and_bad_types_do_nothing) {
+  make_player(2, 0, 1, 100.5f);
+  setenv("KVT_TEST_BLUEPRINT", "99", 1);
+  EXPECT_EQ(run(300), "");
+  setenv("KVT_TEST_BLUEPRINT", "0", 1);
+  const std::string out = run(300);
+  EXPECT_NE(out.find("native:   spawn code "), std::string::npos) << out;
+  EXPECT_NE(out.find("native: blueprint type 0 has "), std::string::npos) << out;
+  EXPECT_NE(out.find(" spawn codes; spawning at the player\n"), std::string::npos) << out;
+}
+
+TEST_F(TestHooks, the_season_switch_happens_at_step_600_and_ignores_an_unknown_season) {
+  current_season = 0;
+  setenv("KVT_TEST_SEASON", "7", 1);
+  run(600);
+  EXPECT_EQ(current_season, 0);
+  setenv("KVT_TEST_SEASON", "2", 1);
+  run(599);
+  EXPECT_EQ(current_season, 0);
+  run(600);
+  EXPECT_EQ(current_season, 2);
+  current_season = 0;
+}
+
+TEST_F(TestHooks, the_ancient_test_reports_an_empty_slot_and_the_counts_afterwards) {
+  make_player(2, 0, 1, 100.5f);
+  setenv("KVT_TEST_ANCIENT", "1", 1);
+  EXPECT_EQ(run(300), "native: ancient slot 0: item class -1 (empty)\n");
+  make(fixture_plain_class);  // one more monster while the slot runs
+  run(301);
+  const std::string out = run(449);
+  EXPECT_EQ(out,
+            "native:   afterwards (most at one time, before -> after): missiles 0 -> 0, monsters 0 -> 1, items 0 -> "
+            "0, objects 0 -> 0, type 6: 0 -> 0, type 7: 0 -> 0\n");
+  EXPECT_EQ(run(1200), "");  // six slots only
+}
+
+}  // namespace
