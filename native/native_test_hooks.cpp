@@ -93,8 +93,9 @@ void watch_town(uint32_t s) {
 
 void test_blueprint(uint32_t s) {
   const char *text = getenv("KVT_TEST_BLUEPRINT");
+  if (!text || s != hooks_start_step) return;
   unit *player = current_player();
-  if (!text || s != hooks_start_step || !player) return;
+  if (!player) return;
   const int32_t type = atoi(text);
   if (type < 0 || type >= num_blueprint_types) return;  // outside input: no such layout
   blueprint_fill_arrays(type);
@@ -123,8 +124,9 @@ void test_season(uint32_t s) {
 
 void test_npcs(uint32_t s) {
   const char *text = getenv("KVT_TEST_NPCS");
+  if (!text || s != hooks_start_step) return;
   unit *player = current_player();
-  if (!text || s != hooks_start_step || !player) return;
+  if (!player) return;
   int32_t i = 0;
   for (const char *p = text; *p && i < max_npcs;) {
     char *end = nullptr;
@@ -156,8 +158,9 @@ void count_currency(int32_t *pumpkins, int32_t *snowflakes, bool print) {
 }
 
 void test_drop(uint32_t s) {
+  if (!getenv("KVT_TEST_DROP") || (s != 300 && s != 660)) return;
   unit *player = current_player();
-  if (!getenv("KVT_TEST_DROP") || (s != 300 && s != 660) || !player) return;
+  if (!player) return;
   int32_t pumpkins = 0, snowflakes = 0;
   count_currency(&pumpkins, &snowflakes, true);
   int32_t run = 0;
@@ -194,8 +197,9 @@ void list_particles(const unit *player) {
 }  // namespace
 
 void native_test_ancient(uint32_t s) {
+  if (current_app_mode != appmode_game || !getenv("KVT_TEST_ANCIENT") || s < hooks_start_step) return;
   unit *player = current_player();
-  if (current_app_mode != appmode_game || !getenv("KVT_TEST_ANCIENT") || s < hooks_start_step || !player) return;
+  if (!player) return;
   int32_t counts[num_watched_types];
   count_units(counts);
   for (int32_t t = 0; t < num_watched_types; t++)
