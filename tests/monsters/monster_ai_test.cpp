@@ -78,7 +78,9 @@ TEST_F(Movement, a_walker_hops_jumps_crosses_or_gives_up_by_the_tiles_ahead) {
     EXPECT_FLOAT_EQ(m->facing.y, c.vertical_speed);
     EXPECT_EQ(m->unit_mode, c.mode);
     EXPECT_FALSE(m->flags & unit_flag_airborne && c.vertical_speed == 0.0f);
-    if (c.mode == monster_mode_wander) EXPECT_GT(m->position.x, x0);
+    if (c.mode == monster_mode_wander) {
+      EXPECT_GT(m->position.x, x0);
+    }
     monster_delete(m);
     destroy_monsters();
   }

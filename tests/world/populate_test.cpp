@@ -135,7 +135,9 @@ TEST_F(populate_test, the_map_boss_counts_the_monsters_made) {
     EXPECT_EQ(dungeon_spawn_map_boss(30), c.boss_class);
     EXPECT_EQ(dungeon_rooms[0].monsters, c.monsters) << c.boss_class << " " << c.refuse_after;
     ASSERT_EQ((int32_t)made.size(), c.made);
-    if (c.made == 2) EXPECT_EQ(made[1].position.x - made[0].position.x, 41.0f);
+    if (c.made == 2) {
+      EXPECT_EQ(made[1].position.x - made[0].position.x, 41.0f);
+    }
     EXPECT_EQ(made[0].world, world_secret);
   }
   game_globals.difficulty = 0;
@@ -234,7 +236,9 @@ TEST_F(populate_test, the_badlands_ground_of_tile_117_becomes_135) {
 
 TEST_F(populate_test, the_secret_surface_is_rebuilt_empty_above_row_320) {
   const bool had_rlg = world_rlg != nullptr;
-  if (!had_rlg) ASSERT_TRUE(rlg_init_memory());
+  if (!had_rlg) {
+    ASSERT_TRUE(rlg_init_memory());
+  }
   fill(world_secret, 0, 100, irlg_width, 330, 9);
   EXPECT_EQ(draws_of([] { dungeon_create_secret_surface(); }), 1);
   EXPECT_EQ(tile(world_secret, 40, 200).tile[0], 0);
