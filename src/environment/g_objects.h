@@ -256,7 +256,7 @@ static_assert(sizeof(object_vertex) == 28);
 extern object_vertex object_vertices[max_object_vertices];
 extern int32_t object_vertex_count;
 extern int32_t object_index_count;
-// Empties the object vertex list before a client's view is drawn.
+// Empties the object vertex list and the object model before a client's view is drawn.
 void objects_reset_vertices();
 // Hands the view's object quads to the object model.
 void objects_submit_vertices();

@@ -122,7 +122,10 @@ void objects_update_seasons_gfx() {
   vro_texture_update_combined_rz6files(object_texture_id, "units\\objects_base.rz6", season_sheets[current_season]);
 }
 
-void objects_reset_vertices() { object_vertex_count = object_index_count = 0; }
+void objects_reset_vertices() {
+  object_vertex_count = object_index_count = 0;
+  if (object_model_id != invalid_id) vro_model_reset_vertices(object_model_id);
+}
 
 void objects_submit_vertices() {
   if (object_model_id == invalid_id || object_vertex_count == 0) return;

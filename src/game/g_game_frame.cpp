@@ -8,6 +8,7 @@
 #include "core/ec_controller.h"
 #include "core/ec_overlay.h"
 #include "core/ec_random.h"
+#include "core/ec_splash.h"
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
 #include "environment/g_ambient.h"
@@ -225,6 +226,7 @@ void game_draw_client(uint32_t view, const uint32_t ui_argument[4]) {
   players_reset_models();
   monsters_reset_vertices();
   objects_reset_vertices();
+  if (item_icon_gfx.model_id != invalid_id) vro_model_reset_vertices(item_icon_gfx.model_id);
   num_item_verts = 0;
   num_item_name_boxes = 0;
   npcs_reset_vertices();

@@ -220,13 +220,15 @@ bool dungeon_layered_tile_is_empty(uint32_t world_id, int32_t x, int32_t y, int3
 
 void dungeon_set_room_id(uint32_t world_id, ibox bounds, uint32_t room_id) {
   if (!dungeon_world_ok(world_id)) return;
-  // Unsigned as the bounds are compared; a span wider than the world revisits the same columns,
-  // so it is cut to one turn.
-  uint32_t x0 = (uint32_t)bounds.ul.x, x1 = (uint32_t)bounds.lr.x;
-  if (x1 > x0 && x1 - x0 > (uint32_t)irlg_width) x1 = x0 + irlg_width;
+  // Columns wrap: a room across the seam starts left of column 0 (the generator gives it a
+  // negative left edge) and still marks its tiles on both sides. A span wider than the world
+  // revisits the same columns, so it is cut to one turn.
+  const int64_t x0 = bounds.ul.x;
+  int64_t x1 = bounds.lr.x;
+  if (x1 - x0 > irlg_width) x1 = x0 + irlg_width;
   for (uint32_t j = (uint32_t)bounds.ul.y; j < (uint32_t)bounds.lr.y; j++) {
     if (!KVT_ASSERT_TEXT(j < (uint32_t)irlg_height, "j < irlg_height")) return;
-    for (uint32_t i = x0; i < x1; i++) world_list[world_id].dungeon[j][i & (irlg_width - 1)].room_id = room_id;
+    for (int64_t i = x0; i < x1; i++) world_list[world_id].dungeon[j][(uint32_t)i & (irlg_width - 1)].room_id = room_id;
   }
 }
 

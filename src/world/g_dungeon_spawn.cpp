@@ -213,8 +213,9 @@ int32_t random_room_monster_class(uint32_t world_id, const dungeon_room &room) {
   if (!KVT_ASSERT(room.zone < num_zones)) return -1;
   const monster_spawn_group &group = monster_spawn_groups[world_id][room.zone];
   if (!KVT_ASSERT_TEXT(group.num_monster_types > 0, "num_monster_types > 0")) return -1;
-  if (!KVT_ASSERT_TEXT(group.num_monster_types < max_monster_types_per_zone,
-                       "num_monster_types < max_monster_types_per_zone"))
+  // A zone holds up to eight classes; a full group is as usable as a shorter one.
+  if (!KVT_ASSERT_TEXT(group.num_monster_types <= max_monster_types_per_zone,
+                       "num_monster_types <= max_monster_types_per_zone"))
     return -1;
   const int32_t monster_type = group.monster_types[KVT_RAND() % group.num_monster_types];
   if (!KVT_ASSERT(monster_type >= 0)) return -1;

@@ -419,8 +419,13 @@ void fill_32x32_unconnected_dirt_room(int fill, int alt, int zone, int *layout_t
   clear_buffer(1);
   draw_layout_flags();
   const layout_32x32_data *layout = nullptr;
-  if (KVT_ASSERT_TEXT(load_dirt_candidates(zone) > 0, "picker_size > 0"))
+  // Outside the survival styles and maps no record qualifies: the ordinary case, not a fault,
+  // so the room keeps its cave without a report. Where records should qualify, none is a fault.
+  const bool expect_candidates = rlg_is_map_difficulty(game_globals.difficulty) || game_is_survival_style();
+  if (load_dirt_candidates(zone) > 0)
     layout = &unconnected_32x32_layouts[picker_entries[KVT_RAND() % picker_size]];
+  else if (expect_candidates)
+    KVT_ASSERT_TEXT(picker_size > 0, "picker_size > 0");
   int t = layout ? layout->layout_type : 0;
   if (layout_type) *layout_type = t;
   if (!layout) return;  // the empty record: the room keeps its cave

@@ -9,6 +9,7 @@
 #include "environment/g_objects.h"
 #include "monsters/g_monsters.h"
 #include "support/assert_log.h"
+#include "world/g_dungeon_rooms.h"
 
 namespace {
 
@@ -255,6 +256,18 @@ TEST_F(room_monster_test, monster_counts_by_width_and_flags) {
       EXPECT_TRUE(((column - c.x0) & (irlg_width - 1)) < c.width) << column;
     }
   }
+}
+
+TEST_F(room_monster_test, a_full_group_of_eight_classes_spawns_and_a_room_left_of_the_seam_is_marked) {
+  monster_spawn_groups[0][1] = monster_spawn_group{8, {1, 2, 3, 4, 5, 6, 7, 8}};
+  gen.add_room(1, 1, 0, ibox{{-20, 100}, {12, 132}});  // the generator's box of a room across the seam
+  build();
+  for (int32_t x : {492, 511, 0, 11}) EXPECT_EQ(dungeon_get_room_id(1, x, 110), 0u) << x;
+  EXPECT_EQ(dungeon_get_room_id(1, 12, 110), invalid_id);
+  std::string log = logged_asserts([] { dungeon_rooms_spawn_monsters(1, 0); });
+  EXPECT_EQ(log, "");
+  EXPECT_GE(created_monsters.size(), 11u);
+  for (const created_monster &m : created_monsters) EXPECT_TRUE(m.monster_class >= 1 && m.monster_class <= 8);
 }
 
 TEST_F(room_monster_test, boss_rooms_make_their_boss_or_remember_the_map_boss) {

@@ -151,6 +151,20 @@ TEST(RlgLayout, DirtRoomKeepsTheCaveAndClearsPlusCells) {
   EXPECT_EQ(room->flags, 0);
 }
 
+TEST(RlgLayout, AnUnconnectedDirtRoomOutsideSurvivalKeepsItsCaveQuietly) {
+  rlg_test_start(12);
+  init_rlg_layout_room_data();
+  game_style = 0;  // no record qualifies: the ordinary case, not a fault
+  room_definition *room = listed_room(room_type_unconnected_dirt, 40, 400, 1);
+  rlg_world_data &w = world_rlg->worlds[0];
+  for (int y = 400; y < 432; y++)
+    for (int x = 40; x < 72; x++) w.fore[y][x] = 26;
+  std::string log = logged_asserts([&] { fill_dirt_room(room, 36, 26, 0, -1); });
+  EXPECT_EQ(log, "");
+  EXPECT_EQ(w.fore[416][45], 26);
+  EXPECT_EQ(room->flags, 0);
+}
+
 TEST(RlgLayout, HorizontalRoomDotEmptiesSolidCells) {
   rlg_test_start(12);
   init_rlg_layout_room_data();
