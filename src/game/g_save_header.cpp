@@ -224,6 +224,13 @@ bool save_header_read_slot(int32_t slot) {
   return header_load(game_header_memory, size);
 }
 
+bool save_file_copy(const wchar16 *from_name, const wchar16 *to_name) {
+  safestring from, to;
+  full_path(from_name, &from);
+  full_path(to_name, &to);
+  return KVT_CopyFileW(from.text, to.text, false);
+}
+
 bool save_read_prefix(const wchar16 *name, uint8_t *buffer, uint32_t capacity, uint32_t *size) {
   *size = 0;
   safestring path;

@@ -230,3 +230,6 @@ bool game_town_file_okay();
 bool game_save_account(int32_t flag);
 // Loads the account file; false when missing or damaged (player_may_save[0] cleared when damaged).
 bool game_load_account();
+// Makes an older per-character town account-wide: keeps "old_town.bak", moves the old vault of
+// "town.sav" into the account and writes both files. The result of the account write.
+bool game_convert_town_to_account();

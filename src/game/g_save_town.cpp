@@ -24,6 +24,7 @@ constexpr uint32_t town_part_base = 656064;  // the town dungeon part's length l
 constexpr uint32_t town_version = 3;
 constexpr uint32_t account_version = 2;
 constexpr int32_t max_barn_states = 3;
+constexpr int32_t old_vault_slots = 24;
 constexpr int32_t closet_hats = 0, closet_pets = 1, closet_backs = 2, closet_outfits = 3;
 
 const wchar16 town_file_name[] = u"town.sav";
@@ -208,4 +209,23 @@ bool game_load_account() {
   }
   if (!ok) player_may_save[0] = false;
   return ok;
+}
+
+bool game_convert_town_to_account() {
+  current_account_save_number = file_save_number_start;
+  if (game_town_file_okay()) {
+    save_file_copy(town_file_name, u"old_town.bak");
+    game_load_town();
+    town_save_header h;
+    memcpy(&h, town_file_memory, sizeof h);
+    for (int32_t s = 0; s < old_vault_slots; s++) account_vault_force_id(s, h.old_vault[s]);
+    account_vault_remap_ids(0, old_vault_slots);
+    units_create_town_to_account_lists();
+    game_save_town(1);
+  } else {
+    for (uint32_t &flags : account_ancient_flags) flags = 0;
+    for (int32_t s = 0; s < old_vault_slots; s++) account_vault_force_id(s, invalid_id);
+    units_create_town_to_account_lists();
+  }
+  return game_save_account(1);
 }

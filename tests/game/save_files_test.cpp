@@ -506,3 +506,46 @@ TEST_F(SaveFiles, DeletingASlotKeepsItsBakFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SaveFiles, TheTownMovesIntoTheAccountOnce) {
+  // No town file: the account starts with an empty old vault and no ancient unlocks.
+  account_ancient_flags[2] = 9;
+  account_vault_force_id(3, 55);
+  account_vault_force_id(29, 66);
+  ASSERT_TRUE(game_convert_town_to_account());
+  EXPECT_FALSE(exists("old_town.bak"));
+  std::vector<uint8_t> account = read_file("account.sav");
+  EXPECT_EQ(field<uint32_t>(account, 8), 101u);
+  EXPECT_EQ(field<uint32_t>(account, 12 + 2 * 4), 0u);
+  for (int32_t s = 0; s < 24; s++) EXPECT_EQ(field<uint32_t>(account, 100 + 4 * (size_t)s), invalid_id) << s;
+  EXPECT_EQ(field<uint32_t>(account, 100 + 4 * 29), 66u);
+
+  // With a town file: its copy is kept byte for byte and the town is written again.
+  units_set_save_lists(true);
+  ASSERT_TRUE(game_save_town(0));
+  const std::vector<uint8_t> town = read_file("town.sav");
+  ASSERT_TRUE(game_convert_town_to_account());
+  EXPECT_EQ(read_file("old_town.bak"), town);
+  EXPECT_EQ(field<uint32_t>(read_file("town.sav"), 124), 102u);
+  EXPECT_TRUE(exists("account.sav"));
+}
+
+TEST_F(SaveFiles, TheTownFileCheckWantsAWholeHeaderWithTheMagic) {
+  EXPECT_FALSE(game_town_file_okay());
+  std::vector<uint8_t> b(town_save_header_size, 0);
+  put<uint32_t>(b, 4, 0x00090055);
+  write_file("town.sav", b);
+  EXPECT_TRUE(game_town_file_okay());
+  b.resize(town_save_header_size - 1);
+  write_file("town.sav", b);
+  const std::string log = logged_asserts([&] { EXPECT_FALSE(game_town_file_okay()); });
+  EXPECT_NE(log.find("read_ok"), std::string::npos);
+  b.assign(town_save_header_size, 0);
+  put<uint32_t>(b, 4, 0x00090054);
+  write_file("town.sav", b);
+  EXPECT_FALSE(game_town_file_okay());
+}
+
+}  // namespace
