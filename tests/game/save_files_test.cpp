@@ -549,3 +549,49 @@ TEST_F(SaveFiles, TheTownFileCheckWantsAWholeHeaderWithTheMagic) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SaveFiles, CountsBeyondTheBytesReadAreRefused) {
+  units_set_save_lists(false);
+  ASSERT_TRUE(game_save_world(0, 0, false));
+  ASSERT_TRUE(game_save_player(0, 0, 0));
+  ASSERT_TRUE(game_save_account(0));
+  units_set_save_lists(true);
+  ASSERT_TRUE(game_save_town(0));
+  struct damage {
+    const char *file;
+    size_t offset;
+    int32_t value;
+    bool (*load)();
+  };
+  // clang-format off
+  const damage cases[] = {
+    {"kvtw_1.sav",  8,   1000,       [] { return game_load_world(0); }},
+    {"kvtw_1.sav",  8,   -1,         [] { return game_load_world(0); }},
+    {"kvtw_1.sav",  268, 5000,       [] { return game_load_world(0); }},
+    {"kvtc_1.sav",  8,   0x7FFFFFFF, [] { return game_load_player(0, false) != nullptr; }},
+    {"town.sav",    20,  0x7FFFFFFF, [] { return game_load_town(); }},
+    {"town.sav",    20,  -5,         [] { return game_load_town(); }},
+    {"account.sav", 96,  0x7FFFFFFF, [] { return game_load_account(); }},
+    {"account.sav", 96,  -5,         [] { return game_load_account(); }},
+  };
+  // clang-format on
+  for (const damage &d : cases) {
+    const std::vector<uint8_t> whole = read_file(d.file);
+    std::vector<uint8_t> b = whole;
+    put<int32_t>(b, d.offset, d.value);
+    write_file(d.file, b);
+    forget_players();
+    player_may_save[0] = true;
+    bool ok = true;
+    logged_asserts([&] { ok = d.load(); });
+    EXPECT_FALSE(ok) << d.file << " @" << d.offset << " = " << d.value;
+    if (std::string(d.file) != "kvtc_1.sav") {
+      EXPECT_FALSE(player_may_save[0]) << d.file;
+    }
+    write_file(d.file, whole);
+  }
+}
+
+}  // namespace
