@@ -595,3 +595,29 @@ TEST_F(SaveFiles, CountsBeyondTheBytesReadAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SaveFiles, AWorldOfTheAccountTownTakesItsTownFromTheTownFile) {
+  pcd(player)->town_id = 77;
+  world_list[world_main].dungeon[12][40].tile[tile_layer_fore] = 1;   // town row: the town file
+  world_list[world_main].dungeon[900][41].tile[tile_layer_fore] = 1;  // below: the world file
+  character_slot[0] = 0;
+  ASSERT_TRUE(game_save(0, 0));
+  const std::vector<uint8_t> world = read_file("kvtw_1.sav");
+  EXPECT_EQ(field<int32_t>(world, 264), 77);
+  world_list[world_main].dungeon[12][40].tile[tile_layer_fore] = 0;
+  world_list[world_main].dungeon[900][41].tile[tile_layer_fore] = 0;
+  game_globals.uses_shared_town = false;
+  ASSERT_TRUE(game_load_world(0));
+  EXPECT_TRUE(game_globals.uses_shared_town);
+  EXPECT_EQ(world_list[world_main].dungeon[12][40].tile[tile_layer_fore], 1);
+  EXPECT_EQ(world_list[world_main].dungeon[900][41].tile[tile_layer_fore], 1);
+  EXPECT_TRUE(player_may_save[0]);
+  // The world holds 655,360 bytes less of dungeon part than one that keeps its own town.
+  pcd(player)->town_id = invalid_id;
+  ASSERT_TRUE(game_save(0, 0));
+  EXPECT_GT(read_file("kvtw_1.sav").size(), world.size());
+}
+
+}  // namespace
