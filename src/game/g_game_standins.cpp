@@ -5,6 +5,7 @@
 void game_save(int32_t, int32_t) {}
 
 void quest_check_item_pickup(int32_t) {}
+void quest_check_crafted(int32_t) {}
 
 KVT_STATE int32_t game_save_number;
 KVT_STATE bool game_new_world_requested;
