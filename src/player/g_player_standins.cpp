@@ -1,4 +1,4 @@
-// Stand-ins for the player's later modules (forms, porting, pets, buildings, skills): neutral
+// Stand-ins for the player's later modules (forms, porting, pets, skills): neutral
 // results until they are built.
 #include "core/kvt_image.h"
 // Stand-ins for the player subsystem until it exists: no current player, no player graphics.
