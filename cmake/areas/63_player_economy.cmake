@@ -17,4 +17,6 @@ target_link_options(player_economy_tests PRIVATE
   "LINKER:--wrap=_Z28player_get_dropped_item_headP4unit"
   "LINKER:--wrap=_Z17ui_message_add_idiji"
   "LINKER:--wrap=_Z12channel_playjf"
-  "LINKER:--wrap=_Z11dungeon_digjiiiiiibibi")
+  "LINKER:--wrap=_Z11dungeon_digjiiiiiibibi"
+  "LINKER:--wrap=_Z31player_calculate_min_max_damageP4unitPiS1_i"
+  "LINKER:--wrap=_Z11missile_addP4unitPK10unit_statsPK8vector2dS6_i")

@@ -2,6 +2,7 @@
 // event currencies) and the vendor trades: buying from a vendor's stock, selling for gold and
 // buying back one of the last six items sold.
 #include "core/ec_assert.h"
+#include "core/ec_config.h"
 #include "core/ec_random.h"
 #include "game/g_game.h"
 #include "items/g_items.h"
@@ -12,7 +13,9 @@
 #include "player/player_inventory_local.h"
 #include "sound/ec_fmod.h"
 #include "ui/g_ui.h"
+#include "units/g_buffdebuff.h"
 #include "units/g_client.h"
+#include "units/g_missiles.h"
 #include "units/g_units.h"
 #include "vfx/g_effects.h"
 
@@ -344,4 +347,33 @@ void player_attempt_buyback(int32_t slot) {
   const int32_t index = player_find_inventory_index(player, item_id);
   if (KVT_ASSERT_TEXT(index != -1, "index != (int)invalid_id"))
     player_set_mouse_item(player, item_id, false, mouse_item_from_inventory, index);
+}
+
+// ---- the scream ---------------------------------------------------------------------------------
+
+namespace {
+constexpr int32_t scream_buff = 16, scream_missile = 44;
+constexpr int32_t scream_damage[9] = {5, 10, 20, 30, 40, 50, 60, 70, 80};
+
+}  // namespace
+
+void player_trigger_scream(unit *player) {
+  if (!current_pcd(player) ||
+      !KVT_ASSERT_TEXT(unit_find_buffdebuff_type(player, scream_buff) != invalid_id, "buff_id != invalid_id"))
+    return;
+  int32_t rank = unit_find_buffdebuff_rank(player, scream_buff);
+  rank = rank < 0 ? 0 : rank > 8 ? 8 : rank;
+  unit_stats stats = player->stats;
+  stats.min_damage = stats.max_damage = scream_damage[rank];
+  stats.damage_type = 1;
+  stats.weapon_flags = 32;
+  player_calculate_min_max_damage(player, &stats.min_damage, &stats.max_damage, 1);
+  const vector2d origin{player->position.x, player->position.y - player->height / 2};
+  for (int32_t i = 0; i < 4; i++) {
+    const float dx = KVT_RAND() % 100 >= 50 ? 1.0f : -1.0f;
+    const float fraction = (float)(KVT_RAND() % 10000) / 10000.0f;
+    const vector2d direction{dx, (float)(fraction * 1.4 - 0.69999999)};
+    missile_add(player, &stats, &origin, &direction, scream_missile);
+  }
+  if (config.screen_shake) screen_shake(0.25f, 30, 1.0f / 120.0f);
 }

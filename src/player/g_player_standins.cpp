@@ -25,7 +25,6 @@ void player_familiar_heal_amount(int32_t) {}
 void player_break_shadows(unit *) {}
 void player_break_wisp(unit *) {}
 void player_break_bat(unit *) {}
-void player_trigger_scream(unit *) {}
 void player_trigger_soul_jar(unit *) {}
 void player_t_trigger_autostorm(unit *, int32_t) {}
 void player_trigger_melee_reflect(unit *) {}

@@ -13,6 +13,7 @@
 #include "player/g_player.h"
 #include "player/player_economy_local.h"
 #include "support/assert_log.h"
+#include "units/g_buffdebuff.h"
 #include "units/g_client.h"
 #include "vfx/g_effects.h"
 #include "world/g_dungeon.h"
@@ -34,6 +35,23 @@ extern "C++" int32_t wrapped_channel_play(uint32_t, float) asm("__wrap__Z12chann
 int32_t wrapped_channel_play(uint32_t id, float) {
   es.sounds.push_back(id);
   return 0;
+}
+struct scream_missile {
+  int32_t min_damage, max_damage, damage_type;
+  uint32_t weapon_flags;
+  vector2d direction;
+};
+std::vector<scream_missile> missiles;  // what missile_add was given
+extern "C++" bool wrapped_min_max(unit *, int32_t *, int32_t *,
+                                  int32_t) asm("__wrap__Z31player_calculate_min_max_damageP4unitPiS1_i");
+bool wrapped_min_max(unit *, int32_t *, int32_t *, int32_t) { return true; }  // leaves the damage as given
+extern "C++" uint32_t wrapped_missile_add(unit *, const unit_stats *, const vector2d *, const vector2d *,
+                                          int32_t) asm("__wrap__Z11missile_addP4unitPK10unit_statsPK8vector2dS6_i");
+uint32_t wrapped_missile_add(unit *, const unit_stats *stats, const vector2d *, const vector2d *direction,
+                             int32_t type) {
+  EXPECT_EQ(type, 44);
+  missiles.push_back({stats->min_damage, stats->max_damage, stats->damage_type, stats->weapon_flags, *direction});
+  return invalid_id;
 }
 extern "C++" bool wrapped_dig(uint32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, bool, int32_t, bool,
                               int32_t) asm("__wrap__Z11dungeon_digjiiiiiibibi");
@@ -159,6 +177,35 @@ TEST_F(Economy, GoldPickedUpInTheWorldReachesThePlayersCount) {
   EXPECT_EQ(pcd->gold, 125);
   EXPECT_EQ(player_get_gold(player), 125);
   EXPECT_TRUE(deleted(id));
+}
+
+TEST_F(Economy, AScreamAtRankThreeFiresFourMissilesOfThirtyWithEightDraws) {
+  uint32_t capacity = 0;
+  buffdebuff_data *table = player_get_buff_debuff_table(player, &capacity);
+  ASSERT_NE(table, nullptr);
+  table[0].buffdebuff_type = 16;
+  table[0].stats.rank = 3;
+  table[0].duration = 100;
+  table[0].next = -1;
+  player->buffdebuff_list = 0;
+  missiles.clear();
+  script({60, 5000, 10, 0, 99, 9999, 50, 10000});
+  const int before = services.draws;
+  player_trigger_scream(player);
+  EXPECT_EQ(services.draws - before, 8);
+  ASSERT_EQ(missiles.size(), 4u);
+  const float expected_x[4] = {1.0f, -1.0f, 1.0f, 1.0f};
+  const float expected_y[4] = {0.0f, -0.69999999f, (float)(0.9999f * 1.4 - 0.69999999), -0.69999999f};
+  for (size_t i = 0; i < 4; i++) {
+    EXPECT_EQ(missiles[i].min_damage, 30);
+    EXPECT_EQ(missiles[i].max_damage, 30);
+    EXPECT_EQ(missiles[i].damage_type, 1);
+    EXPECT_EQ(missiles[i].weapon_flags, 32u);
+    EXPECT_EQ(missiles[i].direction.x, expected_x[i]) << i;
+    EXPECT_NEAR(missiles[i].direction.y, expected_y[i], 1e-6f) << i;
+  }
+  player_buffdebuff_tables_clear();
+  player->buffdebuff_list = (uint32_t)-1;
 }
 
 // ---- selling and the buyback list ---------------------------------------------------------------
