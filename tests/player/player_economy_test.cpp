@@ -17,6 +17,7 @@
 #include "units/g_client.h"
 #include "vfx/g_effects.h"
 #include "world/g_dungeon.h"
+#include "world/g_dungeon_create.h"
 
 // ---- wrapped services of this binary -------------------------------------------------------------
 
@@ -540,6 +541,41 @@ TEST_F(Economy, TheDestructionDiscIsClippedToTheWorldsRows) {
   // The full disc (radius 12, squared distance below 144) has 437 tiles.
   EXPECT_EQ(es.digs.size(), 437u);
   EXPECT_EQ(es.messages.back(), 578);
+}
+
+TEST_F(Economy, PortalLocationNamesHowManyPortalsItFound) {
+  struct portal_case {
+    int32_t set;
+    int32_t message;
+    uint32_t sound;
+  };
+  for (const portal_case &c : {portal_case{1, 592, 7}, {2, 1295, 7}, {0, 593, 2}}) {
+    for (ivector2d &p : portal_locations[0]) p = ivector2d{-1, -1};
+    for (int32_t i = 0; i < c.set; i++) portal_locations[0][i] = ivector2d{100 + 50 * i, 400};
+    es = economy_services{};
+    player_scroll_portal_location();
+    EXPECT_EQ(es.messages, std::vector<int32_t>{c.message}) << c.set;
+    EXPECT_EQ(es.sounds, std::vector<uint32_t>{c.sound}) << c.set;
+  }
+  for (ivector2d &p : portal_locations[0]) p = ivector2d{-1, -1};
+}
+
+TEST_F(Economy, APresentGoesIntoTheInventoryOrDownAtThePlayersFeet) {
+  // Draw b = 100 (below 250 of 1000: the rare variant), draw i = 2: class 362.
+  script({100, 2});
+  player_xmas_present();
+  const auto in_bag =
+      std::find_if(std::begin(pcd->inventory), std::end(pcd->inventory), [](uint32_t id) { return id != invalid_id; });
+  ASSERT_NE(in_bag, std::end(pcd->inventory));
+  EXPECT_EQ(item_get_class(*in_bag), 362);
+  fill_inventory();
+  script({999, 4});  // the ordinary variant of 389: class 393
+  player_xmas_present();
+  bool dropped = false;
+  for (unit *u = dungeon_get_unit_list(player->world_id, (int32_t)player->position.x, (int32_t)player->position.y); u;
+       u = u->dungeon_next)
+    dropped = dropped || (u->unit_type == unit_type_item && u->unit_class == 393);
+  EXPECT_TRUE(dropped);
 }
 
 }  // namespace
