@@ -1,7 +1,6 @@
 // Stand-ins for the services the player's containers use before their owners exist: closed storage
 // panels, no quests, no consumption or socketing from the cursor. The account vault keeps its 30
-// ids and moves the vault marks, and the block removal takes its blocks, as the containers'
-// bookkeeping depends on them.
+// ids and moves the vault marks, as the containers' bookkeeping depends on them.
 #include "core/ec_assert.h"
 #include "core/kvt_image.h"
 #include "game/g_game.h"

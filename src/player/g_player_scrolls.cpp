@@ -91,7 +91,7 @@ void delete_monsters_on_tile(uint32_t world_id, int32_t x, int32_t y) {
 void reveal_portal(uint32_t world_id, ivector2d at) {
   for_disc(
       {at.x, at.y}, portal_reveal_radius, portal_reveal_radius * portal_reveal_radius, false,
-      [&](int32_t x, int32_t y) { dungeon_set_mapped(world_id, x, y, true); }, [](int32_t) {});
+      [&](int32_t x, int32_t y) { dungeon_set_mapped(world_id, x & (irlg_width - 1), y, true); }, [](int32_t) {});
   for (unit *u = dungeon_get_unit_list(0, at.x & (irlg_width - 1), at.y); u; u = u->dungeon_next)
     if (u->unit_type == unit_type_object && u->unit_class == portal_object_class) object_put_icon_on_map(u);
 }
@@ -117,7 +117,8 @@ void player_scroll_magic_map() {
   const uint32_t world = player->world_id;
   for_disc(
       tile_of(player), magic_map_radius, magic_map_max_d2, true,
-      [&](int32_t x, int32_t y) { dungeon_set_mapped(world, x, y, true); }, [](int32_t) { ui_process_map(); });
+      [&](int32_t x, int32_t y) { dungeon_set_mapped(world, x & (irlg_width - 1), y, true); },
+      [](int32_t) { ui_process_map(); });
   ui_message_add_id(572, white, 0);
   safestring hint;
   safestring_create_from_id(&hint, 573);
