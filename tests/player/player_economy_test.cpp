@@ -473,6 +473,24 @@ TEST_F(Crafting, ComponentCountsSetTheReadyBits) {
   EXPECT_EQ(pcd->recipe_states[9], 0x40 | 0x01 | 0x04 | 0x08 | 0x10);
 }
 
+TEST_F(Crafting, MushroomsOfAColourNotYetIdentifiedDoNotCount) {
+  for (uint32_t &w : pcd->mushroom_type_info) w = 15;
+  pcd->mushroom_type_info[0] = 5;  // colour 0 (class 195) carries type 5, not identified
+  row(195).stack_count = 10;
+  pcd->inventory[12] = make(195, 3);
+  const int32_t classes[4] = {-1, -1, -1, -1}, mushrooms[4] = {5, -1, -1, -1}, quantities[4] = {2, 0, 0, 0};
+  pcd->recipe_states[11] = 0x40;
+  player_update_component_count(player);
+  player_update_recipe_component(player, 11, classes, mushrooms, quantities, 0, 0);
+  EXPECT_EQ(pcd->recipe_states[11], 0x40 | 0x3E);
+  player_identify_mushroom_color(0);
+  EXPECT_TRUE(pcd->mushroom_type_info[0] & 0x80000000u);
+  EXPECT_TRUE(pcd->recipe_components_stale);
+  player_update_component_count(player);
+  player_update_recipe_component(player, 11, classes, mushrooms, quantities, 0, 0);
+  EXPECT_EQ(pcd->recipe_states[11], 0x40 | 0x3F);
+}
+
 // ---- block inventory, buildings, layers and scrolls ---------------------------------------------
 
 TEST_F(Economy, BlockCountsCapAtTenThousandAndSingleBlocksTryAStackFirst) {
