@@ -10,7 +10,11 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/player/g_player_death.cpp
   ${PROJECT_SOURCE_DIR}/src/player/g_player_experience.cpp
   ${PROJECT_SOURCE_DIR}/src/player/g_player_save.cpp
-  ${PROJECT_SOURCE_DIR}/src/player/g_player_save_upgrade.cpp)
+  ${PROJECT_SOURCE_DIR}/src/player/g_player_save_upgrade.cpp
+  ${PROJECT_SOURCE_DIR}/src/player/g_player_gold.cpp
+  ${PROJECT_SOURCE_DIR}/src/player/g_player_recipes.cpp
+  ${PROJECT_SOURCE_DIR}/src/player/g_player_buildings.cpp
+  ${PROJECT_SOURCE_DIR}/src/player/g_player_scrolls.cpp)
 
 kvt_add_test(NAME player_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp

@@ -53,6 +53,8 @@ bool game_is_survival_style();
 struct unit;
 // The quest checks of an item class picked up.
 void quest_check_item_pickup(int32_t item_class);
+// Counts a crafted item of a class towards the quests that ask for it.
+void quest_check_crafted(int32_t item_class);
 
 // ---- Services the player uses --------------------------------------------------------------------
 struct unit;

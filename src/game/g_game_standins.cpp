@@ -3,6 +3,7 @@
 #include "game/g_game.h"
 
 void quest_check_item_pickup(int32_t) {}
+void quest_check_crafted(int32_t) {}
 
 KVT_STATE bool game_new_world_requested;
 void mark_objective(unit *, uint32_t, uint32_t, uint32_t) {}

@@ -1,7 +1,6 @@
 // Stand-ins for the services the player's containers use before their owners exist: closed storage
 // panels, no quests, no consumption or socketing from the cursor. The account vault keeps its 30
-// ids and moves the vault marks, and the block removal takes its blocks, as the containers'
-// bookkeeping depends on them.
+// ids and moves the vault marks, as the containers' bookkeeping depends on them.
 #include "core/ec_assert.h"
 #include "core/kvt_image.h"
 #include "game/g_game.h"
@@ -56,26 +55,6 @@ void account_set_closet_word(int32_t kind, uint32_t word) {
   if (KVT_ASSERT(kind >= 0 && kind < 4)) closet_words[kind] = word;
 }
 
-void player_needs_recipe_component_update() {
-  unit *player = item_current_player();
-  pcd_data *pcd = player ? player_get_pcd(player) : nullptr;
-  if (pcd) pcd->recipe_components_stale = true;
-}
-int32_t player_remove_blocks(int32_t block_type, int32_t amount) {
-  unit *player = item_current_player();
-  pcd_data *pcd = player ? player_get_pcd(player) : nullptr;
-  if (!KVT_ASSERT(pcd) || !KVT_ASSERT(block_type >= 0 && block_type < max_inventory_block_types)) return 0;
-  const int32_t have = pcd->block_inventory[block_type];
-  const int32_t k = amount < have ? (amount > 0 ? amount : 0) : have;
-  pcd->block_inventory[block_type] = (uint16_t)(have - k);
-  return k;
-}
-void player_add_gold(int32_t, bool) {}
-void player_add_event_currency(int32_t, int32_t) {}
-void player_add_compost(int32_t) {}
-void player_add_heroic_emblems(int32_t) {}
-void player_add_quartz(int32_t, const vector2d *) {}
-
 bool item_is_ancient(uint32_t item_id) {
   unit *u = item_id != invalid_id ? item_from_id(item_id) : nullptr;
   const item_definition_data *row = u ? item_get_definition(u) : nullptr;
@@ -100,5 +79,4 @@ int32_t item_can_plant(uint32_t) { return 0; }
 void item_use_ancient(unit *) {}
 bool item_ancient_needs_target(uint32_t) { return false; }
 int32_t item_get_cooldown(uint32_t) { return 0; }
-bool player_is_nearby_object(int32_t) { return false; }
 KVT_STATE vector2d skill_target_cursor;

@@ -59,8 +59,10 @@ int32_t player_get_survival_rank();
 uint32_t player_get_survival_flags(int32_t page);
 // Adds survival experience to the current client's player.
 void player_gain_survival_exp(int32_t amount);
-// Puts count blocks of a tile id into the current client's player's block inventory.
-void player_add_to_block_inventory(int32_t tile_id, int32_t count, int32_t show);
+// Puts count blocks of a block type into the current client's player's block inventory (at most
+// 10,000 a type); with try_stack a single block goes first onto an inventory stack of its class
+// with room (count must then be 1).
+void player_add_to_block_inventory(int32_t tile_id, int32_t count, int32_t try_stack);
 // The player's per-step placing (key flags: bit 8 farback, bit 5 background; forced rebuilds).
 void player_update_place(unit *player, uint32_t key_flags, bool forced);
 // Recounts the buildings of each type of the current client's player.
@@ -448,8 +450,9 @@ void player_check_if_alive();
 void player_needs_recipe_component_update();
 // Takes up to amount blocks of a block type out of the block inventory; the number taken.
 int32_t player_remove_blocks(int32_t block_type, int32_t amount);
-// The currency adders of the pickups (kind of event currency 1 or 5).
-void player_add_gold(int32_t amount, bool silent);
+// The currency adders of the pickups (kind of event currency 1 or 5). Gold is capped at
+// 100,000,000; with show a floating gold number rises at the cursor.
+void player_add_gold(int32_t amount, bool show);
 void player_add_event_currency(int32_t amount, int32_t kind);
 void player_add_compost(int32_t amount);
 void player_add_heroic_emblems(int32_t amount);
@@ -458,3 +461,73 @@ void player_add_quartz(int32_t amount, const vector2d *position);
 bool player_is_nearby_object(int32_t object_class);
 // The targeting cursor of the current client's skill, relative to its player.
 extern vector2d skill_target_cursor;
+
+// ---- Currencies and vendor trades (current client's player; a given player must be it) -----------
+// Gold, orbs, quartz, crystal shards, compost and heroic emblems; 0 (reported) on a failed check.
+int32_t player_get_gold(unit *player);
+int32_t player_get_orbs(unit *player);
+int32_t player_get_quartz(unit *player);
+int32_t player_get_crystal_shards(unit *player);
+int32_t player_get_compost(unit *player);
+int32_t player_get_heroic_emblems(unit *player);
+// The event currency of type 1 or 5; 0 for any other type.
+int32_t player_get_event_currency(unit *player, int32_t currency_type);
+// Spends gold; false with string 140 and the error sound when there is not enough.
+bool player_attempt_spend_gold(unit *player, int32_t amount);
+// 0 when gold and orbs cover the costs; else bit 0 gold short, bit 1 orbs short.
+int32_t player_can_afford_ancient_rank(int32_t gold_cost, int32_t orb_cost);
+// The 16 stock ids of a vendor inventory 0..8; null (reported) on failure.
+uint32_t *player_get_vendor_items_list(int32_t vendor_inventory);
+// Buys a vendor item in a currency 0..5 (any other type is refused); the id that stays in the
+// vendor's slot: invalid_id when the whole item was bought.
+uint32_t player_attempt_buying(uint32_t item_id, int32_t currency);
+// Sells the item of an inventory slot 0..45 or an ancient bar slot 0..5 into the buyback list;
+// refused (error sound, the item stays) while the list is full and its oldest may not be trashed.
+void player_attempt_selling(int32_t slot);
+void player_attempt_ancient_selling(int32_t slot);
+// Buys back the item of a buyback slot 0..5 onto the cursor.
+void player_attempt_buyback(int32_t slot);
+// Puts a sold item into the buyback list, dropping the oldest when all six are taken; false
+// (reported, nothing changed) when the oldest may not be trashed.
+bool player_add_buyback_item(unit *player, uint32_t item_id);
+
+// ---- Recipes and crafting ------------------------------------------------------------------------
+// Whether the recipe 0..283 is known (state 64 or more).
+bool player_has_unlocked_recipe(unit *player, int32_t recipe);
+// Clears the new mark of every recipe.
+void player_clear_new_recipes();
+// The 512 recipe state bytes; null (reported) without a player.
+uint8_t *player_get_recipe_states();
+// Rebuilds the client's component counts from the containers and the block inventory.
+void player_update_component_count(unit *player);
+// Recomputes the six ready bits of a recipe from the counts and the shard and compost costs.
+void player_update_recipe_component(unit *player, int32_t recipe, const int32_t *classes, const int32_t *mushrooms,
+                                    const int32_t *quantities, int32_t crystal_cost, int32_t compost_cost);
+// One craft onto the cursor, or with all as many as fit onto the held stack. Nothing is taken
+// unless every component is there and the product is made.
+void player_attempt_crafting(int32_t recipe, int32_t final_class, int32_t final_quantity, const int32_t *classes,
+                             const int32_t *mushrooms, const int32_t *quantities, int32_t crystal_cost,
+                             int32_t compost_cost, bool all);
+// The item class of the colour dealt a mushroom type; -1 when none.
+int32_t player_get_mushroom_color(unit *player, int32_t mushroom_type);
+// Marks a colour 0..15 identified, with the mushrooms carried of it.
+void player_identify_mushroom_color(int32_t colour);
+// The closest object of a class marked near the current player; invalid_id when none.
+uint32_t player_get_closest_nearby(int32_t object_class);
+
+// ---- Buildings, scrolls and the block inventory ----------------------------------------------------
+// The 256 block counts of the current client's player; null (reported) for another unit.
+uint16_t *player_get_block_inventory(unit *player);
+// Cycles the display layer 0 -> 1 -> 2 -> 0 with its notice; nothing while cycling is off (-1).
+void player_update_layer_state();
+// The layer state 0..2, or -1 while cycling is off; 0 without a player.
+int32_t player_get_layer_state();
+// The scrolls' effects around the current client's player, and the Christmas present.
+void player_scroll_magic_map();
+void player_scroll_destruction();
+void player_scroll_death();
+void player_scroll_portal_location();
+void player_scroll_xmas();
+void player_xmas_present();
+// The world boss the Christmas scroll called; invalid_id when none.
+uint32_t player_get_world_boss_id();

@@ -7,7 +7,6 @@
 bool player_is_recharging(unit *) { return false; }
 void player_shoot(unit *, bool) {}
 void player_update_spray(unit *) {}
-int32_t player_get_layer_state() { return 0; }
 
 void player_end_left_button() {
   unit *player = player_get_unit();

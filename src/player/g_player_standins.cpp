@@ -1,4 +1,4 @@
-// Stand-ins for the player's later modules (forms, porting, pets, buildings, skills): neutral
+// Stand-ins for the player's later modules (forms, porting, pets, skills): neutral
 // results until they are built.
 #include "core/kvt_image.h"
 // Stand-ins for the player subsystem until it exists: no current player, no player graphics.
@@ -10,8 +10,6 @@ KVT_STATE bool skill_targeting_active;
 
 int32_t player_get_survival_rank() { return 0; }
 void player_gain_survival_exp(int32_t) {}
-void player_add_to_block_inventory(int32_t, int32_t, int32_t) {}
-void player_update_buildings() {}
 
 bool player_update_dash(unit *) { return false; }
 void player_update_porting(unit *) {}
@@ -27,7 +25,6 @@ void player_familiar_heal_amount(int32_t) {}
 void player_break_shadows(unit *) {}
 void player_break_wisp(unit *) {}
 void player_break_bat(unit *) {}
-void player_trigger_scream(unit *) {}
 void player_trigger_soul_jar(unit *) {}
 void player_t_trigger_autostorm(unit *, int32_t) {}
 void player_trigger_melee_reflect(unit *) {}
@@ -37,29 +34,20 @@ void player_t_trigger_autofire() {}
 bool player_is_blind() { return false; }
 bool player_has_nightvision() { return false; }
 bool player_can_see_infrared() { return false; }
-int32_t player_get_building_count(int32_t) { return 0; }
-void player_clear_saved_blueprint_id(uint32_t) {}
-void player_set_building_unit_list(uint32_t, uint32_t) {}
-bool player_has_building_pickup_space() { return false; }
 void player_all_clear_homestone_id() {}
 uint32_t player_get_homestone_id(const unit *) { return invalid_id; }
 void player_set_homestone_id(unit *, uint32_t) {}
-uint32_t player_get_building_list_head(uint32_t) { return invalid_id; }
-void player_remove_building_unit_id(uint32_t, uint32_t) {}
 bool player_is_porting() { return false; }
 bool player_has_return_set() { return false; }
 bool player_return_location_ok() { return false; }
 void player_port_to_return(unit *) {}
 int32_t player_get_map_status() { return 0; }
 void player_set_sleep_bed(unit *, const vector2d *, float, int32_t) {}
-int32_t player_get_mushroom_type_info(int32_t) { return 0; }
 
-int32_t player_get_magic_find_x10() { return 0; }
 void player_set_homestone_id(uint32_t) {}
 bool player_find_crystal_anywhere(unit *, uint32_t) { return true; }
 uint32_t player_get_dropped_item_head(unit *) { return invalid_id; }
 
-bool player_id_is_in_shadows(uint32_t) { return false; }
 void player_necro_pet_died(uint32_t) {}
 void player_familiar_died(uint32_t) {}
 void player_try_conductor(unit *) {}
@@ -75,4 +63,3 @@ void player_attempt_recall() {}
 void player_remake_world() {}
 void player_init_homestone_id() {}
 void player_attempt_secret_surface() {}
-int32_t player_get_mushroom_snack_effect_index() { return 0; }

@@ -142,6 +142,8 @@ const char *ui_key_name(int32_t key);
 // Achievement checks and the completion banner.
 void achievement_check_equipped(unit *player);
 void achievement_check_crafted(int32_t item_class);
+// Counts items sold by the player towards the selling achievement.
+void achievement_check_sold(unit *player, int32_t count);
 void achievement_check_world_settings(const player_look_data *look);
 void achievement_queue_banner(uint32_t achievement_id);
 void ui_clear_selected();

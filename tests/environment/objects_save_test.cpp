@@ -59,6 +59,29 @@ TEST_F(objects_test, AnObjectRoundTripsItsThreeHundredThirtyTwoBytesAndRemapsIts
   unit_id_remap[stump->id] = invalid_id;
 }
 
+// The world file already carries a closed door's collision on its tiles; the load takes that off
+// before the door places its own, so taking the door down later leaves no solid tile behind.
+TEST_F(objects_test, ALoadedDoorDoesNotDoubleItsCollision) {
+  auto solid = [](int32_t x, int32_t y) { return (dungeon_tile(0, x, y)->flags & dbits_collide) != 0; };
+  for (int32_t door_class : {78, 80, 82}) {
+    rows[door_class].pixel_height = 24;  // three rows
+    unit *door = place(door_class, 300.5f, 99.9999f);
+    ASSERT_NE(door, nullptr);
+    uint8_t buffer[object_record_size];
+    ASSERT_EQ(object_save(buffer, door), 332);
+    object_remove_from_world(door);
+    // What the saved world left at the door's column: rows 97..99 solid.
+    for (int32_t y = 97; y <= 99; y++) dungeon_tile(0, 200, y)->flags |= dbits_collide;
+    unit *copy = loaded_unit(door_class, vector2d{200.5f, 99.9999f}, unit_flag_active_list, 3);
+    ASSERT_TRUE(object_load(buffer, object_record_size, copy));
+    for (int32_t y = 97; y <= 99; y++) EXPECT_TRUE(solid(200, y)) << door_class << " row " << y;
+    EXPECT_FALSE(solid(200, 96)) << door_class;
+    object_remove_from_world(copy);
+    for (int32_t y = 96; y <= 99; y++) EXPECT_FALSE(solid(200, y)) << door_class << " row " << y;
+    for (int32_t y = 97; y <= 99; y++) EXPECT_FALSE(solid(300, y)) << door_class << " row " << y;
+  }
+}
+
 TEST_F(objects_test, ALoadRefusesTruncatedOrImpossibleRecordsAndLeavesTheUnitUnlinked) {
   unit *o = place(test_plain, 100.5f, 99.9999f);
   uint8_t good[object_record_size];
