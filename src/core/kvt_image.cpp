@@ -22,6 +22,7 @@
 #include "menus/g_account.h"
 #include "menus/g_main_menu.h"
 #include "menus/g_menu_common.h"
+#include "menus/g_options_menu.h"
 #include "monsters/g_monsters.h"
 #include "monsters/g_monsters_ai.h"
 #include "monsters/g_npcs.h"
@@ -62,6 +63,7 @@ void KVT_image_init() {
   g_account_image_init();           // app mode 13 (stand-in)
   g_main_menu_image_init();         // app mode 2 (stand-in)
   menu_common_image_init();         // the front end's shared graphics unset, app mode 14
+  g_options_menu_image_init();      // app mode 4, the options graphics unset
   dungeon_create_image_init();      // portals and row models unset, view columns drawn in place
   npcs_image_init();                // no NPC sheet (stand-in)
   objects_image_init();             // no placed homestone, the object animation table
