@@ -162,6 +162,12 @@ void options_step_resolution(config_data *record, bool forward) {
   record->camera_dist = std::fmin(std::fmax(dist, 20.0f), 31.0f);
 }
 
+int32_t options_display_mode_index_of(int32_t width, int32_t height) {
+  for (int32_t i = 0; i < options_display_mode_count && i < max_display_modes; i++)
+    if (display_modes[i].x == width && display_modes[i].y == height) return i;
+  return 0;
+}
+
 int32_t options_step_three(int32_t value, bool forward) {
   if (forward) return value + 1 == 3 ? 0 : value + 1;
   return value - 1 == -1 ? 2 : value - 1;
@@ -557,12 +563,7 @@ void appmode_options_init() {
   options_display_changed = false;
   ui_core_refresh_mouse();
   options_display_mode_count = vro_create_display_mode_list();
-  options_display_mode_index = 0;
-  for (int32_t i = 0; i < options_display_mode_count && i < max_display_modes; i++)
-    if (display_modes[i].x == (int32_t)l.w && display_modes[i].y == (int32_t)l.h) {
-      options_display_mode_index = i;
-      break;
-    }
+  options_display_mode_index = options_display_mode_index_of((int32_t)l.w, (int32_t)l.h);
   ivector2d cursor = cursor_get_position(ui_core_get_client_id());
   ui_core_mousemove(cursor.x, cursor.y);
 }

@@ -107,6 +107,8 @@ button_definition_data *controller_bar(button_definition_data *button, int32_t d
 void options_step_window_mode(config_data *record, bool forward);
 // Next or previous entry of the display-mode list (wrapping); forward also recomputes camera_dist.
 void options_step_resolution(config_data *record, bool forward);
+// The first display-mode entry of that size, 0 when none is.
+int32_t options_display_mode_index_of(int32_t width, int32_t height);
 // quality_lighting and damage_numbers: v+1 with 3 -> 0, v-1 with -1 -> 2.
 int32_t options_step_three(int32_t value, bool forward);
 // map_mode: 3 -> 0 else v+1; v-1 with -1 -> 3.
