@@ -62,7 +62,7 @@ void KVT_image_init() {
   dungeon_select_image_init();      // no block or object preview stands
   player_image_init();              // the player code's outside services
   missiles_image_init();            // the missiles' imports of the player and monster subsystems
-  g_account_image_init();           // app mode 13 (stand-in)
+  g_account_image_init();           // app mode 13, the account data reset
   g_main_menu_image_init();         // app mode 2, its graphics unset, no load notice
   menu_common_image_init();         // the front end's shared graphics unset, app mode 14
   g_news_image_init();              // app mode 3
