@@ -6,3 +6,14 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/menus/g_community.cpp
   ${PROJECT_SOURCE_DIR}/src/menus/g_multi_select.cpp
   ${PROJECT_SOURCE_DIR}/src/menus/g_account.cpp)
+
+kvt_add_test(NAME menu_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
+  ${PROJECT_SOURCE_DIR}/tests/menus/menu_frame_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/menus/account_test.cpp)
+
+kvt_add_test(NAME menu_run_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/startup/startup_support.cpp
+  ${PROJECT_SOURCE_DIR}/tests/menus/menu_run_test.cpp)
+target_compile_definitions(menu_run_tests PRIVATE KVT_GAME="$<TARGET_FILE:kvt-game>")
+add_dependencies(menu_run_tests kvt-game kvt_test_pack)
