@@ -163,11 +163,15 @@ void check_account_file() {
 
 // ---- account data ----------------------------------------------------------------------------
 
-void account_data_reset() {
+void account_data_clear() {
   account_outfit_flags = account_hat_flags = account_back_flags = account_pet_flags = 0;
   for (uint32_t &word : account_ancient_flags) word = 0;
   account_barn_state = 0;
   for (uint32_t &id : account_vault_ids) id = invalid_id;
+}
+
+void account_data_reset() {
+  account_data_clear();
   account_data_initialized = false;
   account_bar_drawn = false;
 }
@@ -281,6 +285,9 @@ void account_save_cosmetic_flags(uint32_t *hat, uint32_t *back, uint32_t *pet, u
 void account_save_barn_state(uint32_t *state) {
   if (KVT_ASSERT_TEXT(state, "list")) *state = account_barn_state;
 }
+
+int32_t account_get_barn_state() { return (int32_t)account_barn_state; }
+void account_set_barn_state(int32_t state) { account_barn_state = (uint32_t)state; }
 
 uint32_t account_get_closet_word(int32_t kind) {
   switch (kind) {

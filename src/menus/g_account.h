@@ -47,7 +47,10 @@ bool account_move_damaged_file();
 // Draws one whole frame with the progress bar at percent and presents it.
 void draw_account_bar(int32_t percent);
 
-// The reset values: cosmetic words, ancient flags and barn state 0, every vault slot empty.
+// Resets the account record: unlock words and ancient flags 0, barn state 0, every vault slot
+// empty. The table set-up flag is left alone, so a load inside account_data_init / _free is safe.
+void account_data_clear();
+// The reset of account_data_init: the record cleared and the check's two flags false.
 void account_data_reset();
 // Sets up (tears down) the unit, effect and list tables for loading and writing saves; never nests.
 void account_data_init();
@@ -73,6 +76,9 @@ void account_save_vault_ids(uint32_t *list);
 void account_save_ancient_flags(uint32_t *list);
 void account_save_cosmetic_flags(uint32_t *hat, uint32_t *back, uint32_t *pet, uint32_t *outfit);
 void account_save_barn_state(uint32_t *state);
+// The account's barn state (0..2), and setting it.
+int32_t account_get_barn_state();
+void account_set_barn_state(int32_t state);
 // The account's closet unlock words by kind (0 hats, 1 pets, 2 backs, 3 outfits), and writing one.
 uint32_t account_get_closet_word(int32_t kind);
 void account_set_closet_word(int32_t kind, uint32_t word);

@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "core/ec_config.h"
 #include "core/ec_controller.h"
 #include "core/ec_overlay.h"
 #include "game/g_game.h"
@@ -119,6 +120,35 @@ TEST_F(MenuController, AHeldDpadButtonAndAHeldStickMoveOnce) {
   menu_nav_controller_axis(&nav, SDL_CONTROLLER_AXIS_LEFTY, 0);
   menu_nav_controller_axis(&nav, SDL_CONTROLLER_AXIS_LEFTY, 30000);
   EXPECT_EQ(focus, &buttons[2]);
+}
+
+TEST_F(MenuController, TheFocusStopsAtTheEndsOfTheColumn) {
+  tap(nav, SDL_CONTROLLER_BUTTON_DPAD_UP);
+  EXPECT_EQ(focus, &buttons[0]);
+  for (int i = 0; i < 4; i++) tap(nav, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  EXPECT_EQ(focus, &buttons[2]);
+}
+
+TEST_F(MenuController, TheMouseHoversAndClicksUnlessTheControllerDrivesTheMenu) {
+  appmode_menu_mousemove(450, 230, 0);  // over the third button
+  EXPECT_EQ(ui_core_get_button_state(&buttons[2]), 1);
+  EXPECT_EQ(ui_core_get_button_state(&buttons[0]), 0);
+  appmode_menu_lbutton(true, 0);
+  appmode_menu_lbutton(false, 0);
+  EXPECT_EQ(clicks[2], 1);
+  // With the controller active the pointer neither moves the cursor nor the hover.
+  SDL_GameController *saved_pad = main_gamepad;
+  const bool saved_connected = controller_is_connected;
+  const bool saved_gamepad = config.gamepad;
+  main_gamepad = reinterpret_cast<SDL_GameController *>(&clicks);  // only tested for null here
+  controller_is_connected = true;
+  config.gamepad = true;
+  appmode_menu_mousemove(450, 110, 0);
+  const bool hover_kept = ui_core_get_button_state(&buttons[2]) == 1 && ui_core_get_button_state(&buttons[0]) == 0;
+  main_gamepad = saved_pad;
+  controller_is_connected = saved_connected;
+  config.gamepad = saved_gamepad;
+  EXPECT_TRUE(hover_kept);
 }
 
 TEST_F(MenuController, RightFromBackWithoutAKeptButtonAsserts) {
