@@ -645,8 +645,8 @@ void appmode_options_keydown(unsigned key) {
   if (key == (unsigned)sdl_key_f1) debug_overlay = !debug_overlay;
 }
 
-void appmode_options_controller_axis(int axis, int value) { menu_controller_axis(&options_nav, axis, value); }
+void appmode_options_controller_axis(int axis, int value) { menu_nav_controller_axis(&options_nav, axis, value); }
 
 void appmode_options_controller_button(bool pressed, int sdl_button) {
-  menu_controller_button(&options_nav, pressed, sdl_button);
+  menu_nav_controller_button(&options_nav, pressed, sdl_button);
 }
