@@ -130,4 +130,36 @@ TEST(OptionsRun, ClicksThroughThePagesSavesAndReturnsToTheMainMenu) {
   startup_remove_folder(folder);
 }
 
+// The app modes the test keys ran in, in order, repeats folded ("2 4 2").
+std::string key_modes(const std::string &err) {
+  std::istringstream in(err);
+  std::string out, last;
+  for (std::string line; std::getline(in, line);) {
+    size_t at = line.rfind("(app mode ");
+    if (line.rfind("native: test keys - ", 0) != 0 || at == std::string::npos) continue;
+    std::string mode = line.substr(at + 10, line.size() - at - 11);
+    if (mode != last) out += (out.empty() ? "" : " ") + mode;
+    last = mode;
+  }
+  return out;
+}
+
+TEST(OptionsRun, TheMainMenuOpensOptionsAndBackLeadsBackTwice) {
+  // Main menu: down twice to Options and click it with A. Options (1024 x 768 drawing): the mouse
+  // clicks Sound, then Back to the top page; then B moves the focus to Back and B clicks it.
+  const std::string keys = "A12 a12 A12 a12 A0 a0 20 M512,335 L R 20 M112,656 L R 20 A1 a1 A1 a1 20 M512,335 L R 20";
+  std::string folder = startup_make_run_folder(true);
+  startup_run_result run =
+      startup_run_game(folder, {},
+                       {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "MESA_SHADER_CACHE_DISABLE=true",
+                        "KVT_FRAMES=400", "KVT_TEST_KEYS=" + keys});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(key_modes(run.err), "2 4 2") << run.err;
+  // After the mouse's Back the options menu is still open (it only left the sound page).
+  EXPECT_NE(run.err.find("native: test keys - a1 A1 a1 20  (app mode 4)"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("native: 0 different asserts fired"), std::string::npos) << run.err;
+  EXPECT_EQ(last_app_mode(run.err), 2) << "the last click fell on the main menu, which stays\n" << run.err;
+  startup_remove_folder(folder);
+}
+
 }  // namespace
