@@ -1,7 +1,8 @@
-// A run of the built kvt-game through the options menu: the test mode opens it, and a replayed
-// input recording clicks through the graphics page (Save), the key map (scrolling to its last rows,
-// a refused save and the mended escape key) and Back to the main menu. The settings file it leaves
-// holds the saved values.
+// Runs of the built kvt-game through the options menu. In the first the test mode opens it and a
+// replayed input recording clicks through the graphics and gameplay pages (Save), the controller
+// picture, the key map (scrolling to its last rows, a refused save and the mended escape key) and
+// Back to the main menu; the settings file it leaves holds the saved values. In the second the
+// test keys open it from the main menu and leave it again.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -96,13 +97,21 @@ TEST(OptionsRun, ClicksThroughThePagesSavesAndReturnsToTheMainMenu) {
   const float band = 7 * 16 * s + 6 * 32 * u;
   const int keymap_row_7 = rnd((h - band) / 2 + 6 * pitch) + 16;  // the seventh row shown
   const int keymap_column_1 = rnd(w / 2 - 32 * s) + rnd(128 * s) / 2;
+  // The gameplay page's rows use the small text scale (1) below an interface scale of 1.
+  const int gameplay_row_1 = (int)(h - rnd(9 * 16 * 1) - rnd(8 * 32 * u)) * 40 / 100 + 8;
 
   recording r;
   r.tick = 130;                  // the options menu is open from the test mode's switch on
   r.click(512, top_button(0));   // top page: graphics
   r.click(768, graphics_row_1);  // window mode: windowed -> borderless
   r.click(512, save_y);          // Save
-  r.click(512, top_button(3));   // top page: key map
+  r.click(512, top_button(2));   // top page: gameplay
+  r.click(640, gameplay_row_1);  // screen shake off
+  r.click(512, save_y);          // Save
+  r.click(512, top_button(4));   // top page: the controller picture
+  r.tick += 10;
+  r.click(112, back_y);         // Back to the top page
+  r.click(512, top_button(3));  // top page: key map
   for (int i = 0; i < 40; i++) r.wheel_towards_user();
   r.tick += 4;
   r.click(keymap_column_1, keymap_row_7, SDL_BUTTON_RIGHT);  // escape's key removed (row 40, shown last)
@@ -122,10 +131,11 @@ TEST(OptionsRun, ClicksThroughThePagesSavesAndReturnsToTheMainMenu) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("app mode 4"), std::string::npos) << run.err;
   EXPECT_EQ(last_app_mode(run.err), 2) << run.err;
-  EXPECT_EQ(run.err.find("g_options"), std::string::npos) << "no assertion of the options menu\n" << run.err;
+  EXPECT_NE(run.err.find("native: 0 different asserts fired"), std::string::npos) << run.err;
   std::string config = read_file(folder + "/native_appdata/Mirrowdel Games/Cinderdeep/kvt_config.txt");
   EXPECT_EQ(saved_value(config, "borderless"), "1");
   EXPECT_EQ(saved_value(config, "fullscreen"), "0");
+  EXPECT_EQ(saved_value(config, "screen_shake"), "0");
   EXPECT_EQ(saved_value(config, "key_escape"), std::to_string(SDLK_F8));
   startup_remove_folder(folder);
 }
