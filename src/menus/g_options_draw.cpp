@@ -53,6 +53,27 @@ bool button_has_focus(int32_t id) { return options_controller_button && options_
 
 int32_t options_onoff_string(bool value) { return value ? 60 : 61; }
 
+uint32_t options_value_string_id(int32_t button_id) {
+  const config_data &e = options_edit_config;
+  if (const bool *toggle = options_toggle_field(&options_edit_config, button_id))
+    return (uint32_t)options_onoff_string(*toggle);
+  switch (button_id) {
+    case 200:
+      return e.fullscreen ? 46 : e.borderless ? 48 : 47;
+    case 205:
+      return e.quality_lighting >= 0 && e.quality_lighting <= 2 ? 4109 - e.quality_lighting : invalid_id;
+    case 224:
+      if (!KVT_ASSERT_TEXT(e.map_mode >= 0 && e.map_mode <= 3, "map_mode_string_id != invalid_id")) return invalid_id;
+      return 1773 + e.map_mode;
+    case 228:
+      if (!KVT_ASSERT_TEXT(e.damage_numbers >= 0 && e.damage_numbers <= 2, "damage_numbers_string_id != invalid_id"))
+        return invalid_id;
+      return 3846 - e.damage_numbers;
+    default:
+      return invalid_id;
+  }
+}
+
 void options_add_box(float x0, float y0, float x1, float y1, uint32_t colour) { menu_add_quad(x0, y0, x1, y1, colour); }
 
 // The caption in scratch_string, with its box and, with a controller, its glyph.
@@ -104,62 +125,14 @@ void draw_options_mm_buttons() {
 // no text (the rest of the page's captions are then not drawn this frame).
 bool options_caption(int32_t id) {
   const config_data &e = options_edit_config;
-  uint32_t text = invalid_id;
-  switch (id) {
-    case 200:
-      text = e.fullscreen ? 46 : e.borderless ? 48 : 47;
-      break;
-    case 201:
-      safestring_create(&scratch_string, u"");
-      safestring_concat_int(&scratch_string, e.window_width);
-      safestring_concat_charstr(&scratch_string, "x");
-      safestring_concat_int(&scratch_string, e.window_height);
-      return true;
-    case 203:
-      text = options_onoff_string(e.vsync);
-      break;
-    case 205:
-      text = e.quality_lighting >= 0 && e.quality_lighting <= 2 ? 4109 - e.quality_lighting : invalid_id;
-      break;
-    case 206:
-      text = options_onoff_string(e.rain);
-      break;
-    case 209:
-      text = options_onoff_string(e.bloom);
-      break;
-    case 220:
-      text = options_onoff_string(e.screen_shake);
-      break;
-    case 221:
-      text = options_onoff_string(e.show_helm);
-      break;
-    case 222:
-      text = options_onoff_string(e.auto_walk_up_one);
-      break;
-    case 223:
-      text = options_onoff_string(e.hp_bar);
-      break;
-    case 224:
-      if (!KVT_ASSERT_TEXT(e.map_mode >= 0 && e.map_mode <= 3, "map_mode_string_id != invalid_id")) return false;
-      text = 1773 + e.map_mode;
-      break;
-    case 225:
-      text = options_onoff_string(e.always_show_item_names);
-      break;
-    case 226:
-      text = options_onoff_string(e.pickup_seeds);
-      break;
-    case 227:
-      text = options_onoff_string(e.direction_dig);
-      break;
-    case 228:
-      if (!KVT_ASSERT_TEXT(e.damage_numbers >= 0 && e.damage_numbers <= 2, "damage_numbers_string_id != invalid_id"))
-        return false;
-      text = 3846 - e.damage_numbers;
-      break;
-    default:
-      return false;
+  if (id == 201) {
+    safestring_create(&scratch_string, u"");
+    safestring_concat_int(&scratch_string, e.window_width);
+    safestring_concat_charstr(&scratch_string, "x");
+    safestring_concat_int(&scratch_string, e.window_height);
+    return true;
   }
+  uint32_t text = options_value_string_id(id);
   if (text == invalid_id) return false;
   safestring_create_from_id(&scratch_string, text);
   return true;

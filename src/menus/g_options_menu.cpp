@@ -233,77 +233,63 @@ void options_bar_changed(bar_definition_data *bar) {
 
 // ---- button callbacks ----
 
-void options_gfx_step(int32_t id, bool forward) {
+// The on/off switches of the graphics and gameplay pages by button id.
+struct options_toggle_row {
+  int32_t button_id;
+  bool config_data::*field;
+};
+const options_toggle_row options_toggle_rows[] = {
+    {203, &config_data::vsync},        {206, &config_data::rain},
+    {209, &config_data::bloom},        {220, &config_data::screen_shake},
+    {221, &config_data::show_helm},    {222, &config_data::auto_walk_up_one},
+    {223, &config_data::hp_bar},       {225, &config_data::always_show_item_names},
+    {226, &config_data::pickup_seeds}, {227, &config_data::direction_dig},
+};
+
+bool *options_toggle_field(config_data *record, int32_t button_id) {
+  for (const options_toggle_row &row : options_toggle_rows)
+    if (row.button_id == button_id) return &(record->*row.field);
+  return nullptr;
+}
+
+// One step of a value button of the edit copy; false for an id that is no value button.
+bool options_step_value(int32_t id, bool forward) {
   config_data &e = options_edit_config;
+  if (bool *toggle = options_toggle_field(&e, id)) {
+    *toggle = !*toggle;
+    return true;
+  }
   switch (id) {
     case 200:
       options_step_window_mode(&e, forward);
-      break;
+      return true;
     case 201:
       options_step_resolution(&e, forward);
-      break;
-    case 203:
-      e.vsync = !e.vsync;
-      break;
+      return true;
     case 205:
       e.quality_lighting = options_step_three(e.quality_lighting, forward);
-      break;
-    case 206:
-      e.rain = !e.rain;
-      break;
-    case 209:
-      e.bloom = !e.bloom;
-      break;
-    default:
-      KVT_ASSERT_TEXT(false, "graphics button id");
-      return;
-  }
-  options_apply();
-  play_click();
-}
-
-void options_gm_step(int32_t id, bool forward) {
-  config_data &e = options_edit_config;
-  switch (id) {
-    case 220:
-      e.screen_shake = !e.screen_shake;
-      break;
-    case 221:
-      e.show_helm = !e.show_helm;
-      break;
-    case 222:
-      e.auto_walk_up_one = !e.auto_walk_up_one;
-      break;
-    case 223:
-      e.hp_bar = !e.hp_bar;
-      break;
+      return true;
     case 224:
       e.map_mode = options_step_map_mode(e.map_mode, forward);
-      break;
-    case 225:
-      e.always_show_item_names = !e.always_show_item_names;
-      break;
-    case 226:
-      e.pickup_seeds = !e.pickup_seeds;
-      break;
-    case 227:
-      e.direction_dig = !e.direction_dig;
-      break;
+      return true;
     case 228:
       e.damage_numbers = options_step_three(e.damage_numbers, forward);
-      break;
+      return true;
     default:
-      KVT_ASSERT_TEXT(false, "gameplay button id");
-      return;
+      return false;
   }
+}
+
+void options_value_clicked(int32_t id, bool forward) {
+  if (!KVT_ASSERT_TEXT(options_step_value(id, forward), "value button id")) return;
   options_apply();
   play_click();
 }
 
-void options_gfx_toggle_left_click(int32_t id, bool) { options_gfx_step(id, true); }
-void options_gfx_toggle_right_click(int32_t id, bool) { options_gfx_step(id, false); }
-void options_gm_toggle_left_click(int32_t id, bool) { options_gm_step(id, true); }
-void options_gm_toggle_right_click(int32_t id, bool) { options_gm_step(id, false); }
+void options_gfx_toggle_left_click(int32_t id, bool) { options_value_clicked(id, true); }
+void options_gfx_toggle_right_click(int32_t id, bool) { options_value_clicked(id, false); }
+void options_gm_toggle_left_click(int32_t id, bool) { options_value_clicked(id, true); }
+void options_gm_toggle_right_click(int32_t id, bool) { options_value_clicked(id, false); }
 
 // ---- navigation ----
 

@@ -15,6 +15,12 @@ int32_t options_round(float value);
 void options_add_box(float x0, float y0, float x1, float y1, uint32_t colour);
 // String 60 (on) or 61 (off).
 int32_t options_onoff_string(bool value);
+// The field of an on/off value button (203, 206, 209, 220-223, 225-227) in a record, null for
+// another id.
+bool *options_toggle_field(config_data *record, int32_t button_id);
+// The string a value button of the edit copy shows (invalid_id for the resolution, which shows
+// numbers, and for a value without text: a map mode above 3 or damage numbers above 2 assert).
+uint32_t options_value_string_id(int32_t button_id);
 // Draws Save (when on the page) and Back, Save centred only when centred is set.
 void options_draw_save_and_back(bool centred);
 // Links the key map's first button and Save for the controller (after a rebuild).

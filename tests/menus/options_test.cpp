@@ -142,6 +142,33 @@ TEST_F(options_test, cycles_wrap_at_their_ends) {
   }
 }
 
+TEST_F(options_test, value_buttons_show_their_strings) {
+  config_data &e = options_edit_config;
+  e.vsync = true, e.rain = false, e.map_mode = 2, e.damage_numbers = 0, e.quality_lighting = 1;
+  e.fullscreen = false, e.borderless = true;
+  struct {
+    int32_t id;
+    uint32_t text;
+  } cases[] = {
+      {200, 48}, {203, 60}, {206, 61}, {205, 4108}, {224, 1775}, {228, 3846}, {201, invalid_id}, {300, invalid_id},
+  };
+  for (const auto &c : cases) EXPECT_EQ(options_value_string_id(c.id), c.text) << c.id;
+  e.fullscreen = true;
+  EXPECT_EQ(options_value_string_id(200), 46u) << "fullscreen wins over borderless";
+  e.borderless = false, e.fullscreen = false;
+  EXPECT_EQ(options_value_string_id(200), 47u);
+  e.quality_lighting = 2, e.damage_numbers = 2;
+  EXPECT_EQ(options_value_string_id(205), 4107u);
+  EXPECT_EQ(options_value_string_id(228), 3844u);
+  e.map_mode = 4, e.damage_numbers = 3;
+  std::string log = logged_asserts([] {
+    EXPECT_EQ(options_value_string_id(224), invalid_id);
+    EXPECT_EQ(options_value_string_id(228), invalid_id);
+  });
+  EXPECT_NE(log.find("map_mode_string_id != invalid_id"), std::string::npos) << log;
+  EXPECT_NE(log.find("damage_numbers_string_id != invalid_id"), std::string::npos) << log;
+}
+
 TEST_F(options_test, the_apply_step_keeps_the_window_until_save) {
   config.fullscreen = false;
   options_entry_config = options_edit_config = config;
