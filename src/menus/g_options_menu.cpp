@@ -314,22 +314,10 @@ button_definition_data *controller_bar(button_definition_data *button, int32_t d
 }
 
 int32_t options_bar_of_pad(int32_t pad_id) {
-  switch (pad_id) {
-    case 207:
-      return options_bar_camera;
-    case 208:
-      return options_bar_gamma;
-    case 215:
-      return options_bar_music;
-    case 216:
-      return options_bar_sfx;
-    case 217:
-      return options_bar_combat;
-    case 229:
-      return options_bar_map;
-    default:
-      return -1;
-  }
+  const int32_t pad_ids[num_options_bars] = {207, 208, 215, 216, 217, 229};  // in options_bar_id order
+  for (int32_t bar = 0; bar < num_options_bars; bar++)
+    if (pad_ids[bar] == pad_id) return bar;
+  return -1;
 }
 
 // ---- pages ----
