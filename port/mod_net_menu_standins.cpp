@@ -2,3 +2,4 @@
 #include "mod_net_menu.h"
 
 void KVT_mod_net_menu_background() {}
+int KVT_mod_net_menu_play(int) { return 0; }

@@ -233,3 +233,6 @@ bool game_load_account();
 // Makes an older per-character town account-wide: keeps "old_town.bak", moves the old vault of
 // "town.sav" into the account and writes both files. The result of the account write.
 bool game_convert_town_to_account();
+// Splits the one-file save of slot index 0..9 ("kvt_%i.sav" of slot index + 1) into its character
+// and world files and moves the old file to "kvt_%i.old". Needs the tables of account_data_init.
+void game_split_saves(int32_t slot_index);

@@ -102,6 +102,9 @@ TEST_F(Hook, TheCoopScriptPicksEachPlayersSlotInTurn) {
   setenv("KVT_SLOT2", "5", 1);
   unsetenv("KVT_SLOT");
   game_globals.menu_player_count = 1;
+  // The main menu was never entered here, so its exit (run by the set-up's start) has nothing to free.
+  const app_mode_data saved_menu = app_mode_table[appmode_main_menu];
+  app_mode_table[appmode_main_menu].exit = nullptr;
   testing::internal::CaptureStderr();
   steps(200, 202, appmode_main_menu);  // title frame 202
   steps(203, 209, appmode_char_select);
@@ -117,6 +120,7 @@ TEST_F(Hook, TheCoopScriptPicksEachPlayersSlotInTurn) {
       << err;
   EXPECT_EQ(multi_select_input_p1, 1);
   EXPECT_EQ(multi_select_input_p2, 2);
+  app_mode_table[appmode_main_menu] = saved_menu;
   unsetenv("KVT_SLOT2");
   game_globals.menu_player_count = 0;
 }
