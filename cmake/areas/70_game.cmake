@@ -64,3 +64,14 @@ foreach(sym
     _Z28player_check_ancient_unlocksv)
   target_link_options(quest_tests PRIVATE "LINKER:--wrap=${sym}")
 endforeach()
+
+# The intro mode and the story texts; the sound channels and the packed data file are wrapped in
+# tests/game/intro_test.cpp.
+kvt_add_test(NAME intro_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
+  ${PROJECT_SOURCE_DIR}/tests/game/intro_test.cpp)
+foreach(sym
+    _Z12channel_playjf _Z12channel_loopjf _Z18channel_is_playingi _Z12channel_stopi _Z18channel_set_volumeif
+    _Z14pack_file_loadPKcPj _Z15pack_file_closePv)
+  target_link_options(intro_tests PRIVATE "LINKER:--wrap=${sym}")
+endforeach()
