@@ -50,7 +50,8 @@ void start_voice() {
   if (intro.voice_channel != -1) channel_stop(intro.voice_channel);
   intro.voice_channel = -1;
   // Only the first 16 paragraphs have a voice line: a longer introduction plays the rest silent.
-  if (intro.current_paragraph >= 0 && intro.current_paragraph < num_intro_voices)
+  if (intro.current_paragraph >= 0 && intro.current_paragraph < num_intro_voices &&
+      intro.current_paragraph < intro.num_paragraphs)
     intro.voice_channel = channel_play(intro_first_voice_sound + (uint32_t)intro.current_paragraph, 1.0f);
 }
 
@@ -426,11 +427,12 @@ void appmode_intro_exit() {
   if (intro.music_channel != -1 && channel_is_playing(intro.music_channel)) channel_stop(intro.music_channel);
   if (intro.voice_channel != -1 && channel_is_playing(intro.voice_channel)) channel_stop(intro.voice_channel);
   intro.music_channel = intro.voice_channel = -1;
-  vro_model_safe_free(&intro.light_model);
-  vro_model_safe_free(&intro.fade_model);
-  vro_material_safe_free(&intro.light_material);
-  vro_material_safe_free(&intro.fade_material);
-  vro_texture_safe_free(&intro.light_texture);
+  // After an entry that found no story the graphics were never made: nothing to free.
+  if (intro.light_model != invalid_id) vro_model_safe_free(&intro.light_model);
+  if (intro.fade_model != invalid_id) vro_model_safe_free(&intro.fade_model);
+  if (intro.light_material != invalid_id) vro_material_safe_free(&intro.light_material);
+  if (intro.fade_material != invalid_id) vro_material_safe_free(&intro.fade_material);
+  if (intro.light_texture != invalid_id) vro_texture_safe_free(&intro.light_texture);
   ui_font_free();
   ui_core_free();
 }
