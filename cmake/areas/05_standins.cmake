@@ -7,7 +7,6 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/monsters/g_npcs_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/ui/g_ui_map_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/game/g_game_standins.cpp
-  ${PROJECT_SOURCE_DIR}/src/game/g_story_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/player/g_player_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/items/g_items_standins.cpp
@@ -21,6 +20,6 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/menus/g_char_select_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/ui/g_ui_bars_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/game/g_save_load_standins.cpp)
-target_sources(kvt_game PRIVATE ${PROJECT_SOURCE_DIR}/src/game/g_quests_standins.cpp
+target_sources(kvt_game PRIVATE ${PROJECT_SOURCE_DIR}/src/ui/g_ui_quest_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/environment/g_environment_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/items/g_items_container_standins.cpp)

@@ -1,12 +1,18 @@
 # The game mode: the game-wide state and client game states (src/game/g_game), the frame and
 # the world step (g_game_frame, g_game_world), the mouse and keyboard input (g_game_input) and
-# the game start (g_game_start).
+# the game start (g_game_start), the quests (g_quests, with the start-flow order in
+# port/mod_start_flow), the story texts (g_story) and the intro mode (g_intro).
 target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/game/g_game.cpp
   ${PROJECT_SOURCE_DIR}/src/game/g_game_frame.cpp
   ${PROJECT_SOURCE_DIR}/src/game/g_game_world.cpp
   ${PROJECT_SOURCE_DIR}/src/game/g_game_input.cpp
-  ${PROJECT_SOURCE_DIR}/src/game/g_game_start.cpp)
+  ${PROJECT_SOURCE_DIR}/src/game/g_game_start.cpp
+  ${PROJECT_SOURCE_DIR}/src/game/g_quests.cpp
+  ${PROJECT_SOURCE_DIR}/src/game/g_quests_flow_services.cpp
+  ${PROJECT_SOURCE_DIR}/src/game/g_story.cpp
+  ${PROJECT_SOURCE_DIR}/src/game/g_intro.cpp
+  ${PROJECT_SOURCE_DIR}/port/mod_start_flow.cpp)
 
 # The game-mode tests record what the frame, the client states and the input handlers ask of the
 # subsystems around them: those calls are wrapped (by mangled name) in tests/game/game_fixture.cpp.
@@ -39,4 +45,33 @@ foreach(sym
     _Z24spawn_main_world_objectsv _Z29dungeon_check_blueprint_flagsv _Z28main_menu_notice_load_failedi
     _Z26monster_remove_active_listP4unit _Z25monster_add_inactive_listP4unit)
   target_link_options(game_mode_tests PRIVATE "LINKER:--wrap=${sym}")
+endforeach()
+
+# The quest rules and the start-flow order over the player tests' world and player; the calls into
+# recipes, sounds, messages, items and the interface are wrapped in tests/game/quest_fixture.cpp.
+kvt_add_test(NAME quest_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
+  ${PROJECT_SOURCE_DIR}/tests/player/player_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/game/quest_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/game/quest_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/game/start_flow_test.cpp)
+foreach(sym
+    _Z17ui_unlock_recipesP4unitib _Z12channel_playjf _Z17ui_message_add_idiji _Z8item_newjiiiii
+    _Z25player_add_inventory_itemjbb _Z21item_place_in_dungeonjPK8vector2db
+    _Z31player_get_inventory_item_countP4uniti _Z32dungeon_spawn_corruption_monsterv _Z15item_is_ancientj
+    _Z22player_gain_experienceP4unitl _Z24player_gain_survival_expi _Z21quest_button_activatev
+    _Z16ui_quest_refreshv _Z20ui_quest_update_listb _Z24survival_button_activatej
+    _Z28player_check_ancient_unlocksv)
+  target_link_options(quest_tests PRIVATE "LINKER:--wrap=${sym}")
+endforeach()
+
+# The intro mode and the story texts; the sound channels and the packed data file are wrapped in
+# tests/game/intro_test.cpp.
+kvt_add_test(NAME intro_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
+  ${PROJECT_SOURCE_DIR}/tests/game/intro_test.cpp)
+foreach(sym
+    _Z12channel_playjf _Z12channel_loopjf _Z18channel_is_playingi _Z12channel_stopi _Z18channel_set_volumeif
+    _Z14pack_file_loadPKcPj _Z15pack_file_closePv)
+  target_link_options(intro_tests PRIVATE "LINKER:--wrap=${sym}")
 endforeach()

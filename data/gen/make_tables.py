@@ -32,6 +32,10 @@ NAMED_STRINGS = {
     97: ("msg_level_up", "You have reached a new level!"),
     126: ("msg_room_chest", "A chest has appeared!"),
     138: ("msg_refused", "You cannot do that here."),
+    1088: ("msg_quest_complete", "Quest complete!"),
+    3224: ("intro_continue", "Press Space to continue"),
+    3691: ("msg_gift_jack_o_lantern", "You received a gift for the harvest festival!"),
+    3718: ("msg_gift_harvest_turkey", "You received a gift for the harvest feast!"),
     4218: ("console_title_suffix", " - Server Console"),
 }
 

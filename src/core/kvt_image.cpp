@@ -16,6 +16,7 @@
 #include "environment/g_environment.h"
 #include "environment/g_objects.h"
 #include "game/g_game.h"
+#include "game/g_intro.h"
 #include "gfx/vro_engine.h"
 #include "gfx/vro_material.h"
 #include "items/g_items_pickup.h"
@@ -86,6 +87,7 @@ void KVT_image_init() {
   unit_save_image_init();           // the unit types' save and load rows
   buffdebuff_display_image_init();  // the buff display's imports of the view and the interface
   g_game_image_init();              // app modes 10 and 11, no ancient page, no panel
+  intro_image_init();               // app mode 9, its graphics and channel ids unset
   items_pickup_image_init();        // no targeting cursor item
 }
 

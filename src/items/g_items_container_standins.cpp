@@ -1,6 +1,9 @@
 // Stand-ins for the services the player's containers use before their owners exist: closed storage
 // panels, no quests, no consumption or socketing from the cursor. The block removal takes its
 // blocks, as the containers' bookkeeping depends on it.
+// panels, no consumption or socketing from the cursor. The account vault keeps its 30
+// ids and moves the vault marks, and the block removal takes its blocks, as the containers'
+// bookkeeping depends on them.
 #include "core/ec_assert.h"
 #include "core/kvt_image.h"
 #include "game/g_game.h"
@@ -19,9 +22,6 @@ int32_t ui_banker_get_page() { return 0; }
 bool ui_vendor_is_shown() { return false; }
 
 void game_controller_center_cursor() {}
-void quest_check_item_hotbar_place(uint32_t) {}
-void quest_check_instant_hotbar_use(uint32_t) {}
-void mark_player_objective(int32_t, int32_t, int32_t) {}
 void game_set_planting_keyflag() {}
 void game_set_rapid_harvest_keyflag() {}
 

@@ -222,6 +222,13 @@ void ui_town_close();
 int32_t ui_quest_dialog_state();  // 2 shown
 void ui_quest_dialog_close();
 void ui_quest_open();
+// The quest dialog's list and HUD button of the current client: rebuild the list (reset: back to
+// its first quest), show the button when quests are listed, refresh after a quest changed state.
+void ui_quest_update_list(bool reset);
+void quest_button_activate();
+void ui_quest_refresh();
+// Shows the survival tree's HUD button of a client (its survival mode must be 0).
+void survival_button_activate(uint32_t client_id);
 extern bool panel_open;          // a full-screen panel (window 126) is shown
 extern int32_t active_panel_id;  // -1 none
 // Removes the current client's window of the id.
