@@ -21,3 +21,11 @@ kvt_add_test(NAME ui_picture_tests SOURCES
 target_include_directories(ui_picture_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/gfx)
 target_link_options(ui_picture_tests PRIVATE "LINKER:--wrap=_Z20__wrap_assert_failedPKcS0_S0_ib")
 target_compile_definitions(ui_picture_tests PRIVATE KVT_SHADER_DIR="${CMAKE_SOURCE_DIR}/data/shaders/dx11")
+
+# The inventory panel (window 112): window and buttons, clicks, drawing; the item-class names it
+# shows.
+target_sources(kvt_game PRIVATE
+  ${PROJECT_SOURCE_DIR}/src/ui/g_ui_inventory.cpp
+  ${PROJECT_SOURCE_DIR}/src/ui/g_ui_inventory_actions.cpp
+  ${PROJECT_SOURCE_DIR}/src/ui/g_ui_inventory_draw.cpp
+  ${PROJECT_SOURCE_DIR}/src/items/g_items_class_info.cpp)
