@@ -65,3 +65,13 @@ target_link_options(ui_inventory_tests PRIVATE
   "LINKER:--wrap=_Z23player_trash_mouse_itemv"
   "LINKER:--wrap=_Z26player_to_block_mouse_itemv"
   "LINKER:--wrap=_Z26player_to_world_mouse_itemv")
+
+# The inventory panel's picture on the headless device, with a player unit of the combat fixture.
+kvt_add_test(NAME ui_inventory_picture_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/gfx/gfx_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/combat/combat_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/ui/ui_inventory_picture_test.cpp
+  LIBS kvt_pack_writer kvt_rz6)
+target_include_directories(ui_inventory_picture_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/gfx)
+target_link_options(ui_inventory_picture_tests PRIVATE "LINKER:--wrap=_Z20__wrap_assert_failedPKcS0_S0_ib")
+target_compile_definitions(ui_inventory_picture_tests PRIVATE KVT_SHADER_DIR="${CMAKE_SOURCE_DIR}/data/shaders/dx11")
