@@ -64,7 +64,10 @@ target_link_options(ui_inventory_tests PRIVATE
   "LINKER:--wrap=_Z18do_crystal_removalP4unitjPKj"
   "LINKER:--wrap=_Z23player_trash_mouse_itemv"
   "LINKER:--wrap=_Z26player_to_block_mouse_itemv"
-  "LINKER:--wrap=_Z26player_to_world_mouse_itemv")
+  "LINKER:--wrap=_Z26player_to_world_mouse_itemv"
+  "LINKER:--wrap=_Z25ui_banker_get_slot_buttoni"
+  "LINKER:--wrap=_Z31ui_refrigerator_get_slot_buttoni"
+  "LINKER:--wrap=_Z20ui_vendor_get_buttoni")
 
 # The inventory panel's picture on the headless device, with a player unit of the combat fixture.
 kvt_add_test(NAME ui_inventory_picture_tests SOURCES

@@ -288,11 +288,21 @@ bool ui_vault_is_active();
 int32_t ui_banker_get_page();
 // Whether the current client's vendor panel is shown.
 bool ui_vendor_is_shown();
+struct button_definition_data;
+// The storage panels' buttons of the current client the inventory links its grid to (null when
+// the panel has no such button): bank slot n, refrigerator slot n, vault item n, vault ancient n,
+// vault closet n, altar slot n, vendor button n.
+button_definition_data *ui_banker_get_slot_button(int32_t n);
+button_definition_data *ui_refrigerator_get_slot_button(int32_t n);
+button_definition_data *ui_vault_get_item_button(int32_t n);
+button_definition_data *ui_vault_get_ancient_button(int32_t n);
+button_definition_data *ui_vault_get_closet_button(int32_t n);
+button_definition_data *ui_altar_get_slot_button(int32_t n);
+button_definition_data *ui_vendor_get_button(int32_t n);
 // Close the current client's vendor and account-vault panels (nothing when closed).
 void ui_vendor_close();
 void ui_vault_close();
 // ---- The HUD's hotbar buttons the inventory links into its grid -----------------------------------
-struct button_definition_data;
 // The current client's hotbar slot button n (0..5) and ancient-bar button n (0..5); null outside.
 button_definition_data *hotbar_get_hotbar_button(int32_t n);
 button_definition_data *hotbar_get_ancient_button(int32_t n);

@@ -436,3 +436,41 @@ button_definition_data *ui_inventory_get_inventory_button(int32_t inventory_x, i
     return nullptr;
   return grid(panel(ui_client_index()), 3 - inventory_y, inventory_x);
 }
+
+// ---- the storage panels' links --------------------------------------------------------------------
+
+void inventory_link_side_column(button_definition_data *const column[4], button_definition_data *doll,
+                                bool clear_hint) {
+  inventory_panel_data &p = panel(ui_client_index());
+  for (int32_t k = 0; k < 4; k++) grid(p, 3 - k, 0)->neighbour_left = column[k];
+  if (doll)
+    for (int32_t slot : {5, 6, 1, 7}) p.equipment_buttons[slot].neighbour_left = doll;
+  if (clear_hint) p.controller_hint_id = -1;
+}
+
+namespace {
+
+// Four buttons n0 + step * k of a panel's accessor.
+template <typename Get>
+void link_column(Get get, int32_t n0, int32_t step, button_definition_data *doll, bool clear_hint) {
+  button_definition_data *const column[4] = {get(n0), get(n0 + step), get(n0 + 2 * step), get(n0 + 3 * step)};
+  inventory_link_side_column(column, doll, clear_hint);
+}
+
+}  // namespace
+
+void inventory_link_banker_buttons() {
+  link_column(ui_banker_get_slot_button, 14, 5, ui_banker_get_slot_button(4), false);
+}
+void inventory_link_refrigerator_buttons() { link_column(ui_refrigerator_get_slot_button, 1, 2, nullptr, true); }
+void inventory_link_vault_item_buttons() {
+  link_column(ui_vault_get_item_button, 14, 5, ui_vault_get_item_button(4), true);
+}
+void inventory_link_vault_ancient_buttons() {
+  link_column(ui_vault_get_ancient_button, 1, 1, ui_vault_get_ancient_button(0), true);
+}
+void inventory_link_vault_closet_buttons() {
+  link_column(ui_vault_get_closet_button, 0, 0, ui_vault_get_closet_button(0), true);
+}
+void inventory_link_altar_buttons() { link_column(ui_altar_get_slot_button, 1, 2, nullptr, true); }
+void inventory_link_vendor_buttons() { link_column(ui_vendor_get_button, 2, 1, ui_vendor_get_button(0), false); }

@@ -92,6 +92,18 @@ void set_controller_equipment_directions(uint32_t client, int32_t slot, int32_t 
 void restore_controller_button(uint32_t client);
 // Grid button of column x (0..9) and row y (0 the top row) of the current client; null outside.
 button_definition_data *ui_inventory_get_inventory_button(int32_t inventory_x, int32_t inventory_y);
+// Links the grid's left column (1030, 1020, 1010, 1000) to four buttons of a side panel, top to
+// bottom, and, with a doll button, the paper doll's left column (slots 5, 6, 1, 7) to it; a
+// cleared hint leaves no second hint line.
+void inventory_link_side_column(button_definition_data *const column[4], button_definition_data *doll, bool clear_hint);
+// The storage panels' links into the grid, called by their activation with a controller.
+void inventory_link_banker_buttons();
+void inventory_link_refrigerator_buttons();
+void inventory_link_vault_item_buttons();
+void inventory_link_vault_ancient_buttons();
+void inventory_link_vault_closet_buttons();
+void inventory_link_altar_buttons();
+void inventory_link_vendor_buttons();
 // The window rectangle the panel takes now (the drawing and the wheel test use it too).
 void inventory_window_rect(int32_t *left, int32_t *top, int32_t *right, int32_t *bottom);
 // floor(v * ui_scale_x3 + 0.5): interface units to pixels.

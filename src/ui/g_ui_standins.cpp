@@ -83,3 +83,10 @@ int32_t ui_achievement_banner_state() { return 0; }
 void ui_vendor_close() {}
 void ui_vault_close() {}
 void draw_player_stats(uint32_t, float, float) {}
+button_definition_data *ui_banker_get_slot_button(int32_t) { return nullptr; }
+button_definition_data *ui_refrigerator_get_slot_button(int32_t) { return nullptr; }
+button_definition_data *ui_vault_get_item_button(int32_t) { return nullptr; }
+button_definition_data *ui_vault_get_ancient_button(int32_t) { return nullptr; }
+button_definition_data *ui_vault_get_closet_button(int32_t) { return nullptr; }
+button_definition_data *ui_altar_get_slot_button(int32_t) { return nullptr; }
+button_definition_data *ui_vendor_get_button(int32_t) { return nullptr; }

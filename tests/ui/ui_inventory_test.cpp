@@ -60,6 +60,19 @@ KVT_WRAP(void, _Z23player_trash_mouse_itemv, (), { record("trash", 0); })
 KVT_WRAP(void, _Z26player_to_block_mouse_itemv, (), { record("to_block", 0); })
 KVT_WRAP(void, _Z26player_to_world_mouse_itemv, (), { record("to_world", 0); })
 
+// The side panels' buttons: side_buttons[n] has id 5000 + n.
+namespace {
+button_definition_data side_buttons[32];
+button_definition_data *side_button(int32_t n) {
+  if (n < 0 || n >= 32) return nullptr;
+  side_buttons[n].button_id = 5000 + n;
+  return &side_buttons[n];
+}
+}  // namespace
+KVT_WRAP(button_definition_data *, _Z25ui_banker_get_slot_buttoni, (int32_t n), { return side_button(n); })
+KVT_WRAP(button_definition_data *, _Z31ui_refrigerator_get_slot_buttoni, (int32_t n), { return side_button(n); })
+KVT_WRAP(button_definition_data *, _Z20ui_vendor_get_buttoni, (int32_t n), { return side_button(n); })
+
 namespace {
 
 constexpr int32_t block_item = 30;  // block class 5 in the item fixture's table
@@ -277,6 +290,28 @@ TEST_F(InventoryPanel, TheSecondRingRefusesItsDirectionsBelowLevel25) {
   const std::string log = logged_asserts([] { set_controller_equipment_directions(0, 6, 24); });
   EXPECT_NE(log.find("player_level >= player_ring2_unlock_level"), std::string::npos) << log;
   EXPECT_EQ(inventory_panel[0].equipment_buttons[6].neighbour_down, before.neighbour_down);
+}
+
+TEST_F(InventoryPanel, StoragePanelsLinkIntoTheGridsLeftColumn) {
+  struct link_case {
+    void (*link)();
+    int32_t column[4], doll, hint;  // doll 0: the paper doll's left column stays unlinked
+  };
+  const link_case cases[] = {
+      {inventory_link_banker_buttons, {5014, 5019, 5024, 5029}, 5004, 3779},
+      {inventory_link_refrigerator_buttons, {5001, 5003, 5005, 5007}, 0, -1},
+      {inventory_link_vendor_buttons, {5002, 5003, 5004, 5005}, 5000, 3779},
+  };
+  for (const link_case &c : cases) {
+    open();
+    c.link();
+    const auto all = buttons();
+    const int32_t grid_ids[4] = {1030, 1020, 1010, 1000};
+    for (int32_t k = 0; k < 4; k++) EXPECT_EQ(id_of(all.at(grid_ids[k])->neighbour_left), c.column[k]) << k;
+    for (int32_t slot : {5, 6, 1, 7}) EXPECT_EQ(id_of(all.at(2000 + slot)->neighbour_left), c.doll) << slot;
+    EXPECT_EQ(id_of(all.at(2003)->neighbour_left), 2005);  // the rest of the doll keeps its own links
+    EXPECT_EQ(inventory_panel[0].controller_hint_id, c.hint);
+  }
 }
 
 // ---- the block pages ------------------------------------------------------------------------------
