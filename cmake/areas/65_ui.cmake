@@ -67,7 +67,8 @@ target_link_options(ui_inventory_tests PRIVATE
   "LINKER:--wrap=_Z26player_to_world_mouse_itemv"
   "LINKER:--wrap=_Z25ui_banker_get_slot_buttoni"
   "LINKER:--wrap=_Z31ui_refrigerator_get_slot_buttoni"
-  "LINKER:--wrap=_Z20ui_vendor_get_buttoni")
+  "LINKER:--wrap=_Z20ui_vendor_get_buttoni"
+  "LINKER:--wrap=_Z27ui_font_draw_outline_stringffPK10safestringjfb")
 
 # The inventory panel's picture on the headless device, with a player unit of the combat fixture.
 kvt_add_test(NAME ui_inventory_picture_tests SOURCES

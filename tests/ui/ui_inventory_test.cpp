@@ -60,6 +60,23 @@ KVT_WRAP(void, _Z23player_trash_mouse_itemv, (), { record("trash", 0); })
 KVT_WRAP(void, _Z26player_to_block_mouse_itemv, (), { record("to_block", 0); })
 KVT_WRAP(void, _Z26player_to_world_mouse_itemv, (), { record("to_world", 0); })
 
+// The outlined texts the panel draws: text, x, y, colour.
+struct drawn_text {
+  std::string text;
+  float x, y;
+  uint32_t colour;
+};
+namespace {
+std::vector<drawn_text> outlined;
+}  // namespace
+KVT_WRAP(float, _Z27ui_font_draw_outline_stringffPK10safestringjfb,
+         (float x, float y, const safestring *text, uint32_t colour, float, bool), {
+           std::string out;
+           for (int32_t i = 0; i < text->length; i++) out += (char)text->text[i];
+           outlined.push_back(drawn_text{out, x, y, colour});
+           return 0.0f;
+         })
+
 // The side panels' buttons: side_buttons[n] has id 5000 + n.
 namespace {
 button_definition_data side_buttons[32];
@@ -585,6 +602,56 @@ TEST_F(InventoryPanel, ToggleOpensInTheBagAndClosingReturnsTheCarriedItem) {
   EXPECT_EQ(player_get_mouse_item(player).item_id, invalid_id);
   EXPECT_EQ(pcd->inventory[10], armour);
   EXPECT_EQ(client[0].game_state, game_state_playing);
+}
+
+// ---- drawing ----
+
+TEST_F(InventoryPanel, AHalfTakenStackOfSevenShowsFourInItsCell) {
+  row(700).stack_count = 99;
+  open();
+  ui_build_uv_boxes();
+  const uint32_t seven = make(700, 7), twelve = make(700, 12);
+  pcd->inventory[6] = seven;
+  pcd->inventory[17] = twelve;
+  player_set_mouse_item(player, seven, true, mouse_item_from_inventory, 6);
+  outlined.clear();
+  ui_inventory_draw();
+  ASSERT_EQ(outlined.size(), 2u);
+  // Cell of slot 6 (row 0, column 0): anchor y = y0 + 190 u + 3 = 340.5 + 573, text at anchor - 2.
+  EXPECT_EQ(outlined[0].text, "4");
+  EXPECT_FLOAT_EQ(outlined[0].y, 911.5f);
+  EXPECT_EQ(outlined[0].colour, 0xFFE7D7ABu);
+  // Slot 17 is row 1, column 1: 22 units further right and up.
+  EXPECT_EQ(outlined[1].text, "12");
+  EXPECT_FLOAT_EQ(outlined[1].y, 911.5f - 66.0f);
+  EXPECT_FLOAT_EQ(outlined[1].x - outlined[0].x, 66.0f);  // no glyph widths loaded: equal widths
+  // A stack carried whole is not drawn in its cell.
+  player_set_mouse_item(player, twelve, false, mouse_item_from_inventory, 17);
+  outlined.clear();
+  ui_inventory_draw();
+  ASSERT_EQ(outlined.size(), 1u);
+  EXPECT_EQ(outlined[0].text, "7");
+}
+
+TEST_F(InventoryPanel, BlockPagesCountEachClassesBlocksInWhiteOrGrey) {
+  open();
+  ui_build_uv_boxes();
+  pcd->block_inventory[block_type] = 120;
+  inventory_panel[0].mode = inventory_mode_blocks_1;
+  outlined.clear();
+  ui_inventory_draw();
+  ASSERT_EQ(outlined.size(), 40u);
+  // Entry 29 (class 30, the fixture's only block class) is grid cell 19: third row from the top, last
+  // column.
+  EXPECT_EQ(outlined[19].text, "120");
+  EXPECT_EQ(outlined[19].colour, 0xFFFFFFFFu);
+  EXPECT_EQ(outlined[0].text, "0");
+  EXPECT_EQ(outlined[0].colour, 0xFF808080u);
+  // Page 2 has 36 entries: the last four cells of its bottom row stay empty.
+  inventory_panel[0].mode = inventory_mode_blocks_2;
+  outlined.clear();
+  ui_inventory_draw();
+  EXPECT_EQ(outlined.size(), 36u);
 }
 
 // ---- cell texts -----------------------------------------------------------------------------------
