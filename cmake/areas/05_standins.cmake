@@ -28,6 +28,6 @@ target_sources(kvt_game PRIVATE ${PROJECT_SOURCE_DIR}/src/game/g_quests_standins
   ${PROJECT_SOURCE_DIR}/src/items/g_items_container_standins.cpp)
 # The inventory panel's neighbours not built yet: the HUD's bars and hotbar buttons, the player's
 # economy and the cursor actions with the ends of the mouse item.
-target_sources(kvt_game PRIVATE ${PROJECT_SOURCE_DIR}/src/ui/g_ui_hud_standins.cpp
+target_sources(kvt_game PRIVATE ${PROJECT_SOURCE_DIR}/src/ui/g_ui_inventory_hud_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/player/g_player_economy_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/player/g_player_cursor_standins.cpp)

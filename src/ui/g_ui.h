@@ -302,9 +302,3 @@ button_definition_data *ui_vendor_get_button(int32_t n);
 // Close the current client's vendor and account-vault panels (nothing when closed).
 void ui_vendor_close();
 void ui_vault_close();
-// ---- The HUD's hotbar buttons the inventory links into its grid -----------------------------------
-// The current client's hotbar slot button n (0..5) and ancient-bar button n (0..5); null outside.
-button_definition_data *hotbar_get_hotbar_button(int32_t n);
-button_definition_data *hotbar_get_ancient_button(int32_t n);
-// Sets the up neighbours of the hotbar and ancient-bar buttons to the inventory grid's bottom row.
-void hotbar_link_inventory_buttons();

@@ -17,6 +17,7 @@
 #include "player/g_player_inventory.h"
 #include "player/player_defs.h"
 #include "ui/g_ui.h"
+#include "ui/g_ui_hotbar.h"
 #include "ui/g_ui_map.h"
 #include "ui/g_ui_popup.h"
 #include "ui/ui_local.h"

@@ -244,6 +244,13 @@ TEST_F(InventoryPanel, GridLookupCountsRowsFromTheTop) {
 
 // ---- the controller neighbour graph ------------------------------------------------------------
 
+// The hover record with only its hovered id and kind set.
+void set_hover(int32_t id, int32_t kind) {
+  selection[0] = ui_selection_data{};
+  selection[0].hover_id = id;
+  selection[0].hover_kind = kind;
+}
+
 int32_t id_of(const button_definition_data *b) { return b ? b->button_id : 0; }
 
 TEST_F(InventoryPanel, NeighboursFollowTheTables) {
@@ -395,7 +402,7 @@ TEST_F(InventoryPanel, AShiftClickTakesEveryBlockAndEmptyCellsTakeNothing) {
   player_clear_mouse_item(player);
   // Page 2's bottom row beyond entry 75 takes no click and no hover.
   inventory_panel[0].mode = inventory_mode_blocks_2;
-  selection[0] = ui_selection_data{invalid_id, 0, 77, 2};
+  set_hover(77, 2);
   inventory_left_clicked(1006, false);
   inventory_mouse_over(1006);
   EXPECT_EQ(player_get_mouse_item(player).item_id, invalid_id);
@@ -527,7 +534,7 @@ TEST_F(InventoryPanel, EquipmentHoverShowsTheItemOrTheSlotsTooltip) {
     player->level = c.level;
     pcd->equipment[c.id - 2000] = c.equipped ? armour : invalid_id;
     current_ancient_id = 7;
-    selection[0] = ui_selection_data{invalid_id, 0, -5, 0};
+    set_hover(-5, 0);
     equipment_mouse_over(c.id);
     EXPECT_EQ(selection[0].hover_kind, c.kind) << c.id;
     EXPECT_EQ(selection[0].hover_id, c.text < 0 ? (int32_t)armour : c.text) << c.id;
@@ -536,7 +543,7 @@ TEST_F(InventoryPanel, EquipmentHoverShowsTheItemOrTheSlotsTooltip) {
   }
   pcd->equipment[1] = armour;
   player_set_mouse_item(player, armour, false, mouse_item_from_equipment, 1);
-  selection[0] = ui_selection_data{invalid_id, 0, 99, 2};
+  set_hover(99, 2);
   equipment_mouse_over(2001);
   EXPECT_EQ(selection[0].hover_id, 99);
 }
