@@ -77,6 +77,21 @@ KVT_WRAP(float, _Z27ui_font_draw_outline_stringffPK10safestringjfb,
            return 0.0f;
          })
 
+// The statistics bar's nub: a press on it selects the bar, a drag puts it at drag_position.
+namespace {
+float drag_position = 0.0f;
+}  // namespace
+KVT_WRAP(bool, _Z28ui_bar_check_nub_is_selectedP19bar_definition_dataii, (bar_definition_data * bar, int32_t, int32_t),
+         {
+           scroll_nub_selected[0] = bar;
+           return true;
+         })
+KVT_WRAP(bool, _Z16ui_bar_mousemoveii, (int32_t, int32_t), {
+  if (!scroll_nub_selected[0]) return false;
+  scroll_nub_selected[0]->bar_position = drag_position;
+  return true;
+})
+
 // The side panels' buttons: side_buttons[n] has id 5000 + n.
 namespace {
 button_definition_data side_buttons[32];
@@ -611,7 +626,63 @@ TEST_F(InventoryPanel, ToggleOpensInTheBagAndClosingReturnsTheCarriedItem) {
   EXPECT_EQ(client[0].game_state, game_state_playing);
 }
 
+TEST_F(InventoryPanel, DraggingTheBarToItsEndShowsLine39AndTheArrowReaches40) {
+  open();
+  EXPECT_FALSE(inventory_bar_lbutton(false));
+  EXPECT_TRUE(inventory_bar_lbutton(true));
+  EXPECT_EQ(scroll_nub_selected[0], &inventory_panel[0].stats_bar);
+  drag_position = 1.0f;
+  inventory_bar_mousemove(0, 0);
+  EXPECT_EQ(inventory_panel[0].stats_scroll, 39);
+  drag_position = 0.5f;
+  inventory_bar_mousemove(0, 0);
+  EXPECT_EQ(inventory_panel[0].stats_scroll, 20);  // floor(19.5 + 0.5)
+  drag_position = 1.0f;
+  inventory_bar_mousemove(0, 0);
+  EXPECT_FALSE(inventory_bar_lbutton(false));
+  EXPECT_EQ(scroll_nub_selected[0], nullptr);
+  stats_down_left_clicked(scroll_down_button_id, false);
+  EXPECT_EQ(inventory_panel[0].stats_scroll, 40);
+  // A closed panel takes no press.
+  inventory_panel[0].visible = false;
+  EXPECT_FALSE(inventory_bar_lbutton(true));
+}
+
 // ---- drawing ----
+
+TEST_F(InventoryPanel, CrystalSlotsStackUpwardFromTheCellsBottom) {
+  ui_build_uv_boxes();
+  const uint32_t armour = make(head_armour), crystal = make(232);
+  record(armour)->slot_shape = 2;
+  record(armour)->num_crystal_slots = 4;
+  for (uint32_t &id : record(armour)->crystal_ids) id = invalid_id;
+  record(armour)->crystal_ids[1] = crystal;
+  num_ui_verts = 0;
+  EXPECT_EQ(ui_draw_crystal_slots(armour, 100.0f, 200.0f), 4);
+  ASSERT_EQ(num_ui_verts, 24);
+  // 9 x 9 pieces from the cell's bottom (200 + 48) up, 3 pixels apart, 3 pixels in from the left.
+  const float tops[4] = {239.0f, 227.0f, 215.0f, 203.0f};
+  for (int32_t i = 0; i < 4; i++) {
+    EXPECT_FLOAT_EQ(ui_verts[6 * i].x, 103.0f) << i;
+    EXPECT_FLOAT_EQ(ui_verts[6 * i].y, tops[i]) << i;
+  }
+  EXPECT_FLOAT_EQ(ui_verts[0].u, ui_uv_boxes[94].x0);  // an empty slot of shape 2
+  EXPECT_FLOAT_EQ(ui_verts[6].u, ui_uv_boxes[90].x0);  // class 232
+  num_ui_verts = 0;
+  record(armour)->slot_shape = 0;
+  EXPECT_EQ(ui_draw_crystal_slots(armour, 100.0f, 200.0f), 0);
+  EXPECT_EQ(num_ui_verts, 0);
+}
+
+TEST_F(InventoryPanel, ABlockCellsPopupAddsItsUsageOnlyWhenBlocksAreHeld) {
+  row(block_item).display_string = 4500;
+  ui_block_inventory_fill_popup(block_item);
+  EXPECT_EQ(num_popup_lines, 1);
+  pcd->block_inventory[block_type] = 3;
+  ui_block_inventory_fill_popup(block_item);
+  EXPECT_EQ(num_popup_lines, 5);  // the name, an empty line and the three usage lines
+  num_popup_lines = 0;
+}
 
 TEST_F(InventoryPanel, AHalfTakenStackOfSevenShowsFourInItsCell) {
   row(700).stack_count = 99;
