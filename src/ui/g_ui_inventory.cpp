@@ -233,6 +233,8 @@ void close_other_panels_for_opening() {
 }
 
 void open_panel(uint32_t client) {
+  // Without a player nothing opens: no window is left behind without its buttons.
+  if (!KVT_ASSERT_TEXT(player_get_unit(), "player")) return;
   close_other_panels_for_opening();
   inventory_setup_buttons();
   inventory_panel_data &p = panel(client);
@@ -255,17 +257,16 @@ void close_storage_panels() {
   if (ui_refrigerator_is_active()) ui_refrigerator_close();
 }
 
-void reset_models(uint32_t client) {
+void reset_models() {
   for (uint32_t id : {inventory_frame_model, inventory_icon_model, inventory_overlay_model})
     if (id != invalid_id) vro_model_reset_vertices(id);
   for (uint32_t id : inventory_look_models)
     if (id != invalid_id) vro_model_reset_vertices(id);
-  (void)client;
 }
 
 void close_panel(uint32_t client) {
   panel(client).visible = false;
-  reset_models(client);
+  reset_models();
   ui_core_window_remove(inventory_window_id);
   clear_hotbar_links();
   unit *player = player_get_unit();

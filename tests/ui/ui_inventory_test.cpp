@@ -732,6 +732,16 @@ TEST_F(InventoryPanel, BlockPagesCountEachClassesBlocksInWhiteOrGrey) {
   EXPECT_EQ(outlined.size(), 36u);
 }
 
+TEST_F(InventoryPanel, WithoutAPlayerNothingOpens) {
+  client[0].game_state = game_state_playing;
+  client[0].player_id = invalid_id;
+  const std::string log = logged_asserts([] { ui_toggle_inventory(); });
+  EXPECT_NE(log.find("player"), std::string::npos) << log;
+  EXPECT_FALSE(ui_inventory_open());
+  EXPECT_EQ(window(), nullptr);
+  EXPECT_EQ(client[0].game_state, game_state_playing);
+}
+
 // ---- cell texts -----------------------------------------------------------------------------------
 
 std::string text_of(const safestring &s) {
