@@ -70,7 +70,9 @@ target_link_options(ui_inventory_tests PRIVATE
   "LINKER:--wrap=_Z20ui_vendor_get_buttoni"
   "LINKER:--wrap=_Z27ui_font_draw_outline_stringffPK10safestringjfb"
   "LINKER:--wrap=_Z28ui_bar_check_nub_is_selectedP19bar_definition_dataii"
-  "LINKER:--wrap=_Z16ui_bar_mousemoveii")
+  "LINKER:--wrap=_Z16ui_bar_mousemoveii"
+  "LINKER:--wrap=_Z20controller_is_activev"
+  "LINKER:--wrap=_Z14ui_clear_hoverv")
 
 # The inventory panel's picture on the headless device, with a player unit of the combat fixture.
 kvt_add_test(NAME ui_inventory_picture_tests SOURCES

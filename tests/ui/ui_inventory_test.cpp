@@ -27,6 +27,8 @@ struct panel_services {
   std::vector<std::string> calls;  // "name arg"
   std::vector<int32_t> objectives;
   bool vendor = false, bank = false, altar = false, fridge = false, vault = false;
+  bool controller = false;
+  int32_t hover_clears = 0;
 };
 panel_services ps;
 void record(const char *name, int64_t arg) { ps.calls.push_back(std::string(name) + " " + std::to_string(arg)); }
@@ -40,6 +42,8 @@ KVT_WRAP(int32_t, _Z12channel_playjf, (uint32_t id, float), {
   ps.sounds.push_back(id);
   return -1;
 })
+KVT_WRAP(bool, _Z20controller_is_activev, (), { return ps.controller; })
+KVT_WRAP(void, _Z14ui_clear_hoverv, (), { ps.hover_clears++; })
 KVT_WRAP(bool, _Z18ui_vendor_is_shownv, (), { return ps.vendor; })
 KVT_WRAP(bool, _Z19ui_banker_is_activev, (), { return ps.bank; })
 KVT_WRAP(bool, _Z22ui_altar_panel_is_openv, (), { return ps.altar; })
@@ -730,6 +734,42 @@ TEST_F(InventoryPanel, BlockPagesCountEachClassesBlocksInWhiteOrGrey) {
   outlined.clear();
   ui_inventory_draw();
   EXPECT_EQ(outlined.size(), 36u);
+}
+
+TEST_F(InventoryPanel, TheControllerFocusStartsTopLeftAndComesBackAfterClosing) {
+  client[0].game_state = game_state_playing;
+  ps.controller = true;
+  ui_toggle_inventory();
+  button_definition_data *top_left = &inventory_panel[0].inventory_buttons[30];
+  EXPECT_EQ(top_left->button_id, 1030);
+  EXPECT_EQ(ui_core[0].game_ui_controller_button, top_left);
+  EXPECT_EQ(ui_core[0].previous_controller_button, top_left);
+  // Moved to the trash button, closed: the focus is remembered and given back on the next opening.
+  ui_core[0].game_ui_controller_button = &inventory_panel[0].trash_button;
+  ui_toggle_inventory();
+  EXPECT_EQ(ui_core[0].stored_controller_button, &inventory_panel[0].trash_button);
+  EXPECT_EQ(ui_core[0].game_ui_controller_button, nullptr);
+  EXPECT_EQ(ui_core[0].previous_controller_button, nullptr);
+  ui_toggle_inventory();
+  EXPECT_EQ(ui_core[0].game_ui_controller_button, &inventory_panel[0].trash_button);
+  // A remembered button of a window that is not open falls back to the top-left cell.
+  ui_toggle_inventory();
+  button_definition_data elsewhere{};
+  elsewhere.window_id = 121;
+  ui_core[0].stored_controller_button = &elsewhere;
+  ui_toggle_inventory();
+  EXPECT_EQ(ui_core[0].game_ui_controller_button, top_left);
+  // With the controller a bag cell under a carried item shows no tooltip.
+  const uint32_t armour = make(head_armour), other = make(head_armour + 1);
+  pcd->inventory[6] = armour;
+  pcd->inventory[7] = other;
+  inventory_mouse_over(1000);
+  EXPECT_EQ(selection[0].hover_id, (int32_t)armour);
+  player_set_mouse_item(player, other, false, mouse_item_from_inventory, 7);
+  ps.hover_clears = 0;
+  inventory_mouse_over(1000);
+  EXPECT_EQ(ps.hover_clears, 1);
+  ps.controller = false;
 }
 
 TEST_F(InventoryPanel, WithoutAPlayerNothingOpens) {
