@@ -21,3 +21,65 @@ kvt_add_test(NAME ui_picture_tests SOURCES
 target_include_directories(ui_picture_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/gfx)
 target_link_options(ui_picture_tests PRIVATE "LINKER:--wrap=_Z20__wrap_assert_failedPKcS0_S0_ib")
 target_compile_definitions(ui_picture_tests PRIVATE KVT_SHADER_DIR="${CMAKE_SOURCE_DIR}/data/shaders/dx11")
+
+# The inventory panel (window 112): window and buttons, clicks, drawing; the item-class names it
+# shows.
+target_sources(kvt_game PRIVATE
+  ${PROJECT_SOURCE_DIR}/src/ui/g_ui_inventory.cpp
+  ${PROJECT_SOURCE_DIR}/src/ui/g_ui_inventory_actions.cpp
+  ${PROJECT_SOURCE_DIR}/src/ui/g_ui_inventory_draw.cpp
+  ${PROJECT_SOURCE_DIR}/src/items/g_items_class_info.cpp)
+
+# The inventory panel's tests run on the item fixture's player; the panel's outside calls are
+# wrapped (by mangled name) to see what it hands on.
+kvt_add_test(NAME ui_inventory_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
+  ${PROJECT_SOURCE_DIR}/tests/combat/combat_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/items/item_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/ui/ui_inventory_test.cpp)
+target_link_options(ui_inventory_tests PRIVATE
+  "LINKER:--wrap=_Z11KVT_rand_atPKci"
+  "LINKER:--wrap=_Z8kvt_randv"
+  "LINKER:--wrap=_Z25player_get_magic_find_x10v"
+  "LINKER:--wrap=_Z15player_uses_intv"
+  "LINKER:--wrap=_Z23player_get_weapon_flagsj"
+  "LINKER:--wrap=_Z25player_get_survival_flagsi"
+  "LINKER:--wrap=_Z26dungeon_find_open_locationP8vector2djPKS_"
+  "LINKER:--wrap=_Z28player_find_crystal_anywhereP4unitj"
+  "LINKER:--wrap=_Z28player_get_dropped_item_headP4unit"
+  "LINKER:--wrap=_Z24player_get_survival_rankv"
+  "LINKER:--wrap=_Z12channel_playjf"
+  "LINKER:--wrap=_Z18ui_vendor_is_shownv"
+  "LINKER:--wrap=_Z19ui_banker_is_activev"
+  "LINKER:--wrap=_Z22ui_altar_panel_is_openv"
+  "LINKER:--wrap=_Z25ui_refrigerator_is_activev"
+  "LINKER:--wrap=_Z18ui_vault_is_activev"
+  "LINKER:--wrap=_Z21mark_player_objectiveiii"
+  "LINKER:--wrap=_Z22player_attempt_sellingi"
+  "LINKER:--wrap=_Z34player_shift_rmb_inventory_at_banki"
+  "LINKER:--wrap=_Z30player_rmb_hotbar_or_inventoryi"
+  "LINKER:--wrap=_Z19item_use_unbind_keyj"
+  "LINKER:--wrap=_Z32player_attempt_enchant_equipmenti"
+  "LINKER:--wrap=_Z33player_attempt_identify_inventoryi"
+  "LINKER:--wrap=_Z18do_crystal_removalP4unitjPKj"
+  "LINKER:--wrap=_Z23player_trash_mouse_itemv"
+  "LINKER:--wrap=_Z26player_to_block_mouse_itemv"
+  "LINKER:--wrap=_Z26player_to_world_mouse_itemv"
+  "LINKER:--wrap=_Z25ui_banker_get_slot_buttoni"
+  "LINKER:--wrap=_Z31ui_refrigerator_get_slot_buttoni"
+  "LINKER:--wrap=_Z20ui_vendor_get_buttoni"
+  "LINKER:--wrap=_Z27ui_font_draw_outline_stringffPK10safestringjfb"
+  "LINKER:--wrap=_Z28ui_bar_check_nub_is_selectedP19bar_definition_dataii"
+  "LINKER:--wrap=_Z16ui_bar_mousemoveii"
+  "LINKER:--wrap=_Z20controller_is_activev"
+  "LINKER:--wrap=_Z14ui_clear_hoverv")
+
+# The inventory panel's picture on the headless device, with a player unit of the combat fixture.
+kvt_add_test(NAME ui_inventory_picture_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/gfx/gfx_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/combat/combat_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/ui/ui_inventory_picture_test.cpp
+  LIBS kvt_pack_writer kvt_rz6)
+target_include_directories(ui_inventory_picture_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/gfx)
+target_link_options(ui_inventory_picture_tests PRIVATE "LINKER:--wrap=_Z20__wrap_assert_failedPKcS0_S0_ib")
+target_compile_definitions(ui_inventory_picture_tests PRIVATE KVT_SHADER_DIR="${CMAKE_SOURCE_DIR}/data/shaders/dx11")

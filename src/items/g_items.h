@@ -356,6 +356,10 @@ int32_t item_handedness(uint32_t item_id);
 bool item_is_usable_unique(const unit *item);
 // The icon box of a class; null (asserted) for a class or icon out of range.
 const box *item_class_get_icon_uvs(int32_t item_class);
+// The block type 0..255 of a block item class; -1 for other classes (reported outside the table).
+int32_t item_class_get_block_type(int32_t item_class);
+// The string id of a class's display name; 0 (reported) outside the table.
+int32_t item_get_class_name_id(int32_t item_class);
 // The icon box of an item and, when tint is not null, its cooldown tint.
 const box *item_get_icon_uvs(uint32_t item_id, uint32_t *tint);
 int32_t item_get_action_mode(uint32_t item_id);

@@ -35,3 +35,5 @@ int32_t item_get_inv_sound(uint32_t item_id);
 bool item_class_is_unique(int32_t item_class);
 // Ends the current client's targeting cursor; false when none was set.
 bool item_cancel_cursor_use();
+// Applies the pending unbind key to an item; true when the item was unbound.
+bool item_use_unbind_key(uint32_t item_id);

@@ -175,6 +175,10 @@ int32_t player_unit_get_client_id(unit *player);
 uint32_t player_id_get_client_id(uint32_t player_id);
 // The current player's level; 1 (reported) without one.
 int32_t player_get_level();
+// The 256 block counts of the current client's player; null (reported) for another unit.
+uint16_t *player_get_block_inventory(unit *player);
+// Sells the item of an inventory slot 0..45 to the open vendor.
+void player_attempt_selling(int32_t slot);
 // Whether the player's hit points are 0 or less.
 bool player_is_dead(unit *player);
 // Sets the current client's view on its player (camera only when asked).

@@ -82,6 +82,18 @@ void player_shift_rmb_inventory_at_bank(int32_t slot);
 void player_shift_rmb_inventory_at_vault(int32_t slot);
 void player_shift_rmb_inventory_at_altar(int32_t slot);
 void player_shift_rmb_inventory_at_fridge(int32_t slot);
+// The pending identify, composter, enchant or unbind cursor used on inventory slot 0..45.
+void player_attempt_identify_inventory(int32_t slot);
+void player_attempt_composting_inventory(int32_t slot);
+void player_attempt_enchant_inventory(int32_t slot);
+void player_attempt_unbind_inventory(int32_t slot);
+// The pending enchant cursor used on an equipment slot.
+void player_attempt_enchant_equipment(int32_t slot);
+// Where the mouse item ends from the inventory panel's side buttons: thrown away, dropped into the
+// world at the player, or turned back into the block inventory (a block item only).
+void player_trash_mouse_item();
+void player_to_world_mouse_item();
+void player_to_block_mouse_item();
 void player_shift_rmb_ancient_at_bank(int32_t slot);
 void player_shift_rmb_ancient_at_vault(int32_t slot);
 void player_shift_rmb_ancient_at_altar(int32_t slot);

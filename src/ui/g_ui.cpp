@@ -18,7 +18,9 @@
 #include "native/native_input.h"
 #include "ui/g_ui_core.h"
 #include "ui/g_ui_font.h"
+#include "ui/g_ui_inventory.h"
 #include "ui/g_ui_popup.h"
+#include "ui/ui_inventory_pieces.h"
 
 KVT_STATE float ui_scale;
 KVT_STATE float ui_scale_x3;
@@ -62,6 +64,7 @@ constexpr auto make_pixel_boxes() {
   t.b[188] = ui_pixel_box{232, 227, 15, 15};  // aiming
   t.b[190] = ui_pixel_box{347, 290, 19, 19};  // enchant, unbind
   t.b[191] = ui_pixel_box{368, 292, 14, 16};
+  ui_inventory_sheet_pieces(t.b);
   return t;
 }
 constexpr auto pixel_box_table = make_pixel_boxes();
@@ -84,6 +87,7 @@ void ui_image_init() {
   messages_model = popup_model = mouse_item_model = invalid_id;
   pending_notice_id = -1;
   current_ancient_id = current_ancient_rank = -1;
+  ui_inventory_image_init();
 }
 
 void ui_set_scale_from_resolution(int32_t width, int32_t height) {
@@ -175,6 +179,7 @@ int32_t ui_view_width() { return num_views >= 2 ? screen_size.x / 2 : screen_siz
 
 void ui_init() {
   ui_core_init();
+  ui_inventory_init();
   ui_popup_init();
   vro_model_safe_new(&mouse_item_model, ui_gfx.mouse_item_material, max_mouse_item_vertices);
   ui_messages_reset();
@@ -186,6 +191,7 @@ void ui_init() {
 }
 
 void ui_free() {
+  ui_inventory_free();
   ui_cursor_free();
   ui_font_free();
   vro_model_safe_free(&messages_model);
@@ -196,6 +202,7 @@ void ui_free() {
 
 void ui_draw() {
   ui_popup_draw();
+  ui_inventory_draw();
   ui_mouse_item_draw();
   ui_messages_draw();
   ui_font_draw();

@@ -93,8 +93,8 @@ void ui_update();
 void ui_image_init();
 // The current client's achievement banner state (0 none under way).
 int32_t ui_achievement_banner_state();
-// Draws a stack count with its top-left corner at (x, y) (the trade screens' drawing).
-void ui_draw_stack_count(float x, float y, int32_t count);
+// Draws a stack count right-aligned to end at x + 2 units (the inventory's cell drawer).
+void ui_draw_stack_count(int32_t count, bool flag, float x, float y);
 // The current client's cursor type (0 normal pointer .. 4), of a client, and setting it.
 int32_t ui_get_cursor_type();
 int32_t ui_get_cursor_type(uint32_t client_id);
@@ -297,3 +297,17 @@ bool ui_vault_is_active();
 int32_t ui_banker_get_page();
 // Whether the current client's vendor panel is shown.
 bool ui_vendor_is_shown();
+struct button_definition_data;
+// The storage panels' buttons of the current client the inventory links its grid to (null when
+// the panel has no such button): bank slot n, refrigerator slot n, vault item n, vault ancient n,
+// vault closet n, altar slot n, vendor button n.
+button_definition_data *ui_banker_get_slot_button(int32_t n);
+button_definition_data *ui_refrigerator_get_slot_button(int32_t n);
+button_definition_data *ui_vault_get_item_button(int32_t n);
+button_definition_data *ui_vault_get_ancient_button(int32_t n);
+button_definition_data *ui_vault_get_closet_button(int32_t n);
+button_definition_data *ui_altar_get_slot_button(int32_t n);
+button_definition_data *ui_vendor_get_button(int32_t n);
+// Close the current client's vendor and account-vault panels (nothing when closed).
+void ui_vendor_close();
+void ui_vault_close();

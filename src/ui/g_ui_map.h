@@ -18,3 +18,5 @@ void ui_map_adjust_scroll(int32_t delta);
 void ui_map_set_state(uint32_t client_id, int32_t state);
 // The current client's map state (0 closed; 2 the full map).
 int32_t ui_map_get_state();
+// Closes the current client's map (nothing when closed).
+void ui_map_close();

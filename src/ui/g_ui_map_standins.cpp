@@ -10,3 +10,4 @@ int32_t ui_map_state(uint32_t) { return 0; }
 void ui_map_adjust_scroll(int32_t) {}
 void ui_map_set_state(uint32_t, int32_t) {}
 int32_t ui_map_get_state() { return 0; }
+void ui_map_close() {}

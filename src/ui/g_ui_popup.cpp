@@ -198,5 +198,5 @@ void ui_mouse_item_draw() {
   if (!icd) return;
   int32_t count = icd->stack_count;
   if (pcd->mouse_item_stack_mode == stack_mode_half) count /= 2;
-  if (count >= 2) ui_draw_stack_count(x0 + 22.0f * ui_scale, y0, count);
+  if (count >= 2) ui_draw_stack_count(count, false, x0 + 22.0f * ui_scale, y0);
 }

@@ -1,6 +1,7 @@
 // Stand-ins for the interface panels not built yet.
 #include "core/kvt_image.h"
 #include "ui/g_ui.h"
+#include "ui/g_ui_inventory.h"
 
 void ui_map_get_display_values(float *alpha_level, float *alpha_black, bool *smooth) {
   *alpha_level = 1.0f;
@@ -20,8 +21,6 @@ void ui_altar_close() {}
 void ui_banker_activate() {}
 void ui_refrigerator_activate() {}
 void ui_refrigerator_close() {}
-bool ui_inventory_open() { return false; }
-void ui_toggle_inventory() {}
 bool ui_crafting_shown() { return false; }
 void ui_crafting_toggle() {}
 void ui_crafting_set_category(int32_t) {}
@@ -30,7 +29,6 @@ void ui_unlock_recipes(unit *, int32_t, bool) {}
 void story_log_set_page(uint32_t, int32_t) {}
 void story_log_fill_page(uint32_t) {}
 KVT_STATE ui_selection_data selection[4];
-bool ui_inventory_is_open() { return false; }
 bool ui_choppable_selection_in_range() { return false; }
 
 void ui_do_unit_selection() {}
@@ -67,14 +65,11 @@ void ui_survival_panel_toggle() {}
 void ui_map_toggle() {}
 void ui_clear_controller_selection() {}
 
-void inventory_bar_mousemove(int32_t, int32_t) {}
-bool inventory_bar_lbutton(bool) { return false; }
 int32_t ui_core_mouse_window_id() { return -1; }
 void ui_menu_select() {}
 void ui_menu_up() {}
 void ui_menu_down() {}
 bool crafting_mousewheel(int32_t) { return false; }
-bool inventory_mousewheel(int32_t) { return false; }
 bool banker_mousewheel(int32_t) { return false; }
 bool vendor_mousewheel(int32_t) { return false; }
 bool survival_panel_mousewheel(int32_t) { return false; }
@@ -85,4 +80,13 @@ void vault_left_arrow_clicked(int32_t) {}
 void vault_right_arrow_clicked(int32_t) {}
 void hotbar_setup_buttons() {}
 int32_t ui_achievement_banner_state() { return 0; }
-void ui_draw_stack_count(float, float, int32_t) {}
+void ui_vendor_close() {}
+void ui_vault_close() {}
+void draw_player_stats(uint32_t, float, float) {}
+button_definition_data *ui_banker_get_slot_button(int32_t) { return nullptr; }
+button_definition_data *ui_refrigerator_get_slot_button(int32_t) { return nullptr; }
+button_definition_data *ui_vault_get_item_button(int32_t) { return nullptr; }
+button_definition_data *ui_vault_get_ancient_button(int32_t) { return nullptr; }
+button_definition_data *ui_vault_get_closet_button(int32_t) { return nullptr; }
+button_definition_data *ui_altar_get_slot_button(int32_t) { return nullptr; }
+button_definition_data *ui_vendor_get_button(int32_t) { return nullptr; }
