@@ -3,3 +3,6 @@
 
 // The network menu's background step (may set the pending mode and freeze the picture).
 void KVT_mod_net_menu_background();
+#include <cstdint>
+// Offers a character slot choice (button id 100 + slot) to the network menu; true when it took it.
+bool KVT_mod_net_menu_character(int32_t id);

@@ -2,3 +2,4 @@
 #include "mod_net_menu.h"
 
 void KVT_mod_net_menu_background() {}
+bool KVT_mod_net_menu_character(int32_t) { return false; }

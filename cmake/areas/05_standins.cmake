@@ -20,7 +20,6 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/menus/g_character_create_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/items/g_items_player_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/ui/g_ui_player_standins.cpp
-  ${PROJECT_SOURCE_DIR}/src/menus/g_char_select_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/menus/g_multi_select_standins.cpp)
 target_sources(kvt_game PRIVATE ${PROJECT_SOURCE_DIR}/src/game/g_quests_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/environment/g_environment_standins.cpp
