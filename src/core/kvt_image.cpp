@@ -22,6 +22,7 @@
 #include "menus/g_account.h"
 #include "menus/g_char_select.h"
 #include "menus/g_main_menu.h"
+#include "menus/g_menu_common.h"
 #include "monsters/g_monsters.h"
 #include "monsters/g_monsters_ai.h"
 #include "monsters/g_npcs.h"
@@ -61,6 +62,7 @@ void KVT_image_init() {
   missiles_image_init();            // the missiles' imports of the player and monster subsystems
   g_account_image_init();           // app mode 13 (stand-in)
   g_main_menu_image_init();         // app mode 2 (stand-in)
+  menu_common_image_init();         // the front end's shared graphics unset, app mode 14
   g_char_select_image_init();       // app mode 6, slot portraits and screen graphics unset
   dungeon_create_image_init();      // portals and row models unset, view columns drawn in place
   npcs_image_init();                // no NPC sheet (stand-in)

@@ -1,0 +1,3 @@
+# Front-end menus: the shared menu frame and the screens before a game (src/menus/).
+target_sources(kvt_game PRIVATE
+  ${PROJECT_SOURCE_DIR}/src/menus/g_menu_common.cpp)
