@@ -21,6 +21,7 @@
 #include "items/g_items_pickup.h"
 #include "menus/g_account.h"
 #include "menus/g_char_select.h"
+#include "menus/g_character_create.h"
 #include "menus/g_main_menu.h"
 #include "menus/g_menu_common.h"
 #include "monsters/g_monsters.h"
@@ -64,6 +65,7 @@ void KVT_image_init() {
   g_main_menu_image_init();         // app mode 2 (stand-in)
   menu_common_image_init();         // the front end's shared graphics unset, app mode 14
   g_char_select_image_init();       // app mode 6, slot portraits and screen graphics unset
+  g_char_create_image_init();       // app mode 7, its graphics unset
   dungeon_create_image_init();      // portals and row models unset, view columns drawn in place
   npcs_image_init();                // no NPC sheet (stand-in)
   objects_image_init();             // no placed homestone, the object animation table
