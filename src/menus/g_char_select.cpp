@@ -133,8 +133,9 @@ void scroll_to(int32_t first) {
   if (first != st().cs_first_visible_slot) rebuild_list(first);
 }
 
-// A later local player may take only slots of the first player's game style, never its slot.
-void mark_selectable_slots() {
+}  // namespace
+
+void cs_mark_selectable_slots() {
   if (game_globals.menu_player_count <= 1) return;
   const int32_t p = character_slot[0];
   const int32_t style = (p >= 0 && p < num_character_slots) ? character_slots[p].game_style : 0;
@@ -143,6 +144,8 @@ void mark_selectable_slots() {
     character_slots[j].selectable = j != p && (!r.active || r.game_style == style);
   }
 }
+
+namespace {
 
 void create_screen_graphics() {
   vro_model_safe_new(&st().char_select_model, ui_gfx.ui_material, max_char_select_vertices);
@@ -213,7 +216,7 @@ button_definition_data *cs_trash_button(int32_t row) {
 
 void appmode_char_select_init() {
   char_slots_load();
-  mark_selectable_slots();
+  cs_mark_selectable_slots();
   ui_core_init();
   ui_font_init();
   ui_cursor_init();

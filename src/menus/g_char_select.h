@@ -48,6 +48,8 @@ void appmode_char_select_keydown(unsigned key);
 void appmode_char_select_controller_axis(int axis, int value);
 void appmode_char_select_controller_button(bool pressed, int button);
 
+// For a later local player: only slots other than the first player's, empty or of its game style.
+void cs_mark_selectable_slots();
 // Picks a slot as a click on its button does (id = 100 + slot).
 void cs_do_select(int32_t id);
 // Opens the delete confirm box for a used or damaged slot (id = 200 + slot).
