@@ -1,6 +1,7 @@
 // Character slots from the save folder: used, empty, truncated and garbage files side by side, and
 // what choosing each of them does.
 #include <cstring>
+#include <vector>
 
 #include "char_menus_support.h"
 #include "core/ec_random.h"
@@ -26,6 +27,19 @@ TEST_F(char_slots, without_save_files_every_slot_is_empty_and_twenty_numbers_are
     EXPECT_GE(r.anim_timer, 0);
     EXPECT_LT(r.anim_timer, 15);
   }
+}
+
+TEST_F(char_slots, idle_frames_follow_8_9_10_11_with_fifteen_ticks_each) {
+  character_slots[2].anim_frame_index = 3;
+  character_slots[2].anim_timer = 1;
+  std::vector<int32_t> frames;
+  for (int tick = 0; tick < 61; tick++) {
+    char_slot_animate_character(2);
+    if (frames.empty() || frames.back() != character_slots[2].anim_frame_index)
+      frames.push_back(character_slots[2].anim_frame_index);
+  }
+  EXPECT_EQ(frames, (std::vector<int32_t>{0, 1, 2, 3, 0}));
+  EXPECT_EQ(character_slots[2].anim_timer, 15);  // the fifth frame has just begun
 }
 
 // Slot index: what lies in its file, and how the slot shows.
