@@ -12,6 +12,7 @@
 #include "menus/g_char_select.h"
 #include "menus/g_main_menu.h"
 #include "menus/g_multi_select.h"
+#include "mod_local_coop.h"
 #include "native_input.h"
 #include "native_local.h"
 #include "net_hash.h"
@@ -60,6 +61,9 @@ int64_t run_token(const char *token, size_t n) {
     case 'A':
       if (m.controller_button) m.controller_button(true, value);
       break;
+    case 'a':  // the release of a controller button, so that scripts can click with A and B
+      if (m.controller_button) m.controller_button(false, value);
+      break;
     case 'J':
       if (m.controller_axis) m.controller_axis(1, value);
       break;
@@ -83,6 +87,12 @@ int64_t run_token(const char *token, size_t n) {
       break;
     case 'L':
       if (m.left_button) m.left_button(true, 0);
+      break;
+    case 'R':  // the left button's release: a click on an interface button is a press and a release
+      if (m.left_button) m.left_button(false, 0);
+      break;
+    case 'K':  // a key by its SDL code through the main loop's path: the two-player key hook first
+      if (!KVT_mod_local_coop_key((unsigned)value, true)) key_down((unsigned)value);
       break;
     case 'M': {
       int x = 0, y = 0;

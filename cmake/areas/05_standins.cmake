@@ -12,14 +12,11 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/items/g_items_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/ui/g_ui_standins.cpp
-  ${PROJECT_SOURCE_DIR}/src/menus/g_account_standins.cpp
-  ${PROJECT_SOURCE_DIR}/src/menus/g_main_menu_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/player/g_player_actions_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/player/g_player_buff_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/items/g_items_ancient_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/items/g_items_player_standins.cpp
-  ${PROJECT_SOURCE_DIR}/src/ui/g_ui_player_standins.cpp
-  ${PROJECT_SOURCE_DIR}/src/menus/g_multi_select_standins.cpp)
+  ${PROJECT_SOURCE_DIR}/src/ui/g_ui_player_standins.cpp)
 target_sources(kvt_game PRIVATE ${PROJECT_SOURCE_DIR}/src/game/g_quests_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/environment/g_environment_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/game/g_save_load_standins.cpp

@@ -22,8 +22,11 @@
 #include "menus/g_account.h"
 #include "menus/g_char_select.h"
 #include "menus/g_character_create.h"
+#include "menus/g_community.h"
 #include "menus/g_main_menu.h"
 #include "menus/g_menu_common.h"
+#include "menus/g_multi_select.h"
+#include "menus/g_news.h"
 #include "monsters/g_monsters.h"
 #include "monsters/g_monsters_ai.h"
 #include "monsters/g_npcs.h"
@@ -61,9 +64,12 @@ void KVT_image_init() {
   dungeon_select_image_init();      // no block or object preview stands
   player_image_init();              // the player code's outside services
   missiles_image_init();            // the missiles' imports of the player and monster subsystems
-  g_account_image_init();           // app mode 13 (stand-in)
-  g_main_menu_image_init();         // app mode 2 (stand-in)
+  g_account_image_init();           // app mode 13, the account data reset
+  g_main_menu_image_init();         // app mode 2, its graphics unset, no load notice
   menu_common_image_init();         // the front end's shared graphics unset, app mode 14
+  g_news_image_init();              // app mode 3
+  g_community_image_init();         // app mode 5, its graphics unset
+  g_multi_select_image_init();      // app mode 8, keyboard for player 1, controller for player 2
   g_char_select_image_init();       // app mode 6, slot portraits and screen graphics unset
   g_char_create_image_init();       // app mode 7, its graphics unset
   dungeon_create_image_init();      // portals and row models unset, view columns drawn in place

@@ -63,3 +63,9 @@ client_data *game_load_player(int32_t slot, bool first_player);
 void game_load_account();
 // Loads the shared town; false when it cannot be used.
 bool game_load_town();
+// Makes the account file from the town save (or a fresh one without a usable town save); true when
+// "account.sav" was written. Needs the tables of account_data_init.
+bool game_convert_town_to_account();
+// Splits the one-file save of slot index 0..9 ("kvt_%i.sav" of slot index + 1) into its character
+// and world files and moves the old file to "kvt_%i.old". Needs the tables of account_data_init.
+void game_split_saves(int32_t slot_index);

@@ -11,3 +11,5 @@ KVT_STATE save_header_data *loaded_header;
 bool header_load(uint8_t *) { return false; }
 bool game_delete(int32_t) { return false; }
 bool game_town_file_okay() { return false; }
+bool game_convert_town_to_account() { return false; }
+void game_split_saves(int32_t) {}

@@ -1,7 +1,6 @@
 // Stand-ins for the services the player's containers use before their owners exist: closed storage
-// panels, no quests, no consumption or socketing from the cursor. The account vault keeps its 30
-// ids and moves the vault marks, and the block removal takes its blocks, as the containers'
-// bookkeeping depends on them.
+// panels, no quests, no consumption or socketing from the cursor. The block removal takes its
+// blocks, as the containers' bookkeeping depends on it.
 #include "core/ec_assert.h"
 #include "core/kvt_image.h"
 #include "game/g_game.h"
@@ -11,9 +10,6 @@
 #include "menus/g_account.h"
 #include "player/g_player.h"
 #include "ui/g_ui.h"
-
-KVT_STATE static uint32_t vault_ids_plus_one[num_vault_slots];  // 0 an empty slot
-KVT_STATE static uint32_t closet_words[4];
 
 bool ui_banker_is_active() { return false; }
 bool ui_altar_panel_is_open() { return false; }
@@ -28,33 +24,6 @@ void quest_check_instant_hotbar_use(uint32_t) {}
 void mark_player_objective(int32_t, int32_t, int32_t) {}
 void game_set_planting_keyflag() {}
 void game_set_rapid_harvest_keyflag() {}
-
-uint32_t account_vault_get_id(int32_t slot) {
-  if (!KVT_ASSERT(slot >= 0 && slot < num_vault_slots)) return invalid_id;
-  return vault_ids_plus_one[slot] - 1;
-}
-void account_vault_force_id(int32_t slot, uint32_t item_id) {
-  if (!KVT_ASSERT(slot >= 0 && slot < num_vault_slots)) return;
-  vault_ids_plus_one[slot] = item_id + 1;
-}
-void account_vault_set_id(int32_t slot, uint32_t item_id) {
-  const uint32_t old = account_vault_get_id(slot);
-  if (!KVT_ASSERT(slot >= 0 && slot < num_vault_slots) || old == item_id) return;
-  if (old != invalid_id) item_remove_vault(old);
-  if (item_id != invalid_id) item_mark_vault(item_id);
-  vault_ids_plus_one[slot] = item_id + 1;
-}
-void account_vault_swap_id(int32_t a, int32_t b) {
-  if (!KVT_ASSERT(a >= 0 && a < num_vault_slots) || !KVT_ASSERT(b >= 0 && b < num_vault_slots)) return;
-  const uint32_t t = vault_ids_plus_one[a];
-  vault_ids_plus_one[a] = vault_ids_plus_one[b];
-  vault_ids_plus_one[b] = t;
-}
-
-uint32_t account_get_closet_word(int32_t kind) { return KVT_ASSERT(kind >= 0 && kind < 4) ? closet_words[kind] : 0; }
-void account_set_closet_word(int32_t kind, uint32_t word) {
-  if (KVT_ASSERT(kind >= 0 && kind < 4)) closet_words[kind] = word;
-}
 
 void player_needs_recipe_component_update() {
   unit *player = item_current_player();

@@ -293,12 +293,12 @@ void cc_remove_page_buttons(int32_t page) {
 
 void appmode_char_create_controller_axis(int axis, int value) {
   const menu_controller_nav nav{&st().cc_controller_button, &cc_buttons.back, &st().cc_previous_button, true};
-  menu_controller_axis(&nav, axis, value);
+  menu_nav_controller_axis(&nav, axis, value);
 }
 
 void appmode_char_create_controller_button(bool pressed, int button) {
   const menu_controller_nav nav{&st().cc_controller_button, &cc_buttons.back, &st().cc_previous_button, true};
-  menu_controller_button(&nav, pressed, button);
+  menu_nav_controller_button(&nav, pressed, button);
 }
 
 // ---- drawing -------------------------------------------------------------------------------------

@@ -385,12 +385,12 @@ void cs_do_back(int32_t) { next_app_mode = appmode_main_menu; }
 
 void appmode_char_select_controller_axis(int axis, int value) {
   const menu_controller_nav nav = cs_nav();
-  menu_controller_axis(&nav, axis, value);
+  menu_nav_controller_axis(&nav, axis, value);
 }
 
 void appmode_char_select_controller_button(bool pressed, int button) {
   const menu_controller_nav nav = cs_nav();
-  menu_controller_button(&nav, pressed, button);
+  menu_nav_controller_button(&nav, pressed, button);
 }
 
 // ---- drawing -------------------------------------------------------------------------------------

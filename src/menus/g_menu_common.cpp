@@ -176,7 +176,7 @@ void menu_hover_sound(int32_t *memory, int32_t button_id) {
   *memory = button_id;
 }
 
-void menu_controller_axis(const menu_controller_nav *nav, int axis, int value) {
+void menu_nav_controller_axis(const menu_controller_nav *nav, int axis, int value) {
   controller_handle_axis_input(axis, value);
   controller_get_ui_left_stick_direction();
   const int32_t id = menu_controller_id();
@@ -188,7 +188,7 @@ void menu_controller_axis(const menu_controller_nav *nav, int axis, int value) {
     if (buttons[direction] == 1) move_focus(nav, direction);
 }
 
-void menu_controller_button(const menu_controller_nav *nav, bool pressed, int sdl_button) {
+void menu_nav_controller_button(const menu_controller_nav *nav, bool pressed, int sdl_button) {
   const int32_t button = controller_sdl_to_button(sdl_button);
   const int32_t state = handle_my_button_input(menu_controller_id(), pressed, button);
   const bool on_back = *nav->focus == nav->back;

@@ -12,7 +12,7 @@
 //           debug_draw_overlay(); ui_font_draw(); ui_cursor_draw(); vro_menu_render(menu_clear_colour);
 //   exit:   ui_cursor_free(); ui_font_free(); ui_core_free(); menu_common_gfx_free();
 //   controller: a const menu_controller_nav {&my_focus, &my_back, &my_previous (or null), four_way}
-//           handed to menu_controller_axis / menu_controller_button from the screen's two slots;
+//           handed to menu_nav_controller_axis / menu_nav_controller_button from the screen's two slots;
 //           four-way screens bind menu_navigate_to_back / menu_navigate_back_to_previous in their
 //           navigation callbacks.
 //   hover:  a button's on_mouse_over calls menu_hover_sound(&my_hover_id, id).
@@ -91,8 +91,8 @@ void appmode_menu_keydown(unsigned key);  // F1 toggles the debug overlay
 void menu_hover_sound(int32_t *memory, int32_t button_id);
 
 // The controller handler family (see the usage paragraph).
-void menu_controller_axis(const menu_controller_nav *nav, int axis, int value);
-void menu_controller_button(const menu_controller_nav *nav, bool pressed, int sdl_button);
+void menu_nav_controller_axis(const menu_controller_nav *nav, int axis, int value);
+void menu_nav_controller_button(const menu_controller_nav *nav, bool pressed, int sdl_button);
 // Navigation callbacks: moving left from an ordinary button keeps it and goes to Back; moving right
 // from Back returns to the kept button (the assertion text names the kept variable).
 button_definition_data *menu_navigate_to_back(const menu_controller_nav *nav, button_definition_data *button,
