@@ -328,6 +328,18 @@ bool KVT_DeleteFileW(const wchar16 *path) {
   return unlink(mapped) == 0;
 }
 
+bool KVT_FlushFileBuffers(KVT_HANDLE handle) {
+  if (!handle || handle == KVT_INVALID_HANDLE_VALUE) return false;
+  FILE *file = (FILE *)handle;
+  return fflush(file) == 0 && fsync(fileno(file)) == 0;
+}
+
+bool KVT_CreateHardLinkW(const wchar16 *new_path, const wchar16 *existing_path) {
+  char to[native_max_path], from[native_max_path];
+  if (!KVT_native_map_path(new_path, to) || !KVT_native_map_path(existing_path, from)) return false;
+  return link(from, to) == 0;
+}
+
 bool KVT_MoveFileW(const wchar16 *old_path, const wchar16 *new_path) {
   char from[native_max_path], to[native_max_path];
   if (!KVT_native_map_path(old_path, from) || !KVT_native_map_path(new_path, to)) return false;

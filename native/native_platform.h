@@ -82,6 +82,11 @@ bool KVT_WriteFile(KVT_HANDLE handle, const void *data, uint32_t n, uint32_t *wr
 bool KVT_CreateDirectoryW(const wchar16 *path);
 // Removes a file; answers success.
 bool KVT_DeleteFileW(const wchar16 *path);
+// Pushes the handle's written bytes to the disk (stream flush, then fsync); answers success.
+bool KVT_FlushFileBuffers(KVT_HANDLE handle);
+// Makes new_path a second name of the existing file (a hard link); false when the file system
+// refuses or new_path exists.
+bool KVT_CreateHardLinkW(const wchar16 *new_path, const wchar16 *existing_path);
 // Creates the new path's parent folders and renames; answers success.
 bool KVT_MoveFileW(const wchar16 *old_path, const wchar16 *new_path);
 // Copies in 64 KiB blocks (an existing target is replaced); true once both files opened.

@@ -19,5 +19,6 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/ui/g_ui_player_standins.cpp)
 target_sources(kvt_game PRIVATE ${PROJECT_SOURCE_DIR}/src/game/g_quests_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/environment/g_environment_standins.cpp
+  ${PROJECT_SOURCE_DIR}/src/items/g_items_container_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/game/g_save_load_standins.cpp
-  ${PROJECT_SOURCE_DIR}/src/items/g_items_container_standins.cpp)
+  ${PROJECT_SOURCE_DIR}/src/menus/g_account_standins.cpp)

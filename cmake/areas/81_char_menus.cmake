@@ -9,10 +9,9 @@ kvt_add_test(NAME char_menus_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/menus/char_menus_support.cpp
   ${PROJECT_SOURCE_DIR}/tests/menus/char_slot_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/menus/char_create_test.cpp)
-# The fixture stands in (by mangled name) for the save header reader, the player sprites' look
+# The fixture stands in (by mangled name) for the player sprites' look
 # counts and the preview's texture upload.
 target_link_options(char_menus_tests PRIVATE
-  "LINKER:--wrap=_Z11header_loadPh"
   "LINKER:--wrap=_Z27plrgfx_get_num_head_choicesPK16player_look_data"
   "LINKER:--wrap=_Z26plrgfx_get_num_skin_colorsPK16player_look_data"
   "LINKER:--wrap=_Z26plrgfx_get_num_hair_colorsPK16player_look_data"
@@ -27,6 +26,5 @@ kvt_add_test(NAME char_menus_picture_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/menus/char_slot_picture_test.cpp
   LIBS kvt_pack_writer kvt_rz6)
 target_include_directories(char_menus_picture_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/gfx)
-target_link_options(char_menus_picture_tests PRIVATE "LINKER:--wrap=_Z20__wrap_assert_failedPKcS0_S0_ib"
-  "LINKER:--wrap=_Z11header_loadPh" "LINKER:--wrap=_Z14update_texturejPK16player_look_data")
+target_link_options(char_menus_picture_tests PRIVATE "LINKER:--wrap=_Z20__wrap_assert_failedPKcS0_S0_ib" "LINKER:--wrap=_Z14update_texturejPK16player_look_data")
 target_compile_definitions(char_menus_picture_tests PRIVATE KVT_SHADER_DIR="${CMAKE_SOURCE_DIR}/data/shaders/dx11")

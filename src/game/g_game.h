@@ -43,8 +43,8 @@ void game_force_shutdown();
 // Opens the pause menu of the current client (state 3, the previous state kept); nothing while
 // its menu is active; the utility menu on a console-style platform.
 void game_save_state_pre_menu_pause();
-// Saves the running game.
-void game_save(int32_t slot, int32_t flags);
+// Saves the running game (declared with the save files); true only when every file was written.
+bool game_save(int32_t flag, int32_t finish_timed_tiles);
 
 // Whether the running game's style takes the dungeon quest set (styles 3 and 4).
 bool game_is_dungeon_style();
@@ -56,7 +56,7 @@ void quest_check_item_pickup(int32_t item_class);
 
 // ---- Services the player uses --------------------------------------------------------------------
 struct unit;
-extern int32_t game_save_number;       // numbering of the character's save files (100 for a new one)
+extern int32_t game_save_number;       // numbering of the world and character files (100 for a new character)
 extern bool game_new_world_requested;  // a new world was asked for: players start at the start
 // Closes the first open panel of the current client (inventory, crafting, map, ... achievements).
 void game_close_any_ui();

@@ -2,11 +2,8 @@
 #include "core/kvt_image.h"
 #include "game/g_game.h"
 
-void game_save(int32_t, int32_t) {}
-
 void quest_check_item_pickup(int32_t) {}
 
-KVT_STATE int32_t game_save_number;
 KVT_STATE bool game_new_world_requested;
 void mark_objective(unit *, uint32_t, uint32_t, uint32_t) {}
 KVT_STATE int32_t msogre_state;

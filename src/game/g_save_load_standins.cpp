@@ -1,15 +1,4 @@
-// Stand-ins for the save files until the save module provides them: nothing loads.
-#include "core/kvt_image.h"
+// Stand-in for the save module's conversion of old one-file saves until it provides it: nothing.
 #include "game/g_save_load.h"
 
-client_data *game_load(int32_t) { return nullptr; }
-client_data *game_load_player(int32_t, bool) { return nullptr; }
-void game_load_account() {}
-bool game_load_town() { return false; }
-
-KVT_STATE save_header_data *loaded_header;
-bool header_load(uint8_t *) { return false; }
-bool game_delete(int32_t) { return false; }
-bool game_town_file_okay() { return false; }
-bool game_convert_town_to_account() { return false; }
 void game_split_saves(int32_t) {}

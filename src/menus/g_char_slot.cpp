@@ -39,8 +39,8 @@ bool slot_file_has_magic(const wchar16 *file_name) {
   if (!appdata_file_load_partial_into_mem(file_name, buffers.header, save_header_memory_size, save_header_size))
     return false;
   uint16_t magic = 0;
-  memcpy(&magic, buffers.header + offsetof(save_header_data, magic), sizeof magic);
-  return magic == save_header_magic;
+  memcpy(&magic, buffers.header + offsetof(save_header, magic), sizeof magic);
+  return magic == save_file_magic;
 }
 
 void reset_slot_record(character_slot_data &record, bool candidate, bool damaged) {
@@ -83,12 +83,11 @@ bool set_character_slot(int32_t slot, const wchar16 *file_name) {
   if (!save_memory_get(save_memory_game, &buffers)) return false;
   uint32_t size = 0;
   const bool read_ok = appdata_file_load_into_mem(file_name, buffers.file, game_file_memory_size, &size);
-  // A file shorter than a header leaves stale bytes behind it in the buffer: not a header.
-  if (!KVT_ASSERT(read_ok) || !KVT_ASSERT(size >= save_header_size)) return false;
-  const bool file_ok = header_load(buffers.file) && loaded_header != nullptr;
+  if (!KVT_ASSERT(read_ok)) return false;
+  const bool file_ok = header_load(buffers.file, size);
   if (!KVT_ASSERT(file_ok)) return false;
   character_slot_data &record = character_slots[slot];
-  const save_header_data &header = *loaded_header;
+  const save_header &header = loaded_header;
   memset(record.name, 0, sizeof record.name);
   for (size_t n = 0; n < sizeof header.name && header.name[n]; n++) record.name[n] = header.name[n];
   record.level = header.level;

@@ -8,7 +8,7 @@ struct buffdebuff_data;
 
 // Outside services reached through this table; player_image_init binds the real ones.
 struct player_import_table {
-  void (*game_save)(int32_t slot, int32_t flags);
+  bool (*game_save)(int32_t flag, int32_t finish_timed_tiles);
   // Opens a menu: title, subtitle (-1 none), entry string ids and the choice handler.
   void (*open_menu)(int32_t title, int32_t subtitle, const int32_t *entries, int32_t num_entries,
                     void (*choice)(client_data *client, int32_t entry));

@@ -108,7 +108,10 @@ RECORD(__wrap__Z25dungeon_create_row_modelsv, "dungeon_create_row_models")
 RECORD(__wrap__Z31dungeon_event_respawn_buildingsv, "dungeon_event_respawn_buildings")
 RECORD(__wrap__Z21player_add_class_buffv, "player_add_class_buff")
 RECORD(__wrap__Z19dungeon_rebuild_mapv, "dungeon_rebuild_map")
-RECORD(__wrap__Z17game_load_accountv, "game_load_account")
+bool __wrap__Z17game_load_accountv() {
+  rec("game_load_account");
+  return true;
+}
 RECORD(__wrap__Z24init_environmental_soundv, "init_environmental_sound")
 RECORD(__wrap__Z30player_buffdebuff_tables_clearv, "player_buffdebuff_tables_clear")
 RECORD(__wrap__Z24spawn_surface_vegetationv, "spawn_surface_vegetation")
@@ -157,7 +160,10 @@ void __wrap__Z12set_app_modei(int32_t mode) {
   rec("set_app_mode");
   if (game_record) game_record->app_mode_set = mode;
 }
-void __wrap__Z9game_saveii(int32_t, int32_t) { rec("game_save"); }
+bool __wrap__Z9game_saveii(int32_t, int32_t) {
+  rec("game_save");
+  return true;
+}
 bool __wrap__Z18KVT_input_net_quiti(int) { return game_record && game_record->net_takes_quit; }
 void __wrap__Z15vro_menu_renderj(uint32_t) {
   if (game_record) game_record->progress.push_back(loading_progress);

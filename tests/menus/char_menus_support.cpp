@@ -10,13 +10,6 @@
 #include "core/kvt_image.h"
 #include "player/player_defs.h"
 
-// The save module's reader as far as these screens need it: a version-4 header with the magic.
-extern "C" bool __wrap__Z11header_loadPh(uint8_t *buffer) {
-  if (!buffer) return false;
-  save_header_data *header = reinterpret_cast<save_header_data *>(buffer);
-  loaded_header = header;
-  return header->version == 4 && header->magic == save_header_magic;
-}
 extern "C" int32_t __wrap__Z27plrgfx_get_num_head_choicesPK16player_look_data(const player_look_data *) {
   return test_heads;
 }
@@ -58,10 +51,10 @@ void char_menus_test::TearDown() {
   std::filesystem::remove_all(folder, ec);
 }
 
-save_header_data make_header(const char *name, int32_t level, int32_t char_class, int32_t style, bool alive) {
-  save_header_data h{};
+save_header make_header(const char *name, int32_t level, int32_t char_class, int32_t style, bool alive) {
+  save_header h{};
   h.version = 4;
-  h.magic = save_header_magic;
+  h.magic = save_file_magic;
   h.data_version = 9;
   strncpy(h.name, name, sizeof h.name);
   h.level = level;
@@ -75,7 +68,7 @@ save_header_data make_header(const char *name, int32_t level, int32_t char_class
   return h;
 }
 
-std::vector<uint8_t> header_bytes(const save_header_data &header, size_t extra) {
+std::vector<uint8_t> header_bytes(const save_header &header, size_t extra) {
   std::vector<uint8_t> bytes(sizeof header + extra, 0xAB);
   memcpy(bytes.data(), &header, sizeof header);
   return bytes;

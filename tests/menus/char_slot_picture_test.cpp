@@ -80,7 +80,7 @@ struct char_slot_picture : ::testing::Test {
 };
 
 TEST_F(char_slot_picture, portraits_of_known_looks_show_their_idle_frames_where_the_layout_puts_them) {
-  save_header_data first = make_header("Red", 3, 0, 0, true), second = make_header("Green", 3, 0, 0, true);
+  save_header first = make_header("Red", 3, 0, 0, true), second = make_header("Green", 3, 0, 0, true);
   first.look.skin_color = 1;
   second.look.skin_color = 4;
   write_slot_file(0, header_bytes(first));

@@ -55,8 +55,8 @@ TEST_F(char_slots, damaged_files_show_unusable_while_the_other_slots_read) {
   write_slot_file(1, std::vector<uint8_t>(whole.begin(), whole.begin() + 100));  // truncated in the header
   write_slot_file(2, std::vector<uint8_t>(2000, 0x5A));                          // garbage: no magic
   write_slot_file(3, {});                                                        // empty file
-  save_header_data long_name = make_header("", 30, 5, 2, false);
-  memset(long_name.name, 'x', sizeof long_name.name);  // 64 characters, no terminator
+  save_header long_name = make_header("", 30, 5, 2, false);
+  memset(long_name.name, 'x', sizeof long_name.name - 1);  // the longest name the reader keeps
   write_slot_file(4, header_bytes(long_name));
   write_slot_file(9, header_bytes(make_header("Tenth", 1, 0, 4, true), 0));  // exactly a header
   char_slots_load();
@@ -78,7 +78,7 @@ TEST_F(char_slots, damaged_files_show_unusable_while_the_other_slots_read) {
   EXPECT_EQ(ada.look.race, 1);
   EXPECT_EQ(ada.look.skin_color, 2);
   EXPECT_TRUE(ada.alive);
-  EXPECT_EQ(std::string(character_slots[4].name), std::string(64, 'x'));
+  EXPECT_EQ(std::string(character_slots[4].name), std::string(63, 'x'));
   EXPECT_EQ(character_slots[4].game_style, 2);
   EXPECT_FALSE(character_slots[4].alive);
   EXPECT_STREQ(character_slots[9].name, "Tenth");

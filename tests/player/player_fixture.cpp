@@ -56,7 +56,10 @@ void PlayerWorld::SetUp() {
   buffdebuff_image_init();
   player_image_init();
   calls = player_calls{};
-  player_imports.game_save = [](int32_t, int32_t) { calls.log.push_back("save"); };
+  player_imports.game_save = [](int32_t, int32_t) {
+    calls.log.push_back("save");
+    return true;
+  };
   player_imports.open_menu = [](int32_t title, int32_t subtitle, const int32_t *entries, int32_t n,
                                 void (*choice)(client_data *, int32_t)) {
     calls.log.push_back("menu");

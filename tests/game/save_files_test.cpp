@@ -1,0 +1,551 @@
+// Save files: the header layout and its older versions, the rotation of world and character files,
+// round trips of every file kind, the refusal of short or damaged files, the town monster cap and
+// the safe write that keeps the last good save when a write fails. Every test runs in a fresh
+// temporary working folder, so the application-data folder is "native_appdata/..." inside it.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/ec_random.h"
+#include "core/ec_strings.h"
+#include "core/ec_tables.h"
+#include "core/gdi_main.h"
+#include "game/g_game.h"
+#include "game/g_save_load.h"
+#include "menus/g_account.h"
+#include "player/g_player.h"
+#include "player/g_player_save.h"
+#include "player/player_fixture.h"
+#include "support/assert_log.h"
+#include "units/g_client.h"
+#include "units/g_units_save.h"
+#include "world/g_dungeon.h"
+
+namespace {
+
+const std::string save_dir = "native_appdata/Mirrowdel Games/Cinderdeep/";
+
+std::vector<uint8_t> read_file(const std::string &name) {
+  std::ifstream in(save_dir + name, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
+}
+void write_file(const std::string &name, const std::vector<uint8_t> &bytes) {
+  std::ofstream out(save_dir + name, std::ios::binary | std::ios::trunc);
+  out.write((const char *)bytes.data(), (std::streamsize)bytes.size());
+}
+bool exists(const std::string &name) { return std::filesystem::exists(save_dir + name); }
+std::vector<std::string> folder_files() {
+  std::vector<std::string> names;
+  for (const auto &e : std::filesystem::directory_iterator(save_dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+template <typename T>
+T field(const std::vector<uint8_t> &bytes, size_t offset) {
+  T v;
+  std::memcpy(&v, bytes.data() + offset, sizeof v);
+  return v;
+}
+template <typename T>
+void put(std::vector<uint8_t> &bytes, size_t offset, T v) {
+  std::memcpy(bytes.data() + offset, &v, sizeof v);
+}
+
+// Tile rows the world blocks may hold (the loaders check every tile id against the table).
+tile_definition_data test_tiles[num_rlg_tiles];
+
+struct SaveFiles : PlayerWorld {
+  std::string previous, folder;
+  unit *player = nullptr;
+  tile_definition_data *kept_tiles = nullptr;
+  int32_t kept_num_tiles = 0;
+
+  void SetUp() override {
+    PlayerWorld::SetUp();
+    char cwd[4096];
+    previous = getcwd(cwd, sizeof cwd) ? cwd : ".";
+    char pattern[] = "/tmp/kvt_saves_XXXXXX";
+    folder = mkdtemp(pattern);
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    std::filesystem::create_directories(save_dir);
+    if (!game_file_memory) save_memory_allocate();
+    kept_tiles = tile_definitions;
+    kept_num_tiles = num_tile_definitions;
+    for (tile_definition_data &t : test_tiles) t.hp = 10;
+    tile_definitions = test_tiles;
+    num_tile_definitions = num_rlg_tiles;
+    game_save_number = 100;
+    current_town_save_number = current_account_save_number = 100;
+    current_town_id = 4242;
+    for (bool &may : player_may_save) may = true;
+    for (int32_t &slot : character_slot) slot = 0;
+    game_globals.uses_shared_town = false;
+    game_start_flags[1] = false;
+    account_data_clear();
+    player = make_player(3, 2, 7);
+    ASSERT_NE(player, nullptr);
+    safestring_create(&player->name, u"Brannoc");
+    pcd(player)->town_id = invalid_id;
+    pcd(player)->character_tag = 12345;
+    player->data_version = current_player_data_version;
+  }
+  void TearDown() override {
+    (void)!chdir(previous.c_str());
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    tile_definitions = kept_tiles;
+    num_tile_definitions = kept_num_tiles;
+    PlayerWorld::TearDown();
+  }
+  void forget_players() {
+    for (int32_t i = 0; i < unit_hash_size; i++)
+      if (unit_slot_is_live(i) && unit_hash_table[i].unit_type == unit_type_player) player_unload(&unit_hash_table[i]);
+    clients_init();
+    game_globals.client = nullptr;
+  }
+  bool save_character() {
+    units_set_save_lists(false);
+    return game_save_player(0, 0, 0);
+  }
+  // A version-4 header of the current player, as the character file writes it.
+  std::vector<uint8_t> header_bytes() {
+    units_set_save_lists(false);
+    std::vector<uint8_t> b(save_header_size);
+    EXPECT_EQ(header_save(0, b.data(), false), save_header_size);
+    return b;
+  }
+};
+
+TEST_F(SaveFiles, HeaderFieldsStandAtTheirOffsets) {
+  pcd(player)->map_state = 2;
+  const std::vector<uint8_t> b = header_bytes();
+  EXPECT_EQ(field<uint32_t>(b, 0), 4u);
+  EXPECT_EQ(field<uint32_t>(b, 4), 0x00090055u);  // magic 85, data version 9
+  EXPECT_EQ(field<int32_t>(b, 8), 1);             // the player's record alone
+  EXPECT_STREQ((const char *)b.data() + 12, "Brannoc");
+  EXPECT_EQ(field<int32_t>(b, 76), 7);
+  EXPECT_EQ(field<int32_t>(b, 80), 3);
+  EXPECT_EQ(std::memcmp(b.data() + 84, &pcd(player)->look, 156), 0);
+  EXPECT_EQ(field<int32_t>(b, 240), 2);
+  EXPECT_EQ(b[244], 1);
+  EXPECT_EQ(field<int32_t>(b, 248), 12345);
+  EXPECT_EQ(field<int32_t>(b, 264), -1);
+  EXPECT_EQ(field<int32_t>(b, 268), 0);
+  EXPECT_EQ(field<uint32_t>(b, 272), 2u);
+  EXPECT_EQ(field<uint32_t>(b, 276), 101u);
+  EXPECT_EQ(field<int32_t>(b, 280), 0);
+  EXPECT_EQ(game_save_number, 101);
+
+  game_save_number = 99;
+  uint8_t out[save_header_size];
+  EXPECT_NE(logged_asserts([&] {
+              EXPECT_EQ(header_save(0, out, false), 0u);
+            }).find("current_save_number >= file_save_number_start"),
+            std::string::npos);
+}
+
+TEST_F(SaveFiles, OlderAndUnknownHeaderVersionsLoad) {
+  const std::vector<uint8_t> base = header_bytes();
+  struct header_case {
+    const char *what;
+    uint32_t version, magic_and_data, map_state, new_world, size;
+    bool ok;
+    uint32_t save_number, map_after;
+    int32_t new_world_after;
+  };
+  // clang-format off
+  const header_case cases[] = {
+    {"v4 map state 7 reads as 0",    4, 0x00090055, 7, 1, 304, true,  101, 0, 1},
+    {"v3 gets new world 0",          3, 0x00090055, 1, 1, 304, true,  101, 1, 0},
+    {"v2 gets save number 100",      2, 0x00090055, 1, 1, 304, true,  100, 1, 0},
+    {"v5 reads as 304 bytes",        5, 0x00090055, 1, 0, 304, true,  101, 1, 0},
+    {"wrong magic",                  4, 0x00090054, 1, 0, 304, false, 0,   0, 0},
+    {"unknown data version",         4, 0x000A0055, 1, 0, 304, false, 0,   0, 0},
+    {"shorter than its header",      4, 0x00090055, 1, 0, 303, false, 0,   0, 0},
+  };
+  // clang-format on
+  for (const header_case &c : cases) {
+    std::vector<uint8_t> b = base;
+    put<uint32_t>(b, 0, c.version);
+    put<uint32_t>(b, 4, c.magic_and_data);
+    put<uint32_t>(b, 272, c.map_state);
+    put<int32_t>(b, 280, (int32_t)c.new_world);
+    bool ok = false;
+    logged_asserts([&] { ok = header_load(b.data(), c.size); });
+    EXPECT_EQ(ok, c.ok) << c.what;
+    if (!c.ok || !ok) continue;
+    EXPECT_EQ(loaded_header_size, 304u) << c.what;
+    EXPECT_EQ(loaded_header.save_number, c.save_number) << c.what;
+    EXPECT_EQ(loaded_header.map_state, c.map_after) << c.what;
+    EXPECT_EQ(loaded_header.new_world, c.new_world_after) << c.what;
+    EXPECT_STREQ(loaded_header.name, "Brannoc") << c.what;
+  }
+}
+
+TEST_F(SaveFiles, VersionOneAndSixtySixHeadersConvert) {
+  std::vector<uint8_t> b(save_header_v1_size + 8, 0);
+  put<uint32_t>(b, 0, 1);
+  put<uint32_t>(b, 4, 0x00050055);
+  put<int32_t>(b, 8, 3);
+  std::memcpy(b.data() + 12, "Old Wren", 9);
+  put<int32_t>(b, 76, 9);
+  put<int32_t>(b, 80, 1);
+  b[84] = 0x5A;  // first byte of the look
+  put<int32_t>(b, 172, 3);
+  b[176] = 1;
+  put<int32_t>(b, 180, 777);
+  ASSERT_TRUE(header_load(b.data(), (uint32_t)b.size()));
+  EXPECT_EQ(loaded_header_size, 196u);
+  EXPECT_EQ(loaded_header.version, 4u);
+  EXPECT_EQ(loaded_header.data_version, 5);
+  EXPECT_EQ(loaded_header.num_units, 3);
+  EXPECT_STREQ(loaded_header.name, "Old Wren");
+  EXPECT_EQ(loaded_header.level, 9);
+  EXPECT_EQ(loaded_header.character_class, 1);
+  EXPECT_EQ(((const uint8_t *)&loaded_header.look)[0], 0x5A);
+  EXPECT_EQ(loaded_header.game_style, 3);
+  EXPECT_EQ(loaded_header.alive, 1);
+  EXPECT_EQ(loaded_header.character_id, 777);
+  EXPECT_EQ(loaded_header.account_town_id, -1);
+  EXPECT_EQ(loaded_header.num_town_monsters, 0);
+  EXPECT_EQ(loaded_header.save_number, 100u);
+
+  put<uint32_t>(b, 0, 66);
+  int draws = draws_of([&] { ASSERT_TRUE(header_load(b.data(), save_header_v66_size)); });
+  EXPECT_EQ(draws, 1);
+  EXPECT_EQ(loaded_header_size, 180u);
+  EXPECT_LT(loaded_header.character_id, 1 << 24);
+  EXPECT_GE(loaded_header.character_id, 0);
+  EXPECT_EQ(loaded_header.level, 9);
+  logged_asserts([&] { EXPECT_FALSE(header_load(b.data(), save_header_v66_size - 1)); });
+  put<uint32_t>(b, 0, 1);
+  logged_asserts([&] { EXPECT_FALSE(header_load(b.data(), save_header_v1_size - 1)); });
+}
+
+TEST_F(SaveFiles, TheTownKeepsAtMost1023MonstersAndRefusesTheRestOneByOne) {
+  pcd(player)->town_id = 77;  // the account town
+  std::vector<unit *> made;
+  auto add_monster = [&](int32_t unit_class) {
+    unit *m = unit_new(unit_type_monster, unit_class, world_main);
+    ASSERT_NE(m, nullptr);
+    const int32_t n = (int32_t)made.size();
+    m->position = {(float)(n % 500) + 0.5f, (float)(10 + n / 500 * 20)};
+    ASSERT_TRUE(dungeon_place_unit(m));
+    made.push_back(m);
+  };
+  for (int32_t i = 0; i < 1023; i++) add_monster(1);
+  add_monster(32);  // a pet travels with its owner
+  std::vector<uint8_t> b;
+  EXPECT_EQ(logged_asserts([&] { b = header_bytes(); }).find("num_z0_monsters"), std::string::npos);
+  EXPECT_EQ(field<int32_t>(b, 268), 1023);
+  EXPECT_EQ(num_town_monster_ids, 1023);
+
+  add_monster(1);
+  add_monster(2);
+  const std::string log = logged_asserts([&] { b = header_bytes(); });
+  EXPECT_NE(log.find("num_z0_monsters < max_z0_monsters"), std::string::npos);
+  EXPECT_EQ(field<int32_t>(b, 268), 1023);  // never dropped whole
+  EXPECT_EQ(num_town_monster_ids, 1023);
+  for (unit *m : made) dungeon_remove_unit(m);
+}
+
+TEST_F(SaveFiles, ThreeSavesLeaveTheSavAndTheBak) {
+  ASSERT_TRUE(save_character());
+  EXPECT_EQ(folder_files(), std::vector<std::string>({"kvtc_1.sav"}));
+  ASSERT_TRUE(save_character());
+  ASSERT_TRUE(save_character());
+  EXPECT_EQ(folder_files(), std::vector<std::string>({"kvtc_1.bak", "kvtc_1.sav"}));
+  EXPECT_EQ(field<uint32_t>(read_file("kvtc_1.sav"), 276), 103u);
+  EXPECT_EQ(field<uint32_t>(read_file("kvtc_1.bak"), 276), 102u);
+}
+
+TEST_F(SaveFiles, AFailedWriteLeavesTheLastGoodSaveAndItsBak) {
+  units_set_save_lists(false);
+  ASSERT_TRUE(game_save_player(0, 0, 0));
+  ASSERT_TRUE(game_save_player(0, 0, 0));
+  ASSERT_TRUE(game_save_account(0));
+  ASSERT_TRUE(game_save_town(0));
+  const std::vector<uint8_t> sav = read_file("kvtc_1.sav"), bak = read_file("kvtc_1.bak");
+  const std::vector<uint8_t> account = read_file("account.sav"), town = read_file("town.sav");
+  // A folder where the temporary file must go: its write fails.
+  for (const char *tmp : {"kvtc_1.sav.tmp", "account.sav.tmp", "town.sav.tmp"})
+    ASSERT_TRUE(std::filesystem::create_directory(save_dir + tmp));
+  logged_asserts([&] {
+    EXPECT_FALSE(game_save_player(0, 0, 0));
+    EXPECT_FALSE(game_save_account(0));
+    EXPECT_FALSE(game_save_town(0));
+  });
+  EXPECT_EQ(read_file("kvtc_1.sav"), sav);
+  EXPECT_EQ(read_file("kvtc_1.bak"), bak);
+  EXPECT_EQ(read_file("account.sav"), account);
+  EXPECT_EQ(read_file("town.sav"), town);
+}
+
+TEST_F(SaveFiles, GameSaveWritesEveryFileUnderThePartsNamesAndFailsWhenOneFails) {
+  character_slot[0] = 2;
+  ASSERT_TRUE(game_save(1, 0));
+  EXPECT_EQ(folder_files(), std::vector<std::string>({"account.sav", "kvtc_3.sav", "kvtw_3.sav"}));
+  // The character of the second save is written 102, the world 103 (character first).
+  ASSERT_TRUE(game_save(0, 0));
+  EXPECT_EQ(field<uint32_t>(read_file("kvtc_3.sav"), 276), 103u);
+  EXPECT_EQ(field<uint32_t>(read_file("kvtw_3.sav"), 276), 104u);
+
+  pcd(player)->town_id = 77;
+  ASSERT_TRUE(game_save(0, 0));
+  EXPECT_TRUE(exists("town.sav"));
+  EXPECT_TRUE(exists("kvtw_3.bak"));
+
+  ASSERT_TRUE(std::filesystem::create_directory(save_dir + "kvtc_3.sav.tmp"));
+  logged_asserts([&] { EXPECT_FALSE(game_save(0, 0)); });
+}
+
+TEST_F(SaveFiles, CharacterRoundTrip) {
+  pcd(player)->map_state = 1;
+  client[0].new_world = false;
+  ASSERT_TRUE(save_character());
+  forget_players();
+  game_save_number = 500;
+  client_data *c = game_load_player(0, false);
+  ASSERT_NE(c, nullptr);
+  unit *p = unit_from_id(c->player_id);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->level, 7);
+  EXPECT_EQ(p->unit_class, 3);
+  EXPECT_EQ(std::u16string(p->name.text), u"Brannoc");
+  EXPECT_EQ(c->account_town, -1);
+  EXPECT_EQ(pcd(p)->map_state, 1u);
+  EXPECT_EQ(pcd(p)->character_tag, 12345);
+  EXPECT_EQ(game_save_number, 101);
+
+  // A character of its own town after a world of the account town is refused; the slot may still
+  // be saved (nothing damaged).
+  forget_players();
+  game_globals.uses_shared_town = true;
+  const std::string log = logged_asserts([&] { EXPECT_EQ(game_load_player(0, true), nullptr); });
+  EXPECT_NE(log.find("game_globals.uses_shared_town == false"), std::string::npos);
+  EXPECT_TRUE(player_may_save[0]);
+}
+
+TEST_F(SaveFiles, WorldRoundTrip) {
+  world_list[world_main].dungeon[700][9].tile[tile_layer_fore] = 1;
+  world_list[world_badlands].dungeon[20][30].tile[tile_layer_back] = 1;
+  units_set_save_lists(false);
+  ASSERT_TRUE(game_save_world(0, 0, false));
+  world_list[world_main].dungeon[700][9].tile[tile_layer_fore] = 0;
+  world_list[world_badlands].dungeon[20][30].tile[tile_layer_back] = 0;
+  game_save_number = 300;
+  ASSERT_TRUE(game_load_world(0));
+  EXPECT_EQ(world_list[world_main].dungeon[700][9].tile[tile_layer_fore], 1);
+  EXPECT_EQ(world_list[world_badlands].dungeon[20][30].tile[tile_layer_back], 1);
+  EXPECT_EQ(game_save_number, 101);
+  EXPECT_FALSE(game_globals.uses_shared_town);
+  EXPECT_TRUE(player_may_save[0]);
+}
+
+TEST_F(SaveFiles, TownRoundTripAndVersionTwoUpgrade) {
+  world_list[world_main].dungeon[12][40].tile[tile_layer_fore] = 1;
+  units_set_save_lists(true);
+  ASSERT_TRUE(game_save_town(0));
+  std::vector<uint8_t> b = read_file("town.sav");
+  EXPECT_EQ(field<uint32_t>(b, 0), 3u);
+  EXPECT_EQ(field<uint32_t>(b, 4), 0x00090055u);
+  EXPECT_EQ(field<uint32_t>(b, 124), 101u);
+  EXPECT_EQ(field<uint32_t>(b, 128), 4242u);
+  world_list[world_main].dungeon[12][40].tile[tile_layer_fore] = 0;
+  current_town_id = 0;
+  ASSERT_TRUE(game_load_town());
+  EXPECT_EQ(world_list[world_main].dungeon[12][40].tile[tile_layer_fore], 1);
+  EXPECT_EQ(current_town_id, 4242u);
+  EXPECT_EQ(current_town_save_number, 101u);
+
+  // The town part draws its tile seeds; the upgrade of a version-2 header draws one more.
+  const int current_draws = draws_of([&] { ASSERT_TRUE(game_load_town()); });
+  put<uint32_t>(b, 0, 2);
+  put<uint32_t>(b, 124, 0);
+  write_file("town.sav", b);
+  const int upgrade_draws = draws_of([&] { ASSERT_TRUE(game_load_town()); });
+  EXPECT_EQ(upgrade_draws - current_draws, 1);
+  EXPECT_EQ(current_town_save_number, 100u);
+  EXPECT_LT(current_town_id, 1u << 24);
+  const uint32_t drawn = current_town_id;
+  ASSERT_TRUE(game_save_town(0));
+  b = read_file("town.sav");
+  EXPECT_EQ(field<uint32_t>(b, 0), 3u);
+  EXPECT_EQ(field<uint32_t>(b, 124), 101u);
+  EXPECT_EQ(field<uint32_t>(b, 128), drawn);
+}
+
+TEST_F(SaveFiles, AccountRoundTripAndOlderVersions) {
+  for (int32_t i = 0; i < num_account_class_flags; i++) account_ancient_flags[i] = 0x11u * (uint32_t)(i + 1);
+  for (int32_t k = 0; k < 4; k++) account_set_closet_word(k, 0x100u + (uint32_t)k);
+  account_set_barn_state(2);
+  units_set_save_lists(false);
+  ASSERT_TRUE(game_save_account(0));
+  std::vector<uint8_t> b = read_file("account.sav");
+  ASSERT_EQ(b.size(), account_save_header_size);
+  EXPECT_EQ(field<uint32_t>(b, 0), 2u);
+  EXPECT_EQ(field<uint32_t>(b, 8), 101u);
+  EXPECT_EQ(field<uint32_t>(b, 60), 0x103u);  // outfits
+  EXPECT_EQ(field<uint32_t>(b, 68), 0x101u);  // pets
+  EXPECT_EQ(field<uint32_t>(b, 76), 0x102u);  // backs
+  EXPECT_EQ(field<uint32_t>(b, 84), 0x100u);  // hats
+  EXPECT_EQ(field<int32_t>(b, 92), 2);
+  EXPECT_EQ(field<int32_t>(b, 100), -1);
+  EXPECT_EQ(b[220], 0xFF);
+  EXPECT_EQ(b[475], 0xFF);
+  EXPECT_EQ(b[476], 0);
+
+  account_data_clear();
+  current_account_save_number = 0;
+  ASSERT_TRUE(game_load_account());
+  EXPECT_EQ(account_ancient_flags[7], 0x88u);
+  EXPECT_EQ(account_get_closet_word(3), 0x103u);
+  EXPECT_EQ(account_get_barn_state(), 2);
+  EXPECT_EQ(current_account_save_number, 101u);
+
+  // Save number 50 reads as 100; a barn state above 2 is reported and ignored.
+  put<uint32_t>(b, 8, 50);
+  put<int32_t>(b, 92, 5);
+  write_file("account.sav", b);
+  const std::string log = logged_asserts([&] { ASSERT_TRUE(game_load_account()); });
+  EXPECT_NE(log.find("barn_state < num_barn_states"), std::string::npos);
+  EXPECT_EQ(current_account_save_number, 100u);
+  EXPECT_EQ(account_get_barn_state(), 0);
+
+  // Version 1: vault ids 1..24 in groups of 4 gain an empty fifth slot each.
+  std::vector<uint8_t> v1(account_save_header_v1_size, 0);
+  put<uint32_t>(v1, 0, 1);
+  put<uint32_t>(v1, 4, 0x00090055);
+  for (uint32_t i = 0; i < 24; i++) put<uint32_t>(v1, 16 + 4 * i, i + 1);
+  put<uint32_t>(v1, 112, 0x5);
+  write_file("account.sav", v1);
+  ASSERT_TRUE(game_load_account());
+  const uint32_t expected[10] = {1, 2, 3, 4, invalid_id, 5, 6, 7, 8, invalid_id};
+  for (int32_t s = 0; s < 10; s++) EXPECT_EQ(account_vault_get_id(s), expected[s]) << s;
+  EXPECT_EQ(account_vault_get_id(29), invalid_id);
+  EXPECT_EQ(account_vault_get_id(28), 24u);
+  EXPECT_EQ(account_ancient_flags[0], 0x5u);
+  EXPECT_EQ(current_account_save_number, 100u);
+  account_data_clear();
+  units_set_save_lists(false);
+  ASSERT_TRUE(game_save_account(0));
+  EXPECT_EQ(field<uint32_t>(read_file("account.sav"), 0), 2u);
+  EXPECT_EQ(field<uint32_t>(read_file("account.sav"), 8), 101u);
+}
+
+TEST_F(SaveFiles, ATruncatedFileOfEachKindIsRefused) {
+  units_set_save_lists(false);
+  ASSERT_TRUE(game_save_world(0, 0, false));
+  ASSERT_TRUE(game_save_player(0, 0, 0));
+  ASSERT_TRUE(game_save_account(0));
+  units_set_save_lists(true);
+  ASSERT_TRUE(game_save_town(0));
+  struct kind {
+    const char *file;
+    bool (*load)();
+  };
+  const kind kinds[] = {
+      {"kvtw_1.sav", [] { return game_load_world(0); }},
+      {"kvtc_1.sav", [] { return game_load_player(0, false) != nullptr; }},
+      {"town.sav", [] { return game_load_town(); }},
+      {"account.sav", [] { return game_load_account(); }},
+  };
+  for (const kind &k : kinds) {
+    const std::vector<uint8_t> whole = read_file(k.file);
+    for (size_t cut : {(size_t)0, (size_t)7, (size_t)150, (size_t)303, whole.size() / 2, whole.size() - 1}) {
+      if (cut >= whole.size()) continue;
+      write_file(k.file, std::vector<uint8_t>(whole.begin(), whole.begin() + (std::ptrdiff_t)cut));
+      forget_players();
+      bool ok = true;
+      logged_asserts([&] { ok = k.load(); });
+      EXPECT_FALSE(ok) << k.file << " cut at " << cut;
+    }
+    write_file(k.file, whole);
+  }
+}
+
+TEST_F(SaveFiles, GameLoadReadsTheSlotAndHonoursANewWorldRequest) {
+  character_slot[0] = 4;
+  ASSERT_TRUE(game_save(1, 0));
+  forget_players();
+  client_data *c = game_load(4);
+  ASSERT_NE(c, nullptr);
+  EXPECT_FALSE(game_start_flags[1]);
+  EXPECT_EQ(std::u16string(unit_from_id(c->player_id)->name.text), u"Brannoc");
+
+  // A character that asks for a new world loads no world.
+  c->new_world = true;
+  game_globals.client = c;
+  units_set_save_lists(false);
+  ASSERT_TRUE(game_save_player((int32_t)c->client_id, 4, 0));
+  forget_players();
+  EXPECT_EQ(game_load(4), nullptr);
+  EXPECT_TRUE(game_start_flags[1]);
+
+  // A missing character file: none, with the new-world request set.
+  game_start_flags[1] = false;
+  logged_asserts([&] { EXPECT_EQ(game_load(7), nullptr); });
+  EXPECT_TRUE(game_start_flags[1]);
+}
+
+TEST_F(SaveFiles, DeletingASlotKeepsItsBakFiles) {
+  character_slot[0] = 1;
+  ASSERT_TRUE(game_save(0, 0));
+  ASSERT_TRUE(game_save(0, 0));
+  EXPECT_TRUE(game_delete(1));
+  EXPECT_EQ(folder_files(), std::vector<std::string>({"account.sav", "kvtc_2.bak", "kvtw_2.bak"}));
+  const std::string log = logged_asserts([&] { EXPECT_FALSE(game_delete(1)); });
+  EXPECT_NE(log.find("okay"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SaveFiles, TheTownMovesIntoTheAccountOnce) {
+  // No town file: the account starts with an empty old vault and no ancient unlocks.
+  account_ancient_flags[2] = 9;
+  account_vault_force_id(3, 55);
+  account_vault_force_id(29, 66);
+  ASSERT_TRUE(game_convert_town_to_account());
+  EXPECT_FALSE(exists("old_town.bak"));
+  std::vector<uint8_t> account = read_file("account.sav");
+  EXPECT_EQ(field<uint32_t>(account, 8), 101u);
+  EXPECT_EQ(field<uint32_t>(account, 12 + 2 * 4), 0u);
+  for (int32_t s = 0; s < 24; s++) EXPECT_EQ(field<uint32_t>(account, 100 + 4 * (size_t)s), invalid_id) << s;
+  EXPECT_EQ(field<uint32_t>(account, 100 + 4 * 29), 66u);
+
+  // With a town file: its copy is kept byte for byte and the town is written again.
+  units_set_save_lists(true);
+  ASSERT_TRUE(game_save_town(0));
+  const std::vector<uint8_t> town = read_file("town.sav");
+  ASSERT_TRUE(game_convert_town_to_account());
+  EXPECT_EQ(read_file("old_town.bak"), town);
+  EXPECT_EQ(field<uint32_t>(read_file("town.sav"), 124), 102u);
+  EXPECT_TRUE(exists("account.sav"));
+}
+
+TEST_F(SaveFiles, TheTownFileCheckWantsAWholeHeaderWithTheMagic) {
+  EXPECT_FALSE(game_town_file_okay());
+  std::vector<uint8_t> b(town_save_header_size, 0);
+  put<uint32_t>(b, 4, 0x00090055);
+  write_file("town.sav", b);
+  EXPECT_TRUE(game_town_file_okay());
+  b.resize(town_save_header_size - 1);
+  write_file("town.sav", b);
+  const std::string log = logged_asserts([&] { EXPECT_FALSE(game_town_file_okay()); });
+  EXPECT_NE(log.find("read_ok"), std::string::npos);
+  b.assign(town_save_header_size, 0);
+  put<uint32_t>(b, 4, 0x00090054);
+  write_file("town.sav", b);
+  EXPECT_FALSE(game_town_file_okay());
+}
+
+}  // namespace
