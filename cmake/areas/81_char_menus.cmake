@@ -28,3 +28,11 @@ kvt_add_test(NAME char_menus_picture_tests SOURCES
 target_include_directories(char_menus_picture_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/gfx)
 target_link_options(char_menus_picture_tests PRIVATE "LINKER:--wrap=_Z20__wrap_assert_failedPKcS0_S0_ib" "LINKER:--wrap=_Z14update_texturejPK16player_look_data")
 target_compile_definitions(char_menus_picture_tests PRIVATE KVT_SHADER_DIR="${CMAKE_SOURCE_DIR}/data/shaders/dx11")
+
+# The built program driven by test keys through the menus (the start-up tests' run helpers).
+kvt_add_test(NAME char_menus_e2e_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/startup/startup_support.cpp
+  ${PROJECT_SOURCE_DIR}/tests/menus/char_menus_e2e_test.cpp)
+target_include_directories(char_menus_e2e_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/startup)
+target_compile_definitions(char_menus_e2e_tests PRIVATE KVT_GAME="$<TARGET_FILE:kvt-game>")
+add_dependencies(char_menus_e2e_tests kvt-game kvt_test_pack)

@@ -1,6 +1,9 @@
 // Character slots from the save folder: used, empty, truncated and garbage files side by side, and
 // what choosing each of them does.
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "char_menus_support.h"
@@ -9,6 +12,7 @@
 #include "game/g_game.h"
 #include "menus/g_char_select.h"
 #include "menus/g_char_slot.h"
+#include "ui/g_ui_core.h"
 
 namespace {
 
@@ -143,6 +147,61 @@ TEST_F(char_slots, a_first_of_two_players_hands_over_and_the_second_sees_the_fir
   cs_do_select(csbtn_slot_start_id + 0);
   EXPECT_EQ(current_app_mode, appmode_loading);
   EXPECT_TRUE(load_character[1]);
+}
+
+bool slot_file_exists(const std::string &name) {
+  return std::filesystem::exists("native_appdata/Mirrowdel Games/Cinderdeep/" + name);
+}
+
+TEST_F(char_slots, yes_deletes_the_character_and_world_files_and_keeps_their_copies) {
+  write_slot_file(3, header_bytes(make_header("Dot", 4, 1, 0, true)));
+  for (const char *name : {"kvtw_4.sav", "kvtc_4.bak", "kvtw_4.bak"}) {
+    std::ofstream(std::string("native_appdata/Mirrowdel Games/Cinderdeep/") + name) << "x";
+  }
+  char_slots_load();
+  ui_core_init();
+  static window_definition_data window{char_select_window_id, 0, 0, 1024, 768, nullptr};
+  ui_core_window_add(&window);
+  char_select_state.selection_mode = select_mode_select;
+  char_select_state.cs_first_visible_slot = 0;
+  cs_add_list_buttons();
+
+  cs_do_trash(csbtn_trash_start_id + 5);  // an empty slot: no box
+  EXPECT_EQ(char_select_state.selection_mode, select_mode_select);
+  cs_do_trash(csbtn_trash_start_id + 3);
+  EXPECT_EQ(char_select_state.selection_mode, select_mode_confirm);
+  trash_cancel(csbtn_confirm_no_id);
+  EXPECT_EQ(char_select_state.selection_mode, select_mode_select);
+  EXPECT_TRUE(slot_file_exists("kvtc_4.sav"));
+
+  cs_do_trash(csbtn_trash_start_id + 3);
+  trash_confirm(csbtn_confirm_yes_id);
+  EXPECT_EQ(char_select_state.selection_mode, select_mode_select);
+  EXPECT_FALSE(character_slots[3].active);
+  EXPECT_FALSE(character_slots[3].damaged);
+  EXPECT_FALSE(slot_file_exists("kvtc_4.sav"));
+  EXPECT_FALSE(slot_file_exists("kvtw_4.sav"));
+  EXPECT_TRUE(slot_file_exists("kvtc_4.bak"));
+  EXPECT_TRUE(slot_file_exists("kvtw_4.bak"));
+  char_slots_load();
+  EXPECT_FALSE(character_slots[3].active);
+}
+
+TEST_F(char_slots, the_wheel_scrolls_one_slot_between_the_top_and_slot_five) {
+  ui_core_init();
+  static window_definition_data window{char_select_window_id, 0, 0, 1024, 768, nullptr};
+  ui_core_window_add(&window);
+  char_select_state.selection_mode = select_mode_select;
+  char_select_state.cs_first_visible_slot = 0;
+  cs_add_list_buttons();
+  const int steps[] = {-1, +1, +1, +1, +1, +1, +1, +1, -1};
+  const int32_t expected[] = {0, 1, 2, 3, 4, 5, 5, 5, 4};
+  for (size_t i = 0; i < std::size(steps); i++) {
+    appmode_char_select_mousewheel(steps[i]);
+    EXPECT_EQ(char_select_state.cs_first_visible_slot, expected[i]) << i;
+  }
+  EXPECT_EQ(cs_slot_button(0)->button_id, csbtn_slot_start_id + 4);
+  EXPECT_EQ(cs_trash_button(4)->button_id, csbtn_trash_start_id + 8);
 }
 
 }  // namespace
