@@ -204,7 +204,7 @@ void cc_random_look(int32_t p) {
   look.head_choice = random_below(counts[0], 1914);
   look.hair_choice = random_below(counts[3], 1926);
   look.overlay_choice = -1;
-  look.hat_look = look.hat_tech = look.helm_look = 0;
+  look.hat_look = look.helm_look = 0;
   look.chest_look = look.legs_look = look.feet_look = 0;
   look.wand_look = look.pick_look = look.axe_look = look.staff_look = 0;
   look.melee_look_a = look.melee_look_b = look.melee_look_c = 0;

@@ -196,7 +196,7 @@ void g_char_select_image_init() {
   m.mouse_move = appmode_char_select_mousemove;
   m.left_button = appmode_char_select_lbutton;
   m.wheel = appmode_char_select_mousewheel;
-  m.key_down = appmode_char_select_keydown;
+  m.key_down = appmode_menu_keydown;
   m.controller_axis = appmode_char_select_controller_axis;
   m.controller_button = appmode_char_select_controller_button;
   st().char_select_material = invalid_id;
@@ -305,8 +305,6 @@ void appmode_char_select_mousemove(int x, int y, unsigned) {
 }
 
 void appmode_char_select_lbutton(bool down, unsigned flags) { ui_core_lbutton(down, (int32_t)flags); }
-
-void appmode_char_select_keydown(unsigned key) { appmode_menu_keydown(key); }
 
 void cs_do_select(int32_t id) {
   if (KVT_mod_net_menu_character(id)) return;

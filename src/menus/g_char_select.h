@@ -44,7 +44,6 @@ void appmode_char_select_mousemove(int x, int y, unsigned flags);
 void appmode_char_select_lbutton(bool down, unsigned flags);
 // +1 scrolls one slot down, -1 one up (clamped to 0..5); nothing while the confirm box is open.
 void appmode_char_select_mousewheel(int step);
-void appmode_char_select_keydown(unsigned key);
 void appmode_char_select_controller_axis(int axis, int value);
 void appmode_char_select_controller_button(bool pressed, int button);
 
