@@ -204,4 +204,34 @@ TEST_F(char_slots, the_wheel_scrolls_one_slot_between_the_top_and_slot_five) {
   EXPECT_EQ(cs_trash_button(4)->button_id, csbtn_trash_start_id + 8);
 }
 
+TEST_F(char_slots, controller_moves_scroll_at_the_ends_and_go_to_back_and_return) {
+  write_slot_file(0, header_bytes(make_header("Ada", 7, 3, 0, true)));
+  char_slots_load();
+  ui_core_init();
+  static window_definition_data window{char_select_window_id, 0, 0, 1024, 768, nullptr};
+  ui_core_window_add(&window);
+  char_select_state.selection_mode = select_mode_select;
+  char_select_state.cs_first_visible_slot = 0;
+  cs_add_list_buttons();
+  // A used slot's trash button lies right of its slot button; an empty row has none.
+  EXPECT_EQ(cs_slot_button(0)->neighbour_right, cs_trash_button(0));
+  EXPECT_EQ(cs_slot_button(1)->neighbour_right, nullptr);
+  // Up on the top row at the top: the focus stays, nothing scrolls.
+  EXPECT_EQ(cs_slot_button_navigate(cs_slot_button(0), 1), cs_slot_button(0));
+  EXPECT_EQ(char_select_state.cs_first_visible_slot, 0);
+  // Down on the fifth row scrolls one slot and keeps the focus on the fifth row, up to slot 5.
+  for (int32_t first = 1; first <= 6; first++) {
+    EXPECT_EQ(cs_slot_button_navigate(cs_slot_button(4), 2), cs_slot_button(4));
+    EXPECT_EQ(char_select_state.cs_first_visible_slot, first < 5 ? first : 5);
+  }
+  EXPECT_EQ(cs_slot_button(4)->button_id, csbtn_slot_start_id + 9);
+  // Other rows leave up and down to their neighbours; left goes to Back and right comes back.
+  EXPECT_EQ(cs_slot_button_navigate(cs_slot_button(2), 2), nullptr);
+  button_definition_data *back = cs_slot_button_navigate(cs_slot_button(2), 4);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->button_id, csbtn_back_id);
+  EXPECT_EQ(cs_controller_back_to_list(back, 8), cs_slot_button(2));
+  EXPECT_EQ(cs_controller_back_to_list(back, 1), nullptr);
+}
+
 }  // namespace
