@@ -14,10 +14,8 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/player/g_player_actions_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/player/g_player_buff_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/items/g_items_ancient_standins.cpp
-  ${PROJECT_SOURCE_DIR}/src/menus/g_character_create_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/items/g_items_player_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/ui/g_ui_player_standins.cpp
-  ${PROJECT_SOURCE_DIR}/src/menus/g_char_select_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/game/g_save_load_standins.cpp)
 target_sources(kvt_game PRIVATE ${PROJECT_SOURCE_DIR}/src/ui/g_ui_quest_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/environment/g_environment_standins.cpp

@@ -21,6 +21,8 @@
 #include "gfx/vro_material.h"
 #include "items/g_items_pickup.h"
 #include "menus/g_account.h"
+#include "menus/g_char_select.h"
+#include "menus/g_character_create.h"
 #include "menus/g_community.h"
 #include "menus/g_main_menu.h"
 #include "menus/g_menu_common.h"
@@ -71,6 +73,8 @@ void KVT_image_init() {
   g_community_image_init();         // app mode 5, its graphics unset
   g_multi_select_image_init();      // app mode 8, keyboard for player 1, controller for player 2
   g_options_menu_image_init();      // app mode 4, the options graphics unset
+  g_char_select_image_init();       // app mode 6, slot portraits and screen graphics unset
+  g_char_create_image_init();       // app mode 7, its graphics unset
   dungeon_create_image_init();      // portals and row models unset, view columns drawn in place
   npcs_image_init();                // no NPC sheet (stand-in)
   objects_image_init();             // no placed homestone, the object animation table

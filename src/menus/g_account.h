@@ -87,5 +87,3 @@ int32_t account_get_barn_state();
 void account_set_barn_state(int32_t state);
 // Resets the account record: unlock words and ancient flags 0, barn state 0, every vault slot empty.
 void account_data_clear();
-// Takes the 8 ancient unlock words of a loaded account file.
-void account_load_ancient_flags(const uint32_t *flags);

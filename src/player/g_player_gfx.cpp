@@ -1043,8 +1043,9 @@ static bool look_changed(const player_look_data *a, const player_look_data *b) {
 }
 
 void player_update_texture(const player_look_data *look, bool force) {
-  if (!KVT_ASSERT(game_globals.client) || !KVT_ASSERT(look)) return;
-  uint32_t index = game_globals.client->client_id;
+  if (!KVT_ASSERT(look)) return;
+  // The front end composes its preview before any client is current: client 0's texture then.
+  uint32_t index = game_globals.client ? game_globals.client->client_id : 0;
   if (!KVT_ASSERT(index < max_clients)) return;
   player_gfx_data &g = player_gfx[index];
   if (!force && !look_changed(look, &g.look)) return;

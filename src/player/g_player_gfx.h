@@ -120,8 +120,8 @@ void texture_overlay(uint32_t index, const player_look_data *look, bool under_ha
 
 // Composes a look into client slot index's texture data (not uploaded).
 void update_texture(uint32_t index, const player_look_data *look);
-// For the current client: recomposes and uploads when the look differs from the stored one in a
-// compared member (or with force).
+// For the current client (client 0 when none is current): recomposes and uploads when the look
+// differs from the stored one in a compared member (or with force).
 void player_update_texture(const player_look_data *look, bool force);
 
 // What character creation offers a race: heads (the last is left out), skin and hair colours,
