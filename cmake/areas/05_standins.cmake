@@ -22,4 +22,5 @@ target_sources(kvt_game PRIVATE
 target_sources(kvt_game PRIVATE ${PROJECT_SOURCE_DIR}/src/game/g_quests_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/environment/g_environment_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/game/g_save_load_standins.cpp
+  ${PROJECT_SOURCE_DIR}/src/game/g_save_split_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/items/g_items_container_standins.cpp)

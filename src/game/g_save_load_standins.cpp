@@ -6,4 +6,3 @@ client_data *game_load_player(int32_t, bool) { return nullptr; }
 void game_load_account() {}
 bool game_load_town() { return false; }
 bool game_convert_town_to_account() { return false; }
-void game_split_saves(int32_t) {}
