@@ -10,6 +10,7 @@
 #include "menus/g_menu_common.h"
 #include "menus/g_news.h"
 #include "support/assert_log.h"
+#include "ui/g_ui.h"
 #include "ui/g_ui_core.h"
 #include "ui/g_ui_font.h"
 
@@ -216,6 +217,33 @@ TEST(NewsWrap, LinesBreakBetweenWordsAndAWordWiderThanThePageIsCut) {
     for (int i = 0; i < n; i++) got.emplace_back(pieces[i].start, pieces[i].length);
     EXPECT_EQ(got, c.pieces) << c.name;
   }
+  memcpy(font_char_widths, saved, sizeof saved);
+}
+
+TEST(News, APageWithoutLineEndsOrWithAnEndlessWordIsDrawnAndAMissingPageIsNot) {
+  float saved[num_font_codes];
+  memcpy(saved, font_char_widths, sizeof saved);
+  for (int c = 0; c < num_font_codes; c++) font_char_widths[c] = c >= 32 ? 10.0f : 0.0f;
+  const ivector2d saved_size = screen_size;
+  screen_size = ivector2d{400, 600};
+  // A heading, an empty line, then one word of 1500 letters and no line end: the exact-size
+  // buffer lets the sanitizer see any read past the page.
+  std::string text = "News\r\n\r\n" + std::string(1500, 'w');
+  std::vector<uint8_t> page(text.begin(), text.end());
+  num_news_pages = max_news_pages;
+  news_data[0] = page.data();
+  news_data_size[0] = (uint32_t)page.size();
+  news_page = 0;
+  ui_font_reset();
+  news_draw_page();
+  EXPECT_GT(num_font_vertices, 0);
+  news_data[0] = nullptr;
+  ui_font_reset();
+  news_draw_page();
+  EXPECT_EQ(num_font_vertices, 0);
+  news_data_size[0] = 0;
+  num_news_pages = 0;
+  screen_size = saved_size;
   memcpy(font_char_widths, saved, sizeof saved);
 }
 

@@ -96,3 +96,17 @@ TEST(MenuStart, ADamagedAccountFileIsKeptAsideAtStartUp) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MenuStart, BTwiceOnTheMainMenuLeavesThroughExit) {
+  std::string folder = startup_make_run_folder(true);
+  startup_run_result run = startup_run_game(folder, {}, env(PAD_B PAD_B "20 ", 560));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err.find("frames run, stopping"), std::string::npos) << "quit before the step limit\n" << run.err;
+  EXPECT_EQ(run.err.find("ASSERT"), std::string::npos) << run.err;
+  EXPECT_NE(read(folder + appdata + "kvt_config.txt").find("latest_news "), std::string::npos);
+  startup_remove_folder(folder);
+}
+
+}  // namespace
