@@ -12,6 +12,7 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/items/g_items_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/ui/g_ui_standins.cpp
+  ${PROJECT_SOURCE_DIR}/src/ui/g_ui_hud_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/menus/g_account_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/menus/g_main_menu_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/player/g_player_actions_standins.cpp

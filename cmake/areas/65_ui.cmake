@@ -6,7 +6,12 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/ui/g_ui_font.cpp
   ${PROJECT_SOURCE_DIR}/src/ui/g_ui_cursor.cpp
   ${PROJECT_SOURCE_DIR}/src/ui/g_ui_messages.cpp
-  ${PROJECT_SOURCE_DIR}/src/ui/g_ui_popup.cpp)
+  ${PROJECT_SOURCE_DIR}/src/ui/g_ui_popup.cpp
+  ${PROJECT_SOURCE_DIR}/src/ui/g_ui_menu.cpp
+  ${PROJECT_SOURCE_DIR}/src/ui/g_ui_boss_hp_bar.cpp
+  ${PROJECT_SOURCE_DIR}/src/ui/g_ui_hotbar.cpp
+  ${PROJECT_SOURCE_DIR}/src/ui/g_ui_status.cpp
+  ${PROJECT_SOURCE_DIR}/src/ui/g_ui_selection.cpp)
 
 kvt_add_test(NAME ui_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
