@@ -26,3 +26,9 @@ kvt_add_test(NAME ui_picture_tests SOURCES
 target_include_directories(ui_picture_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/gfx)
 target_link_options(ui_picture_tests PRIVATE "LINKER:--wrap=_Z20__wrap_assert_failedPKcS0_S0_ib")
 target_compile_definitions(ui_picture_tests PRIVATE KVT_SHADER_DIR="${CMAKE_SOURCE_DIR}/data/shaders/dx11")
+
+# The HUD's list menus, selection, hotbar, status and boss bar on the player fixture's world.
+kvt_add_test(NAME ui_hud_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
+  ${PROJECT_SOURCE_DIR}/tests/player/player_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/ui/ui_hud_test.cpp)

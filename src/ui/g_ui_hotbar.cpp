@@ -258,7 +258,7 @@ void draw_count(int32_t count, float X, float Y) {
   const float u = ui_scale_x3, s = ui_scale_metrics[0];
   char buf[16];
   std::snprintf(buf, sizeof buf, "%i", count);
-  safestring text;
+  safestring text{};
   safestring_create_from_char(&text, buf);
   ui_font_draw_outline_string(X + 15 * u - ui_font_pixel_strlen(&text, s), Y + u - 2 * s, &text, count_colour, s, true);
 }

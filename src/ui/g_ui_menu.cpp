@@ -64,7 +64,7 @@ void clear_entries(menu_data &m) {
 }
 
 void draw_centred(float y, int32_t string_id, uint32_t colour, float scale, bool outlined) {
-  safestring text;
+  safestring text{};
   safestring_create_from_id(&text, (uint32_t)string_id);
   const float x = ((float)ui_view_width() - ui_font_pixel_strlen(&text, scale)) / 2.0f;
   if (outlined)
@@ -84,7 +84,7 @@ void alpha_quad(float x0, float y0, float x1, float y1, uint32_t colour) {
 
 void draw_tip(const menu_data &m) {
   const float s = small_scale();
-  safestring text;
+  safestring text{};
   safestring_create_from_id(&text, tip_lead_string);
   safestring_concat_from_id(&text, (uint32_t)(first_tip_string + m.menu_tip_index));
   if (m.menu_tip_index == 0 && config.key_minimap != 0) safestring_concat_key(&text, config.key_minimap, true);

@@ -45,7 +45,10 @@ bool monster_hit(unit *m, vector2d p) {
   return mcd && !(mcd->flags & monster_flags_unselectable) && point_in_aabb(m, p);
 }
 
-bool item_hit(unit *item, vector2d p) { return item_is_in_world(item->id) && point_in_aabb(item, p); }
+bool item_hit(unit *item, vector2d p) {
+  const item_custom_data *icd = item_get_custom_data(item);
+  return icd && icd->in_world && point_in_aabb(item, p);
+}
 
 // An object hit by the pointer; *chop set when only its chopping test hit it.
 bool object_hit(unit *object, vector2d p, bool chopping, bool *chop) {
@@ -228,7 +231,7 @@ unit *selection_scan_point(unit *const *candidates, int32_t count, vector2d poin
 
 void ui_popup_from_string(int32_t string_id) {
   num_popup_lines = 0;
-  safestring text, line;
+  safestring text{}, line{};
   safestring_create_from_id(&text, (uint32_t)string_id);
   safestring_create_from_char(&line, "");
   wchar16 one[2] = {0, 0};

@@ -50,7 +50,7 @@ void text_line(float x, float y, const safestring *text, uint32_t colour) {
 }
 
 void number_line(float x, float y, const char *text) {
-  safestring s;
+  safestring s{};
   safestring_create_from_char(&s, text);
   text_line(x, y, &s, white);
 }
@@ -110,7 +110,7 @@ float draw_numbers(const ui_status_values &v, unit *player, float e, float d) {
 
 void draw_lines(float y, float d) {
   const float m1 = ui_scale_metrics[1];
-  safestring text;
+  safestring text{};
   if (controller_is_active()) {
     const int32_t l = player_get_layer_state();
     if (!KVT_ASSERT_TEXT(l < 3, "state < 3")) return;
