@@ -9,6 +9,7 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/ui/g_ui_popup.cpp
   ${PROJECT_SOURCE_DIR}/src/ui/g_ui_menu.cpp
   ${PROJECT_SOURCE_DIR}/src/ui/g_ui_boss_hp_bar.cpp
+  ${PROJECT_SOURCE_DIR}/src/ui/g_ui_bars.cpp
   ${PROJECT_SOURCE_DIR}/src/ui/g_ui_hotbar.cpp
   ${PROJECT_SOURCE_DIR}/src/ui/g_ui_status.cpp
   ${PROJECT_SOURCE_DIR}/src/ui/g_ui_selection.cpp)

@@ -16,6 +16,7 @@
 #include "gfx/vro_texture.h"
 #include "gfx/vro_view.h"
 #include "native/native_input.h"
+#include "ui/g_ui_bars.h"
 #include "ui/g_ui_boss_hp_bar.h"
 #include "ui/g_ui_core.h"
 #include "ui/g_ui_font.h"
@@ -98,7 +99,7 @@ void ui_image_init() {
   for (int i = 0; i < 4; i++) ui_scale_metrics[i] = metric_rows[0][i];
   ui_font_image_init();
   messages_model = popup_model = mouse_item_model = invalid_id;
-  menu_model = boss_bar_model = status_model = warning_model = invalid_id;
+  menu_model = boss_bar_model = status_model = warning_model = blink_material = blink_model = invalid_id;
   hotbar_base_model = hotbar_icon_model = hotbar_overlay_model = invalid_id;
   for (ui_selection_data &s : selection) s = ui_selection_data{invalid_id, 0, {0, 0, 0}, -1, -1};
   pending_notice_id = -1;
@@ -201,6 +202,7 @@ void ui_init() {
   vro_model_safe_new(&messages_model, ui_gfx.ui_material, max_message_vertices);
   ui_menu_init();
   ui_font_init();
+  ui_blink_reset();
   ui_boss_hp_bar_init();
   for (ui_selection_data &s : selection) s.unit_id = invalid_id;
   ui_hotbar_init();
@@ -212,6 +214,7 @@ void ui_init() {
 void ui_free() {
   ui_hotbar_free();
   ui_boss_hp_bar_free();
+  ui_blink_free();
   ui_menu_free();
   ui_status_free();
   ui_cursor_free();
@@ -237,10 +240,12 @@ void ui_draw() {
   ui_boss_hp_bar_draw();
   ui_font_draw();
   ui_warning_draw();
+  ui_blink_draw();
   ui_cursor_draw();
 }
 
 void ui_update() {
   ui_process_messages();
   ui_warning_process();
+  ui_blink_step();
 }

@@ -172,6 +172,9 @@ void ui_crafting_toggle();
 void ui_crafting_hide();
 // The level-up button's click (button 5100).
 void level_up_button_clicked(int32_t button_id, bool shift);
+// The inventory grid's button in column x (0..9) of row y (3 the bottom row), null without one.
+struct button_definition_data;
+button_definition_data *ui_inventory_get_inventory_button(int32_t x, int32_t y);
 // Stores the crafting panel's category (-1 all, 1..4) for the current client.
 void ui_crafting_set_category(int32_t category);
 void crafting_refresh_recipe_buttons(uint32_t client_id);

@@ -412,6 +412,14 @@ button_definition_data *hotbar_get_ancient_button(int32_t n) {
   return &panel().ancient_slot_buttons[n];
 }
 
+void hotbar_link_inventory_buttons() {
+  hotbar_panel_data &p = panel();
+  for (int32_t n = 0; n < num_hotbar_slots_ui; n++)
+    p.hotbar_slot_buttons[n].neighbour_up = ui_inventory_get_inventory_button(n > 0 ? n - 1 : 0, 3);
+  for (int32_t n = 0; n < num_ancient_slots_ui; n++)
+    p.ancient_slot_buttons[n].neighbour_up = ui_inventory_get_inventory_button(5 + (n < 4 ? n : 4), 3);
+}
+
 int32_t hotbar_get_controller_selection_slot() {
   const button_definition_data *b = ui_core[ui_client_index()].game_ui_controller_button;
   if (!b || b->window_id != hotbar_window_id) return invalid_id;

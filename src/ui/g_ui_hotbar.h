@@ -48,6 +48,8 @@ void ui_hotbar_draw();
 // The button record of the current client's hotbar or ancient slot n; null (reported) for n >= 6.
 button_definition_data *hotbar_get_hotbar_button(int32_t n);
 button_definition_data *hotbar_get_ancient_button(int32_t n);
+// Links every slot's up-neighbour to the inventory grid's bottom row (the inventory panel opening).
+void hotbar_link_inventory_buttons();
 // The slot the controller focus stands for: 0..5 hotbar, 6..11 ancient; invalid_id otherwise.
 int32_t hotbar_get_controller_selection_slot();
 // The count a slot shows: the stack less the half held on the cursor; 0 when it shows none

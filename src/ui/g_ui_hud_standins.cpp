@@ -11,6 +11,7 @@ void item_set_world_popup(unit *, bool) {}
 void npc_interact(unit *) {}
 void ui_crafting_hide() {}
 void level_up_button_clicked(int32_t, bool) {}
+button_definition_data *ui_inventory_get_inventory_button(int32_t, int32_t) { return nullptr; }
 
 #include "player/g_player.h"
 void player_get_survival_details(int32_t *experience, int32_t *needed, float *fraction) {

@@ -14,6 +14,7 @@
 #include "monsters/monster_record.h"
 #include "player/player_fixture.h"
 #include "ui/g_ui.h"
+#include "ui/g_ui_bars.h"
 #include "ui/g_ui_boss_hp_bar.h"
 #include "ui/g_ui_hotbar.h"
 #include "ui/g_ui_menu.h"
@@ -408,6 +409,62 @@ TEST_F(UiHud, BossBarCaptionAndAZeroMaximum) {
   EXPECT_STREQ(text, "Heart (0%)");
   ui_boss_hp_bar_set(&name, 300, 200);  // above the maximum: not clamped
   EXPECT_EQ(boss_bar_caption[0].boss_bar_percent, 150);
+}
+
+// ---- scroll bar and blink ----
+
+TEST_F(UiHud, ScrollBarNubDrawsAtItsEndsAndDragsWithinTheBar) {
+  bar_definition_data bar{};
+  ui_bar_set_definition(&bar, true, 100, 50, 226, 20, 0.0f);  // nub 26: positions over 200 pixels
+  struct row {
+    float position, fill_end, nub_start;
+  };
+  for (const row &r : {row{0.0f, 100.0f, 100.0f}, row{1.0f, 300.0f, 300.0f}, row{0.5f, 200.0f, 200.0f}}) {
+    num_ui_verts = 0;
+    ui_bar_draw(false, &bar, r.position);
+    ASSERT_EQ(num_ui_verts, 18);  // fill, track, nub
+    EXPECT_FLOAT_EQ(ui_verts[2].x, r.fill_end);
+    EXPECT_FLOAT_EQ(ui_verts[12].x, r.nub_start);
+    EXPECT_FLOAT_EQ(ui_verts[14].x, r.nub_start + 26.0f);
+  }
+  num_ui_verts = 0;
+  scroll_nub_selected[0] = nullptr;
+  EXPECT_FALSE(ui_bar_mousemove(120, 60));                    // nothing dragged
+  EXPECT_FALSE(ui_bar_check_nub_is_selected(&bar, 127, 60));  // beside the nub
+  EXPECT_FALSE(ui_bar_check_nub_is_selected(&bar, 110, 71));  // below the bar
+  EXPECT_TRUE(ui_bar_check_nub_is_selected(&bar, 126, 70));   // edges count
+  bar_definition_data other = bar;
+  EXPECT_FALSE(ui_bar_check_nub_is_selected(&other, 110, 60));  // a second drag is refused
+  struct drag {
+    int32_t x;
+    float position;
+  };
+  for (const drag &d : {drag{200, 0.5f}, drag{900, 1.0f}, drag{-40, 0.0f}, drag{150, 0.25f}}) {
+    EXPECT_TRUE(ui_bar_mousemove(d.x, 0));
+    EXPECT_FLOAT_EQ(bar.bar_position, d.position) << d.x;
+  }
+  scroll_nub_selected[0] = nullptr;
+}
+
+TEST_F(UiHud, BlinkOpensClosesAndEndsBySettingTheStoryFlag) {
+  unit *u = make_player();
+  pcd(u)->story_flags = 0;
+  ui_blink_init();
+  EXPECT_TRUE(ui_blink_is_running());
+  int32_t steps = 0;
+  float widest_first = 0.0f;
+  while (ui_blink[0].blink_step != 0 && steps < 1000) {
+    ui_blink_step();
+    steps++;
+    if (ui_blink[0].blink_step >= 1 && ui_blink[0].blink_step <= 2 && ui_blink[0].blink_value > widest_first)
+      widest_first = ui_blink[0].blink_value;
+  }
+  EXPECT_EQ(steps, 30 + 30 + 15 + 15 + 10 + 30);
+  EXPECT_FLOAT_EQ(widest_first, 90.0f);
+  EXPECT_TRUE(pcd(u)->story_flags & 1u);
+  EXPECT_TRUE(calls.messages.empty());  // set without a message
+  ui_blink_init();                      // the flag is set: no blink again
+  EXPECT_FALSE(ui_blink_is_running());
 }
 
 }  // namespace
