@@ -15,6 +15,7 @@
 #include "items/g_items.h"
 #include "items/g_items_pickup.h"
 #include "monsters/g_monsters.h"
+#include "monsters/g_monsters_ai.h"
 #include "monsters/g_npcs.h"
 #include "monsters/monster_record.h"
 #include "player/g_player.h"
@@ -30,6 +31,8 @@ KVT_STATE ui_selection_data selection[4];
 KVT_STATE label_popup_data label_popup;
 KVT_STATE unit *selection_candidates[max_selection_candidates];
 KVT_STATE int32_t num_selection_candidates;
+KVT_STATE box selection_box;
+KVT_STATE closest_selectable_data closest_selectable[4];
 
 namespace {
 
@@ -77,6 +80,32 @@ bool unit_hit(unit *u, vector2d p, bool chopping, bool *chop) {
   }
 }
 
+bool item_box_hit(unit *item, const box &b) {
+  const item_custom_data *icd = item_get_custom_data(item);
+  return icd && icd->in_world && item->aabb.x0 <= b.x1 && b.x0 <= item->aabb.x1 && item->aabb.y0 <= b.y1 &&
+         b.y0 <= item->aabb.y1;
+}
+
+// The box test of a unit for the controller's choice; *chop set by an object's chopping test.
+bool unit_box_hit(unit *u, const box &b, bool chopping, bool *chop) {
+  switch (u->unit_type) {
+    case unit_type_monster:
+      return monster_test_box_selected(u, &b);
+    case unit_type_item:
+      return item_box_hit(u, b);
+    case unit_type_object:
+      if (chopping && object_test_box_chopped(u, &b)) {
+        *chop = true;
+        return true;
+      }
+      return object_test_box_selected(u, &b);
+    case unit_type_npc:
+      return npc_test_box_selected(u, &b);
+    default:
+      return true;
+  }
+}
+
 bool selectable_type(int32_t t) {
   return t == unit_type_monster || t == unit_type_item || t == unit_type_object || t == unit_type_npc;
 }
@@ -115,6 +144,41 @@ void gather_candidates(uint32_t world_id, vector2d p) {
   }
 }
 
+int32_t right_mode() {
+  const client_data *c = game_globals.client;
+  if (!c || c->controller_id < 0 || c->controller_id >= max_num_controllers) return right_mode_rest;
+  return controller_state[c->controller_id].right_stick_mode;
+}
+
+// The controller's box: around the cursor's world point while placing with the right stick,
+// otherwise beside the player on its facing side. The point is the box's centre.
+vector2d controller_box(uint32_t c, const unit *player) {
+  if (right_mode() == right_mode_placing) {
+    const vector2d p = cursor_world_point(c);
+    selection_box = box{p.x - 1.0f, p.y - 1.0f, p.x + 1.0f, p.y + 1.0f};
+    return p;
+  }
+  const vector2d q = player->position;
+  const bool right = player->forces.x > 0.0f;
+  selection_box = box{right ? q.x - 0.5f : q.x - 4.0f, q.y - 2.0f, right ? q.x + 4.0f : q.x + 0.5f, q.y + 1.0f};
+  return vector2d{(selection_box.x0 + selection_box.x1) * 0.5f, (selection_box.y0 + selection_box.y1) * 0.5f};
+}
+
+int32_t type_slot(int32_t type) {
+  switch (type) {
+    case unit_type_item:
+      return 0;
+    case unit_type_object:
+      return 1;
+    case unit_type_npc:
+      return 2;
+    case unit_type_monster:
+      return 3;
+    default:
+      return -1;
+  }
+}
+
 void fill_unit_popup(unit *u, bool in_range, bool chop) {
   switch (u->unit_type) {
     case unit_type_monster:
@@ -140,18 +204,22 @@ void select_unit(ui_selection_data &s, uint32_t c, unit *u, bool chopping) {
   fill_unit_popup(u, ui_selected_in_range(chopping), s.chop_selected != 0);
 }
 
-// The pointer's choice for the current client; false when nothing is selected.
-bool test_selection_location(uint32_t c) {
+// The choice of the current client by the pointer (method 0) or the controller's box (method 1);
+// false when nothing is selected.
+bool test_selection_location(uint32_t c, int32_t method) {
   ui_selection_data &s = selection[c];
   s.chop_selected = 0;
   const bool chopping = player_is_chopping();
   unit *player = player_get_unit();
   if (!player) return false;
-  const vector2d p = cursor_world_point(c);
+  const vector2d p = method == 0 ? cursor_world_point(c) : controller_box(c, player);
   if (s.unit_id != invalid_id) {
     unit *old = unit_from_id(s.unit_id);
     bool chop = false;
-    if (old && !object_is_door(old) && unit_hit(old, p, chopping, &chop)) {
+    const bool kept =
+        old && !object_is_door(old) &&
+        (method == 0 ? unit_hit(old, p, chopping, &chop) : unit_box_hit(old, selection_box, chopping, &chop));
+    if (kept) {
       s.chop_selected = chop;
       select_unit(s, c, old, chopping);
       return true;
@@ -161,7 +229,9 @@ bool test_selection_location(uint32_t c) {
   }
   gather_candidates(player->world_id, p);
   bool chop = false;
-  unit *chosen = selection_scan_point(selection_candidates, num_selection_candidates, p, chopping, &chop);
+  unit *chosen = method == 0 ? selection_scan_point(selection_candidates, num_selection_candidates, p, chopping, &chop)
+                             : selection_scan_box(selection_candidates, num_selection_candidates, player,
+                                                  &selection_box, chopping, &chop);
   if (!chosen) return false;
   s.chop_selected = chop;
   select_unit(s, c, chosen, chopping);
@@ -229,6 +299,36 @@ unit *selection_scan_point(unit *const *candidates, int32_t count, vector2d poin
   return chosen;
 }
 
+unit *selection_scan_box(unit *const *candidates, int32_t count, const unit *player, const box *area, bool chopping,
+                         bool *chop) {
+  *chop = false;
+  if (!KVT_ASSERT_TEXT(player, "player") || !area) return nullptr;
+  closest_selectable_data(&best)[4] = closest_selectable;
+  for (closest_selectable_data &b : best) b = closest_selectable_data{nullptr, 1000.0f};
+  const float rx = player->position.x + player->forces.x, ry = player->position.y;
+  for (int32_t i = 0; i < count; i++) {
+    unit *u = candidates[i];
+    const int32_t slot = type_slot(u->unit_type);
+    if (slot < 0) continue;
+    if (u->unit_type == unit_type_object) {
+      const object_definition_data *row = object_row(u);
+      if (!row || !(row->can_select || (chopping && row->is_chopable))) continue;
+    }
+    const float d = ui_selection_wrapped_distance_squared(rx, ry, u->position.x, u->position.y);
+    if (d < best[slot].distance_squared) best[slot] = closest_selectable_data{u, d};
+  }
+  const int32_t chopping_order[4] = {1, 0, 2, 3}, normal_order[4] = {0, 1, 2, 3};
+  for (int32_t slot : chopping ? chopping_order : normal_order) {
+    unit *u = best[slot].unit_ref;
+    bool hit_chop = false;
+    if (u && unit_box_hit(u, *area, chopping, &hit_chop)) {
+      *chop = hit_chop;
+      return u;
+    }
+  }
+  return nullptr;
+}
+
 void ui_popup_from_string(int32_t string_id) {
   num_popup_lines = 0;
   safestring text{}, line{};
@@ -263,9 +363,8 @@ void ui_do_unit_selection() {
     }
     return;
   }
-  // The controller's box choice is not built: a controller-driven client selects nothing here.
-  const bool by_box = controller_is_active() && current_left_mode() != left_mode_interface_pointer;
-  if (by_box || !test_selection_location(c)) {
+  const int32_t method = controller_is_active() && current_left_mode() != left_mode_interface_pointer ? 1 : 0;
+  if (!test_selection_location(c, method)) {
     ui_clear_popup();
     s.unit_id = invalid_id;
   }

@@ -22,6 +22,11 @@ struct label_popup_data {
 };
 extern label_popup_data label_popup;
 
+struct closest_selectable_data {
+  unit *unit_ref;
+  float distance_squared;
+};
+
 // Releases a unit from every client's selection; a null unit is reported.
 void clear_all_client_selected(unit *u);
 // Squared distance between two points with x taken across the 512-column wrap.
@@ -30,5 +35,10 @@ float ui_selection_wrapped_distance_squared(float px, float py, float sx, float 
 // item hit, else the last monster, object or NPC hit; null when none. *chop tells whether the
 // chosen object was hit through its chopping test.
 unit *selection_scan_point(unit *const *candidates, int32_t count, vector2d point, bool chopping, bool *chop);
+// The controller's choice among the gathered units: per type the nearest to the player's reference
+// point (x plus its facing) below a squared distance of 1000, then the first type, in the order
+// item, object, NPC, monster (object first while chopping), whose nearest unit meets the box.
+unit *selection_scan_box(unit *const *candidates, int32_t count, const unit *player, const box *area, bool chopping,
+                         bool *chop);
 // Fills the popup builder with a string's text split at each "#n" (other '#' pairs hidden).
 void ui_popup_from_string(int32_t string_id);

@@ -252,6 +252,28 @@ TEST_F(UiSelection, AnItemBeatsAMonsterUnderTheCursorWhateverTheOrder) {
   EXPECT_EQ(selection_scan_point(all, 3, p, false, &chop), monster);
 }
 
+TEST_F(UiSelection, TheControllerTakesTheNearestOfEachTypeInTypeOrder) {
+  unit *player = make_player(2, 0, 1, 100.5f, 50.0f);
+  player->forces = vector2d{1.0f, 0.0f};  // reference point x 101.5
+  const box area{100.0f, 48.0f, 104.5f, 51.0f};
+  unit *monster = at(unit_type_monster, 101.5f, 50.0f);
+  unit *item = at(unit_type_item, 104.0f, 50.0f);
+  bool chop = true;
+  unit *both[2] = {monster, item};
+  EXPECT_EQ(selection_scan_box(both, 2, player, &area, false, &chop), item);  // items before monsters
+  EXPECT_FALSE(chop);
+  // The nearest item lies outside the box: the item type fails and the monster is taken, although
+  // a farther item is inside.
+  unit *near_outside = at(unit_type_item, 101.5f, 52.2f);  // 2.2 away, below the box
+  unit *three[3] = {monster, item, near_outside};
+  EXPECT_EQ(selection_scan_box(three, 3, player, &area, false, &chop), monster);
+  // Units 1000 squared tiles away or more are not considered.
+  unit *far_item = at(unit_type_item, 140.0f, 50.0f);
+  unit *far[1] = {far_item};
+  const box wide{0.0f, 0.0f, 511.0f, 1951.0f};
+  EXPECT_EQ(selection_scan_box(far, 1, player, &wide, false, &chop), nullptr);
+}
+
 TEST_F(UiSelection, DistanceIsMeasuredAcrossTheWrap) {
   struct row {
     float px, sx, distance_squared;
