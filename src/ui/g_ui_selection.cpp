@@ -254,8 +254,17 @@ void build_hover_popup(const ui_selection_data &s) {
         popup_add_line(&label_popup.lines[i].text, label_popup.lines[i].popup_line_colour);
       if (num_popup_lines > 0) ui_set_popup(true, false);
       break;
+    case 0:
+      item_fill_popup((uint32_t)s.hover_id, false, false, true);
+      break;
+    case 4:
+      item_fill_popup((uint32_t)s.hover_id, false, true, false);
+      break;
+    case 5:
+      item_fill_popup((uint32_t)s.hover_id, true, false, true);
+      break;
     default:
-      // Item, recipe and tree popups are filled by their owners' popup builders.
+      // Recipe, survival, ancient, vault and block-cell popups belong to their panels.
       break;
   }
 }
