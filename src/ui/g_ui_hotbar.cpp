@@ -278,6 +278,32 @@ void draw_key_glyphs() {
   }
 }
 
+// One controller glyph: right-aligned to end at x + 34u + 2, or (code 5) starting at x + 19u - 2.
+void draw_controller_button(int32_t code, float x) {
+  const float u = ui_scale_x3, s = ui_scale_metrics[1], top = bar_top() + 25 * u - 16 * ui_scale_metrics[0];
+  const int32_t glyph = get_ps_smallfont_char_0(code);
+  if (!KVT_ASSERT_TEXT(glyph != invalid_id && glyph < num_small_font_codes, "special_char != invalid_id")) return;
+  if (code == 5)
+    ui_smallfont_draw_index(x + 19 * u - 2, top, glyph, white, s);
+  else
+    ui_smallfont_draw_index(x + 34 * u + 2 - small_font_char_widths[glyph] * s, top, glyph, white, s);
+}
+
+void draw_controller_glyphs(int32_t selected) {
+  constexpr int32_t bindable_codes[num_controller_bindings] = {2, 3, 14, 13};
+  const float u = ui_scale_x3;
+  const int32_t *bindings = controller_button_bindings[ui_client_index()];
+  for (int32_t k = 0; k < 12; k++) {
+    const float x = bar_left() + 22 * u * (float)k + (k >= 6 ? 2 * u : 0.0f);
+    for (int32_t b = 0; b < num_controller_bindings; b++) {
+      if (bindings[b] != k) continue;
+      draw_controller_button(bindable_codes[b], x);
+      break;
+    }
+    if (k == selected) draw_controller_button(5, x);
+  }
+}
+
 void draw_bar(float x0, float y0, float p, const sheet_rect &fill) {
   const float u = ui_scale_x3, w = 141 * u;
   quad(x0, y0 + u, x0 + p * w, y0 + 2 * u + 1, fill);
@@ -320,7 +346,10 @@ void draw_overlay(unit *player) {
   if (!player) return;
   const float u = ui_scale_x3, L = bar_left(), B = bar_top();
   const bool pad = controller_is_active(), inventory_open = ui_inventory_is_open();
-  if (!pad) draw_key_glyphs();
+  if (pad)
+    draw_controller_glyphs(player_get_hotbar_selection(player));
+  else
+    draw_key_glyphs();
   draw_bar(L + 5 * u, B + 3 * u, player_experience_percent(player), exp_swatch);
   draw_bar(L + 150 * u, B + 3 * u, player_survival_percent(player), survival_swatch);
   if (!(pad && inventory_open)) {

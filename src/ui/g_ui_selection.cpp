@@ -278,7 +278,7 @@ int32_t current_left_mode() {
 bool pointer_on_interface(uint32_t c) {
   const ui_core_data &core = ui_core[c];
   if (core.mouse_over_element >= 0 || core.mouse_over_label >= 0) return true;
-  if (core.mouse_over_window < 0) return false;
+  if (core.mouse_over_window < 0 || core.mouse_over_window >= max_windows) return false;
   return !core.ui_windows[core.mouse_over_window].passthrough;
 }
 

@@ -16,6 +16,7 @@
 #include "ui/g_ui.h"
 #include "ui/g_ui_bars.h"
 #include "ui/g_ui_boss_hp_bar.h"
+#include "ui/g_ui_core.h"
 #include "ui/g_ui_hotbar.h"
 #include "ui/g_ui_menu.h"
 #include "ui/g_ui_selection.h"
@@ -289,6 +290,23 @@ TEST_F(UiSelection, DistanceIsMeasuredAcrossTheWrap) {
   EXPECT_FALSE(ui_selected_in_range(true));
   item->position = vector2d{511.5f, player->position.y - 3.4f};
   EXPECT_TRUE(ui_selected_in_range(true));
+}
+
+TEST_F(UiSelection, ThePointerOnAWindowReleasesTheWorldUnit) {
+  make_player();
+  unit *item = at(unit_type_item, 5.5f, 5.0f);
+  window_definition_data win{120, 100, 100, 200, 150, nullptr};
+  ui_core_window_add(&win);
+  pointer(150, 120);
+  ui_core_mousemove(150, 120);
+  selection[0].unit_id = item->id;
+  item->client_flags[0] = client_flag_selected_bit;
+  selection[0].hover_id = selection[0].hover_kind = -1;
+  ui_do_unit_selection();
+  EXPECT_EQ(selection[0].unit_id, invalid_id);
+  EXPECT_EQ(item->client_flags[0], 0u);
+  EXPECT_FALSE(popup_buffers[0].popup_active);
+  ui_core_window_remove(120);
 }
 
 TEST_F(UiSelection, ClearingReleasesTheUnitForEveryClient) {
