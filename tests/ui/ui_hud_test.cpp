@@ -132,6 +132,32 @@ TEST_F(UiHud, PauseMenuEntriesAndItsFirstSelectionFromThePointer) {
   }
 }
 
+TEST_F(UiHud, PauseMenuSaveResumesAndMainMenuLeavesTheGame) {
+  make_player();
+  client_data *c = game_globals.client;
+  c->game_state = game_state_playing;
+  pointer(960, 272);  // entry 1: save, then the pause ends
+  game_save_state_pre_menu_pause();
+  ASSERT_EQ(menu[0].menu_selection, 1);
+  ui_menu_left_click();
+  EXPECT_FALSE(ui_menu_is_active());
+  EXPECT_EQ(c->game_state, game_state_playing);
+  // Entry 2: the pause ends and the game returns to the main menu.
+  const app_mode_data saved = app_mode_table[appmode_main_menu];
+  const int32_t saved_mode = current_app_mode;
+  app_mode_table[appmode_main_menu].enter = nullptr;
+  current_app_mode = -1;
+  pointer(960, 336);
+  game_save_state_pre_menu_pause();
+  ASSERT_EQ(menu[0].menu_selection, 2);
+  ui_menu_left_click();
+  EXPECT_FALSE(ui_menu_is_active());
+  EXPECT_EQ(current_app_mode, appmode_main_menu);
+  EXPECT_EQ(c->game_state, game_state_none);
+  app_mode_table[appmode_main_menu] = saved;
+  current_app_mode = saved_mode;
+}
+
 TEST_F(UiHud, UtilityMenuHasElevenEntriesWithPointsOutsideTheDungeonStyles) {
   unit *u = make_player();
   pcd(u)->leveling_points = 2;
