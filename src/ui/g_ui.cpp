@@ -99,7 +99,8 @@ void ui_image_init() {
   for (int i = 0; i < 4; i++) ui_scale_metrics[i] = metric_rows[0][i];
   ui_font_image_init();
   messages_model = popup_model = mouse_item_model = invalid_id;
-  menu_model = boss_bar_model = status_model = warning_model = blink_material = blink_model = invalid_id;
+  menu_material = menu_model = boss_bar_model = status_model = warning_model = blink_material = blink_model =
+      invalid_id;
   hotbar_base_model = hotbar_icon_model = hotbar_overlay_model = invalid_id;
   for (ui_selection_data &s : selection) s = ui_selection_data{invalid_id, 0, {0, 0, 0}, -1, -1};
   pending_notice_id = -1;

@@ -13,6 +13,7 @@
 #include "core/ec_random.h"
 #include "core/kvt_image.h"
 #include "game/g_game.h"
+#include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
 #include "items/g_items.h"
 #include "player/g_player.h"
@@ -27,6 +28,7 @@
 #include "units/g_client.h"
 
 KVT_STATE menu_data menu[4];
+KVT_STATE uint32_t menu_material;
 KVT_STATE uint32_t menu_model;
 KVT_STATE int32_t menu_paused_banner_state;
 
@@ -122,7 +124,7 @@ bool draw_entry(const menu_data &m, int32_t i, bool pad) {
 }
 
 void copy_alpha_verts() {
-  if (KVT_ASSERT_TEXT(num_alpha_ui_verts <= num_highlight_vertices, "num_alpha_ui_verts <= max_highlight_vertices") &&
+  if (KVT_ASSERT_TEXT(num_alpha_ui_verts <= num_highlight_vertices, "num_alpha_ui_verts <= num_highlight_vertices") &&
       menu_model != invalid_id && num_alpha_ui_verts > 0)
     vro_model_add_vertices(menu_model, num_alpha_ui_verts, alpha_ui_verts);
   num_alpha_ui_verts = 0;
@@ -205,10 +207,14 @@ void ui_menu_init() {
     m.menu_tip_index = -1;
   }
   menu_paused_banner_state = 0;
-  vro_model_safe_new(&menu_model, ui_gfx.ui_overlay_material, num_highlight_vertices);
+  vro_material_safe_new(&menu_material, material_type_alpha_ui, invalid_id, 4);
+  vro_model_safe_new(&menu_model, menu_material, num_highlight_vertices);
 }
 
-void ui_menu_free() { vro_model_safe_free(&menu_model); }
+void ui_menu_free() {
+  vro_model_safe_free(&menu_model);
+  vro_material_safe_free(&menu_material);
+}
 
 bool ui_menu_is_active() { return current_menu().menu_active != 0; }
 

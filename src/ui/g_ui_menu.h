@@ -37,11 +37,12 @@ struct menu_data {
   uint32_t menu_tip_time;      // wall-clock milliseconds of the last countdown step
 };
 extern menu_data menu[4];
-extern uint32_t menu_model;
+extern uint32_t menu_material, menu_model;
 
-// Resets the four menu records (hidden, selection 0, tip -1) and creates the menu model.
+// Resets the four menu records (hidden, selection 0, tip -1) and creates the menu material and
+// model.
 void ui_menu_init();
-// Frees the menu model.
+// Frees them.
 void ui_menu_free();
 // Appends an entry to a client's menu; refused (reported) at 11 entries.
 void add_menu_entry(uint32_t client_index, int32_t entry_id, int32_t string_id);
