@@ -377,6 +377,68 @@ TEST_F(UiSelection, StringHoverSplitsAtEachLineCode) {
 
 // ---- hotbar, status, warning, boss bar ----
 
+TEST_F(UiHud, HotbarWindowsAndButtonsSitAtTheBottomCentre) {
+  make_player();
+  hotbar_setup_buttons();  // 1920 x 1080: u = 3
+  const hotbar_panel_data &p = hotbar_panel[0];
+  EXPECT_EQ(p.frame_window.left, 321);  // (1920 - 1278) / 2
+  EXPECT_EQ(p.frame_window.top, 933);
+  EXPECT_EQ(p.frame_window.right, 1599);
+  EXPECT_EQ(p.hotbar_window.left, 517);  // (1920 - 885) / 2
+  EXPECT_EQ(p.hotbar_window.top, 984);
+  EXPECT_EQ(p.hotbar_slot_buttons[0].x, 48);
+  EXPECT_EQ(p.hotbar_slot_buttons[5].x, 378);
+  EXPECT_EQ(p.ancient_slot_buttons[0].x, 450);
+  EXPECT_EQ(p.hotbar_slot_buttons[2].width, 60);
+  EXPECT_EQ(p.hotbar_slot_buttons[5].neighbour_right, &p.ancient_slot_buttons[0]);
+  EXPECT_EQ(p.ancient_slot_buttons[0].neighbour_left, &p.hotbar_slot_buttons[5]);
+  EXPECT_EQ(p.inventory_button.width, 26);
+  EXPECT_EQ(ui_num_open_windows(), 2);
+  // A click on slot 2 (window left 517 + 180, top 984 + 21) selects it with the inventory closed.
+  pointer(517 + 180 + 5, 984 + 21 + 5);
+  ui_core_mousemove(517 + 180 + 5, 984 + 21 + 5);
+  ui_core_lbutton(true, 0);
+  ui_core_lbutton(false, 0);
+  EXPECT_EQ(player_get_hotbar_selection(player_get_unit()), 2);
+  // The orbs' frame lets clicks through where no label is.
+  EXPECT_TRUE(ui_core[0].ui_windows[get_window_from_id(hud_frame_window_id)].passthrough);
+}
+
+TEST_F(UiHud, HotbarHandlersRefuseForeignIdsAndStatLabelsFillTheLabelPopup) {
+  unit *u = make_player();
+  const std::string log = logged_lines([] {
+    hotbar_left_clicked(99, false);
+    ancient_mouse_over(126);
+    inv_left_clicked(151, false);
+  });
+  EXPECT_NE(log.find("hotbar_button_id >= hotbar_button_id_start"), std::string::npos);
+  EXPECT_NE(log.find("ancient_button_id < ( hotbar_ancient_id_start + num_ancient_slots )"), std::string::npos);
+  EXPECT_NE(log.find("button_id == hotbar_inv_button_id"), std::string::npos);
+  auto label_text = [] {
+    char text[128];
+    safestring_to_char(&label_popup.lines[0].text, text);
+    return std::string(text);
+  };
+  pcd(u)->max_hit_points = 300;
+  u->stats.hit_points = 200;
+  hotbar_hp_label_mouse_over(0);
+  EXPECT_EQ(label_text(), "Hit Points: 200/300 (67%)");
+  EXPECT_EQ(selection[0].hover_kind, 3);
+  hotbar_mana_label_mouse_over(0);  // no wand or staff selected
+  EXPECT_EQ(label_text(), "Mana not active");
+  game_style = 1;
+  label_popup.num_lines = 0;
+  hotbar_energy_label_mouse_over(0);  // no energy outside styles 0 and 2
+  EXPECT_EQ(label_popup.num_lines, 0);
+  u->level = 100;
+  hotbar_exp_label_mouse_over(0);
+  EXPECT_EQ(label_text(), "Maximum Level");
+  // An empty ancient slot shows string 1418.
+  ancient_mouse_over(121);
+  EXPECT_EQ(selection[0].hover_id, 1418);
+  EXPECT_EQ(selection[0].hover_kind, 2);
+}
+
 TEST(UiHotbarCounts, HalfAStackOnTheCursorLeavesTheRestInTheSlot) {
   struct row {
     int32_t stack;
