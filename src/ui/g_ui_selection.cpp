@@ -26,6 +26,7 @@
 #include "units/g_units.h"
 #include "world/g_blueprint.h"
 #include "world/g_dungeon.h"
+#include "world/g_dungeon_select.h"
 
 KVT_STATE ui_selection_data selection[4];
 KVT_STATE label_popup_data label_popup;
@@ -128,7 +129,7 @@ vector2d cursor_world_point(uint32_t c) {
   return p;
 }
 
-void gather_candidates(uint32_t world_id, vector2d p) {
+void gather_candidates(uint32_t world_id, vector2d p, uint32_t excluded) {
   num_selection_candidates = 0;
   const int32_t tx = (int32_t)std::floor(p.x), ty = (int32_t)std::floor(p.y);
   for (int32_t y = ty - 2; y <= ty + 7; y++) {
@@ -137,7 +138,7 @@ void gather_candidates(uint32_t world_id, vector2d p) {
       const int32_t wx = ((x % world_columns) + world_columns) % world_columns;
       for (unit *u = dungeon_get_unit_list(world_id, wx, y); u; u = u->dungeon_next) {
         if (num_selection_candidates >= max_selection_candidates) return;
-        if (!selectable_type(u->unit_type) || (u->flags & unit_flag_delete)) continue;
+        if (!selectable_type(u->unit_type) || (u->flags & unit_flag_delete) || u->id == excluded) continue;
         selection_candidates[num_selection_candidates++] = u;
       }
     }
@@ -208,10 +209,17 @@ void select_unit(ui_selection_data &s, uint32_t c, unit *u, bool chopping) {
 // false when nothing is selected.
 bool test_selection_location(uint32_t c, int32_t method) {
   ui_selection_data &s = selection[c];
-  s.chop_selected = 0;
-  const bool chopping = player_is_chopping();
   unit *player = player_get_unit();
   if (!player) return false;
+  uint32_t excluded = invalid_id;
+  if (player_is_interactive_placing()) {
+    unit *placed = place_object_id[c] != invalid_id ? unit_from_id(place_object_id[c]) : nullptr;
+    if (!KVT_ASSERT_TEXT(placed, "place_obj")) return false;
+    set_selected_bit(placed, c, true);
+    excluded = placed->id;
+  }
+  s.chop_selected = 0;
+  const bool chopping = player_is_chopping();
   const vector2d p = method == 0 ? cursor_world_point(c) : controller_box(c, player);
   if (s.unit_id != invalid_id) {
     unit *old = unit_from_id(s.unit_id);
@@ -227,7 +235,7 @@ bool test_selection_location(uint32_t c, int32_t method) {
     if (old) set_selected_bit(old, c, false);
     s.unit_id = invalid_id;
   }
-  gather_candidates(player->world_id, p);
+  gather_candidates(player->world_id, p, excluded);
   bool chop = false;
   unit *chosen = method == 0 ? selection_scan_point(selection_candidates, num_selection_candidates, p, chopping, &chop)
                              : selection_scan_box(selection_candidates, num_selection_candidates, player,
@@ -373,16 +381,26 @@ void ui_do_unit_selection() {
     return;
   }
   const int32_t method = controller_is_active() && current_left_mode() != left_mode_interface_pointer ? 1 : 0;
-  if (!test_selection_location(c, method)) {
-    ui_clear_popup();
-    s.unit_id = invalid_id;
-  }
+  if (test_selection_location(c, method)) return;
+  ui_clear_popup();
+  s.unit_id = invalid_id;
+  if (!player_is_interactive_placing()) return;
+  unit *placed = place_object_id[c] != invalid_id ? unit_from_id(place_object_id[c]) : nullptr;
+  if (KVT_ASSERT_TEXT(placed, "place_object")) set_selected_bit(placed, c, true);
 }
 
 bool ui_selected_in_range(bool use_positions) {
-  const ui_selection_data &s = selection[ui_client_index()];
-  if (s.unit_id == invalid_id) return false;
+  const uint32_t c = ui_client_index();
+  const ui_selection_data &s = selection[c];
   unit *player = player_get_unit();
+  if (player) {
+    // Placing: the placement decides whether the spot is within reach.
+    const bool interactive = player_is_interactive_placing();
+    const bool placing = player_is_any_placing(player) && !interactive;
+    if (placing || (interactive && (s.unit_id == invalid_id || s.unit_id == place_object_id[c])))
+      return place_selection.ok[c];
+  }
+  if (s.unit_id == invalid_id) return false;
   unit *u = unit_from_id(s.unit_id);
   if (!KVT_ASSERT_TEXT(u, "selected") || !player) return false;
   float py = player->position.y, sy = u->position.y;

@@ -22,6 +22,7 @@
 #include "ui/g_ui_selection.h"
 #include "ui/g_ui_status.h"
 #include "units/g_client.h"
+#include "world/g_dungeon_select.h"
 
 namespace {
 
@@ -333,6 +334,21 @@ TEST_F(UiSelection, ThePointerOnAWindowReleasesTheWorldUnit) {
   EXPECT_EQ(item->client_flags[0], 0u);
   EXPECT_FALSE(popup_buffers[0].popup_active);
   ui_core_window_remove(120);
+}
+
+TEST_F(UiSelection, WhilePlacingThePlacementDecidesTheRange) {
+  unit *player = make_player(2, 0, 1, 100.5f, 50.0f);
+  unit *item = at(unit_type_item, 100.5f, 50.0f);  // right beside the player
+  pcd(player)->action_mode = 7;                    // interactive placing
+  place_object_id[0] = invalid_id;
+  for (bool ok : {true, false}) {
+    place_selection.ok[0] = ok;
+    EXPECT_EQ(ui_selected_in_range(true), ok);  // nothing selected: the placement's answer
+  }
+  selection[0].unit_id = item->id;  // another unit selected: its distance counts
+  EXPECT_TRUE(ui_selected_in_range(true));
+  pcd(player)->action_mode = 0;
+  place_selection.ok[0] = false;
 }
 
 TEST_F(UiSelection, ClearingReleasesTheUnitForEveryClient) {
