@@ -11,6 +11,7 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/items/g_items_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/ui/g_ui_standins.cpp
+  ${PROJECT_SOURCE_DIR}/src/ui/g_ui_hud_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/player/g_player_actions_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/player/g_player_buff_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/items/g_items_ancient_standins.cpp
@@ -20,7 +21,6 @@ target_sources(kvt_game PRIVATE
 target_sources(kvt_game PRIVATE ${PROJECT_SOURCE_DIR}/src/ui/g_ui_quest_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/environment/g_environment_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/items/g_items_container_standins.cpp)
-# The inventory panel's neighbours not built yet: the HUD's bars and hotbar buttons, and the
-# cursor actions with the ends of the mouse item.
-target_sources(kvt_game PRIVATE ${PROJECT_SOURCE_DIR}/src/ui/g_ui_inventory_hud_standins.cpp
-  ${PROJECT_SOURCE_DIR}/src/player/g_player_cursor_standins.cpp)
+# The inventory panel's neighbours not built yet: the cursor actions with the ends of the mouse
+# item.
+target_sources(kvt_game PRIVATE ${PROJECT_SOURCE_DIR}/src/player/g_player_cursor_standins.cpp)

@@ -48,8 +48,10 @@ void pause_menu_select(client_data *, int32_t entry) {
       break;
     case pause_quit:
       game_force_shutdown();
+      ui_menu_close();
       break;
-    default:
+    default:  // no entry under the pointer: resume
+      game_end_pause_menu();
       break;
   }
 }

@@ -477,6 +477,10 @@ bool item_id_check_closet_unlock(uint32_t item_id);
 bool item_is_blueprint(uint32_t item_id);
 // Whether the item lies in the world.
 bool item_is_in_world(uint32_t item_id);
+// Fills and commits the popup of an item lying in the world (pick-up hint when in range).
+void item_set_world_popup(unit *item, bool in_range);
+// Fills and commits the hover popup of an item in a container (name, stats, prices) by the options.
+void item_fill_popup(uint32_t item_id, bool option_a, bool option_b, bool option_c);
 // Deals first .. first + 7 over the 8 entries through the random picker (8 draws); unused is not read.
 void items_init_mushrooms(uint32_t *entries, int32_t unused, int32_t first);
 // Plants the selected hotbar seed near a mound; whether it was planted.

@@ -157,6 +157,8 @@ extern vector2d monster_diagonals[2];   // initial wand directions: [0] facing l
 void monsters_image_init();
 // The record of a monster unit; null (reported) for a null unit, another type or a bad class.
 monster_custom_data *monster_get_custom_data(unit *monster);
+// Fills and commits the hover popup of a monster under the cursor.
+void monster_set_popup(unit *monster);
 // The class row of a monster unit; null (reported) as monster_get_custom_data.
 const monster_definition_data *monster_get_definition(unit *monster);
 // Empties every monster list and the forced-draw chain without freeing (new world, account work).

@@ -104,6 +104,8 @@ bool npc_test_selected(unit *npc, const vector2d *point);
 bool npc_test_box_selected(unit *npc, const box *area);
 // Fills and shows the hover popup of a usable, unhidden NPC (can_use: the player is in reach).
 void npc_set_popup(unit *npc, bool can_use);
+// Talks to or opens the trade of a town character the player clicked.
+void npc_interact(unit *npc);
 // The position of the first collector on the list, else the current player's.
 void npc_collector_get_location(vector2d *position);
 // Whether an NPC is the character of a building a player may pick up.

@@ -131,6 +131,8 @@ void player_end_absorb_shield(unit *player);
 bool player_is_blind();
 // Whether the current client's player sleeps; a missing player or record is reported and counts as awake.
 bool player_is_asleep();
+// The world layer the current client's player stands in (0 surface .. 2 deep), for the HUD.
+int32_t player_get_layer_state();
 // Whether the current client's player has night vision (attribute bit 0x400000); false without one.
 bool player_has_nightvision();
 // Whether the current client's player sees infrared (attribute bits 0x400020); false without one.
@@ -291,6 +293,9 @@ void player_level_scale_and_gain_experience(unit *player, int64_t amount, int32_
 void player_update_experience_flags(unit *player);
 float player_experience_percent(unit *player);
 void player_get_experience_details(uint64_t *experience, uint64_t *needed, float *fraction);
+// The survival bar's values: experience in the rank, experience the rank needs, and 0..1 progress.
+void player_get_survival_details(int32_t *experience, int32_t *needed, float *fraction);
+float player_survival_percent(unit *player);
 int32_t player_get_leveling_points();
 void player_spend_leveling_point(int32_t attribute);
 void player_respec_and_refund(unit *player, bool refund);

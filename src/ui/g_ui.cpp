@@ -16,10 +16,15 @@
 #include "gfx/vro_texture.h"
 #include "gfx/vro_view.h"
 #include "native/native_input.h"
+#include "ui/g_ui_bars.h"
+#include "ui/g_ui_boss_hp_bar.h"
 #include "ui/g_ui_core.h"
 #include "ui/g_ui_font.h"
+#include "ui/g_ui_hotbar.h"
 #include "ui/g_ui_inventory.h"
+#include "ui/g_ui_menu.h"
 #include "ui/g_ui_popup.h"
+#include "ui/g_ui_status.h"
 #include "ui/ui_inventory_pieces.h"
 
 KVT_STATE float ui_scale;
@@ -53,9 +58,21 @@ constexpr auto make_pixel_boxes() {
   for (ui_pixel_box &b : t.b) b = placeholder;
   // The popup frame: top-left, top, top-right, left, centre, right, bottom-left, bottom, bottom-right.
   for (int i = 0; i < 9; i++) t.b[21 + i] = ui_pixel_box{203 + 8 * (i % 3), 271 + 8 * (i / 3), 8, 8};
+  t.b[4] = ui_pixel_box{8, 285, 1, 1};  // scroll bar fill swatches
+  t.b[5] = ui_pixel_box{13, 285, 1, 1};
+  t.b[12] = ui_pixel_box{129, 267, 13, 13};  // scroll bar nub
+  t.b[32] = ui_pixel_box{146, 338, 18, 18};  // status icons: hit points, mana, hunger, energy, shield
+  t.b[33] = ui_pixel_box{163, 338, 18, 18};
+  t.b[34] = ui_pixel_box{180, 338, 18, 18};
+  t.b[35] = ui_pixel_box{199, 338, 18, 18};
+  t.b[36] = ui_pixel_box{203, 319, 18, 18};
+  t.b[79] = ui_pixel_box{0, 374, 128, 9};  // scroll bar tracks
+  t.b[80] = ui_pixel_box{0, 384, 128, 9};
   t.b[122] = ui_pixel_box{159, 295, 20, 20};  // level-up button
   t.b[138] = ui_pixel_box{323, 314, 20, 20};  // crops-ready picture
   t.b[155] = ui_pixel_box{33, 285, 1, 1};     // popup separator
+  t.b[156] = ui_pixel_box{3, 289, 1, 1};      // boss bar: lost part, health part
+  t.b[157] = ui_pixel_box{8, 289, 1, 1};
   t.b[173] = ui_pixel_box{0, 466, 288, 37};   // achievement banner
   t.b[177] = ui_pixel_box{0, 514, 426, 49};   // hotbar band
   t.b[184] = ui_pixel_box{250, 227, 14, 14};  // cursors: normal, identify, composting
@@ -85,6 +102,10 @@ void ui_image_init() {
   for (int i = 0; i < 4; i++) ui_scale_metrics[i] = metric_rows[0][i];
   ui_font_image_init();
   messages_model = popup_model = mouse_item_model = invalid_id;
+  menu_material = menu_model = boss_bar_model = status_model = warning_model = blink_material = blink_model =
+      invalid_id;
+  hotbar_base_model = hotbar_icon_model = hotbar_overlay_model = invalid_id;
+  for (ui_selection_data &s : selection) s = ui_selection_data{invalid_id, 0, {0, 0, 0}, -1, -1};
   pending_notice_id = -1;
   current_ancient_id = current_ancient_rank = -1;
   ui_inventory_image_init();
@@ -180,11 +201,17 @@ int32_t ui_view_width() { return num_views >= 2 ? screen_size.x / 2 : screen_siz
 void ui_init() {
   ui_core_init();
   ui_inventory_init();
+  ui_status_init();
   ui_popup_init();
   vro_model_safe_new(&mouse_item_model, ui_gfx.mouse_item_material, max_mouse_item_vertices);
   ui_messages_reset();
   vro_model_safe_new(&messages_model, ui_gfx.ui_material, max_message_vertices);
+  ui_menu_init();
   ui_font_init();
+  ui_blink_reset();
+  ui_boss_hp_bar_init();
+  for (ui_selection_data &s : selection) s.unit_id = invalid_id;
+  ui_hotbar_init();
   achievements_enabled = true;
   ui_cursor_init();
   ui_last_tick_time = SDL_GetTicks();
@@ -192,6 +219,11 @@ void ui_init() {
 
 void ui_free() {
   ui_inventory_free();
+  ui_hotbar_free();
+  ui_boss_hp_bar_free();
+  ui_blink_free();
+  ui_menu_free();
+  ui_status_free();
   ui_cursor_free();
   ui_font_free();
   vro_model_safe_free(&messages_model);
@@ -201,12 +233,27 @@ void ui_free() {
 }
 
 void ui_draw() {
+  ui_hotbar_draw();
   ui_popup_draw();
   ui_inventory_draw();
+  ui_status_draw();
   ui_mouse_item_draw();
-  ui_messages_draw();
+  if (ui_menu_is_active()) {
+    ui_menu_draw();
+    if (messages_model != invalid_id) vro_model_reset_vertices(messages_model);
+  } else {
+    if (menu_model != invalid_id) vro_model_reset_vertices(menu_model);
+    ui_messages_draw();
+  }
+  ui_boss_hp_bar_draw();
   ui_font_draw();
+  ui_warning_draw();
+  ui_blink_draw();
   ui_cursor_draw();
 }
 
-void ui_update() { ui_process_messages(); }
+void ui_update() {
+  ui_process_messages();
+  ui_warning_process();
+  ui_blink_step();
+}

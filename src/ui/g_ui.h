@@ -170,6 +170,10 @@ bool ui_inventory_open();
 void ui_toggle_inventory();
 bool ui_crafting_shown();
 void ui_crafting_toggle();
+// Hides the current client's crafting panel (the boss bar takes its place).
+void ui_crafting_hide();
+// The level-up button's click (button 5100).
+void level_up_button_clicked(int32_t button_id, bool shift);
 // Stores the crafting panel's category (-1 all, 1..4) for the current client.
 void ui_crafting_set_category(int32_t category);
 void crafting_refresh_recipe_buttons(uint32_t client_id);
@@ -184,6 +188,7 @@ void story_log_fill_page(uint32_t client_id);
 struct ui_selection_data {
   uint32_t unit_id;
   uint8_t chop_selected;
+  uint8_t pad[3];
   int32_t hover_id;
   int32_t hover_kind;
 };

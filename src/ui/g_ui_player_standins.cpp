@@ -2,12 +2,7 @@
 // no menus, selection or achievement banners.
 #include "ui/g_ui.h"
 
-void ui_init_menu(int32_t, int32_t, const int32_t *, int32_t, void (*)(client_data *, int32_t)) {}
-void ui_menu_close() {}
 void level_up_button_activate() {}
-uint32_t ui_get_selected_id() { return invalid_id; }
-bool ui_selection_lbutton() { return false; }
-void ui_selection_rbutton(bool) {}
 void ui_update_recipe_components() {}
 const char *ui_key_name(int32_t) { return ""; }
 void achievement_check_equipped(unit *) {}

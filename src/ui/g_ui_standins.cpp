@@ -11,10 +11,7 @@ void ui_map_get_display_values(float *alpha_level, float *alpha_black, bool *smo
 
 bool ui_map_plot(uint32_t, int32_t, int32_t, uint32_t) { return false; }
 
-void ui_clear_hover() {}
-void ui_clear_selected() {}
 void ui_banker_close() {}
-bool ui_selected_in_range(bool) { return false; }
 bool ui_altar_shown() { return false; }
 void ui_altar_activate(uint32_t) {}
 void ui_altar_close() {}
@@ -28,14 +25,7 @@ void crafting_refresh_recipe_buttons(uint32_t) {}
 void ui_unlock_recipes(unit *, int32_t, bool) {}
 void story_log_set_page(uint32_t, int32_t) {}
 void story_log_fill_page(uint32_t) {}
-KVT_STATE ui_selection_data selection[4];
-bool ui_choppable_selection_in_range() { return false; }
 
-void ui_do_unit_selection() {}
-bool ui_menu_is_active() { return false; }
-bool ui_menu_mousemove() { return false; }
-
-void ui_init_utility_menu() {}
 void achievement_banner_pause() {}
 void achievement_banner_resume() {}
 bool ui_map_is_open() { return false; }
@@ -53,9 +43,6 @@ KVT_STATE int32_t active_panel_id;
 bool ui_story_log_is_open() { return false; }
 void ui_story_log_close() {}
 void ui_story_log_activate() {}
-bool ui_blink_is_running() { return false; }
-void ui_blink_stop() {}
-void ui_blink_init() {}
 int32_t level_up_popup_mode() { return 0; }
 void level_up_popup_close() {}
 bool achievement_panel_is_open() { return false; }
@@ -66,9 +53,6 @@ void ui_map_toggle() {}
 void ui_clear_controller_selection() {}
 
 int32_t ui_core_mouse_window_id() { return -1; }
-void ui_menu_select() {}
-void ui_menu_up() {}
-void ui_menu_down() {}
 bool crafting_mousewheel(int32_t) { return false; }
 bool banker_mousewheel(int32_t) { return false; }
 bool vendor_mousewheel(int32_t) { return false; }
@@ -78,7 +62,6 @@ bool achievement_panel_mousewheel(int32_t) { return false; }
 bool ui_vault_is_open() { return false; }
 void vault_left_arrow_clicked(int32_t) {}
 void vault_right_arrow_clicked(int32_t) {}
-void hotbar_setup_buttons() {}
 int32_t ui_achievement_banner_state() { return 0; }
 void ui_vendor_close() {}
 void ui_vault_close() {}
