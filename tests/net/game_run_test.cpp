@@ -1,5 +1,5 @@
-// Runs of the built kvt-game: the start state at the main menu, a recorded run and its replay.
-// Without a game mode yet the runs go through the splash, the loading and the main menu.
+// Runs of the built kvt-game: the start state at the main menu, a recorded run and its replay, and
+// a new character's game whose checksum lines repeat run after run and under replay.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -66,6 +66,47 @@ TEST(GameRun, ARecordedRunReplaysWithItsSeed) {
   EXPECT_NE(replayed.err.find("native input: replaying " + file + " (seed 4321)\n"), std::string::npos) << replayed.err;
   EXPECT_EQ(progress(replayed.err), progress(recorded.err));
   EXPECT_EQ(replayed.err.find("where the recording has"), std::string::npos) << replayed.err;
+  startup_remove_folder(folder);
+}
+
+std::string read_file(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Main menu, a new character in slot 1, the intro skipped, then steps of the world with a little
+// walking and two clicks.
+const std::string new_character_keys =
+    "KVT_TEST_KEYS=P 30 C1 30 E 20 E 20 T:Ada 20 E 20 E 20 E 20 E 20 E 60 X 100 D 1 D 1 D 50 U 30 L";
+
+// Runs the new character's game in a fresh save folder; its checksum lines.
+std::string checksum_run(const std::string &folder, const std::string &name, std::vector<std::string> more) {
+  startup_remove_folder(folder + "/native_appdata");
+  const std::string file = folder + "/" + name;
+  more.insert(more.end(), {"KVT_FRAMES=700", new_character_keys, "KVT_CHECKSUM=" + file});
+  startup_run_result run = startup_run_game(folder, {}, with(more));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("native: 0 different asserts fired"), std::string::npos) << run.err;
+  return read_file(file);
+}
+
+TEST(GameRun, ANewCharactersGameGivesTheSameChecksumsTwice) {
+  std::string folder = startup_make_run_folder(true);
+  const std::string lines = checksum_run(folder, "first.txt", {"KVT_SEED=77"});
+  // The game mode was reached and ran for a couple of hundred steps.
+  EXPECT_GT(count(lines, "\n"), 150u) << lines.substr(0, 200);
+  EXPECT_EQ(lines.rfind("0 rand ", 0), 0u) << lines.substr(0, 200);
+  EXPECT_EQ(checksum_run(folder, "second.txt", {"KVT_SEED=77"}), lines);
+  startup_remove_folder(folder);
+}
+
+TEST(GameRun, ANewCharactersGameReplaysToTheSameChecksums) {
+  std::string folder = startup_make_run_folder(true);
+  const std::string file = folder + "/game.rec";
+  const std::string lines = checksum_run(folder, "recorded.txt", {"KVT_SEED=78", "KVT_RECORD=" + file});
+  EXPECT_GT(count(lines, "\n"), 150u);
+  // The replay takes the recording's seed, not its own.
+  EXPECT_EQ(checksum_run(folder, "replayed.txt", {"KVT_SEED=5", "KVT_REPLAY=" + file}), lines);
   startup_remove_folder(folder);
 }
 
