@@ -10,6 +10,7 @@
 #include "core/gdi_main.h"
 #include "environment/g_environment.h"
 #include "environment/g_objects.h"
+#include "game/g_quests.h"
 #include "items/g_items.h"
 #include "monsters/g_monsters.h"
 #include "monsters/g_npcs.h"
@@ -17,6 +18,7 @@
 #include "native_local.h"
 #include "player/g_player.h"
 #include "player/g_player_inventory.h"
+#include "player/player_defs.h"
 #include "units/g_units.h"
 #include "vfx/g_particles.h"
 #include "world/g_blueprint.h"
@@ -139,6 +141,44 @@ void test_npcs(uint32_t s) {
   }
 }
 
+// ---- KVT_TEST_QUESTS -------------------------------------------------------------------------
+
+// The k-th number of a blank-separated list; false when the list is shorter.
+bool nth_number(const char *text, int32_t k, long *out) {
+  const char *p = text;
+  for (int32_t i = 0;; i++) {
+    char *end = nullptr;
+    const long value = strtol(p, &end, 10);
+    if (end == p) return false;
+    if (i == k) {
+      *out = value;
+      return true;
+    }
+    p = end;
+  }
+}
+
+void test_quests(uint32_t s) {
+  const char *text = getenv("KVT_TEST_QUESTS");
+  if (!text || s < hooks_start_step || (s - hooks_start_step) % 60 != 0) return;
+  long quest = 0;
+  if (!nth_number(text, (int32_t)((s - hooks_start_step) / 60), &quest)) return;
+  unit *player = current_player();
+  if (!player || quest < 0 || quest >= num_quests) return;  // outside input: no such quest
+  player_set_quest_state(player, (uint32_t)quest, quest_state_complete);
+  quest_complete_ok((int32_t)quest);
+  fprintf(stderr, "native: quest %ld completed; started quests now:", quest);
+  for (uint32_t q = 0; q < (uint32_t)num_quests; q++) {
+    const int32_t state = player_get_quest_state(player, q);
+    if (state > 0) fprintf(stderr, " %u=%d", q, state);
+  }
+  fprintf(stderr, "\nnative:   inventory item classes:");
+  const pcd_data *pcd = player_get_pcd(player);
+  for (int32_t slot = 0; pcd && slot < num_inventory_slots; slot++)
+    if (pcd->inventory[slot] != invalid_id) fprintf(stderr, " %d", item_get_class(pcd->inventory[slot]));
+  fprintf(stderr, "\n");
+}
+
 // ---- KVT_TEST_DROP ---------------------------------------------------------------------------
 
 void count_currency(int32_t *pumpkins, int32_t *snowflakes, bool print) {
@@ -238,4 +278,5 @@ void native_watch_and_test_hooks(uint32_t s) {
   test_season(s);
   test_drop(s);
   test_npcs(s);
+  test_quests(s);
 }

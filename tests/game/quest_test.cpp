@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "core/ec_tables.h"
+#include "core/gdi_main.h"
 #include "game/g_game.h"
 #include "game/g_story.h"
 #include "game/quest_fixture.h"
+#include "native_local.h"
 #include "port/mod_start_flow.h"
 #include "units/g_client.h"
 
@@ -384,4 +386,23 @@ TEST_F(Quests, ObjectiveTextsAndHotbarChecks) {
   EXPECT_EQ(player_get_quest_objectives(p, 4), 3);
   quest_check_instant_hotbar_use(ancient->id);
   EXPECT_EQ(player_get_quest_objectives(p, 17), 1);
+}
+
+// The automation hook's quest test: the k-th listed quest completes at step 300 + 60 k.
+TEST_F(QuestWorld, TheQuestTestHookCompletesOneListedQuestEvery60Steps) {
+  unit *p = player();
+  current_app_mode = appmode_game;
+  setenv("KVT_TEST_QUESTS", "5 7", 1);
+  testing::internal::CaptureStderr();
+  for (uint32_t s = 290; s <= 500; s++) native_watch_and_test_hooks(s);
+  const std::string out = testing::internal::GetCapturedStderr();
+  unsetenv("KVT_TEST_QUESTS");
+  current_app_mode = appmode_init;
+  EXPECT_GE(state(p, 5), 3);
+  EXPECT_GE(state(p, 7), 3);
+  EXPECT_EQ(out.find("native: quest 5 completed; started quests now:"), 0u) << out;
+  const size_t second = out.find("native: quest 7 completed; started quests now:");
+  ASSERT_NE(second, std::string::npos) << out;
+  EXPECT_EQ(out.find("native: quest ", second + 1), std::string::npos) << out;  // nothing after the list
+  EXPECT_NE(out.find("\nnative:   inventory item classes:"), std::string::npos) << out;
 }
