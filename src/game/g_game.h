@@ -50,6 +50,9 @@ bool game_save(int32_t flag, int32_t finish_timed_tiles);
 bool game_is_dungeon_style();
 // The same question under the name the world code asks it.
 bool game_is_survival_style();
+// Empties every unit list of the game (buffs, items, missiles, monsters, objects, NPCs, pets, the
+// good team) before units are created or loaded afresh.
+void game_unit_lists_reset();
 struct unit;
 // The quest checks of an item class picked up.
 void quest_check_item_pickup(int32_t item_class);

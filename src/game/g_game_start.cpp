@@ -64,29 +64,6 @@ void clients_reset() {
   }
 }
 
-void unit_lists_reset() {
-  player_buffdebuff_tables_clear();
-  for (buffdebuff_data &b : monster_buff_debuffs) {
-    b.buffdebuff_type = -1;
-    b.duration = 0;
-  }
-  init_environmental_sound();
-  items_reset_lists();
-  identify_scroll_id = enchant_book_id = unbind_key_id = invalid_id;
-  missile_list = nullptr;
-  num_missiles = 0;
-  monsters_reset();
-  object_inactive_list = nullptr;
-  num_objects = 0;
-  object_delete_list = nullptr;
-  placed_homestone_id = invalid_id;
-  npc_list = nullptr;
-  num_npcs = 0;
-  for (unit *&head : ambient_pet_list) head = nullptr;
-  for (uint32_t &slot : pet_texture_slot) slot = invalid_id;
-  good_guys_list = nullptr;
-}
-
 void placing_selections_reset() {
   for (int32_t c = 0; c < max_placing_clients; c++) {
     dig_selection_active[c] = false;
@@ -271,6 +248,29 @@ void free_list(unit *&head, void (*release)(unit *)) {
 
 }  // namespace
 
+void game_unit_lists_reset() {
+  player_buffdebuff_tables_clear();
+  for (buffdebuff_data &b : monster_buff_debuffs) {
+    b.buffdebuff_type = -1;
+    b.duration = 0;
+  }
+  init_environmental_sound();
+  items_reset_lists();
+  identify_scroll_id = enchant_book_id = unbind_key_id = invalid_id;
+  missile_list = nullptr;
+  num_missiles = 0;
+  monsters_reset();
+  object_inactive_list = nullptr;
+  num_objects = 0;
+  object_delete_list = nullptr;
+  placed_homestone_id = invalid_id;
+  npc_list = nullptr;
+  num_npcs = 0;
+  for (unit *&head : ambient_pet_list) head = nullptr;
+  for (uint32_t &slot : pet_texture_slot) slot = invalid_id;
+  good_guys_list = nullptr;
+}
+
 KVT_STATE bool game_start_failed;
 
 void player_new_world_version() {
@@ -334,7 +334,7 @@ void game_init() {
   effects_init();
   emitters_init();
   loading_progress_step(20);
-  unit_lists_reset();
+  game_unit_lists_reset();
   loading_progress_step(30);
   placing_selections_reset();
   version_upgrade_flags.upgrade_message = 0;

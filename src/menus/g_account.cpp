@@ -105,26 +105,7 @@ void free_unit_list(unit *&head, void (*release)(unit *)) {
 
 void reset_unit_lists() {
   memset(old_buff_debuffs, 0, sizeof old_buff_debuffs);
-  player_buffdebuff_tables_clear();
-  for (buffdebuff_data &b : monster_buff_debuffs) {
-    b.buffdebuff_type = -1;
-    b.duration = 0;
-  }
-  init_environmental_sound();
-  items_reset_lists();
-  identify_scroll_id = enchant_book_id = unbind_key_id = invalid_id;
-  missile_list = nullptr;
-  num_missiles = 0;
-  monsters_reset();
-  object_inactive_list = nullptr;
-  object_delete_list = nullptr;
-  num_objects = 0;
-  placed_homestone_id = invalid_id;
-  npc_list = nullptr;
-  num_npcs = 0;
-  for (unit *&head : ambient_pet_list) head = nullptr;
-  for (uint32_t &slot : pet_texture_slot) slot = invalid_id;
-  good_guys_list = nullptr;
+  game_unit_lists_reset();
 }
 
 // The account's one-file conversion of a slot, wrapped in the table set-up.
