@@ -24,4 +24,5 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/menus/g_multi_select_standins.cpp)
 target_sources(kvt_game PRIVATE ${PROJECT_SOURCE_DIR}/src/game/g_quests_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/environment/g_environment_standins.cpp
-  ${PROJECT_SOURCE_DIR}/src/items/g_items_container_standins.cpp)
+  ${PROJECT_SOURCE_DIR}/src/items/g_items_container_standins.cpp
+  ${PROJECT_SOURCE_DIR}/src/ui/g_ui_quest_standins.cpp)

@@ -11,6 +11,7 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/player/g_player_experience.cpp
   ${PROJECT_SOURCE_DIR}/src/player/g_player_save.cpp
   ${PROJECT_SOURCE_DIR}/src/player/g_player_save_upgrade.cpp
+  ${PROJECT_SOURCE_DIR}/src/player/g_player_save_repairs.cpp
   ${PROJECT_SOURCE_DIR}/src/player/g_player_gold.cpp
   ${PROJECT_SOURCE_DIR}/src/player/g_player_recipes.cpp
   ${PROJECT_SOURCE_DIR}/src/player/g_player_buildings.cpp

@@ -222,6 +222,17 @@ void ui_town_close();
 int32_t ui_quest_dialog_state();  // 2 shown
 void ui_quest_dialog_close();
 void ui_quest_open();
+// Brings the current client's quest list up to date and shows its quest button when hidden.
+void ui_quest_refresh();
+// Shows the current client's quest button (once).
+void quest_button_activate();
+// The trade and town panels the town NPCs open for the current client: the vendor panel (the
+// NPC's id, its title string, its stock list and the currency kind 0..5), the collector popup,
+// the town popup and the account vault.
+void ui_vendor_activate(uint32_t npc_id, int32_t title_string_id, uint32_t *item_list, int32_t currency);
+void ui_collector_activate(unit *npc);
+void ui_town_activate();
+void ui_vault_activate();
 extern bool panel_open;          // a full-screen panel (window 126) is shown
 extern int32_t active_panel_id;  // -1 none
 // Removes the current client's window of the id.

@@ -1,0 +1,10 @@
+// Stand-ins of the quest button, the quest list refresh and the trade and town panels the town
+// NPCs open, until the interface builds them: none of them shows anything.
+#include "ui/g_ui.h"
+
+void ui_quest_refresh() {}
+void quest_button_activate() {}
+void ui_vendor_activate(uint32_t, int32_t, uint32_t *, int32_t) {}
+void ui_collector_activate(unit *) {}
+void ui_town_activate() {}
+void ui_vault_activate() {}
