@@ -27,4 +27,5 @@ kvt_add_test(NAME player_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/player/player_death_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/player/player_experience_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/player/player_quest_test.cpp
-  ${PROJECT_SOURCE_DIR}/tests/player/player_save_test.cpp)
+  ${PROJECT_SOURCE_DIR}/tests/player/player_save_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/player/player_upgrade_test.cpp)

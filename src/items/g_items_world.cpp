@@ -172,6 +172,7 @@ void item_if_ancient_then_reset(uint32_t item_id, bool flag) {
 }
 
 void item_if_ancient_class_then_reset(uint32_t item_id, int32_t item_class) {
+  if (item_id == invalid_id) return;
   unit *item;
   item_custom_data *icd;
   const item_definition_data *row;

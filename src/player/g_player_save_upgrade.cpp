@@ -677,7 +677,6 @@ void check_item_for_delete(unit *item) {
 }
 // Every held item gets the player as its owner; ownerless items out of the world are deleted.
 void step83(unit *player, pcd_data *pcd) {
-  set_owner(pcd->mouse_item_id, player->id);
   for (int32_t slot = 1; slot < num_equipment_slots; slot++) set_owner(pcd->equipment[slot], player->id);
   for (uint32_t id : pcd->inventory) set_owner(id, player->id);
   for (uint32_t id : pcd->ancient_bar) set_owner(id, player->id);
