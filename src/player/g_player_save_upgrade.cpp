@@ -293,6 +293,20 @@ void step25(unit *, pcd_data *pcd) {
   for (int32_t i = 36; i < num_inventory_slots; i++) pcd->inventory[i] = invalid_id;
 }
 void recount(unit *, pcd_data *pcd) { pcd->recipe_components_stale = true; }
+// The player's dropped-item list is rebuilt from the items marked as dropped by a player.
+void items_fill_player_dropped(unit *player) {
+  for (unit *item = item_active_list; item; item = item->type_next) {
+    item_custom_data *icd = item->unit_type == unit_type_item ? item_get_custom_data(item) : nullptr;
+    if (!icd || !(icd->item_flags & item_flag_player_dropped)) continue;
+    icd->next_dropped = invalid_id;
+    icd->next_dropped = player_add_dropped_item(player, item->id);
+  }
+}
+void step28(unit *player, pcd_data *pcd) {
+  pcd->recipe_components_stale = true;
+  pcd->dropped_item_list = invalid_id;
+  items_fill_player_dropped(player);
+}
 void respec(unit *player, pcd_data *) {
   player_respec_and_refund(player, true);
   respec_notice = 1;
@@ -702,7 +716,7 @@ const upgrade_step upgrade_steps[current_player_data_version] = {
   /* 4  */ ancient_bar_reset, step5, step6, step7, step8, step9, player_update_all_armor_stats, step_none,
   /* 12 */ step_none, step13, step14, step15, step16, step17, step18, event_currency_zero,
   /* 20 */ step20, step21, event_currency_zero, step23, step24, step25, player_update_all_armor_stats, player_update_all_armor_stats,
-  /* 28 */ recount, recount, respec, step31, step32, step33, class7_respec, class7_respec,
+  /* 28 */ step28, recount, respec, step31, step32, step33, class7_respec, class7_respec,
   /* 36 */ class7_respec, step37, step38, step39, step40, step41, step42, step43,
   /* 44 */ step44, step45, step46, step47_quests, step48, step49, step50, step51,
   /* 52 */ step52, step53, step54, step55, step56, step57, step58, step59,

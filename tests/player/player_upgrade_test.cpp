@@ -1,6 +1,7 @@
 // Player save upgrades that reach outside the record: the recipe groups each step unlocks, the
 // leveler and compost conversions, the crystal repairs, the block inventory and barn merge, the
 // owner repair, the seasonal NPC removals and the pets a new world frees.
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <tuple>
@@ -20,6 +21,7 @@
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"
 #include "units/g_units_save.h"
+#include "world/g_dungeon.h"
 
 namespace {
 
@@ -358,6 +360,53 @@ TEST_F(PlayerUpgrade, SeasonalVisitorsAreSentAway) {
     for (unit *n = npc_list; n; n = n->type_next) left.push_back(n->unit_class);
     EXPECT_EQ(left, s.left);
     npcs_free();
+    player_unload(p);
+  }
+}
+
+TEST_F(PlayerUpgrade, Step28RebuildsTheDroppedItemList) {
+  ground(100, 110);
+  unit *p = make_player();
+  const uint32_t a = held(plain_class), b = held(plain_class), kept = held(plain_class);
+  for (uint32_t id : {a, b, kept}) ASSERT_TRUE(item_place_in_dungeon(id, &p->position, true));
+  icd(a)->item_flags |= item_flag_player_dropped;
+  icd(b)->item_flags |= item_flag_player_dropped;
+  icd(a)->next_dropped = icd(b)->next_dropped = 12345;  // stale links of the old list
+  pcd(p)->dropped_item_list = 777;
+  run_from(p, 28);
+  // The list holds exactly the two marked items, linked in list order, and ends in invalid_id.
+  std::vector<uint32_t> walked;
+  for (uint32_t id = pcd(p)->dropped_item_list; id != invalid_id && walked.size() < 4; id = icd(id)->next_dropped)
+    walked.push_back(id);
+  std::sort(walked.begin(), walked.end());
+  std::vector<uint32_t> want{a, b};
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(walked, want);
+}
+
+TEST_F(PlayerUpgrade, OnlyAPlayerOnTheSecretSurfaceIsWarpedHome) {
+  ground(100, 110);
+  struct warp_case {
+    const char *name;
+    float y;
+    bool warped;
+  } cases[] = {{"row 319", 319.5f, true}, {"row 320", 320.5f, false}};
+  for (const warp_case &c : cases) {
+    SCOPED_TRACE(c.name);
+    clients_init();
+    unit *p = make_player();
+    const uint32_t home = unit_new(unit_type_object, 1, world_main)->id;
+    unit_from_id(home)->position = vector2d{200.5f, 99.5f};
+    pcd(p)->homestone_id = home;
+    const vector2d up_there{40.5f, c.y};
+    dungeon_unit_transfer_worlds(p, &up_there, world_secret);
+    ASSERT_EQ(p->world_id, (uint32_t)world_secret);
+    player_warp_to_main_world(p);
+    EXPECT_EQ(p->world_id, c.warped ? (uint32_t)world_main : (uint32_t)world_secret);
+    if (c.warped) {
+      EXPECT_FLOAT_EQ(p->position.x, 200.5f);
+    }
+    unit_free(unit_from_id(home));
     player_unload(p);
   }
 }
