@@ -232,7 +232,10 @@ void step8(unit *player, pcd_data *pcd) {
   for (uint32_t &id : pcd->ancient_bar) {
     uint32_t fresh = change_leveler(id);
     if (fresh == id) continue;
-    if (fresh != invalid_id) item_place_in_dungeon(fresh, &player->position, true);
+    if (fresh != invalid_id) {
+      item_change_worlds(fresh, player->world_id);  // dropped where the player stands
+      item_place_in_dungeon(fresh, &player->position, true);
+    }
     id = invalid_id;
   }
   if (player->unit_class == character_class_wizard) {
