@@ -104,6 +104,8 @@ bool npc_test_selected(unit *npc, const vector2d *point);
 bool npc_test_box_selected(unit *npc, const box *area);
 // Fills and shows the hover popup of a usable, unhidden NPC (can_use: the player is in reach).
 void npc_set_popup(unit *npc, bool can_use);
+// Talks to or opens the trade of a town character the player clicked.
+void npc_interact(unit *npc);
 // The position of the first collector on the list, else the current player's.
 void npc_collector_get_location(vector2d *position);
 // Whether an NPC is the character of a building a player may pick up.
@@ -139,10 +141,7 @@ void npcs_vertices_to_model();
 extern int32_t num_npcs;  // living NPCs
 // Frees every NPC (the game's end).
 void npcs_free();
-// ---- Using an NPC ----
-// The current client's player uses the NPC: the recipe gate, then its class's action (a sound, a
-// panel, the farm produce or a quest visit); a vendor opens the bank or its vendor panel.
-void npc_interact(unit *npc);
+// ---- Using an NPC (npc_interact above) ----
 // Whether the current client's player may use the NPC: a gated class needs its recipe known;
 // otherwise the refusal message and the error sound (a missing player is reported the same way).
 bool player_can_interact_with_npc(unit *npc);

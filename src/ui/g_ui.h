@@ -148,6 +148,14 @@ void achievement_check_world_settings(const player_look_data *look);
 void achievement_queue_banner(uint32_t achievement_id);
 void ui_clear_selected();
 
+// ---- Trade and town panels the town characters open ------------------------------------------------
+// The vendor panel (the NPC's id, its title string, its stock list and the currency kind 0..5),
+// the collector popup, the town popup and the account vault, opened for the current client.
+void ui_vendor_activate(uint32_t npc_id, int32_t title_string_id, uint32_t *item_list, int32_t currency);
+void ui_collector_activate(unit *npc);
+void ui_town_activate();
+void ui_vault_activate();
+
 struct safestring;
 // The crops-ready line (string 1958, 0xFF51F293, size 3, 240 steps) of the current client.
 void ui_message_add_crops_ready();
@@ -222,17 +230,13 @@ void ui_town_close();
 int32_t ui_quest_dialog_state();  // 2 shown
 void ui_quest_dialog_close();
 void ui_quest_open();
-// Brings the current client's quest list up to date and shows its quest button when hidden.
-void ui_quest_refresh();
-// Shows the current client's quest button (once).
+// The quest dialog's list and HUD button of the current client: rebuild the list (reset: back to
+// its first quest), show the button when quests are listed, refresh after a quest changed state.
+void ui_quest_update_list(bool reset);
 void quest_button_activate();
-// The trade and town panels the town NPCs open for the current client: the vendor panel (the
-// NPC's id, its title string, its stock list and the currency kind 0..5), the collector popup,
-// the town popup and the account vault.
-void ui_vendor_activate(uint32_t npc_id, int32_t title_string_id, uint32_t *item_list, int32_t currency);
-void ui_collector_activate(unit *npc);
-void ui_town_activate();
-void ui_vault_activate();
+void ui_quest_refresh();
+// Shows the survival tree's HUD button of a client (its survival mode must be 0).
+void survival_button_activate(uint32_t client_id);
 extern bool panel_open;          // a full-screen panel (window 126) is shown
 extern int32_t active_panel_id;  // -1 none
 // Removes the current client's window of the id.

@@ -1,10 +1,8 @@
-// Stand-ins of the quest button, the quest list refresh and the trade and town panels the town
-// NPCs open, until the interface builds them: none of them shows anything.
+// Stand-ins for the quest dialog's list and button and the survival tree's button until the
+// interface panels provide them: no list, no button.
 #include "ui/g_ui.h"
 
-void ui_quest_refresh() {}
+void ui_quest_update_list(bool) {}
 void quest_button_activate() {}
-void ui_vendor_activate(uint32_t, int32_t, uint32_t *, int32_t) {}
-void ui_collector_activate(unit *) {}
-void ui_town_activate() {}
-void ui_vault_activate() {}
+void ui_quest_refresh() {}
+void survival_button_activate(uint32_t) {}
