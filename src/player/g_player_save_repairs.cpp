@@ -50,8 +50,7 @@ struct dupe_search {
 void visit_slot(dupe_search &s, uint32_t &slot) {
   if (slot == invalid_id) return;
   unit *u = live_unit(slot);
-  if (!u || u->unit_type != unit_type_item) {
-    if (s.vault) item_remove_vault(slot);
+  if (!u || u->unit_type != unit_type_item) {  // no item to take out of the vault
     slot = invalid_id;
     return;
   }
