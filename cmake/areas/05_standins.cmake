@@ -4,6 +4,8 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/port/mod_net_menu_standins.cpp
   ${PROJECT_SOURCE_DIR}/net/net_session_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/vfx/g_effects_standins.cpp
+  ${PROJECT_SOURCE_DIR}/src/ui/g_ui_quest_standins.cpp
+  ${PROJECT_SOURCE_DIR}/src/ui/g_ui_trade_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/monsters/g_npcs_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/ui/g_ui_map_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/game/g_game_standins.cpp

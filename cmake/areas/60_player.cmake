@@ -11,6 +11,7 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/player/g_player_experience.cpp
   ${PROJECT_SOURCE_DIR}/src/player/g_player_save.cpp
   ${PROJECT_SOURCE_DIR}/src/player/g_player_save_upgrade.cpp
+  ${PROJECT_SOURCE_DIR}/src/player/g_player_save_repairs.cpp
   ${PROJECT_SOURCE_DIR}/src/player/g_player_gold.cpp
   ${PROJECT_SOURCE_DIR}/src/player/g_player_recipes.cpp
   ${PROJECT_SOURCE_DIR}/src/player/g_player_buildings.cpp
@@ -26,4 +27,5 @@ kvt_add_test(NAME player_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/player/player_death_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/player/player_experience_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/player/player_quest_test.cpp
-  ${PROJECT_SOURCE_DIR}/tests/player/player_save_test.cpp)
+  ${PROJECT_SOURCE_DIR}/tests/player/player_save_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/player/player_upgrade_test.cpp)

@@ -20,7 +20,8 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/monsters/g_npcs_step.cpp
   ${PROJECT_SOURCE_DIR}/src/monsters/g_npcs_save.cpp
   ${PROJECT_SOURCE_DIR}/src/monsters/g_npcs_popup.cpp
-  ${PROJECT_SOURCE_DIR}/src/monsters/g_npcs_draw.cpp)
+  ${PROJECT_SOURCE_DIR}/src/monsters/g_npcs_draw.cpp
+  ${PROJECT_SOURCE_DIR}/src/monsters/g_npcs_interact.cpp)
 
 kvt_add_test(NAME monster_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
@@ -30,6 +31,7 @@ kvt_add_test(NAME monster_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/monsters/monster_rules_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/monsters/monster_save_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/monsters/npc_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/monsters/npc_interact_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/monsters/monster_ai_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/monsters/monster_gfx_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/monsters/test_hooks_test.cpp

@@ -26,6 +26,7 @@
 #include "player/g_player.h"
 #include "sound/ec_fmod.h"
 #include "ui/g_ui.h"
+#include "units/g_buffdebuff_display.h"
 #include "units/g_client.h"
 #include "world/g_dungeon_geo.h"
 
@@ -332,6 +333,7 @@ void game_load_all_graphics() {
   bar(55);
   load_set(buff_icon_gfx, "ui_gfx\\buffdebuff.rz6", material_type_ui, splash_layer, 384);
   splash_fill_grid_rects(buff_icon_rects, num_buff_icon_rects, 8, 16);
+  buffdebuff_model_id = buff_icon_gfx.model_id;
   bar(60);
   bar(65);
   sounds_load_all();
@@ -345,6 +347,7 @@ void game_load_all_graphics() {
 
 void game_free_all_graphics() {
   free_set(buff_icon_gfx);
+  buffdebuff_model_id = invalid_id;
   vro_material_safe_free(&vfx_plain_material_id);
   vro_material_safe_free(&vfx_gfx.material_id);
   vro_texture_safe_free(&vfx_gfx.texture_id);

@@ -368,6 +368,8 @@ void item_set_charges(uint32_t item_id, int32_t charges);
 void item_change_worlds(uint32_t item_id, uint32_t world_id);
 void item_change_worlds_wrap(uint32_t item_id, uint32_t world_id);
 void item_if_ancient_then_reset(uint32_t item_id, bool flag);
+// Resets the ancient of that class (not all of its effects); other items are left alone.
+void item_if_ancient_class_then_reset(uint32_t item_id, int32_t item_class);
 // Drops an item that is not in a world at a position of its world with a random throw; false
 // when it was not placed (bad id, already in a world, solid tiles at the position).
 bool item_place_in_dungeon(uint32_t item_id, const vector2d *position, bool never_decay);
@@ -565,6 +567,9 @@ bool try_crystal_into_inv_item(unit *player, int32_t slot);
 bool try_crystal_into_equip_item(unit *player, int32_t slot);
 // Whether no unique crystal in the item clashes with the crystals the player wears.
 bool player_check_equipment_item_for_equipped_unique_crystals(unit *player, uint32_t item_id);
+// Whether an armour slot (1..4) other than skip_item holds a crystal other than skip_crystal of
+// the unique type.
+bool player_check_equipped_unique_crystal_type(unit *player, uint32_t skip_item, uint32_t type, uint32_t skip_crystal);
 // Whether the item is identified.
 bool item_id_is_identified(uint32_t item_id);
 // Starts the cooldown of an ancient picked up.

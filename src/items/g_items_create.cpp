@@ -542,6 +542,7 @@ void item_armor_set_armor_hp(unit *item, int32_t level) {
 }
 
 void item_update_armor_stats(uint32_t item_id) {
+  if (item_id == invalid_id) return;  // an empty slot
   unit *item = item_from_id(item_id);
   item_custom_data *icd = item ? item_get_custom_data(item) : nullptr;
   const item_definition_data *row = icd ? item_class_row(item->unit_class) : nullptr;
@@ -599,6 +600,7 @@ uint32_t item_if_class_then_delete(uint32_t item_id, int32_t item_class) {
 }
 
 uint32_t item_if_class_then_change_class(uint32_t item_id, int32_t old_class, int32_t new_class) {
+  if (item_id == invalid_id) return invalid_id;
   unit *item = item_from_id(item_id);
   if (!item || item->unit_class != old_class) return item_id;
   const item_definition_data *row = item_class_row(new_class);

@@ -171,6 +171,15 @@ void item_if_ancient_then_reset(uint32_t item_id, bool flag) {
   if (row->is_ancient) do_ancient_reset(item, flag);
 }
 
+void item_if_ancient_class_then_reset(uint32_t item_id, int32_t item_class) {
+  if (item_id == invalid_id) return;
+  unit *item;
+  item_custom_data *icd;
+  const item_definition_data *row;
+  if (!item_id_parts(item_id, &item, &icd, &row)) return;
+  if (item->unit_class == item_class) do_ancient_reset(item, false);
+}
+
 // ---- placing ------------------------------------------------------------------------------------
 
 void item_throw(unit *item) {

@@ -20,6 +20,7 @@ KVT_STATE int32_t num_npcs;
 KVT_STATE uint32_t npc_texture_id;
 
 void npcs_image_init() {
+  npc_interact_image_init();
   npc_texture_id = invalid_id;
   npc_list = nullptr;
   num_npcs = 0;

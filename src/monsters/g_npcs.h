@@ -141,7 +141,36 @@ void npcs_vertices_to_model();
 extern int32_t num_npcs;  // living NPCs
 // Frees every NPC (the game's end).
 void npcs_free();
+// ---- Using an NPC (npc_interact above) ----
+// Whether the current client's player may use the NPC: a gated class needs its recipe known;
+// otherwise the refusal message and the error sound (a missing player is reported the same way).
+bool player_can_interact_with_npc(unit *npc);
+// The currency kind of a vendor class (1 Halloween, 5 holiday, 2 runeword, 4 emblem, 3 badlands
+// runeword, 0 gold and every other class).
+int32_t npc_get_currency_type(int32_t npc_class);
+// The seasonal visitors' quest visit: makes their quest new when hidden, then opens the quest
+// dialog; nothing once the quest is active.
+void interact_harvest_turkey(unit *npc);
+void interact_jack_o_lantern(unit *npc);
+// What the interaction asks of the interface and the quests; bound by npcs_image_init to the real
+// services, tests may rebind them.
+struct npc_interact_import_table {
+  void (*message_id)(int32_t string_id, uint32_t colour, int32_t kind);
+  int32_t (*play_sound)(uint32_t sound_id, float volume);
+  void (*vendor_activate)(uint32_t npc_id, int32_t title_string_id, uint32_t *item_list, int32_t currency);
+  void (*banker_activate)();
+  void (*quest_set_new)(int32_t quest, bool play_sound);
+  void (*quest_open)();
+};
+extern npc_interact_import_table npc_interact_imports;
+
 // ---- Vendors' stock and farm produce (their own modules) ----
+// The vendor stock list (0..8) of a vendor class; -1 (reported) for any other class.
+int32_t npc_get_vendor_inv_index(int32_t npc_class);
+// The current client's player collects a farm animal's produce.
+void interact_chicken(unit *npc);
+void interact_barn_cow(unit *npc);
+void interact_beehive(unit *npc);
 // Deletes a vendor's stock and restocks it; re-arms the hublen's timer.
 void force_refresh_vendor(unit *npc);
 // Shows the produce marker of a farm NPC (offset above it, first texture of its kind).

@@ -33,5 +33,7 @@ constexpr float firefly_speed = 0.05f;
 
 // Whether a class is one of the vendors (2, 3, 4, 5, 7, 10, 12, 18, 19, 20).
 bool npc_class_is_vendor(int32_t npc_class);
+// Binds the interaction's imports to the interface, sound and quest services.
+void npc_interact_image_init();
 // A non-null unit of type NPC; false (reported) otherwise.
 bool npc_check(const unit *npc);

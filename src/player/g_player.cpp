@@ -35,6 +35,7 @@ void player_image_init() {
   player_imports.mark_objective = mark_objective;
   player_imports.message_id = message_id_real;
   player_imports.play_sound = play_sound_real;
+  player_imports.unlock_recipes = ui_unlock_recipes;
 }
 
 // ---- Record helpers -------------------------------------------------------------------------------

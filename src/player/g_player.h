@@ -277,6 +277,9 @@ void player_restart(bool at_start);
 void player_restart_actions(unit *player);
 void player_restart_location(unit *player, bool at_start);
 bool player_transfer_worlds(const vector2d *position, uint32_t world_id);
+// Takes a player standing on the secret world's surface (rows 0..319) to its homestone or the
+// main world's start; anything else is left where it is.
+void player_warp_to_main_world(unit *player);
 bool player_is_full_health();
 bool player_has_homestone(bool any);
 int32_t player_get_death_cost();

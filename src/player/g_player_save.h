@@ -103,3 +103,14 @@ void player_reset_pets(unit *player, uint32_t buff_index);
 // its familiar buff; otherwise the pets are reset.
 void necro_check_pets(unit *player);
 void wizard_check_pets(unit *player);
+// Clears the old crystal field of every held item (and vault item) of the current client's player
+// that names something other than a crystal.
+void player_fix_crystal_bug(unit *player);
+// Keeps the first sighting of a crystal among the current client's player's containers and the
+// vault and clears the later ones (full: every equipment slot, the ancient bar, fridge and vendor
+// stock too); without full, a crystal found nowhere drops at the player's feet.
+void player_remove_item_dupe(unit *player, uint32_t crystal_id, bool full);
+// The duplicate repairs over every held crystal (v2: crystals only, then the old-field repairs)
+// and over every held item (v3, full).
+void items_fix_crystal_bug_v2(unit *player);
+void items_fix_crystal_bug_v3(unit *player);

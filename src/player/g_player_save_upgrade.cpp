@@ -1,6 +1,7 @@
 // Player save upgrades: after a character's units are loaded and remapped, player_finish_load
 // resets what a save does not carry, steps the record from its data version up to the current one
 // (one row of upgrade_steps per version) and runs the checks of every load.
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 
@@ -11,10 +12,16 @@
 #include "core/kvt_image.h"
 #include "game/g_game.h"
 #include "items/g_items.h"
+#include "items/g_items_cosmetic.h"
+#include "items/g_items_socket.h"
+#include "items/g_items_stack.h"
+#include "menus/g_account.h"
 #include "monsters/g_monsters.h"
+#include "monsters/g_npcs.h"
 #include "player/g_player_save.h"
 #include "player/player_local.h"
 #include "ui/g_ui.h"
+#include "ui/g_ui_messages.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_buffdebuff_display.h"
 #include "units/g_character_class.h"
@@ -47,8 +54,35 @@ constexpr int32_t barn_npc_class = 18;
 constexpr int32_t first_prop_class = 96;  // classes 96..99 for difficulties 0..3
 constexpr int32_t num_prop_difficulties = 4;
 constexpr int32_t max_prop_attempts = 250000;
+constexpr int32_t leveler_class = 259;
+constexpr int32_t leveler_item_level = 3;
+constexpr int32_t wizard_retired_buff = 79;
+constexpr int32_t banker_npc_class = 3;
+constexpr int32_t building_item_class = 279;
+constexpr int32_t num_barn_states = 3;
+constexpr int32_t unique_crystal_notice = 4173;
+constexpr int32_t closet_notice = 4181;
+constexpr int32_t recipe_known = 64;  // either top bit of a recipe state
 
 void step_none(unit *, pcd_data *) {}
+
+void unlock(unit *player, int32_t group, bool quiet) { player_imports.unlock_recipes(player, group, quiet); }
+void quiet_unlock(unit *player, int32_t group) { unlock(player, group, true); }
+void announced_unlock(unit *player, int32_t group) { unlock(player, group, false); }
+
+// Whether the player knows any recipe of a reveal group.
+bool group_partly_known(const pcd_data *pcd, int32_t group) {
+  const int32_t n = num_recipe_definitions < num_recipes ? num_recipe_definitions : num_recipes;
+  for (int32_t r = 0; recipe_definitions && r < n; r++)
+    if (recipe_definitions[r].reveal_group == group && pcd->recipe_states[r] >= recipe_known) return true;
+  return false;
+}
+// Every group of which any recipe is known is unlocked whole.
+void complete_groups(unit *player, pcd_data *pcd, std::initializer_list<int32_t> groups, bool quiet) {
+  for (int32_t g : groups)
+    if (group_partly_known(pcd, g)) unlock(player, g, quiet);
+}
+bool survival_flag(int32_t word, int32_t bit) { return (player_get_survival_flags(word) >> bit) & 1u; }
 
 bool is_familiar(int32_t c) { return c == pet_class_familiar || c == pet_class_t_familiar; }
 
@@ -168,8 +202,46 @@ void hunger_rescale(unit *player, pcd_data *pcd) {
   pcd->max_hunger = m;
 }
 
-void step5(unit *, pcd_data *pcd) {
+void step5(unit *player, pcd_data *pcd) {
   for (int32_t i = 5; i < num_building_types; i++) pcd->building_counts[i] = 0;
+  if (config.default_style == 0 && pcd->quest_states[10] >= quest_state_complete) announced_unlock(player, 145);
+}
+void step6(unit *player, pcd_data *) {
+  if (player->unit_class == character_class_cleric) {
+    quiet_unlock(player, 143);
+    quiet_unlock(player, 144);
+  }
+  if (config.default_style == 1) quiet_unlock(player, 51);
+}
+// A leveler is replaced by a fresh identified one; any other id is answered unchanged.
+uint32_t change_leveler(uint32_t id) {
+  if (id == invalid_id || id >= (uint32_t)max_units || !unit_from_id(id) || item_get_class(id) != leveler_class)
+    return id;
+  item_id_delete(id);
+  uint32_t fresh = item_new(world_main, leveler_class, leveler_item_level, 0, 1, 0);
+  unit *item = fresh == invalid_id ? nullptr : item_from_id(fresh);
+  item_custom_data *icd = item ? item_get_custom_data(item) : nullptr;
+  if (icd) icd->identified = 1;
+  return fresh;
+}
+void step8(unit *player, pcd_data *pcd) {
+  for (uint32_t &id : pcd->inventory) id = change_leveler(id);
+  for (uint32_t &id : pcd->bank) id = change_leveler(id);
+  for (uint32_t &id : pcd->altar) id = change_leveler(id);
+  for (uint32_t &id : pcd->buyback) id = change_leveler(id);
+  for (uint32_t &id : pcd->ancient_bar) {
+    uint32_t fresh = change_leveler(id);
+    if (fresh == id) continue;
+    if (fresh != invalid_id) {
+      item_change_worlds(fresh, player->world_id);  // dropped where the player stands
+      item_place_in_dungeon(fresh, &player->position, true);
+    }
+    id = invalid_id;
+  }
+  if (player->unit_class == character_class_wizard) {
+    uint32_t i = unit_find_buffdebuff_type(player, wizard_retired_buff);
+    if (i != invalid_id) unit_remove_buffdebuff(player, i, true);
+  }
 }
 void step7(unit *player, pcd_data *pcd) {
   const int32_t thresholds[] = {90, 120, 150, 180};
@@ -182,6 +254,10 @@ void step9(unit *player, pcd_data *pcd) {
 }
 void step13(unit *player, pcd_data *pcd) {
   pcd->compost = 0;
+  for (uint32_t &id : pcd->inventory) id = item_update_compost_currency(id);
+  for (uint32_t &id : pcd->bank) id = item_update_compost_currency(id);
+  for (uint32_t &id : pcd->altar) id = item_update_compost_currency(id);
+  for (uint32_t &id : pcd->buyback) id = item_update_compost_currency(id);
   pcd->recipe_components_stale = true;
   for (uint32_t &id : pcd->vendor_items) id = invalid_id;
   pcd->vendor_refresh = false;
@@ -189,6 +265,7 @@ void step13(unit *player, pcd_data *pcd) {
     pcd->quest_objectives[1] = 0;
   hunger_rescale(player, pcd);
 }
+void step14(unit *player, pcd_data *pcd) { complete_groups(player, pcd, {114, 146, 108}, true); }
 void step15(unit *, pcd_data *pcd) { pcd->drowning_count = 0; }
 void step16(unit *player, pcd_data *pcd) {
   if (player->unit_class == character_class_necromancer) necro_check_pets(player);
@@ -200,6 +277,11 @@ void step17(unit *, pcd_data *pcd) {
   pcd->look.back_look = 0;
   pcd->back_layer_frame = invalid_id;
 }
+void step18(unit *player, pcd_data *pcd) {
+  player_warp_to_main_world(player);
+  if (pcd->game_style == 4 && pcd->quest_states[10] >= quest_state_complete) quiet_unlock(player, 158);
+}
+void step20(unit *player, pcd_data *pcd) { complete_groups(player, pcd, {151, 153, 159}, false); }
 void event_currency_zero(unit *, pcd_data *pcd) { pcd->event_currency = 0; }
 void step23(unit *player, pcd_data *pcd) {
   pcd->experience = (uint64_t)(int64_t)pcd->old_experience;
@@ -214,6 +296,20 @@ void step25(unit *, pcd_data *pcd) {
   for (int32_t i = 36; i < num_inventory_slots; i++) pcd->inventory[i] = invalid_id;
 }
 void recount(unit *, pcd_data *pcd) { pcd->recipe_components_stale = true; }
+// The player's dropped-item list is rebuilt from the items marked as dropped by a player.
+void items_fill_player_dropped(unit *player) {
+  for (unit *item = item_active_list; item; item = item->type_next) {
+    item_custom_data *icd = item->unit_type == unit_type_item ? item_get_custom_data(item) : nullptr;
+    if (!icd || !(icd->item_flags & item_flag_player_dropped)) continue;
+    icd->next_dropped = invalid_id;
+    icd->next_dropped = player_add_dropped_item(player, item->id);
+  }
+}
+void step28(unit *player, pcd_data *pcd) {
+  pcd->recipe_components_stale = true;
+  pcd->dropped_item_list = invalid_id;
+  items_fill_player_dropped(player);
+}
 void respec(unit *player, pcd_data *) {
   player_respec_and_refund(player, true);
   respec_notice = 1;
@@ -262,16 +358,22 @@ void step43(unit *player, pcd_data *pcd) {
 void quest_made_new(unit *player, pcd_data *pcd, uint32_t quest) {
   if (pcd->quest_states[quest] != quest_state_hidden) return;
   player_set_quest_state(player, quest, quest_state_new);
+  ui_quest_refresh();
   player_imports.play_sound(quest_sound, 1.0f);
 }
 void step21(unit *player, pcd_data *pcd) {
+  npcs_remove_harvest_turkeys();
+  dungeon_remove_obsolete_objects();
   for (uint32_t q : {35u, 36u})
     if (pcd->quest_states[q] < quest_state_complete) player_force_quest_hidden(player, q);
+  quest_button_activate();
 }
-void step37(unit *, pcd_data *pcd) {
+void step37(unit *player, pcd_data *pcd) {
+  if (game_style != 1) announced_unlock(player, 50);
   player_delete_item(pcd, 46);
   player_delete_item(pcd, 47);
   pcd->recipe_states[6] = pcd->recipe_states[7] = 0;
+  if (game_style != 3 && game_style != 4 && pcd->quest_states[6] != quest_state_hidden) quiet_unlock(player, 177);
 }
 void step38(unit *player, pcd_data *pcd) {
   player_change_item_class(pcd, 84, 83);
@@ -292,6 +394,7 @@ void step41_quests(unit *player, pcd_data *pcd) {
     player_delete_item(pcd, c);
   for (uint32_t q : {4u, 16u, 18u, 19u, 20u})
     if (pcd->quest_states[q] == quest_state_finished) player_set_quest_state(player, q, quest_state_complete);
+  ui_quest_refresh();
   player_imports.play_sound(quest_sound, 1.0f);
 }
 bool npc_of_class_exists(int32_t npc_class) {
@@ -305,6 +408,11 @@ void step46(unit *, pcd_data *pcd) { pcd->barn_state = npc_of_class_exists(barn_
 void step47_quests(unit *player, pcd_data *pcd) {
   pcd->fireworks_countdown = 0;
   if (pcd->quest_states[40] >= quest_state_complete) quest_made_new(player, pcd, 44);
+}
+void step48(unit *player, pcd_data *) {
+  if (!survival_flag(1, 14)) return;
+  announced_unlock(player, 185);
+  quiet_unlock(player, 186);
 }
 // The first held item of a class: inventory, bank, altar, buyback; invalid_id when none.
 uint32_t player_find_item_class(pcd_data *pcd, int32_t item_class) {
@@ -398,6 +506,8 @@ void step53(unit *, pcd_data *pcd) {
   pcd->quest_objectives[36] = 0;
 }
 void step54(unit *, pcd_data *pcd) {
+  npcs_remove_jack_o_lanterns();
+  npcs_remove_harvest_turkeys();
   memcpy(pcd->controller_hotbar, controller_hotbar_defaults, sizeof controller_hotbar_defaults);
   pcd->layer_state = 0;
 }
@@ -409,6 +519,13 @@ void step56(unit *, pcd_data *pcd) {
   memset(pcd->achievement_data, 0, sizeof pcd->achievement_data);
 }
 void step57(unit *, pcd_data *) { redo_initial_achievements = true; }
+void step58(unit *player, pcd_data *) {
+  if (!player_is_current(player)) return;
+  player_fix_crystal_bug(player);
+  items_fix_crystal_bug();
+}
+void step59(unit *player, pcd_data *) { items_fix_crystal_bug_v2(player); }
+void step60(unit *player, pcd_data *) { items_fix_crystal_bug_v3(player); }
 void step61(unit *player, pcd_data *pcd) {
   int32_t level = player->level - map_start_level_offset;
   pcd->map_start_level = level < 1 ? 1 : level;
@@ -421,6 +538,10 @@ void step63(unit *player, pcd_data *pcd) {
 void step64(unit *, pcd_data *pcd) {
   pcd->map_state = 0;
   pcd->event_currency = 0;
+  dungeon_remove_obsolete_objects();
+}
+void step65(unit *player, pcd_data *) {
+  if (survival_flag(3, 23)) quiet_unlock(player, 117);
 }
 void step66(unit *, pcd_data *pcd) {
   pcd->map_progress = 0;
@@ -428,43 +549,115 @@ void step66(unit *, pcd_data *pcd) {
   pcd->map_status = invalid_id;
 }
 void step67(unit *player, pcd_data *) {
-  if (player->unit_class != character_class_cleric) return;
-  uint32_t i = unit_find_buffdebuff_type(player, buff_class_cleric);
-  if (i != invalid_id) unit_remove_buffdebuff(player, i, true);
+  if (player->unit_class == character_class_cleric) {
+    uint32_t i = unit_find_buffdebuff_type(player, buff_class_cleric);
+    if (i != invalid_id) unit_remove_buffdebuff(player, i, true);
+  }
+  if (survival_flag(3, 3)) announced_unlock(player, 170);
 }
 void step69(unit *, pcd_data *pcd) {
   pcd->invasion_chance = pcd->invasion_happening = pcd->autosave_counter = 0;
   for (int32_t i = 192; i < max_banking_slots; i++) pcd->bank[i] = invalid_id;
   pcd->vendor_refresh = true;
+  for (uint32_t id : pcd->ancient_bar) {
+    item_if_ancient_class_then_reset(id, 405);
+    item_if_ancient_class_then_reset(id, 251);
+  }
 }
 void start_quest_none(unit *, pcd_data *pcd) { pcd->start_quest = invalid_id; }
 void step72(unit *, pcd_data *pcd) {
   pcd->event_currency = 0;
+  npcs_remove_harvest_turkeys();
+  npcs_remove_jack_o_lanterns();
   pcd->vendor_refresh = true;
 }
 void vendor_refresh(unit *, pcd_data *pcd) { pcd->vendor_refresh = true; }
 void step75(unit *player, pcd_data *pcd) {
   if (pcd->quest_states[36] < quest_state_complete) player_set_quest_state(player, 36, quest_state_hidden);
 }
+// A banker of the main world standing on a tile without its building mark loses its building.
+void step77(unit *, pcd_data *pcd) {
+  for (unit *npc = npc_list; npc;) {
+    unit *next = npc->type_next;
+    const dungeon_location *tile =
+        npc->world_id == world_main && npc->unit_class == banker_npc_class
+            ? dungeon_tile(world_main, (int32_t)floorf(npc->position.x), (int32_t)floorf(npc->position.y))
+            : nullptr;
+    if (tile && !(tile->flags & dbits_building))
+      dungeon_fix_remove_building(npc, player_find_item_class(pcd, building_item_class));
+    npc = next;
+  }
+  npcs_delete_flagged();
+}
+// A socketed crystal of a unique kind the player already wears elsewhere drops at its feet.
+void step78(unit *player, pcd_data *pcd) {
+  bool removed = false;
+  for (int32_t slot = 1; slot <= 4; slot++) {
+    uint32_t item = pcd->equipment[slot];
+    int32_t n = 0;
+    const uint32_t *list = item == invalid_id ? nullptr : item_get_full_crystal_slot_info(item, &n);
+    uint32_t crystals[max_crystal_slots];
+    for (int32_t i = 0; i < max_crystal_slots; i++) crystals[i] = list && i < n ? list[i] : invalid_id;
+    for (uint32_t crystal : crystals) {
+      if (crystal == invalid_id) continue;
+      uint32_t type = item_get_crystal_unique_type(crystal);
+      if (type == 0 || type == invalid_id || !player_check_equipped_unique_crystal_type(player, item, type, crystal))
+        continue;
+      item_clear_crystal_id(item, crystal);
+      item_change_worlds(crystal, player->world_id);
+      item_place_in_dungeon(crystal, &player->position, true);
+      removed = true;
+    }
+  }
+  if (removed) pending_notice_id = unique_crystal_notice;
+}
+// The barn state moves into the account; a runeword vendor at the barn means it has arrived.
+void merge_barn_state(pcd_data *pcd) {
+  if (pcd->barn_state == 1 || pcd->barn_state == 2) {
+    int32_t account = account_get_barn_state();
+    account_set_barn_state(account > pcd->barn_state ? account : pcd->barn_state);
+  } else {
+    KVT_ASSERT_TEXT(pcd->barn_state < num_barn_states, "barn_state < num_barn_states");
+  }
+  if (npc_of_class_exists(barn_npc_class) && account_get_barn_state() < num_barn_states) account_set_barn_state(2);
+}
+void closet_unlocks(unit *player) {
+  if (check_all_closet_unlocks(player)) pending_notice_id = closet_notice;
+}
 // Old slot 4r + c goes to new slot 5r + c; the fifth column of each row starts empty.
-void step79(unit *, pcd_data *pcd) {
+void step79(unit *player, pcd_data *pcd) {
   uint32_t bank[max_banking_slots];
   for (int32_t r = 0; r < bank_rows; r++) {
     for (int32_t c = 0; c < bank_row_old; c++) bank[bank_row_new * r + c] = pcd->bank[bank_row_old * r + c];
     bank[bank_row_new * r + bank_row_old] = invalid_id;
   }
   memcpy(pcd->bank, bank, sizeof bank);
-  pending_notice_id = 4181;
+  for (uint32_t &id : pcd->inventory)
+    if (item_if_block_add_block_inventory(id)) id = invalid_id;
+  for (uint32_t &id : pcd->bank)
+    if (item_if_block_add_block_inventory(id)) id = invalid_id;
+  destroy_items();
+  closet_unlocks(player);
+  merge_barn_state(pcd);
 }
-void step80(unit *, pcd_data *pcd) {
+void step80(unit *player, pcd_data *pcd) {
   int32_t bits = 0;
   for (int32_t b = 0; b < bank_flag_bits; b++) bits += (pcd->bank_flags >> b) & 1;
   pcd->num_banking_slots = start_banking_slots + bank_slots_per_flag * bits;
-  pending_notice_id = 4181;
+  closet_unlocks(player);
 }
-void step81(unit *, pcd_data *) { pending_notice_id = 4181; }
-void step84(unit *, pcd_data *pcd) { pcd->event_currency = 0; }
-void step85(unit *player, pcd_data *) { player_reset_pets(player, invalid_id); }
+void step81(unit *player, pcd_data *) { closet_unlocks(player); }
+void step84(unit *, pcd_data *pcd) {
+  npcs_remove_holiday_vendors();
+  npcs_remove_harvest_turkeys();
+  npcs_delete_flagged();
+  pcd->event_currency = 0;
+}
+void step85(unit *player, pcd_data *) {
+  npcs_remove_holiday_vendors();
+  npcs_delete_flagged();
+  player_reset_pets(player, invalid_id);
+}
 void step88(unit *, pcd_data *pcd) {
   pcd->heroic_emblems = 0;
   pcd->altar_flag = 0;
@@ -475,6 +668,9 @@ void step89(unit *, pcd_data *pcd) {
   pcd->experience_flags = 0;
   pcd->swoosh_color = 0;
   pcd->second_event_currency = 0;
+  npcs_remove_harvest_turkeys();
+  npcs_remove_jack_o_lanterns();
+  npcs_delete_flagged();
 }
 void step90(unit *, pcd_data *pcd) {
   pcd->mouse_item_count = pcd->mouse_item_id == invalid_id ? 0 : item_get_stack_count(pcd->mouse_item_id);
@@ -482,7 +678,21 @@ void step90(unit *, pcd_data *pcd) {
 void set_owner(uint32_t item_id, uint32_t player_id) {
   if (item_id != invalid_id) item_set_player_id(item_id, player_id);
 }
-// Every held item gets the player as its owner (the item lists' part of this step is the items').
+// Items a player dropped that name no dropper get this player; held items without an owner go.
+void items_set_all_dropped_id(unit *player) {
+  for (unit *list : {item_inactive_list, item_active_list})
+    for (unit *item = list; item; item = item->type_next) {
+      item_custom_data *icd = item->unit_type == unit_type_item ? item_get_custom_data(item) : nullptr;
+      if (icd && (icd->item_flags & item_flag_player_dropped) && icd->dropper_id == invalid_id)
+        icd->dropper_id = player->id;
+    }
+}
+void check_item_for_delete(unit *item) {
+  const item_custom_data *icd = item->unit_type == unit_type_item ? item_get_custom_data(item) : nullptr;
+  if (icd && !icd->in_world && !(icd->item_flags & item_flag_in_vault) && icd->player_id == invalid_id)
+    item_delete(item);
+}
+// Every held item gets the player as its owner; ownerless items out of the world are deleted.
 void step83(unit *player, pcd_data *pcd) {
   for (int32_t slot = 1; slot < num_equipment_slots; slot++) set_owner(pcd->equipment[slot], player->id);
   for (uint32_t id : pcd->inventory) set_owner(id, player->id);
@@ -492,24 +702,30 @@ void step83(unit *player, pcd_data *pcd) {
   for (uint32_t id : pcd->buyback) set_owner(id, player->id);
   for (uint32_t id : pcd->fridge) set_owner(id, player->id);
   for (uint32_t id : pcd->vendor_items) set_owner(id, player->id);
+  items_set_all_dropped_id(player);
+  for (unit *list : {item_active_list, item_inactive_list})
+    for (unit *item = list; item;) {
+      unit *next = item->type_next;  // a deleted item leaves its list
+      check_item_for_delete(item);
+      item = next;
+    }
+  destroy_items();
 }
 
 // clang-format off
 // One step per data version 4..92: the step that brings a record of that version to the next.
-// Steps whose work belongs to subsystems not built yet (recipe unlocks, item replacements, world
-// and NPC repairs) keep their version stepping and their record fields.
 const upgrade_step upgrade_steps[current_player_data_version] = {
   /* 0..3 */  step_none, step_none, step_none, step_none,
-  /* 4  */ ancient_bar_reset, step5, step_none, step7, step_none, step9, player_update_all_armor_stats, step_none,
-  /* 12 */ step_none, step13, step_none, step15, step16, step17, step_none, event_currency_zero,
-  /* 20 */ step_none, step21, event_currency_zero, step23, step24, step25, player_update_all_armor_stats, player_update_all_armor_stats,
-  /* 28 */ recount, recount, respec, step31, step32, step33, class7_respec, class7_respec,
+  /* 4  */ ancient_bar_reset, step5, step6, step7, step8, step9, player_update_all_armor_stats, step_none,
+  /* 12 */ step_none, step13, step14, step15, step16, step17, step18, event_currency_zero,
+  /* 20 */ step20, step21, event_currency_zero, step23, step24, step25, player_update_all_armor_stats, player_update_all_armor_stats,
+  /* 28 */ step28, recount, respec, step31, step32, step33, class7_respec, class7_respec,
   /* 36 */ class7_respec, step37, step38, step39, step40, step41, step42, step43,
-  /* 44 */ step44, step45, step46, step47_quests, step_none, step49, step50, step51,
-  /* 52 */ step52, step53, step54, step55, step56, step57, step_none, step_none,
-  /* 60 */ step_none, step61, step62, step63, step64, step_none, step66, step67,
+  /* 44 */ step44, step45, step46, step47_quests, step48, step49, step50, step51,
+  /* 52 */ step52, step53, step54, step55, step56, step57, step58, step59,
+  /* 60 */ step60, step61, step62, step63, step64, step65, step66, step67,
   /* 68 */ step_none, step69, step_none, start_quest_none, step72, start_quest_none, vendor_refresh, step75,
-  /* 76 */ vendor_refresh, step_none, step_none, step79, step80, step81, step82, step83,
+  /* 76 */ vendor_refresh, step77, step78, step79, step80, step81, step82, step83,
   /* 84 */ step84, step85, vendor_refresh, vendor_refresh, step88, step89, step90, step91,
   /* 92 */ step91,
 };

@@ -45,7 +45,6 @@ int32_t player_get_map_status() { return 0; }
 void player_set_sleep_bed(unit *, const vector2d *, float, int32_t) {}
 
 void player_set_homestone_id(uint32_t) {}
-bool player_find_crystal_anywhere(unit *, uint32_t) { return true; }
 uint32_t player_get_dropped_item_head(unit *) { return invalid_id; }
 
 void player_necro_pet_died(uint32_t) {}

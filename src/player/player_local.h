@@ -16,6 +16,8 @@ struct player_import_table {
   void (*mark_objective)(unit *player, uint32_t quest_id, uint32_t bit, uint32_t done_mask);
   void (*message_id)(int32_t string_id, uint32_t colour, int32_t kind);
   int32_t (*play_sound)(uint32_t sound_id, float volume);
+  // Makes a recipe reveal group known (the crafting screen's unlock; quiet: unannounced).
+  void (*unlock_recipes)(unit *player, int32_t reveal_group, bool quiet);
 };
 extern player_import_table player_imports;
 

@@ -148,6 +148,14 @@ void achievement_check_world_settings(const player_look_data *look);
 void achievement_queue_banner(uint32_t achievement_id);
 void ui_clear_selected();
 
+// ---- Trade and town panels the town characters open ------------------------------------------------
+// The vendor panel (the NPC's id, its title string, its stock list and the currency kind 0..5),
+// the collector popup, the town popup and the account vault, opened for the current client.
+void ui_vendor_activate(uint32_t npc_id, int32_t title_string_id, uint32_t *item_list, int32_t currency);
+void ui_collector_activate(unit *npc);
+void ui_town_activate();
+void ui_vault_activate();
+
 struct safestring;
 // The crops-ready line (string 1958, 0xFF51F293, size 3, 240 steps) of the current client.
 void ui_message_add_crops_ready();

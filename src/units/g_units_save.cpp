@@ -665,6 +665,7 @@ void units_new_world_version() {
   missiles_delete_flagged();
   destroy_monsters();
   destroy_items();
+  ambient_delete_flagged();
   version_upgrade_flags.rebuild_world = false;
   for (int32_t slot = 0; slot < unit_slots_reached; slot++) {
     if (!unit_slot_is_live(slot)) continue;

@@ -17,6 +17,7 @@
 #include "core/kvt_image.h"
 #include "native_input.h"
 #include "startup_support.h"
+#include "units/g_buffdebuff_display.h"
 #include "units/g_client.h"
 
 namespace {
@@ -70,6 +71,9 @@ TEST(Splash, FadesInLoadsOnTheFiftyFirstStepSkipsOnlyAfterAndFadesOutInNineteen)
   game_load_all_graphics();
   EXPECT_EQ(splash_progress, 7);
   EXPECT_EQ(item_icon_gfx.texture_id, item_texture);
+  // The buff icons draw into the icon sheet's model.
+  EXPECT_NE(buff_icon_gfx.model_id, invalid_id);
+  EXPECT_EQ(buffdebuff_model_id, buff_icon_gfx.model_id);
 
   // After the loading every way of skipping starts the fade-out at 95; a button release does not.
   appmode_splash_lbutton(false, 0);
