@@ -20,8 +20,7 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/items/g_items_player_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/ui/g_ui_player_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/game/g_save_load_standins.cpp)
-target_sources(kvt_game PRIVATE ${PROJECT_SOURCE_DIR}/src/ui/g_ui_quest_standins.cpp
-  ${PROJECT_SOURCE_DIR}/src/environment/g_environment_standins.cpp
+target_sources(kvt_game PRIVATE ${PROJECT_SOURCE_DIR}/src/environment/g_environment_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/items/g_items_container_standins.cpp)
 # The inventory panel's neighbours not built yet: the cursor actions with the ends of the mouse
 # item.

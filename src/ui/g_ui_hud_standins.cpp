@@ -9,7 +9,6 @@
 void monster_set_popup(unit *) {}
 void item_set_world_popup(unit *, bool) {}
 void item_fill_popup(uint32_t, bool, bool, bool) {}
-void npc_interact(unit *) {}
 void ui_crafting_hide() {}
 void level_up_button_clicked(int32_t, bool) {}
 
