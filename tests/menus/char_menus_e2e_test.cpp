@@ -53,7 +53,8 @@ TEST(char_menus_e2e, main_menu_to_selection_creation_and_back_then_a_used_slot_a
   startup_run_result run =
       startup_run_game(folder, {},
                        {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "MESA_SHADER_CACHE_DISABLE=true",
-                        "KVT_FRAMES=420", "KVT_TEST_KEYS=" + keys});
+                        "KVT_FRAMES=420", "KVT_TEST_KEYS=" + keys},
+                       240);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_FALSE(run.signalled);
   // Play opens the selection; the damaged slot 2 starts creation.

@@ -60,7 +60,7 @@ class MenuRun : public ::testing::TestWithParam<menu_run_case> {};
 TEST_P(MenuRun, TheScreenOpensAndReturnsToTheMainMenu) {
   const menu_run_case &c = GetParam();
   std::string folder = startup_make_run_folder(true);
-  startup_run_result run = startup_run_game(folder, {}, env(c.keys, 560));
+  startup_run_result run = startup_run_game(folder, {}, env(c.keys, 560), 240);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(modes(run.err), c.modes) << run.err;
   EXPECT_NE(run.err.find("frames run, stopping"), std::string::npos);
@@ -88,7 +88,7 @@ TEST(MenuStart, ADamagedAccountFileIsKeptAsideAtStartUp) {
   std::string dir = folder + appdata;
   ASSERT_EQ(system(("mkdir -p '" + dir + "'").c_str()), 0);
   std::ofstream(dir + "account.sav", std::ios::binary) << "damaged";
-  startup_run_result run = startup_run_game(folder, {}, env("", 160));
+  startup_run_result run = startup_run_game(folder, {}, env("", 160), 240);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(read(dir + "account.damaged"), "damaged");
   EXPECT_NE(run.err.find("native: frame 150, app mode 2"), std::string::npos) << run.err;

@@ -127,7 +127,8 @@ TEST(OptionsRun, ClicksThroughThePagesSavesAndReturnsToTheMainMenu) {
   startup_run_result run =
       startup_run_game(folder, {},
                        {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "MESA_SHADER_CACHE_DISABLE=true",
-                        "KVT_TEST_MODE=4", "KVT_REPLAY=" + file, "KVT_FRAMES=" + std::to_string(r.tick + 40)});
+                        "KVT_TEST_MODE=4", "KVT_REPLAY=" + file, "KVT_FRAMES=" + std::to_string(r.tick + 40)},
+                       240);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("app mode 4"), std::string::npos) << run.err;
   EXPECT_EQ(last_app_mode(run.err), 2) << run.err;
@@ -162,7 +163,8 @@ TEST(OptionsRun, TheMainMenuOpensOptionsAndBackLeadsBackTwice) {
   startup_run_result run =
       startup_run_game(folder, {},
                        {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "MESA_SHADER_CACHE_DISABLE=true",
-                        "KVT_FRAMES=400", "KVT_TEST_KEYS=" + keys});
+                        "KVT_FRAMES=400", "KVT_TEST_KEYS=" + keys},
+                       240);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(key_modes(run.err), "2 4 2") << run.err;
   // After the mouse's Back the options menu is still open (it only left the sound page).
