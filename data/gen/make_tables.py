@@ -497,6 +497,17 @@ NAMED_STRINGS = {
     4064: ("unique_title_4064", " the Howling"),
     4065: ("unique_title_4065", " the Cursed"),
     3661: ("unique_minion_title", "'s Minion"),
+    # Random names of the named wanderers: 1154, one of 1155..1158, one of 1159..1162, joined as they are
+    1154: ("wanderer_name_lead", "Sir "),
+    1155: ("wanderer_name_1", "Bram"),
+    1156: ("wanderer_name_2", "Osric"),
+    1157: ("wanderer_name_3", "Tobin"),
+    1158: ("wanderer_name_4", "Wulf"),
+    1159: ("wanderer_title_1", " the Lost"),
+    1160: ("wanderer_title_2", " the Brave"),
+    1161: ("wanderer_title_3", " the Mad"),
+    1162: ("wanderer_title_4", " the Old"),
+    3847: ("msg_account_ancient_unlock", "A new ancient item is unlocked for this class on your account!"),
     # Map dungeon entry speech
     4048: ("map_entry_4a", "Who dares to enter my halls?"),
     4111: ("map_entry_4b", "You will not leave this place."),
