@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <string>
 
 #include "core/ec_fileio.h"
 #include "core/ec_strings.h"
@@ -142,6 +143,44 @@ TEST_F(pack_content_test, every_named_row_and_string_is_in_the_pack) {
     checked++;
   }
   EXPECT_GT(checked, 2000);
+}
+
+// The texts a player meets from the main menu into the game are worded, and the ones the code
+// builds on keep the end it builds on: a blank before an appended number or name, an opening
+// apostrophe before an appended key name (closed by the key writer).
+TEST_F(pack_content_test, main_road_texts_are_worded_and_keep_their_joins) {
+  auto text = [](int32_t id) {
+    const safestring &s = string_definitions[id].string;
+    return std::u16string(reinterpret_cast<const char16_t *>(s.text), (size_t)s.length);
+  };
+  auto placeholder = [](int32_t id) {
+    const std::string p = "Text " + std::to_string(id);
+    return std::u16string(p.begin(), p.end());
+  };
+  // clang-format off
+  const int32_t worded[] = {
+      10, 11, 13, 14, 3235, 15, 16, 17, 18, 19, 23, 24, 1860, 3309, 32, 3316, 33, 3317, 34, 35, 38, 39, 40,
+      62, 63, 64, 60, 61, 1762, 1763, 1764, 1765, 3828, 1767, 46, 47, 48, 49, 1956, 52, 56, 53, 54, 55, 1785,
+      1817, 1819, 1820, 65, 66, 67, 68, 69, 70, 72, 74, 75, 1296, 3722, 3731, 3852, 4037, 4038, 4078,
+      138, 272, 1702, 1958, 4186, 330, 331, 335, 1094, 1112, 113};
+  // clang-format on
+  for (int32_t id : worded) {
+    ASSERT_LT(id, num_string_definitions);
+    EXPECT_GT(text(id).size(), 0u) << "string " << id;
+    EXPECT_NE(text(id), placeholder(id)) << "string " << id << " is still a placeholder";
+  }
+  // Followed by a number, a name or another text.
+  const int32_t ends_with_blank[] = {1, 20, 22, 104, 274, 1176, 1590, 1706, 1707, 1708, 1710, 1843, 3748, 4187};
+  for (int32_t id : ends_with_blank) {
+    const std::u16string t = text(id);
+    EXPECT_TRUE(!t.empty() && t.back() == u' ') << "string " << id << " must end with a blank";
+  }
+  // Followed by a key name and a closing apostrophe.
+  const int32_t ends_with_apostrophe[] = {118, 121, 123, 124, 573, 1177, 1178, 1535, 3229, 3749};
+  for (int32_t id : ends_with_apostrophe) {
+    const std::u16string t = text(id);
+    EXPECT_TRUE(!t.empty() && t.back() == u'\'') << "string " << id << " must end with an apostrophe";
+  }
 }
 
 TEST_F(pack_content_test, recipe_order_is_a_permutation) {
