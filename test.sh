@@ -23,3 +23,5 @@ cmake -S . -B build-o0 -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG
       -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
 cmake --build build-o0 -j"$JOBS" --target kvt-game
 bash tools/determinism_check.sh build/KVT.zdp build/kvt-game build-o0/kvt-game build-asan/kvt-game
+# Pictures of the main road for the CI artefacts (build/screenshots).
+bash tools/screenshots.sh build

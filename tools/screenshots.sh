@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Plays the main road headless (main menu, character creation, the intro, the world, the pause
+# menu) and keeps the game's screenshots (a BMP every 90 steps, half the window size) in
+# <build>/screenshots, so each CI run leaves pictures of what the game looks like.
+#
+#   tools/screenshots.sh [build folder]
+set -euo pipefail
+build=$(realpath "${1:-build}")
+out="$build/screenshots"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+rm -rf "$out"
+mkdir -p "$out"
+cp "$build/KVT.zdp" "$work/KVT.zdp"
+keys="200 P 60 C1 60 E 60 E 60 T:Ada 60 E 60 E 60 E 60 E 60 E 60 X 300 X 100"
+(cd "$work" && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy MESA_SHADER_CACHE_DISABLE=true \
+   KVT_SEED=7 KVT_FRAMES=1500 KVT_SCREENSHOTS="$out" KVT_TEST_KEYS="$keys" \
+   timeout 600 "$build/kvt-game" > "$out/stderr.txt" 2>&1)
+echo "screenshots: $(ls "$out"/shot_*.bmp | wc -l) pictures in $out"
