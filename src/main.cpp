@@ -1,5 +1,7 @@
 // Program entry of kvt-game: crash trace, game image, start-up lobby path, then the engine's
-// start-up routine, whose result is the exit status.
+// start-up routine, whose result is the exit status; the assertion summary
+// closes a normal end.
+#include "core/ec_assert.h"
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
 #include "native_main.h"
@@ -11,5 +13,8 @@ int main(int argc, char **argv) {
   KVT_image_init();
   KVT_argv = argv;
   net_session_from_environment(argv);
-  return gdi_init(argc, argv);
+  const int status = gdi_init(argc, argv);
+  // A normal end reports the assertions as the frame limit's end does.
+  KVT_native_assert_summary();
+  return status;
 }

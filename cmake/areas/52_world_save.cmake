@@ -65,3 +65,12 @@ if(KVT_BENCH)
   add_executable(world_save_bench ${PROJECT_SOURCE_DIR}/bench/world/world_save_bench.cpp)
   target_link_libraries(world_save_bench PRIVATE kvt_game benchmark::benchmark)
 endif()
+
+# The built program: a new character's new world saved from the pause menu (the start-up tests'
+# run helpers).
+kvt_add_test(NAME world_save_e2e_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/startup/startup_support.cpp
+  ${PROJECT_SOURCE_DIR}/tests/world/new_world_save_e2e_test.cpp)
+target_include_directories(world_save_e2e_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/startup)
+target_compile_definitions(world_save_e2e_tests PRIVATE KVT_GAME="$<TARGET_FILE:kvt-game>")
+add_dependencies(world_save_e2e_tests kvt-game kvt_test_pack)

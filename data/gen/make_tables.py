@@ -502,6 +502,76 @@ WALLERS = {"mole", "lava_worm", "sand_wyrm"}
 PASSIVE = {"cow", "chicken", "sheep", "pig", "town_guard"}
 
 
+# Class ids that the game code gives a role of its own. Such a class never sits in a zone group
+# (`zone`) or a badlands group (`badlands_zone`): the code creates it where its role needs it.
+#
+#   class  role                                   made by
+#   -----  -------------------------------------  -------------------------------------------------
+#     4    corruption bringer (one at a time)     the corrupted band's upkeep
+#    15    beholder boss (zone 1 boss)            the zone's boss room
+#    17    flooded rooms' walker                  rooms flagged "every monster class 17"; hatchlings
+#    21    heart boss (zone 2 boss)               the zone's boss room
+#    22    heart boss eye                         the heart boss
+#    28    snake boss (zone 3 boss)               the zone's boss room
+#    32    necromancer's pet                      the player's necromancer skill
+#    37    violet eye (a short-lived ally)        a player power
+#    39    boss 4 (zone 4 boss)                   the zone's boss room
+#    40    boss 4 eye (its shield)                boss 4
+#    42    roaming monster                        the roaming-monster placement
+#    43    familiar                               the player's wizard skill
+#    44    Halloween dread                        a seasonal hat
+#    45    Halloween dread                        a seasonal hat
+#    46    Christmas boss                         a seasonal scroll
+#    49    t-familiar                             an ancient item's power
+#    50    boss 5 (zone 5 boss)                   the zone's boss room
+#    51    boss 5 eye                             boss 5
+#    52    boss 5 beam pod                        boss 5
+#    59    skeleton ogre (set-piece monster)      a set piece
+#    64    badlands miniboss (zone 2)             the badlands boss room
+#    65    miniboss heart                         the badlands minibosses
+#    70    badlands boss (zone 3)                 the badlands boss room
+#    71    badlands miniboss (zone 1)             the badlands boss room
+#    72    Halloween dread                        a seasonal hat
+#    73    Krampus (seasonal map boss)            the seasonal map
+#    74    Krampus's wisp                         Krampus
+#    75    Krampus's orb                          Krampus
+#    76    black-and-white boss                   set piece
+#    77    Samhain (map boss, comes in twos)      the seasonal map
+#    78    Mogravain (map boss)                   the seasonal map
+#    79    Mogravain's imp                        Mogravain
+#    80    Mogravain's orb                        Mogravain
+#
+# Ordinary classes that the code also names, and that stay in groups: 0, 1, 2 (night monsters
+# near the surface), 5, 55 (named invasion leaders), 6, 11, 53, 56 (town invaders), 3, 9, 14, 23,
+# 41, 54, 60 (wall walkers; 3, 23, 34, 41, 54, 68 also hatch from eggs), 2 and 53 (eyes that spawn
+# or shoot), 6 and 13 (explode on death), 26, 56, 69 (ghosts), 27, 35, 38 (always see their
+# target), 36 (born from a dying monster), 47 (never gets the fourth nightmare buff), 58 (hidden
+# until hit), 30, 34, 57, 62, 66, 67, 68 (own animations or moves).
+MONSTER_BOSSES = {15, 21, 28, 39, 50, 46, 59, 64, 70, 71, 73, 76, 77, 78}
+MONSTER_SEASONAL = {44, 45, 72}
+MONSTER_PARTS = {22, 40, 51, 52, 65, 75, 80}
+MONSTER_MINIONS = {74, 79}
+MONSTER_ALLIES = {32, 37, 43, 49}
+MONSTER_LONERS = {4, 17, 42}
+MONSTER_SPECIAL = (MONSTER_BOSSES | MONSTER_SEASONAL | MONSTER_PARTS | MONSTER_MINIONS |
+                   MONSTER_ALLIES | MONSTER_LONERS)
+MONSTER_FLYING_ROLES = {22, 37, 40, 43, 49, 51, 52, 74, 75, 80}
+NUM_MONSTER_ZONES, MONSTERS_PER_ZONE = 6, 8
+NUM_BADLANDS_ZONES, MONSTERS_PER_BADLANDS_ZONE = 4, 4
+
+
+def monster_groups():
+    """(zone, badlands zone) of every class: the ordinary classes in id order, eight per zone;
+    the badlands groups take the last sixteen of them, four per zone."""
+    ordinary = [i for i in range(len(MONSTERS)) if i not in MONSTER_SPECIAL]
+    assert len(ordinary) <= NUM_MONSTER_ZONES * MONSTERS_PER_ZONE
+    assert len(ordinary) >= NUM_BADLANDS_ZONES * MONSTERS_PER_BADLANDS_ZONE
+    zone = {c: k * NUM_MONSTER_ZONES // len(ordinary) for k, c in enumerate(ordinary)}
+    badlands = ordinary[-NUM_BADLANDS_ZONES * MONSTERS_PER_BADLANDS_ZONE:]
+    bz = {c: k // MONSTERS_PER_BADLANDS_ZONE for k, c in enumerate(badlands)}
+    return [(zone.get(i, -1), bz.get(i, -1)) for i in range(len(MONSTERS))]
+
+
 def make_monster_sprites():
     rows = []
     for i, m in enumerate(MONSTERS):
@@ -511,43 +581,67 @@ def make_monster_sprites():
                                     "height"], rows)
 
 
+# The zone whose depth sets a special class's base hit points and damage (others: 3).
+MONSTER_ROLE_DEPTH = {15: 1, 21: 2, 22: 2, 28: 3, 39: 4, 40: 4, 50: 5, 51: 5, 52: 5, 71: 3, 64: 4,
+                      65: 4, 70: 5}
+
+
+def monster_flags(i, m, zone, bz):
+    """The role-dependent columns of class i."""
+    special = i in MONSTER_SPECIAL
+    boss = i in MONSTER_BOSSES or i in MONSTER_SEASONAL
+    part = i in MONSTER_PARTS
+    ally = i in MONSTER_ALLIES
+    passive = not special and m in PASSIVE
+    flies = i in MONSTER_FLYING_ROLES or (m in FLYING and not boss and not ally)
+    return dict(boss=boss, part=part, ally=ally, passive=passive, flies=flies,
+                title=boss, can_deactivate=not (boss or part or ally or i in MONSTER_MINIONS),
+                ultra_100=boss or part, can_be_unique=not special or i == 17,
+                gives_exp=not (passive or part or ally),
+                nightmare=not special and zone >= 0 and (i % 2 == 0 or i >= 53),
+                gold_drop=not (passive or part or ally),
+                no_drops=passive or part or ally or i in MONSTER_MINIONS)
+
+
 def make_monsters():
     idle = [109, 115, 117, 118, 119, 120, 122, 123, 125, 126]
     attack = [20, 21, 24, 50, 51, 52, 53, 124, 127, 128]
+    groups = monster_groups()
     rows = []
     for i, m in enumerate(MONSTERS):
-        if i < 48:
-            zone, bz = i // 8, -1
-        elif i < 64:
-            zone, bz = -1, (i - 48) // 4
-        else:
-            zone, bz = -1, -1
-        lvl = (zone if zone >= 0 else (bz + 2 if bz >= 0 else 3)) + 1
-        boss = 64 <= i <= 73
+        zone, bz = groups[i]
+        depth = zone if zone >= 0 else MONSTER_ROLE_DEPTH.get(i, bz + 2 if bz >= 0 else 3)
+        lvl = depth + 1
+        f = monster_flags(i, m, zone, bz)
+        boss = f["boss"]
+        ranged = m in RANGED
         name = title(m)
         r = dict(code_name=m, display_string=add_string("monster_%s" % m, name),
-                 ultra_string=add_string("monster_ultra_%s" % m, "Ultra " + name), title=boss,
-                 can_deactivate=not boss, sprite_sheet=i, idle_sound=idle[i % 10],
-                 attack_sound=attack[i % 10], ultra_100=boss, can_be_unique=not boss and m not in PASSIVE,
-                 is_demon=m in DEMON, is_undead=m in UNDEAD, flies=m in FLYING,
-                 fly_bob=m in FLYING and i % 2 == 0, waller=m in WALLERS,
-                 gives_exp=m not in PASSIVE, hp=(40 * lvl + 10 * (i % 8)) * (20 if boss else 1),
+                 ultra_string=add_string("monster_ultra_%s" % m, "Ultra " + name), title=f["title"],
+                 can_deactivate=f["can_deactivate"], sprite_sheet=i, idle_sound=idle[i % 10],
+                 attack_sound=attack[i % 10], ultra_100=f["ultra_100"], can_be_unique=f["can_be_unique"],
+                 is_demon=m in DEMON, is_undead=m in UNDEAD, flies=f["flies"],
+                 fly_bob=f["flies"] and i % 2 == 0, waller=m in WALLERS and not i in MONSTER_SPECIAL,
+                 gives_exp=f["gives_exp"], hp=(40 * lvl + 10 * (i % 8)) * (20 if boss else 1),
                  ultra_hp=(80 * lvl + 20 * (i % 8)) * (20 if boss else 1),
                  regen_per_sec=lvl if boss or m in UNDEAD else 0,
                  world_width=2.5 if boss else 1.0 + (i % 3) * 0.25,
                  world_height=3.0 if boss else 1.0 + (i % 4) * 0.25,
                  damage_type=[0, 2, 3, 4, 5, 1][i % 6] if i % 3 == 0 else 0,
                  min_damage=2 * lvl + i % 4, max_damage=4 * lvl + i % 6,
-                 atk_rate=90 if m in RANGED else 60, atk_range=8.0 if m in RANGED else 1.5,
-                 ranged_atk=m in RANGED, fast_atk_anim=i % 4 == 1,
-                 speed=0.0 if m in PASSIVE and i >= 79 else 0.6 + (i % 5) * 0.1,
-                 jump_speed=0.0 if m in FLYING else 0.35, anim_speed=1.0,
-                 has_wand=m in RANGED, rotate_x=10.0, rotate_y=20.0, wand_end_x=22.0, wand_end_y=8.0,
-                 zone=zone, surface_respawn=zone == 0 or m in PASSIVE, nightmare=i < 48 and i % 2 == 0,
-                 badlands_zone=bz, gold_drop=m not in PASSIVE, survival_drop=m in PASSIVE or i % 5 == 0,
-                 drop_rate=100 if boss else (0 if m in PASSIVE else 10 + i % 10),
-                 treasure=16 if boss else (i % 99 if m not in PASSIVE else 4))
+                 atk_rate=90 if ranged else 60, atk_range=8.0 if ranged else 1.5,
+                 ranged_atk=ranged, fast_atk_anim=i % 4 == 1,
+                 speed=0.6 + (i % 5) * 0.1, jump_speed=0.0 if f["flies"] else 0.35, anim_speed=1.0,
+                 has_wand=ranged, rotate_x=10.0, rotate_y=20.0, wand_end_x=22.0, wand_end_y=8.0,
+                 zone=zone, surface_respawn=zone == 0, nightmare=f["nightmare"],
+                 badlands_zone=bz, gold_drop=f["gold_drop"],
+                 survival_drop=not f["no_drops"] and i % 5 == 0,
+                 drop_rate=100 if boss else (0 if f["no_drops"] else 10 + i % 10),
+                 treasure=16 if boss else (i % 99 if not f["no_drops"] else 4))
         rows.append(r)
+    assert sum(1 for r in rows if r["nightmare"]) >= 24
+    for r, i in zip(rows, range(len(rows))):
+        assert i not in MONSTER_SPECIAL or (r["zone"] == -1 and r["badlands_zone"] == -1)
     cols = ["code_name", "display_string", "ultra_string", "title", "can_deactivate", "sprite_sheet",
             "idle_sound", "attack_sound", "ultra_100", "can_be_unique", "is_demon", "is_undead", "flies",
             "fly_bob", "waller", "gives_exp", "hp", "ultra_hp", "regen_per_sec", "world_width",

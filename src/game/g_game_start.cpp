@@ -383,8 +383,7 @@ void appmode_game_exit() {
   effects_free();
   emitters_free();
   particles_free();
-  ui_cursor_free();
-  ui_free();
+  ui_free();  // the cursor first, then what ui_init made
   game_ui_ready = false;
   ui_core_free();
 }

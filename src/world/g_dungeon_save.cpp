@@ -668,7 +668,7 @@ uint32_t dungeon_save_world_block(uint8_t *buffer, uint32_t capacity, bool town_
   unit *players[max_clients] = {};
   int32_t n = 0;
   for (int32_t c = 0; c < max_clients; c++) {
-    unit *p = unit_from_id(client[c].player_id);
+    unit *p = client[c].player_id == invalid_id ? nullptr : unit_from_id(client[c].player_id);
     if (!p || p->unit_type != unit_type_player || std::find(players, players + n, p) != players + n) continue;
     players[n++] = p;
     dungeon_selected_prepare_for_save(p);
