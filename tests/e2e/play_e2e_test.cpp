@@ -3,6 +3,8 @@
 // this test writes (walking right and left with held keys, a jump, a held left button on the
 // ground beside the player), saves and quits through the pause menu; a second run picks the
 // character in slot 1, loads it where it was saved and quits again, rotating the saves to .bak.
+// A new character holds no items yet (every slot empty), so the held button punches rather than
+// digs and there is no block to place: those steps are not checked here.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
