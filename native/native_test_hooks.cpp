@@ -11,6 +11,7 @@
 #include "core/gdi_main.h"
 #include "environment/g_environment.h"
 #include "environment/g_objects.h"
+#include "game/g_game.h"
 #include "game/g_quests.h"
 #include "gfx/vro_view.h"
 #include "items/g_items.h"
@@ -21,6 +22,7 @@
 #include "player/g_player.h"
 #include "player/g_player_inventory.h"
 #include "player/player_defs.h"
+#include "units/g_client.h"
 #include "units/g_units.h"
 #include "vfx/g_particles.h"
 #include "world/g_blueprint.h"
@@ -133,10 +135,10 @@ void watch_player(uint32_t s) {
   for (uint16_t count : pcd->block_inventory) blocks += count;
   fprintf(stderr,
           "native: player frame %u: at %.1f,%.1f world %d, hit points %d, gold %d, items %d, blocks %d, solid near %d, "
-          "monsters near %d, pointer at %.1f,%.1f\n",
+          "monsters near %d, pointer at %.1f,%.1f, game state %d\n",
           s, (double)player->position.x, (double)player->position.y, (int)player->world_id, player->stats.hit_points,
           pcd->gold, items, blocks, solid_tiles_near(*player), monsters_near(*player), (double)pointer.x,
-          (double)pointer.y);
+          (double)pointer.y, game_globals.client ? game_globals.client->game_state : -1);
 }
 
 // ---- KVT_TEST_BLUEPRINT, KVT_TEST_SEASON, KVT_TEST_NPCS ----------------------------------------

@@ -1,8 +1,9 @@
 // The main road without a person: the built kvt-game, in a fresh folder, goes through the main
 // menu, character selection, creation and the intro by test keys, then plays through a recording
-// this test writes (walking right and left with held keys, a jump, a held left button on the
-// ground beside the player), saves and quits through the pause menu; a second run picks the
-// character in slot 1, loads it where it was saved and quits again, rotating the saves to .bak.
+// this test writes (walking right and left with held keys, a jump, the inventory panel opened and
+// closed, a held left button on the ground beside the player), saves and quits through the pause
+// menu; a second run picks the character in slot 1, loads it where it was saved and quits again,
+// rotating the saves to .bak.
 // A new character holds no items yet (every slot empty), so the held button punches rather than
 // digs and there is no block to place: those steps are not checked here.
 #include <SDL.h>
@@ -105,7 +106,8 @@ constexpr uint32_t first_event = 500;
 constexpr uint32_t walk_right_from = 510, walk_right_to = 570;
 constexpr uint32_t walk_left_from = 600, walk_left_to = 630;
 constexpr uint32_t jump_at = 650;
-constexpr uint32_t dig_from = 720, dig_to = 900;
+constexpr uint32_t inventory_open = 720, inventory_close = 750;
+constexpr uint32_t dig_from = 780, dig_to = 900;
 constexpr uint32_t save_click = 960, quit_click = 1060;
 
 std::vector<timed_event> play_events() {
@@ -114,6 +116,8 @@ std::vector<timed_event> play_events() {
   hold_key(events, walk_right_from, walk_right_to, SDLK_d, SDL_SCANCODE_D);
   hold_key(events, walk_left_from, walk_left_to, SDLK_a, SDL_SCANCODE_A);
   hold_key(events, jump_at, jump_at + 10, SDLK_SPACE, SDL_SCANCODE_SPACE);
+  hold_key(events, inventory_open, inventory_open + 2, SDLK_i, SDL_SCANCODE_I);
+  hold_key(events, inventory_close, inventory_close + 2, SDLK_i, SDL_SCANCODE_I);
   hold_button(events, dig_from, dig_to, ground_x, ground_y);
   // Escape opens the pause menu; a click on "save" saves and resumes, a click on "quit" leaves.
   hold_key(events, save_click - 20, save_click - 18, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
@@ -139,7 +143,7 @@ std::string mode_at(const std::string &err, const std::string &rest) {
 struct player_line {
   uint32_t step = 0;
   float x = 0, y = 0;
-  int world = -1, hit_points = 0, solid_near = 0;
+  int world = -1, hit_points = 0, solid_near = 0, game_state = -1;
 };
 
 // The KVT_WATCH_PLAYER lines, in order.
@@ -150,11 +154,13 @@ std::vector<player_line> player_lines(const std::string &err) {
   while (std::getline(in, line)) {
     player_line p;
     int gold = 0, items = 0, blocks = 0, monsters = 0;
+    float pointer_x = 0, pointer_y = 0;
     if (sscanf(
             line.c_str(),
             "native: player frame %u: at %f,%f world %d, hit points %d, gold %d, items %d, blocks %d, solid near %d, "
-            "monsters near %d",
-            &p.step, &p.x, &p.y, &p.world, &p.hit_points, &gold, &items, &blocks, &p.solid_near, &monsters) == 10)
+            "monsters near %d, pointer at %f,%f, game state %d",
+            &p.step, &p.x, &p.y, &p.world, &p.hit_points, &gold, &items, &blocks, &p.solid_near, &monsters, &pointer_x,
+            &pointer_y, &p.game_state) == 13)
       lines.push_back(p);
   }
   return lines;
@@ -233,6 +239,14 @@ TEST(e2e_play, create_play_save_quit_then_load_the_character_where_it_was_saved)
   EXPECT_EQ(landed.y, rest.y);
   EXPECT_EQ(landed.world, 0);
   EXPECT_GT(landed.hit_points, 0);
+  // The inventory key opens the panel (a window state) and closes it again; Escape pauses, and
+  // the click on "save" saves and resumes.
+  constexpr int window_open = 1, playing = 2, menu_paused = 3;
+  EXPECT_EQ(at_step(played, inventory_open - 10).game_state, playing);
+  EXPECT_EQ(at_step(played, inventory_open + 10).game_state, window_open);
+  EXPECT_EQ(at_step(played, inventory_close + 10).game_state, playing);
+  EXPECT_EQ(at_step(played, save_click - 10).game_state, menu_paused);
+  EXPECT_EQ(at_step(played, save_click + 20).game_state, playing);
   const player_line saved = played.back();
 
   // The character, its world and the account are saved; the second save kept the first as .bak.
