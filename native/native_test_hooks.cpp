@@ -7,10 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/ec_cursor.h"
 #include "core/gdi_main.h"
 #include "environment/g_environment.h"
 #include "environment/g_objects.h"
+#include "game/g_game.h"
 #include "game/g_quests.h"
+#include "gfx/vro_view.h"
 #include "items/g_items.h"
 #include "monsters/g_monsters.h"
 #include "monsters/g_npcs.h"
@@ -19,10 +22,12 @@
 #include "player/g_player.h"
 #include "player/g_player_inventory.h"
 #include "player/player_defs.h"
+#include "units/g_client.h"
 #include "units/g_units.h"
 #include "vfx/g_particles.h"
 #include "world/g_blueprint.h"
 #include "world/g_dungeon_create.h"
+#include "world/g_dungeon_query.h"
 
 namespace {
 
@@ -89,6 +94,51 @@ void watch_town(uint32_t s) {
   for (int32_t t = 0; t < num_watched_types; t++)
     if (counts[t] > 0) fprintf(stderr, " %d:%d", t, counts[t]);
   fprintf(stderr, " | monsters flagged invader %d\n", invaders);
+}
+
+// ---- KVT_WATCH_PLAYER ------------------------------------------------------------------------
+
+// Solid tiles in the box of 9 by 7 tiles around the player's tile: digging lowers it, placing raises it.
+int32_t solid_tiles_near(const unit &player) {
+  const int32_t px = (int32_t)player.position.x, py = (int32_t)player.position.y;
+  int32_t solid = 0;
+  for (int32_t y = py - 3; y <= py + 3; y++)
+    for (int32_t x = px - 4; x <= px + 4; x++)
+      if (dungeon_location_is_solid(player.world_id, x, y)) solid++;
+  return solid;
+}
+
+// Live monsters of the player's world within 24 tiles of it.
+int32_t monsters_near(const unit &player) {
+  int32_t near = 0;
+  for (int32_t i = 0; unit_hash_table && i < max_units; i++) {
+    const unit &u = unit_hash_table[i];
+    if (!unit_slot_is_live(i) || u.unit_type != unit_type_monster || u.world_id != player.world_id) continue;
+    const float dx = u.position.x - player.position.x, dy = u.position.y - player.position.y;
+    if (dx * dx + dy * dy <= 24.0f * 24.0f) near++;
+  }
+  return near;
+}
+
+// Every 10 steps of a game: where the player is and what it holds, for the end-to-end tests.
+void watch_player(uint32_t s) {
+  if (!getenv("KVT_WATCH_PLAYER") || s % 10 != 0) return;
+  unit *player = current_player();
+  if (!player) return;
+  const pcd_data *pcd = player_get_pcd(player);
+  if (!pcd) return;
+  vector3d pointer{0.0f, 0.0f, 0.0f};
+  vro_view_to_world(0, cursor_get_position(0), &pointer);
+  int32_t items = 0, blocks = 0;
+  for (uint32_t id : pcd->inventory)
+    if (id != invalid_id && id != 0) items++;
+  for (uint16_t count : pcd->block_inventory) blocks += count;
+  fprintf(stderr,
+          "native: player frame %u: at %.1f,%.1f world %d, hit points %d, gold %d, items %d, blocks %d, solid near %d, "
+          "monsters near %d, pointer at %.1f,%.1f, game state %d\n",
+          s, (double)player->position.x, (double)player->position.y, (int)player->world_id, player->stats.hit_points,
+          pcd->gold, items, blocks, solid_tiles_near(*player), monsters_near(*player), (double)pointer.x,
+          (double)pointer.y, game_globals.client ? game_globals.client->game_state : -1);
 }
 
 // ---- KVT_TEST_BLUEPRINT, KVT_TEST_SEASON, KVT_TEST_NPCS ----------------------------------------
@@ -274,6 +324,7 @@ void native_test_hooks_reset() { ancient = ancient_test_state{-1, {}, {}}; }
 void native_watch_and_test_hooks(uint32_t s) {
   if (current_app_mode != appmode_game) return;
   watch_town(s);
+  watch_player(s);
   test_blueprint(s);
   test_season(s);
   test_drop(s);

@@ -258,7 +258,7 @@ bool player_record_in_range(const pcd_data *pcd) {
          KVT_ASSERT(look.race >= 0 && look.race < num_character_races) &&
          KVT_ASSERT(look.transform >= 0 && look.transform < num_transforms) &&
          KVT_ASSERT(look.skin_color >= 0 && look.hair_color >= 0 && look.head_choice >= 0 && look.hair_choice >= 0 &&
-                    look.overlay_choice >= 0) &&
+                    look.overlay_choice >= -1) &&  // -1: no overlay, as creation leaves it
          KVT_ASSERT_TEXT(quests_ok, "quest_state < num_quest_states");
 }
 

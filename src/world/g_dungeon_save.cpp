@@ -199,7 +199,6 @@ bool check_room(const dungeon_save_room &r) {
          KVT_ASSERT_TEXT(r.y0 < irlg_height, "dungeon_rooms[r].bounds.ul.y < irlg_height") &&
          KVT_ASSERT_TEXT(r.y1 >= 0, "dungeon_rooms[r].bounds.lr.y >= 0") &&
          KVT_ASSERT_TEXT(r.y1 < irlg_height, "dungeon_rooms[r].bounds.lr.y < irlg_height") &&
-         KVT_ASSERT_TEXT(r.x0 >= 0 && r.x0 < irlg_width, "dungeon_rooms[r].bounds.ul.x < irlg_width") &&
          KVT_ASSERT_TEXT(width >= 0 && width <= irlg_width, "x1 - x0 <= irlg_width") &&
          KVT_ASSERT_TEXT(r.world < (uint32_t)num_worlds, "dungeon_rooms[r].world < num_worlds") &&
          KVT_ASSERT_TEXT(r.num_monster_locations >= 0, "dungeon_rooms[r].num_monster_locations >= 0") &&

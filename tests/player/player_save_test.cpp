@@ -57,6 +57,7 @@ TEST_F(PlayerSave, CurrentRecordRoundTripsWithItsBuffs) {
   rec->bank[300] = 77;
   rec->vendor_items[200] = 88;
   rec->look.hair_color = 5;
+  rec->look.overlay_choice = -1;  // no overlay: a new character's look
   rec->block_inventory[9] = 999;
   rec->quest_states[4] = quest_state_active;
   rec->hp_bar_id = 12;  // a runtime handle: never restored
@@ -80,6 +81,7 @@ TEST_F(PlayerSave, CurrentRecordRoundTripsWithItsBuffs) {
   EXPECT_EQ(r->bank[300], 77u);
   EXPECT_EQ(r->vendor_items[200], 88u);
   EXPECT_EQ(r->look.hair_color, 5);
+  EXPECT_EQ(r->look.overlay_choice, -1);
   EXPECT_EQ(r->block_inventory[9], 999);
   EXPECT_EQ(r->hp_bar_id, invalid_id);
   ASSERT_EQ(r->num_active_quests, 1);

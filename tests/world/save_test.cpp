@@ -471,7 +471,7 @@ TEST_F(save_test, the_loaders_refuse_a_missing_block) {
 
 // An old block of 12-byte tile records (worlds 0 and 1, rows 0..rows-1), the timed words, the
 // globals and one room.
-bytes old_block(int32_t rows) {
+bytes old_block(int32_t rows, int32_t room_x0 = 20, int32_t room_x1 = 30) {
   const size_t tiles = (size_t)2 * rows * irlg_width;
   bytes b(tiles * old_tile_record_bytes + (size_t)rows * timed_row_bytes + 704 + 112, 0);
   auto tile = [&](uint32_t w, int32_t x, int32_t y, uint32_t flags, uint16_t fg, uint16_t bg) {
@@ -491,7 +491,7 @@ bytes old_block(int32_t rows) {
   const size_t at = tiles * old_tile_record_bytes + (size_t)rows * timed_row_bytes;
   std::memcpy(b.data() + at, &g, sizeof g);
   dungeon_save_room room{};
-  room.x0 = 20, room.y0 = 600, room.x1 = 30, room.y1 = 610, room.world = 0;
+  room.x0 = room_x0, room.y0 = 600, room.x1 = room_x1, room.y1 = 610, room.world = 0;
   std::memcpy(b.data() + at + 704, &room, sizeof room);
   return b;
 }
@@ -529,6 +529,19 @@ TEST_F(save_test, each_older_block_is_read_with_its_upgrade_flags) {
     // Fields from 0x2A4 on are read from data version 5 on.
     EXPECT_EQ(map_boss_class, c.version == 4 ? -1 : 5);
   }
+}
+
+// The generator places rooms past the last column (columns wrap): such a room loads and marks the
+// wrapped columns; only a room wider than the world is refused.
+TEST_F(save_test, a_room_past_the_last_column_loads_and_marks_the_wrapped_columns) {
+  make_world();
+  bytes b = old_block(irlg_height, 538, 570);
+  ASSERT_TRUE(dungeon_load_v5(b.data(), (uint32_t)b.size(), 7, false, false));
+  EXPECT_EQ(world_list[world_main].dungeon[605][538 - irlg_width].room_id, 0u);
+  EXPECT_EQ(world_list[world_main].dungeon[605][569 - irlg_width].room_id, 0u);
+  make_world();
+  bytes wide = old_block(irlg_height, 10, 10 + irlg_width + 1);
+  logged_asserts([&] { EXPECT_FALSE(dungeon_load_v5(wide.data(), (uint32_t)wide.size(), 7, false, false)); });
 }
 
 TEST_F(save_test, version_4_refuses_generator_codes_and_version_7_reads_them_as_empty) {

@@ -1,0 +1,8 @@
+# The main road end to end: the built kvt-game driven through the menus by test keys and played
+# through a recording the test writes, saved, quit and loaded again (the start-up tests' run helpers).
+kvt_add_test(NAME e2e_play_tests TIMEOUT 900 SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/startup/startup_support.cpp
+  ${PROJECT_SOURCE_DIR}/tests/e2e/play_e2e_test.cpp)
+target_include_directories(e2e_play_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/startup)
+target_compile_definitions(e2e_play_tests PRIVATE KVT_GAME="$<TARGET_FILE:kvt-game>")
+add_dependencies(e2e_play_tests kvt-game kvt_test_pack)

@@ -1,0 +1,289 @@
+// The main road without a person: the built kvt-game, in a fresh folder, goes through the main
+// menu, character selection, creation and the intro by test keys, then plays through a recording
+// this test writes (walking right and left with held keys, a jump, the inventory panel opened and
+// closed, a held left button on the ground beside the player), saves and quits through the pause
+// menu; a second run picks the character in slot 1, loads it where it was saved and quits again,
+// rotating the saves to .bak.
+// A new character holds no items yet (every slot empty), so the held button punches rather than
+// digs and there is no block to place: those steps are not checked here.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/g_save_load.h"
+#include "startup_support.h"
+
+namespace {
+
+const std::string save_folder = "/native_appdata/Mirrowdel Games/Cinderdeep";
+constexpr uint32_t seed = 1234;
+
+// Window points (the headless window is 1024 by 720): the player's middle, the ground tile to its
+// right, and the pause menu's "save" and "quit" entries.
+constexpr int centre_x = 512, centre_y = 360;
+constexpr int ground_x = 547, ground_y = 400;
+constexpr int save_entry_y = 234, quit_entry_y = 362;
+
+// ---- the recording -----------------------------------------------------------------------------
+
+struct timed_event {
+  uint32_t tick;
+  SDL_Event event;
+};
+
+SDL_Event key_event(bool down, SDL_Keycode sym, SDL_Scancode scan) {
+  SDL_Event e;
+  memset(&e, 0, sizeof e);
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.windowID = 1;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.scancode = scan;
+  e.key.keysym.sym = sym;
+  return e;
+}
+
+SDL_Event motion_event(int x, int y) {
+  SDL_Event e;
+  memset(&e, 0, sizeof e);
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = 1;
+  e.motion.x = x;
+  e.motion.y = y;
+  return e;
+}
+
+SDL_Event button_event(bool down, int x, int y) {
+  SDL_Event e;
+  memset(&e, 0, sizeof e);
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.windowID = 1;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.button.clicks = 1;
+  e.button.x = x;
+  e.button.y = y;
+  return e;
+}
+
+// A key held from one step to another.
+void hold_key(std::vector<timed_event> &events, uint32_t from, uint32_t to, SDL_Keycode sym, SDL_Scancode scan) {
+  events.push_back({from, key_event(true, sym, scan)});
+  events.push_back({to, key_event(false, sym, scan)});
+}
+
+// The left button held at a window point from one step to another (the pointer moves there first).
+void hold_button(std::vector<timed_event> &events, uint32_t from, uint32_t to, int x, int y) {
+  events.push_back({from - 5, motion_event(x, y)});
+  events.push_back({from, button_event(true, x, y)});
+  events.push_back({to, button_event(false, x, y)});
+}
+
+// "KVTREC1\n", the seed, then per event its step and the 56-byte event record (little-endian).
+void write_recording(const std::string &path, const std::vector<timed_event> &events) {
+  std::ofstream out(path, std::ios::binary);
+  auto u32 = [&](uint32_t v) {
+    const char bytes[4] = {(char)(v & 0xFF), (char)(v >> 8 & 0xFF), (char)(v >> 16 & 0xFF), (char)(v >> 24)};
+    out.write(bytes, 4);
+  };
+  out.write("KVTREC1\n", 8);
+  u32(seed);
+  for (const timed_event &e : events) {
+    u32(e.tick);
+    out.write(reinterpret_cast<const char *>(&e.event), sizeof e.event);
+  }
+}
+
+// Steps of the played part. The game mode starts near step 470 for this seed and script; the
+// first event waits for it (checked below).
+constexpr uint32_t first_event = 500;
+constexpr uint32_t walk_right_from = 510, walk_right_to = 570;
+constexpr uint32_t walk_left_from = 600, walk_left_to = 630;
+constexpr uint32_t jump_at = 650;
+constexpr uint32_t inventory_open = 720, inventory_close = 750;
+constexpr uint32_t dig_from = 780, dig_to = 900;
+constexpr uint32_t save_click = 960, quit_click = 1060;
+
+std::vector<timed_event> play_events() {
+  std::vector<timed_event> events;
+  events.push_back({first_event, motion_event(centre_x, centre_y)});
+  hold_key(events, walk_right_from, walk_right_to, SDLK_d, SDL_SCANCODE_D);
+  hold_key(events, walk_left_from, walk_left_to, SDLK_a, SDL_SCANCODE_A);
+  hold_key(events, jump_at, jump_at + 10, SDLK_SPACE, SDL_SCANCODE_SPACE);
+  hold_key(events, inventory_open, inventory_open + 2, SDLK_i, SDL_SCANCODE_I);
+  hold_key(events, inventory_close, inventory_close + 2, SDLK_i, SDL_SCANCODE_I);
+  hold_button(events, dig_from, dig_to, ground_x, ground_y);
+  // Escape opens the pause menu; a click on "save" saves and resumes, a click on "quit" leaves.
+  hold_key(events, save_click - 20, save_click - 18, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+  hold_button(events, save_click, save_click + 2, centre_x, save_entry_y);
+  hold_key(events, quit_click - 20, quit_click - 18, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+  // The press on "quit" leaves the game (its release never comes).
+  events.push_back({quit_click - 5, motion_event(centre_x, quit_entry_y)});
+  events.push_back({quit_click, button_event(true, centre_x, quit_entry_y)});
+  return events;
+}
+
+// ---- the hook's lines ----------------------------------------------------------------------------
+
+// The mode after the first test-key line showing this rest of the script ran ("none" when absent;
+// the line shows the first 12 characters of the rest).
+std::string mode_at(const std::string &err, const std::string &rest) {
+  const std::string key = "native: test keys - " + rest.substr(0, 12) + " (app mode ";
+  const size_t at = err.find(key);
+  if (at == std::string::npos) return "none";
+  return err.substr(at + key.size(), err.find(')', at) - at - key.size());
+}
+
+struct player_line {
+  uint32_t step = 0;
+  float x = 0, y = 0;
+  int world = -1, hit_points = 0, solid_near = 0, game_state = -1;
+};
+
+// The KVT_WATCH_PLAYER lines, in order.
+std::vector<player_line> player_lines(const std::string &err) {
+  std::vector<player_line> lines;
+  std::istringstream in(err);
+  std::string line;
+  while (std::getline(in, line)) {
+    player_line p;
+    int gold = 0, items = 0, blocks = 0, monsters = 0;
+    float pointer_x = 0, pointer_y = 0;
+    if (sscanf(
+            line.c_str(),
+            "native: player frame %u: at %f,%f world %d, hit points %d, gold %d, items %d, blocks %d, solid near %d, "
+            "monsters near %d, pointer at %f,%f, game state %d",
+            &p.step, &p.x, &p.y, &p.world, &p.hit_points, &gold, &items, &blocks, &p.solid_near, &monsters, &pointer_x,
+            &pointer_y, &p.game_state) == 13)
+      lines.push_back(p);
+  }
+  return lines;
+}
+
+// The player's line at a step (a default line when there is none).
+player_line at_step(const std::vector<player_line> &lines, uint32_t step) {
+  for (const player_line &p : lines)
+    if (p.step == step) return p;
+  return player_line{};
+}
+
+std::string read_file(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool is_save_file(const std::string &bytes) {
+  if (bytes.size() < sizeof(save_header)) return false;
+  save_header h;
+  memcpy(&h, bytes.data(), sizeof h);
+  return h.magic == save_file_magic && h.version == save_header_version;
+}
+
+std::vector<std::string> game_env(const std::vector<std::string> &extra) {
+  std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+                                  "MESA_SHADER_CACHE_DISABLE=true"};
+  env.insert(env.end(), extra.begin(), extra.end());
+  return env;
+}
+
+TEST(e2e_play, create_play_save_quit_then_load_the_character_where_it_was_saved) {
+  const std::string folder = startup_make_run_folder(true);
+  const std::string saves = folder + save_folder;
+  write_recording(folder + "/play.rec", play_events());
+
+  // ---- first run: a new character, played, saved and quit through the pause menu ----
+  const std::string keys = "P 30 C1 30 E 20 E 20 T:Ada 20 E 20 E 20 E 20 E 20 E 60 X 20";
+  startup_run_result first =
+      startup_run_game(folder, {},
+                       game_env({"KVT_FRAMES=1400", "KVT_SEED=" + std::to_string(seed), "KVT_REPLAY=play.rec",
+                                 "KVT_WATCH_PLAYER=1", "KVT_CHECKSUM=checksum.txt", "KVT_TEST_KEYS=" + keys}),
+                       400);
+  ASSERT_FALSE(first.signalled) << first.err;
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_NE(first.err.find("native: main loop reached\n"), std::string::npos) << first.err;
+  EXPECT_NE(first.err.find("native input: replaying play.rec (seed 1234)\n"), std::string::npos) << first.err;
+  // Play opens the selection, the empty slot 1 creation; the name is typed there; Escape leaves the intro.
+  EXPECT_EQ(mode_at(first.err, "C1 30 E 20 E 20"), "6") << first.err;
+  EXPECT_EQ(mode_at(first.err, "30 E 20 E 20 T:Ada"), "7");
+  EXPECT_EQ(mode_at(first.err, "20 E 20 E 20 E 20"), "7");
+  EXPECT_EQ(mode_at(first.err, "X 20"), "9");
+  EXPECT_NE(first.err.find("native: 0 different asserts fired\n"), std::string::npos) << first.err;
+  // Every recorded event was delivered, and the quit came before the step limit.
+  EXPECT_NE(
+      first.err.find("native input: end of the recording after " + std::to_string(play_events().size()) + " events"),
+      std::string::npos)
+      << first.err;
+  EXPECT_EQ(first.err.find("frames run, stopping"), std::string::npos) << first.err;
+
+  const std::vector<player_line> played = player_lines(first.err);
+  ASSERT_FALSE(played.empty()) << first.err;
+  EXPECT_LT(played.front().step, first_event) << "the game mode started after the recording's first event";
+  const player_line start = at_step(played, walk_right_from), right = at_step(played, walk_right_to + 10),
+                    left = at_step(played, walk_left_to + 10), rest = at_step(played, jump_at),
+                    high = at_step(played, jump_at + 20), landed = at_step(played, jump_at + 60);
+  ASSERT_EQ(start.step, walk_right_from) << first.err;
+  // Held keys walk while held and stop when released; the jump rises and lands again.
+  EXPECT_GT(right.x, start.x + 2.0f) << first.err;
+  EXPECT_EQ(at_step(played, walk_right_to + 20).x, right.x);
+  EXPECT_LT(left.x, right.x - 1.0f);
+  EXPECT_EQ(at_step(played, walk_left_to + 20).x, left.x);
+  EXPECT_LT(high.y, rest.y - 1.0f) << first.err;
+  EXPECT_EQ(landed.y, rest.y);
+  EXPECT_EQ(landed.world, 0);
+  EXPECT_GT(landed.hit_points, 0);
+  // The inventory key opens the panel (a window state) and closes it again; Escape pauses, and
+  // the click on "save" saves and resumes.
+  constexpr int window_open = 1, playing = 2, menu_paused = 3;
+  EXPECT_EQ(at_step(played, inventory_open - 10).game_state, playing);
+  EXPECT_EQ(at_step(played, inventory_open + 10).game_state, window_open);
+  EXPECT_EQ(at_step(played, inventory_close + 10).game_state, playing);
+  EXPECT_EQ(at_step(played, save_click - 10).game_state, menu_paused);
+  EXPECT_EQ(at_step(played, save_click + 20).game_state, playing);
+  const player_line saved = played.back();
+
+  // The character, its world and the account are saved; the second save kept the first as .bak.
+  for (const char *name : {"/kvtc_1.sav", "/kvtw_1.sav", "/kvtc_1.bak", "/kvtw_1.bak"})
+    EXPECT_TRUE(is_save_file(read_file(saves + name))) << name << "\n" << first.err;
+  EXPECT_TRUE(std::filesystem::is_regular_file(saves + "/account.sav"));
+  EXPECT_GT(std::filesystem::file_size(folder + "/checksum.txt"), 0u);
+  const std::string character_after_first = read_file(saves + "/kvtc_1.sav");
+  const std::string world_after_first = read_file(saves + "/kvtw_1.sav");
+
+  // ---- second run: slot 1 loads the character; Escape and a click on "quit" save again ----
+  const std::string load_keys = "P 30 C1 300 X 20 M512," + std::to_string(quit_entry_y) + " 10 L 10 R 60";
+  startup_run_result second =
+      startup_run_game(folder, {}, game_env({"KVT_FRAMES=900", "KVT_WATCH_TOWN=1", "KVT_TEST_KEYS=" + load_keys}), 400);
+  ASSERT_FALSE(second.signalled) << second.err;
+  EXPECT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(mode_at(second.err, "C1 300 X 20 M512"), "6") << second.err;
+  EXPECT_EQ(mode_at(second.err, "300 X 20 M512,362"), "10");
+  // No creation and no intro: the selection loads the game straight away.
+  EXPECT_EQ(second.err.find("app mode 7"), std::string::npos) << second.err;
+  EXPECT_EQ(second.err.find("app mode 9"), std::string::npos) << second.err;
+  EXPECT_EQ(mode_at(second.err, "20 M512,362 10 L"), "11") << second.err;
+  EXPECT_EQ(second.err.find("frames run, stopping"), std::string::npos) << second.err;
+  EXPECT_NE(second.err.find("native: 0 different asserts fired\n"), std::string::npos) << second.err;
+  char where[96];
+  snprintf(where, sizeof where, "player at %.0f,%.0f world %d\n", (double)saved.x, (double)saved.y, saved.world);
+  EXPECT_NE(second.err.find(where), std::string::npos) << where << second.err;
+
+  // The second run's saves moved the first run's files to .bak.
+  EXPECT_TRUE(read_file(saves + "/kvtc_1.bak") == character_after_first);
+  EXPECT_TRUE(read_file(saves + "/kvtw_1.bak") == world_after_first);
+  EXPECT_TRUE(is_save_file(read_file(saves + "/kvtc_1.sav")));
+  EXPECT_TRUE(is_save_file(read_file(saves + "/kvtw_1.sav")));
+  if (!HasFailure())
+    startup_remove_folder(folder);
+  else
+    printf("kept %s\n", folder.c_str());
+}
+
+}  // namespace
