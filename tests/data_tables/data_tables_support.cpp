@@ -31,3 +31,19 @@ std::string reports_of(void (*fn)()) {
   std::string logged = logged_asserts(fn);
   return testing::internal::GetCapturedStderr() + logged;
 }
+
+std::string built_pack_test::load_errors;
+
+void built_pack_test::SetUpTestSuite() {
+  ASSERT_TRUE(packfile_load_from(KVT_BINARY_DIR "/KVT.zdp")) << "build the kvt_test_pack target";
+  load_errors = reports_of([] {
+    init_definitions();
+    read_data_excel_file();
+  });
+}
+
+void built_pack_test::TearDownTestSuite() {
+  free_data_excel_file();
+  free_binary_excel_file();
+  packfile_close();
+}

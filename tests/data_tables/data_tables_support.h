@@ -30,3 +30,12 @@ void close_test_pack();
 // Runs fn; answers what it printed on standard error followed by the assertions it reported,
 // taken from a fresh debug log so that a site that fired earlier in the process still shows.
 std::string reports_of(void (*fn)());
+
+// Tests over the built test pack (build/KVT.zdp): the suite opens the pack and loads every table
+// once; load_errors holds what the load reported.
+class built_pack_test : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+  static std::string load_errors;
+};

@@ -32,23 +32,7 @@ bool special(int32_t c) {
   return in(bosses, c) || in(seasonal, c) || in(parts, c) || in(minions, c) || in(allies, c) || in(loners, c);
 }
 
-class monster_roles_test : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    ASSERT_TRUE(packfile_load_from(KVT_BINARY_DIR "/KVT.zdp")) << "build the kvt_test_pack target";
-    load_errors = reports_of([] {
-      init_definitions();
-      read_data_excel_file();
-    });
-  }
-  static void TearDownTestSuite() {
-    free_data_excel_file();
-    free_binary_excel_file();
-    packfile_close();
-  }
-  static std::string load_errors;
-};
-std::string monster_roles_test::load_errors;
+using monster_roles_test = built_pack_test;
 
 TEST_F(monster_roles_test, no_class_with_a_role_of_its_own_is_in_a_group_or_can_be_unique) {
   ASSERT_EQ(load_errors, "");

@@ -38,22 +38,8 @@ const char *const table_names[num_data_tables] = {"sounds",
                                                   "achievement",
                                                   "story"};
 
-class pack_content_test : public ::testing::Test {
+class pack_content_test : public built_pack_test {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_TRUE(packfile_load_from(KVT_BINARY_DIR "/KVT.zdp")) << "build the kvt_test_pack target";
-    load_errors = reports_of([] {
-      init_definitions();
-      read_data_excel_file();
-    });
-  }
-  static void TearDownTestSuite() {
-    free_data_excel_file();
-    free_binary_excel_file();
-    packfile_close();
-  }
-  static std::string load_errors;
-
   // Rows of a table by its pack name.
   static int32_t count_of(const std::string &table) {
     if (table == "strings") return num_string_definitions;
@@ -62,7 +48,6 @@ class pack_content_test : public ::testing::Test {
     return -1;
   }
 };
-std::string pack_content_test::load_errors;
 
 TEST_F(pack_content_test, the_pack_lists_every_table_and_the_string_table) {
   std::ifstream in(KVT_BINARY_DIR "/KVT.zdp", std::ios::binary);
