@@ -19,6 +19,7 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/monsters/g_npcs.cpp
   ${PROJECT_SOURCE_DIR}/src/monsters/g_npcs_step.cpp
   ${PROJECT_SOURCE_DIR}/src/monsters/g_npcs_save.cpp
+  ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_popup.cpp
   ${PROJECT_SOURCE_DIR}/src/monsters/g_npcs_popup.cpp
   ${PROJECT_SOURCE_DIR}/src/monsters/g_npcs_draw.cpp
   ${PROJECT_SOURCE_DIR}/src/monsters/g_npcs_interact.cpp)

@@ -12,8 +12,12 @@
 #include "environment/g_environment.h"
 #include "game/g_game.h"
 #include "gfx/vro_model.h"
+#include "gfx/vro_view.h"
 #include "monsters/monsters_ai_local.h"
 #include "sound/ec_fmod.h"
+#include "ui/g_ui.h"
+#include "ui/g_ui_boss_hp_bar.h"
+#include "ui/g_ui_font.h"
 #include "vfx/g_effects.h"
 #include "world/g_dungeon.h"
 
@@ -26,6 +30,7 @@ constexpr int32_t last_row = 1951;
 constexpr uint32_t hit_flash_colour = 0xFFFFFFFFu;
 constexpr uint32_t infrared_colour = 0xFF600000u;
 constexpr uint32_t frozen_colour = 0xFF00FFFFu;
+constexpr uint32_t dread_countdown_text = 1843;  // the caption before the figure
 
 // How the quads of one monster are coloured.
 struct paint {
@@ -305,9 +310,26 @@ void draw_skeleton_ogre(unit *m, monster_custom_data *mcd, paint p) {
   }
 }
 
+// A Halloween dread's bar and its counter in whole seconds, in large white outlined figures
+// across the top of the view.
+void dread_countdown(unit *m, monster_custom_data *mcd) {
+  ui_boss_hp_bar_set(&m->name, m->stats.hit_points, mcd->max_hit_points);
+  safestring text{};
+  safestring_create_from_id(&text, dread_countdown_text);
+  safestring_concat_int(&text, (int32_t)(mcd->boss_dwords[0] / 60));
+  const float width = ui_font_pixel_strlen(&text, 3.0f);
+  ui_font_draw_outline_string(((float)ui_view_width() - width) / 2.0f, 0.215f * (float)screen_size.y, &text,
+                              0xFFFFFFFFu, 3.0f, true);
+}
+
 // The class's own composition; true when it ends the monster's drawing.
 bool special_draw(unit *m, monster_custom_data *mcd, paint p) {
   switch (m->unit_class) {
+    case 44:
+    case 45:
+    case 72:
+      dread_countdown(m, mcd);
+      return false;
     case 28:
       draw_boss3(m, mcd, p);
       return true;
@@ -371,7 +393,10 @@ void monster_draw(uint32_t world_id, unit *m, bool infrared) {
   const monster_definition_data &def = monster_definitions[m->unit_class];
   mcd->flags |= monster_flags_aggravated;
   if (mcd->flags & monster_flags_unselectable) return;
-  if (monster_is_boss_record(mcd)) ask_for_boss_music();
+  if (monster_is_boss_record(mcd)) {
+    ui_boss_hp_bar_set(&m->name, m->stats.hit_points, mcd->max_hit_points);
+    ask_for_boss_music();
+  }
   num_monster_verts = 0;
   int32_t light = 0;
   if (!light_level(m, infrared, &light)) return;
@@ -388,6 +413,7 @@ void monster_draw(uint32_t world_id, unit *m, bool infrared) {
 }
 
 void monsters_reset_vertices() {
+  ui_boss_hp_bar_hide();  // a boss in view shows it again while it is drawn
   for (int32_t i = 0; monster_sprite_sheet_definitions && i < num_monster_sprite_sheet_definitions; i++) {
     const uint32_t id = monster_sprite_sheet_definitions[i].model_id;
     if (id == invalid_id) continue;

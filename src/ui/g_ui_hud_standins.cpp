@@ -6,7 +6,6 @@
 #include "monsters/g_npcs.h"
 #include "ui/g_ui.h"
 
-void monster_set_popup(unit *) {}
 void item_set_world_popup(unit *, bool) {}
 void item_fill_popup(uint32_t, bool, bool, bool) {}
 void ui_crafting_hide() {}

@@ -1,11 +1,14 @@
 // The per-step dispatch, the generic behaviour and attacks, movement on small tile fixtures, the
 // drawing that wakes a monster and the drawing's colours, and the hue shift of unique sheets.
 #include <cstring>
+#include <string>
 
 #include "core/ec_random.h"
 #include "game/g_game.h"
 #include "monsters/g_monsters_ai.h"
 #include "monsters/monster_fixture.h"
+#include "ui/g_ui.h"
+#include "ui/g_ui_boss_hp_bar.h"
 #include "units/g_teams.h"
 #include "world/g_dungeon.h"
 
@@ -426,3 +429,98 @@ TEST_F(Behaviour, only_split_screen_seekers_drop_a_target_they_cannot_see) {
   }
 }
 }  // namespace
+
+// ---- the boss bar and the hover popup --------------------------------------------------------------
+
+TEST_F(Drawing, a_boss_in_view_shows_the_bar_until_the_next_frame_starts_and_the_last_drawn_wins) {
+  make_player(2, 0, 10, 100.5f);
+  unit *a = make(fixture_plain_class, 60.5f);
+  unit *b = make(fixture_plain_class, 64.5f);
+  for (unit *m : {a, b}) {
+    mcd(m)->flags |= monster_flags_boss;
+    mcd(m)->max_hit_points = 200;
+  }
+  a->stats.hit_points = 50;
+  b->stats.hit_points = 150;
+  const boss_bar_caption_data &bar = boss_bar_caption[0];
+  monsters_reset_vertices();
+  EXPECT_EQ(bar.boss_bar_shown, 0);
+  monster_draw(world_main, a, false);
+  EXPECT_EQ(bar.boss_bar_shown, 1);
+  EXPECT_EQ(bar.boss_bar_percent, 25);
+  monster_draw(world_main, b, false);
+  EXPECT_EQ(bar.boss_bar_percent, 75);
+  monsters_reset_vertices();
+  EXPECT_EQ(bar.boss_bar_shown, 0);
+  // an ordinary monster never shows it
+  mcd(a)->flags &= ~monster_flags_boss;
+  monster_draw(world_main, a, false);
+  EXPECT_EQ(bar.boss_bar_shown, 0);
+}
+
+std::string popup_text(int32_t line) {
+  std::string s;
+  for (int32_t i = 0; i < popup_lines[line].text.length; i++) s += (char)popup_lines[line].text.text[i];
+  return s;
+}
+
+bool ends_with(const std::string &s, const std::string &end) {
+  return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+TEST_F(Drawing, the_popup_colours_the_level_by_the_gap_and_tells_the_experience_share) {
+  make_player(2, 0, 10, 100.5f);
+  struct popup_case {
+    int32_t monster_level;
+    uint32_t level_colour;
+    const char *share;  // the end of the share line, null when there is none
+  };
+  const popup_case cases[] = {
+      {20, 0xFF00FF00u, nullptr},                            // within ten levels: green, no share
+      {1, 0xFF00FF00u, nullptr},  {25, 0xFFFFFF00u, "25%"},  // 15 above: x = 5 x (30 - 15) = 75, yellow, 100 - x
+      {36, 0xFFFFFF00u, "80%"},                              // 26 above: x = 20
+      {38, 0xFFFF0000u, "90%"},                              // 28 above: x = 10 is below 11: red, 90
+      {60, 0xFFFF0000u, "90%"},                              // far above: x negative, still 90
+  };
+  for (const popup_case &c : cases) {
+    unit *m = make(fixture_plain_class, 60.5f, c.monster_level);
+    m->level = c.monster_level;
+    monster_set_popup(m);
+    ASSERT_GE(num_popup_lines, 3) << c.monster_level;
+    EXPECT_EQ(popup_lines[0].popup_line_colour, 0xFFFFFFFFu);
+    EXPECT_EQ(popup_lines[1].popup_line_colour, c.level_colour) << c.monster_level;
+    EXPECT_TRUE(ends_with(popup_text(1), std::to_string(c.monster_level))) << popup_text(1);
+    if (c.share) {
+      EXPECT_EQ(popup_lines[3].popup_line_colour, c.level_colour);
+      EXPECT_TRUE(ends_with(popup_text(3), c.share)) << c.monster_level << ": " << popup_text(3);
+    }
+    EXPECT_EQ(popup_buffers[0].popup_active, 1);
+    monster_delete(m);
+  }
+  destroy_monsters();
+}
+
+TEST_F(Drawing, a_far_lower_monster_gives_less_and_health_nightmare_and_affix_lines_follow) {
+  make_player(2, 0, 40, 100.5f);
+  unit *m = make(fixture_plain_class, 60.5f, 28);
+  m->level = 28;  // 12 below: y = 80, yellow, 20 %
+  monster_set_popup(m);
+  ASSERT_GE(num_popup_lines, 5);
+  EXPECT_EQ(popup_lines[1].popup_line_colour, 0xFFFFFF00u);
+  EXPECT_TRUE(ends_with(popup_text(3), "20%")) << popup_text(3);
+  m->level = 5;  // 35 below: nothing left to share, red
+  m->stats.hit_points = 0;
+  mcd(m)->flags = (mcd(m)->flags & ~monster_flags_nightmare) | (3u << 8) | monster_flags_unique;
+  mcd(m)->unique_power = 2;
+  monster_set_popup(m);
+  ASSERT_GE(num_popup_lines, 6);
+  EXPECT_EQ(popup_lines[1].popup_line_colour, 0xFFFF0000u);
+  EXPECT_TRUE(ends_with(popup_text(3), "100%")) << popup_text(3);
+  // health never shows below 1 %; then the nightmare buff and the unique affix in red
+  const int32_t n = num_popup_lines;
+  EXPECT_EQ(popup_text(n - 3).rfind("1% ", 0), 0u) << popup_text(n - 3);
+  EXPECT_EQ(popup_lines[n - 2].popup_line_colour, 0xFFFF0000u);
+  EXPECT_EQ(popup_lines[n - 1].popup_line_colour, 0xFFFF0000u);
+  monster_delete(m);
+  destroy_monsters();
+}

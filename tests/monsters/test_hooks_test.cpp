@@ -100,6 +100,17 @@ TEST_F(TestHooks, the_season_switch_happens_at_step_600_and_ignores_an_unknown_s
   current_season = 0;
 }
 
+TEST_F(TestHooks, the_drop_test_runs_at_300_and_660_only_for_monsters_that_give_the_player_experience) {
+  make_player(2, 0, 40, 100.5f);
+  make(fixture_plain_class, 60.5f, 10);  // 30 levels below the player: no experience, no drop run
+  setenv("KVT_TEST_DROP", "1", 1);
+  current_season = 0;
+  EXPECT_EQ(run(301), "");
+  const std::string line = "native: season 0, drop run for 0 monsters: pumpkins 0 -> 0, snowflakes 0 -> 0\n";
+  EXPECT_EQ(run(300), line);
+  EXPECT_EQ(run(660), line);
+}
+
 TEST_F(TestHooks, the_ancient_test_reports_an_empty_slot_and_the_counts_afterwards) {
   make_player(2, 0, 1, 100.5f);
   setenv("KVT_TEST_ANCIENT", "1", 1);

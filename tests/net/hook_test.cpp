@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "core/ec_splash.h"
@@ -11,6 +12,7 @@
 #include "mod_local_coop.h"
 #include "net_fixture.h"
 #include "units/g_client.h"
+#include "units/g_missiles.h"
 #include "world/g_rlg.h"
 
 namespace {
@@ -196,6 +198,35 @@ TEST_F(Hook, TheStepLimitEndsTheRunWithTheSummary) {
         steps(498, 600, appmode_splash);
       },
       testing::ExitedWithCode(0), "native: 500 frames run, stopping\n(.|\n)*different asserts fired");
+}
+
+TEST_F(Hook, TheMissileWatchListsTheFirstThreeAndCountsThemEveryTwentyStepsInTheGame) {
+  setenv("KVT_WATCH_MISSILES", "1", 1);
+  // Four missiles on the list, newest first.
+  auto units = std::make_unique<unit[]>(4);
+  for (int i = 0; i < 4; i++) {
+    units[i].id = 0x100u + (uint32_t)i;
+    units[i].unit_class = 10 + i;
+    units[i].stats.weapon_flags = 0x20u;
+    units[i].position = {12.25f + (float)i, 40.5f};
+    units[i].type_next = i < 3 ? &units[i + 1] : nullptr;
+    missile_custom_data *d = reinterpret_cast<missile_custom_data *>(units[i].custom_data);
+    d->life = 90 - i;
+    d->max_velocity = 0.5f;
+    d->missile_flags = 0x4u;
+  }
+  unit *const saved_list = missile_list;
+  missile_list = &units[0];
+  testing::internal::CaptureStderr();
+  steps(19, 21, appmode_game);
+  steps(40, 40, appmode_main_menu);  // only in the game mode
+  missile_list = saved_list;
+  unsetenv("KVT_WATCH_MISSILES");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "native:   missile 100 class 10 weapon_flags 20 frames_left 90 speed 0.5 flags 4 at 12.2,40.5\n"
+            "native:   missile 101 class 11 weapon_flags 20 frames_left 89 speed 0.5 flags 4 at 13.2,40.5\n"
+            "native:   missile 102 class 12 weapon_flags 20 frames_left 88 speed 0.5 flags 4 at 14.2,40.5\n"
+            "native: frame 20: 4 missiles alive\n");
 }
 
 TEST(StuckGuard, ASearchThatNeverEndsIsStoppedWithItsLine) {
