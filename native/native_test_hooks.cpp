@@ -15,6 +15,7 @@
 #include "game/g_quests.h"
 #include "gfx/vro_view.h"
 #include "items/g_items.h"
+#include "menus/g_char_slot.h"
 #include "monsters/g_monsters.h"
 #include "monsters/g_npcs.h"
 #include "monsters/monster_record.h"
@@ -319,9 +320,28 @@ void native_test_ancient(uint32_t s) {
   }
 }
 
+namespace {
+
+// ---- KVT_WATCH_SLOTS -------------------------------------------------------------------------
+
+// Every 10 steps of character selection: how each slot's character file was read (used, damaged
+// or empty), for the tests of damaged saves.
+void watch_slots(uint32_t s) {
+  if (current_app_mode != appmode_char_select || !getenv("KVT_WATCH_SLOTS") || s % 10 != 0) return;
+  fprintf(stderr, "native: slots frame %u:", s);
+  for (int32_t i = 0; i < num_character_slots; i++) {
+    const character_slot_data &slot = character_slots[i];
+    fprintf(stderr, " %d %s", (int)i + 1, slot.active ? "used" : slot.damaged ? "damaged" : "empty");
+  }
+  fprintf(stderr, "\n");
+}
+
+}  // namespace
+
 void native_test_hooks_reset() { ancient = ancient_test_state{-1, {}, {}}; }
 
 void native_watch_and_test_hooks(uint32_t s) {
+  watch_slots(s);
   if (current_app_mode != appmode_game) return;
   watch_town(s);
   watch_player(s);

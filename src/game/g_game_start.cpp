@@ -73,11 +73,54 @@ void placing_selections_reset() {
   }
 }
 
+void free_list(unit *&head, void (*release)(unit *));
+
+// Frees the units flagged for deletion, as the end of a step does. A game left before its first
+// step (a start whose load failed) still holds the ones the start flagged, on lists that the
+// owners' free-all passes do not walk.
+void free_flagged_units() {
+  missiles_delete_flagged();
+  destroy_monsters();
+  destroy_objects();
+  npcs_delete_flagged();
+  ambient_delete_flagged();
+  destroy_items();
+}
+
+// Frees every unit of the running game, owner by owner (the players by player_free_all).
+void free_unit_lists() {
+  free_flagged_units();
+  objects_free();
+  free_list(monster_active_list, monster_free);
+  free_list(monster_inactive_list, monster_free);
+  player_free_all();
+  free_list(item_active_list, item_free);
+  free_list(item_inactive_list, item_free);
+  num_active_items = num_inactive_items = 0;
+  missiles_free();
+  npcs_free();
+  ambients_free();
+}
+
+// Takes back what a failed load of the first player left behind: a character file that fails
+// after a good world file leaves the world's units (the character's own records are taken back
+// by their loader) and its terrain row models. The new world of game start then starts from
+// empty unit lists and makes its own row models rather than building on top of them.
+void discard_failed_load() {
+  free_unit_lists();
+  KVT_ASSERT(num_units == 0);
+  init_units();
+  dungeon_free_row_models();
+}
+
 // The first player's load or creation; clears its flags when it fails.
 void first_player_start() {
   if (load_character[0]) {
     game_globals.client = game_load(character_slot[0]);
-    if (!game_globals.client && !new_world_requested()) player_may_save[0] = load_character[0] = false;
+    if (!game_globals.client && !new_world_requested()) {
+      player_may_save[0] = load_character[0] = false;
+      discard_failed_load();
+    }
   }
   loading_progress_step(40);
   if (!load_character[0]) {
@@ -367,16 +410,7 @@ void appmode_game_exit() {
   if (player_may_save[0]) game_save(true, true);
   draw_lists_reset();
   ui_core_free();
-  objects_free();
-  free_list(monster_active_list, monster_free);
-  free_list(monster_inactive_list, monster_free);
-  player_free_all();
-  free_list(item_active_list, item_free);
-  free_list(item_inactive_list, item_free);
-  num_active_items = num_inactive_items = 0;
-  missiles_free();
-  npcs_free();
-  ambients_free();
+  free_unit_lists();
   free_units();
   dungeon_free_row_models();
   environment_free_models();

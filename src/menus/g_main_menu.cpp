@@ -142,7 +142,7 @@ void main_menu_draw_load_notice() {
   if (mm_load_failed_slot < 0) return;
   safestring text;
   safestring_create_from_char(&text, "The saves of character slot ");
-  safestring_concat_int(&text, mm_load_failed_slot);
+  safestring_concat_int(&text, mm_load_failed_slot + 1);  // numbered as the slot's files are
   safestring_concat_charstr(&text, " could not be loaded.");
   const float y = (float)main_menu_buttons[place_play].y - 48.0f;
   ui_font_draw_string(32.0f, y, &text, notice_colour, menu_text_scale(), true);

@@ -63,6 +63,16 @@ TEST_F(GameStart, AFailedLoadOfTheOnlyPlayerBuildsNoGameToPlayAndIsReported) {
   EXPECT_EQ(record.count("set_app_mode"), 0);
 }
 
+TEST_F(GameStart, AFailedLoadOfTheOnlyPlayerFreesWhatItLeftBeforeTheNewWorld) {
+  // A character file failing after a good world leaves the world's units; they are freed (the
+  // flagged ones too) and the unit table made afresh before the new world is cleared and made.
+  load_character[0] = true;
+  game_init();
+  EXPECT_EQ(record.only({"init_units", "game_load", "destroy_objects", "dungeon_clear_world", "player_init"}),
+            (std::vector<std::string>{"init_units", "game_load", "destroy_objects", "init_units", "dungeon_clear_world",
+                                      "player_init"}));
+}
+
 TEST_F(GameStart, ALoadFailingWhileANewWorldWasRequestedGoesOnToTheNewWorld) {
   load_character[0] = true;
   game_start_flags[1] = true;

@@ -1,0 +1,210 @@
+// Damaged saves on the main road, in the built kvt-game: a character is made and saved once; then
+// copies of its folder get a damaged character or world file and the character is chosen again.
+// The load must fail back to the main menu with its notice, fire no assertion of the clean-up
+// after it, and leave every save file as it was. A save whose world file cannot be written whole
+// (the file-size limit of the process stands in for a full disk) must leave the last good world
+// file, which then loads.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "startup_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string save_folder = "/native_appdata/Mirrowdel Games/Cinderdeep";
+
+std::string read_file(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void write_file(const std::string &path, const std::string &bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), (std::streamsize)bytes.size());
+}
+
+// Every file of the save folder by name, with its bytes.
+std::map<std::string, std::string> save_files(const std::string &folder) {
+  std::map<std::string, std::string> files;
+  for (const fs::directory_entry &e : fs::directory_iterator(folder + save_folder))
+    files[e.path().filename().string()] = read_file(e.path().string());
+  return files;
+}
+
+std::vector<std::string> game_env(const std::vector<std::string> &extra) {
+  std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+                                  "MESA_SHADER_CACHE_DISABLE=true", "KVT_SEED=1234"};
+  env.insert(env.end(), extra.begin(), extra.end());
+  return env;
+}
+
+// The app mode of the last frame line ("native: frame N, app mode M"), or -1.
+int last_mode(const std::string &err) {
+  const std::string key = ", app mode ";
+  const size_t line = err.rfind("native: frame ");
+  if (line == std::string::npos) return -1;
+  const size_t at = err.find(key, line);
+  return at == std::string::npos ? -1 : atoi(err.c_str() + at + key.size());
+}
+
+// Pixels of the main menu's load notice (red text) in the last screenshot of a folder.
+int notice_pixels(const std::string &shots) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry &e : fs::directory_iterator(shots)) names.push_back(e.path().string());
+  if (names.empty()) return -1;
+  std::sort(names.begin(), names.end());
+  startup_bmp picture;
+  if (!picture.load(names.back())) return -1;
+  int red = 0;
+  for (int y = 0; y < picture.height; y++)
+    for (int x = 0; x < picture.width; x++) {
+      const uint32_t c = picture.pixel(x, y);
+      if ((c >> 16 & 0xFF) > 180 && (c >> 8 & 0xFF) < 110 && (c & 0xFF) < 110) red++;
+    }
+  return red;
+}
+
+// The assertions of the clean-up after a failed load: none may fire.
+const char *const cleanup_asserts[] = {"ASSERT( num_units == 0 )", "ASSERT( num_objects == 0 )",
+                                       "ASSERT( new_id == invalid_id )", "ASSERT( num_npcs == 0 )"};
+
+class bad_saves_e2e : public ::testing::Test {
+ protected:
+  // One character, made and saved (through the pause menu) for the whole suite.
+  static void SetUpTestSuite() {
+    base = startup_make_run_folder(true);
+    const std::string keys = "P 30 C1 30 E 20 E 20 T:Ada 20 E 20 E 20 E 20 E 20 E 60 X 200 X 30 D 30 E";
+    made = startup_run_game(base, {}, game_env({"KVT_FRAMES=1200", "KVT_TEST_KEYS=" + keys}), 400);
+  }
+  static void TearDownTestSuite() { startup_remove_folder(base); }
+
+  void SetUp() override {
+    ASSERT_FALSE(made.signalled) << made.err;
+    ASSERT_NE(made.err.find("native: 0 different asserts fired\n"), std::string::npos) << made.err;
+    ASSERT_TRUE(fs::is_regular_file(base + save_folder + "/kvtc_1.sav")) << made.err;
+    ASSERT_TRUE(fs::is_regular_file(base + save_folder + "/kvtw_1.sav")) << made.err;
+  }
+
+  // A copy of the saved character's folder.
+  static std::string copy_of_base() {
+    const std::string folder = startup_make_run_folder(false);
+    fs::copy(base, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::remove(folder + "/stderr.txt");
+    return folder;
+  }
+
+  static std::string base;
+  static startup_run_result made;
+};
+
+std::string bad_saves_e2e::base;
+startup_run_result bad_saves_e2e::made;
+
+enum class damage { overwrite_from_400, cut_to_1000, all_garbage };
+
+struct damage_case {
+  const char *what;
+  const char *file;
+  damage how;
+};
+
+TEST_F(bad_saves_e2e, a_damaged_save_returns_to_the_main_menu_with_the_notice_and_stays_as_it_was) {
+  const damage_case cases[] = {
+      {"character records overwritten after a good header", "kvtc_1.sav", damage::overwrite_from_400},
+      {"character file cut inside its records", "kvtc_1.sav", damage::cut_to_1000},
+      {"world file all garbage", "kvtw_1.sav", damage::all_garbage},
+      {"world file overwritten after a good header", "kvtw_1.sav", damage::overwrite_from_400},
+  };
+  for (const damage_case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = copy_of_base();
+    const std::string path = folder + save_folder + "/" + c.file;
+    std::string bytes = read_file(path);
+    ASSERT_GT(bytes.size(), 1000u);
+    if (c.how == damage::cut_to_1000) bytes.resize(1000);
+    for (size_t i = c.how == damage::all_garbage ? 0 : 400; c.how != damage::cut_to_1000 && i < bytes.size(); i++)
+      bytes[i] = (char)(i * 37 + 11);
+    write_file(path, bytes);
+    const std::map<std::string, std::string> before = save_files(folder);
+    fs::create_directories(folder + "/shots");
+
+    startup_run_result run = startup_run_game(
+        folder, {}, game_env({"KVT_FRAMES=600", "KVT_SCREENSHOTS=" + folder + "/shots", "KVT_TEST_KEYS=P 30 C1 200"}),
+        300);
+    ASSERT_FALSE(run.signalled) << run.err;
+    EXPECT_EQ(run.status, 0) << run.err;
+    // The selection starts the load; it fails back to the main menu, never into the game mode.
+    EXPECT_NE(run.err.find("native: test keys - 200 (app mode 10)"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("app mode 11"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("native: 600 frames run, stopping"), std::string::npos) << run.err;
+    EXPECT_EQ(last_mode(run.err), 2) << run.err;
+    // The load reports the bad file; nothing after it asserts.
+    EXPECT_TRUE(run.err.find("ASSERT( load_ok )") != std::string::npos ||
+                run.err.find("ASSERT( client )") != std::string::npos)
+        << run.err;
+    for (const char *text : cleanup_asserts) EXPECT_EQ(run.err.find(text), std::string::npos) << text << run.err;
+    // The main menu shows the notice; every save file is as it was, and none was added.
+    EXPECT_GT(notice_pixels(folder + "/shots"), 300) << folder;
+    EXPECT_TRUE(save_files(folder) == before);
+    if (!HasFailure()) startup_remove_folder(folder);
+  }
+}
+
+TEST_F(bad_saves_e2e, a_save_that_fails_half_way_leaves_the_last_good_world_which_loads) {
+  const std::string folder = copy_of_base();
+  const std::map<std::string, std::string> before = save_files(folder);
+  const std::string world_before = before.at("kvtw_1.sav");
+
+  // The character loads and is saved and quit through the pause menu, in a process that may write
+  // no file beyond 4 MB: the world file (about 20 MB) stops half way, as on a full disk. The
+  // signal of that limit is ignored (inherited by the game), so the write just falls short.
+  struct rlimit saved {};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  struct rlimit small = saved;
+  small.rlim_cur = 4u << 20;
+  ASSERT_LT(small.rlim_cur, world_before.size());
+  void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  startup_run_result full =
+      startup_run_game(folder, {}, game_env({"KVT_FRAMES=900", "KVT_TEST_KEYS=P 30 C1 300 X 30 D 30 E"}), 300);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, previous);
+  ASSERT_FALSE(full.signalled) << full.err;
+  EXPECT_EQ(full.status, 0) << full.err;
+  EXPECT_NE(full.err.find("(app mode 11)"), std::string::npos) << full.err;
+  // The failed world write is reported; the last good world file stays, with no partial file
+  // beside it.
+  EXPECT_NE(full.err.find("ASSERT( save_ok )"), std::string::npos) << full.err;
+  EXPECT_TRUE(read_file(folder + save_folder + "/kvtw_1.sav") == world_before);
+  EXPECT_FALSE(fs::exists(folder + save_folder + "/kvtw_1.sav.tmp"));
+  EXPECT_FALSE(fs::exists(folder + save_folder + "/kvtw_1.bak"));
+  // It was cut at the limit, not refused at the start (the game left by app mode 12 keeps its log).
+  EXPECT_NE(read_file(folder + "/debug_log.txt").find("Save Error! Bytes written: 4194304, Requested: "),
+            std::string::npos);
+
+  // Without the limit the character loads into that world and plays.
+  startup_run_result again =
+      startup_run_game(folder, {}, game_env({"KVT_FRAMES=700", "KVT_TEST_KEYS=P 30 C1 300"}), 300);
+  ASSERT_FALSE(again.signalled) << again.err;
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(last_mode(again.err), 11) << again.err;
+  EXPECT_EQ(again.err.find("ASSERT( load_ok )"), std::string::npos) << again.err;
+  EXPECT_EQ(again.err.find("ASSERT( client )"), std::string::npos) << again.err;
+  if (!HasFailure()) startup_remove_folder(folder);
+}
+
+}  // namespace
