@@ -212,8 +212,10 @@ bool test_selection_location(uint32_t c, int32_t method) {
   unit *player = player_get_unit();
   if (!player) return false;
   uint32_t excluded = invalid_id;
-  if (player_is_interactive_placing()) {
-    unit *placed = place_object_id[c] != invalid_id ? unit_from_id(place_object_id[c]) : nullptr;
+  // Blocks are placed interactively too but have no preview object: only a preview id that names
+  // no unit is a fault.
+  if (player_is_interactive_placing() && place_object_id[c] != invalid_id) {
+    unit *placed = unit_from_id(place_object_id[c]);
     if (!KVT_ASSERT_TEXT(placed, "place_obj")) return false;
     set_selected_bit(placed, c, true);
     excluded = placed->id;
@@ -384,8 +386,8 @@ void ui_do_unit_selection() {
   if (test_selection_location(c, method)) return;
   ui_clear_popup();
   s.unit_id = invalid_id;
-  if (!player_is_interactive_placing()) return;
-  unit *placed = place_object_id[c] != invalid_id ? unit_from_id(place_object_id[c]) : nullptr;
+  if (!player_is_interactive_placing() || place_object_id[c] == invalid_id) return;  // a block: no preview
+  unit *placed = unit_from_id(place_object_id[c]);
   if (KVT_ASSERT_TEXT(placed, "place_object")) set_selected_bit(placed, c, true);
 }
 

@@ -1,11 +1,13 @@
 // The main road without a person: the built kvt-game, in a fresh folder, goes through the main
 // menu, character selection, creation and the intro by test keys, then plays through a recording
 // this test writes (walking right and left with held keys, a jump, the inventory panel opened and
-// closed, a held left button on the ground beside the player), saves and quits through the pause
-// menu; a second run picks the character in slot 1, loads it where it was saved and quits again,
-// rotating the saves to .bak.
-// A new character holds no items yet (every slot empty), so the held button punches rather than
-// digs and there is no block to place: those steps are not checked here.
+// closed; then, with the empty hand, punches that dig the one-tile rise right of the start, a
+// right click that picks the dug block up into the block inventory, the block page of the
+// inventory panel handing that block out into the hotbar, and the block placed back into the
+// hole), saves and quits through the pause menu; a second run picks the character in slot 1,
+// loads it where it was saved and quits again, rotating the saves to .bak.
+// Fighting is not played here: a new character's punch takes one hit point, and the weakest
+// monster has forty and kills the player first.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -25,11 +27,20 @@ namespace {
 const std::string save_folder = "/native_appdata/Mirrowdel Games/Cinderdeep";
 constexpr uint32_t seed = 1234;
 
-// Window points (the headless window is 1024 by 720): the player's middle, the ground tile to its
-// right, and the pause menu's "save" and "quit" entries.
+// Window points (the headless window is 1024 by 720; a tile is about 34 pixels and the view
+// centre lies 0.7 tiles above the player's feet): the player's middle, a point right of it (the
+// player faces the pointer), the pause menu's "save" and "quit" entries, the inventory panel's
+// next-page arrow and the block page's cell of the dug block (the dirt block, item class 29: top
+// row second from the bottom, ninth column), the dug block where it came to rest (behind the
+// player, at 74.4,97.0 for this seed and script: the dig throws it in a random direction), and
+// the hole it left.
 constexpr int centre_x = 512, centre_y = 360;
-constexpr int ground_x = 547, ground_y = 400;
+constexpr int facing_right_x = 600;
 constexpr int save_entry_y = 234, quit_entry_y = 362;
+constexpr int next_page_x = 461, next_page_y = 557;
+constexpr int dirt_cell_x = 635, dirt_cell_y = 654;
+constexpr int dug_block_x = 485, dug_block_y = 368;
+constexpr int hole_x = 556, hole_y = 367;
 
 // ---- the recording -----------------------------------------------------------------------------
 
@@ -59,12 +70,12 @@ SDL_Event motion_event(int x, int y) {
   return e;
 }
 
-SDL_Event button_event(bool down, int x, int y) {
+SDL_Event button_event(bool down, int x, int y, uint8_t button = SDL_BUTTON_LEFT) {
   SDL_Event e;
   memset(&e, 0, sizeof e);
   e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
   e.button.windowID = 1;
-  e.button.button = SDL_BUTTON_LEFT;
+  e.button.button = button;
   e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
   e.button.clicks = 1;
   e.button.x = x;
@@ -78,11 +89,12 @@ void hold_key(std::vector<timed_event> &events, uint32_t from, uint32_t to, SDL_
   events.push_back({to, key_event(false, sym, scan)});
 }
 
-// The left button held at a window point from one step to another (the pointer moves there first).
-void hold_button(std::vector<timed_event> &events, uint32_t from, uint32_t to, int x, int y) {
+// A mouse button held at a window point from one step to another (the pointer moves there first).
+void hold_button(std::vector<timed_event> &events, uint32_t from, uint32_t to, int x, int y,
+                 uint8_t button = SDL_BUTTON_LEFT) {
   events.push_back({from - 5, motion_event(x, y)});
-  events.push_back({from, button_event(true, x, y)});
-  events.push_back({to, button_event(false, x, y)});
+  events.push_back({from, button_event(true, x, y, button)});
+  events.push_back({to, button_event(false, x, y, button)});
 }
 
 // "KVTREC1\n", the seed, then per event its step and the 56-byte event record (little-endian).
@@ -107,8 +119,17 @@ constexpr uint32_t walk_right_from = 510, walk_right_to = 570;
 constexpr uint32_t walk_left_from = 600, walk_left_to = 630;
 constexpr uint32_t jump_at = 650;
 constexpr uint32_t inventory_open = 720, inventory_close = 750;
-constexpr uint32_t dig_from = 780, dig_to = 900;
-constexpr uint32_t save_click = 960, quit_click = 1060;
+// To the rise (tile 76,96): from x 70.5 the walk stops at 75.2, a quarter tile short of it, with
+// the punch point (0.88 ahead of the player) inside it.
+constexpr uint32_t to_rise_from = 780, to_rise_to = 827;
+// A punch per click (a click during a running punch is lost), 30 steps apart.
+constexpr uint32_t first_punch = 850, punches = 11, punch_every = 30;
+constexpr uint32_t dig_done = first_punch + punches * punch_every;  // 1180
+constexpr uint32_t pick_up_click = 1200;
+constexpr uint32_t blocks_open = 1230, next_page_click = 1260, dirt_cell_click = 1290, blocks_close = 1320;
+constexpr uint32_t hotbar_3_key = 1330;
+constexpr uint32_t place_from = 1350, place_to = 1390;
+constexpr uint32_t save_click = 1460, quit_click = 1560;
 
 std::vector<timed_event> play_events() {
   std::vector<timed_event> events;
@@ -118,7 +139,26 @@ std::vector<timed_event> play_events() {
   hold_key(events, jump_at, jump_at + 10, SDLK_SPACE, SDL_SCANCODE_SPACE);
   hold_key(events, inventory_open, inventory_open + 2, SDLK_i, SDL_SCANCODE_I);
   hold_key(events, inventory_close, inventory_close + 2, SDLK_i, SDL_SCANCODE_I);
-  hold_button(events, dig_from, dig_to, ground_x, ground_y);
+  // Punches into the rise with the empty hand.
+  hold_key(events, to_rise_from, to_rise_to, SDLK_d, SDL_SCANCODE_D);
+  events.push_back({first_punch - 10, motion_event(facing_right_x, centre_y)});
+  for (uint32_t i = 0; i < punches; i++) {
+    const uint32_t at = first_punch + i * punch_every;
+    events.push_back({at, button_event(true, facing_right_x, centre_y)});
+    events.push_back({at + 3, button_event(false, facing_right_x, centre_y)});
+  }
+  // A right click on the dug block picks it up.
+  hold_button(events, pick_up_click, pick_up_click + 2, dug_block_x, dug_block_y, SDL_BUTTON_RIGHT);
+  // The inventory panel, its next page (block page 1), the dirt cell: the block goes into the
+  // first free slot (hotbar slot 3, after the reward of the first-block quest in slot 2);
+  // closing the panel drops it from the cursor back there.
+  hold_key(events, blocks_open, blocks_open + 2, SDLK_i, SDL_SCANCODE_I);
+  hold_button(events, next_page_click, next_page_click + 2, next_page_x, next_page_y);
+  hold_button(events, dirt_cell_click, dirt_cell_click + 2, dirt_cell_x, dirt_cell_y);
+  hold_key(events, blocks_close, blocks_close + 2, SDLK_i, SDL_SCANCODE_I);
+  // Key 3 takes the block in hand; the held left button over the hole places it there.
+  hold_key(events, hotbar_3_key, hotbar_3_key + 2, SDLK_3, SDL_SCANCODE_3);
+  hold_button(events, place_from, place_to, hole_x, hole_y);
   // Escape opens the pause menu; a click on "save" saves and resumes, a click on "quit" leaves.
   hold_key(events, save_click - 20, save_click - 18, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
   hold_button(events, save_click, save_click + 2, centre_x, save_entry_y);
@@ -143,7 +183,8 @@ std::string mode_at(const std::string &err, const std::string &rest) {
 struct player_line {
   uint32_t step = 0;
   float x = 0, y = 0;
-  int world = -1, hit_points = 0, solid_near = 0, game_state = -1;
+  int world = -1, hit_points = 0, items = 0, blocks = 0, solid_near = 0, game_state = -1;
+  float pointer_x = 0, pointer_y = 0;
 };
 
 // The KVT_WATCH_PLAYER lines, in order.
@@ -153,14 +194,13 @@ std::vector<player_line> player_lines(const std::string &err) {
   std::string line;
   while (std::getline(in, line)) {
     player_line p;
-    int gold = 0, items = 0, blocks = 0, monsters = 0;
-    float pointer_x = 0, pointer_y = 0;
+    int gold = 0, monsters = 0;
     if (sscanf(
             line.c_str(),
             "native: player frame %u: at %f,%f world %d, hit points %d, gold %d, items %d, blocks %d, solid near %d, "
             "monsters near %d, pointer at %f,%f, game state %d",
-            &p.step, &p.x, &p.y, &p.world, &p.hit_points, &gold, &items, &blocks, &p.solid_near, &monsters, &pointer_x,
-            &pointer_y, &p.game_state) == 13)
+            &p.step, &p.x, &p.y, &p.world, &p.hit_points, &gold, &p.items, &p.blocks, &p.solid_near, &monsters,
+            &p.pointer_x, &p.pointer_y, &p.game_state) == 13)
       lines.push_back(p);
   }
   return lines;
@@ -203,7 +243,7 @@ TEST(e2e_play, create_play_save_quit_then_load_the_character_where_it_was_saved)
   const std::string keys = "P 30 C1 30 E 20 E 20 T:Ada 20 E 20 E 20 E 20 E 20 E 60 X 20";
   startup_run_result first =
       startup_run_game(folder, {},
-                       game_env({"KVT_FRAMES=1400", "KVT_SEED=" + std::to_string(seed), "KVT_REPLAY=play.rec",
+                       game_env({"KVT_FRAMES=1800", "KVT_SEED=" + std::to_string(seed), "KVT_REPLAY=play.rec",
                                  "KVT_WATCH_PLAYER=1", "KVT_CHECKSUM=checksum.txt", "KVT_TEST_KEYS=" + keys}),
                        400);
   ASSERT_FALSE(first.signalled) << first.err;
@@ -247,6 +287,31 @@ TEST(e2e_play, create_play_save_quit_then_load_the_character_where_it_was_saved)
   EXPECT_EQ(at_step(played, inventory_close + 10).game_state, playing);
   EXPECT_EQ(at_step(played, save_click - 10).game_state, menu_paused);
   EXPECT_EQ(at_step(played, save_click + 20).game_state, playing);
+
+  // Digging: the punches take the rise's tile (one solid tile fewer near the player), and the
+  // block lies in the world until the right click counts it into the block inventory.
+  const player_line before_dig = at_step(played, first_punch - 10), dug = at_step(played, dig_done);
+  EXPECT_NEAR(before_dig.x, 75.2f, 0.05f) << first.err;
+  EXPECT_EQ(before_dig.blocks, 0);
+  EXPECT_EQ(dug.solid_near, before_dig.solid_near - 1) << first.err;
+  EXPECT_EQ(dug.blocks, 0);
+  const player_line picked = at_step(played, pick_up_click + 10);
+  EXPECT_EQ(at_step(played, pick_up_click - 10).blocks, 0);
+  EXPECT_NEAR(picked.pointer_x, 74.4f, 0.3f) << first.err;
+  EXPECT_EQ(picked.blocks, 1) << first.err;
+  // The block page hands the block out as an item; the panel closes again.
+  EXPECT_EQ(at_step(played, next_page_click - 10).game_state, window_open);
+  const player_line handed = at_step(played, dirt_cell_click + 10);
+  EXPECT_EQ(handed.blocks, 0) << first.err;
+  EXPECT_EQ(handed.items, picked.items + 1);
+  EXPECT_EQ(at_step(played, blocks_close + 10).game_state, playing);
+  // Placing: the pointer over the hole, the item is used up and the hole is solid again.
+  const player_line before_place = at_step(played, place_from - 10), placed = at_step(played, place_to + 10);
+  EXPECT_NEAR(at_step(played, place_from).pointer_x, 76.5f, 0.3f) << first.err;
+  EXPECT_NEAR(at_step(played, place_from).pointer_y, 96.5f, 0.3f);
+  EXPECT_EQ(before_place.items, handed.items);
+  EXPECT_EQ(placed.items, handed.items - 1) << first.err;
+  EXPECT_EQ(placed.solid_near, before_place.solid_near + 1);
   const player_line saved = played.back();
 
   // The character, its world and the account are saved; the second save kept the first as .bak.

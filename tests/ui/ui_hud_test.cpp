@@ -1,10 +1,14 @@
 // The list menus, the selection under the cursor, the hotbar's counts, the status display's
 // values, the low-stat warning and the boss bar, on the player fixture's world and player.
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "core/ec_assert.h"
 #include "core/ec_cursor.h"
 #include "core/ec_tables.h"
 #include "core/gdi_main.h"
@@ -349,6 +353,47 @@ TEST_F(UiSelection, WhilePlacingThePlacementDecidesTheRange) {
   EXPECT_TRUE(ui_selected_in_range(true));
   pcd(player)->action_mode = 0;
   place_selection.ok[0] = false;
+}
+
+// Every assertion fired so far in this process, from the summary the assertion module prints.
+static unsigned assertions_fired() {
+  fflush(stderr);
+  FILE *capture = tmpfile();
+  const int saved = dup(2);
+  dup2(fileno(capture), 2);
+  KVT_native_assert_summary();
+  fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  rewind(capture);
+  unsigned total = 0, listed = 0, sites = 0, n = 0;
+  int line_number = 0;
+  char line[512];
+  while (fgets(line, sizeof line, capture)) {
+    if (sscanf(line, "native: assert at line %d fired %u times", &line_number, &n) == 2) {
+      total += n;
+      listed++;
+    } else if (sscanf(line, "native: %u different asserts fired", &n) == 1) {
+      sites = n;
+    }
+  }
+  fclose(capture);
+  return total + (sites - listed);
+}
+
+TEST_F(UiSelection, HoldingABlockPlacesWithoutAPreviewObject) {
+  unit *player = make_player(2, 0, 1, 100.5f, 50.0f);
+  pcd(player)->action_mode = 7;  // a block in hand: interactive placing, no preview object
+  place_object_id[0] = invalid_id;
+  const unsigned before = assertions_fired();
+  for (int step = 0; step < 3; step++) ui_do_unit_selection();
+  EXPECT_EQ(assertions_fired(), before);
+  // A preview id that names no unit is still a fault.
+  place_object_id[0] = 0x00ABCDEFu;
+  ui_do_unit_selection();
+  EXPECT_GT(assertions_fired(), before);
+  place_object_id[0] = invalid_id;
+  pcd(player)->action_mode = 0;
 }
 
 TEST_F(UiSelection, ClearingReleasesTheUnitForEveryClient) {
