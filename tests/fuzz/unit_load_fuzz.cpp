@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/ec_memory.h"
+#include "core/ec_random.h"
 #include "core/ec_tables.h"
 #include "core/kvt_image.h"
 #include "game/g_game.h"
@@ -161,6 +162,10 @@ void check_refused(bool loaded) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static const bool ready = set_up();
   if (!ready || size < 1) return 0;
+  // Each input is one load, as one game step would run it: the runaway guard counts the draws of
+  // that load alone (an old character's prop scattering over a world without dirt makes up to
+  // 125 million draws, as its upgrade step is written, and the count would add up across inputs).
+  KVT_native_rand_step_start();
   const uint8_t pick = data[0];
   switch (pick & 0x07) {
     case 0:
