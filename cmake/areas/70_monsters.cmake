@@ -36,6 +36,7 @@ kvt_add_test(NAME monster_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/monsters/monster_ai_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/monsters/monster_gfx_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/monsters/test_hooks_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/monsters/fight_scenario_test.cpp
   LIBS kvt_rz6)
 
 if(KVT_BENCH)
