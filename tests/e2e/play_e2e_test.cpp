@@ -320,15 +320,27 @@ TEST(e2e_play, create_play_save_quit_then_load_the_character_where_it_was_saved)
   EXPECT_TRUE(std::filesystem::is_regular_file(saves + "/account.sav"));
   EXPECT_GT(std::filesystem::file_size(folder + "/checksum.txt"), 0u);
   const std::string character_after_first = read_file(saves + "/kvtc_1.sav");
+  // The character file's header is what character selection shows in the slot.
+  if (character_after_first.size() >= sizeof(save_header)) {
+    save_header h;
+    memcpy(&h, character_after_first.data(), sizeof h);
+    EXPECT_STREQ(std::string(h.name, strnlen(h.name, sizeof h.name)).c_str(), "Ada");
+    EXPECT_GE(h.level, 1);
+    EXPECT_EQ(h.alive, 1);
+    EXPECT_TRUE(h.character_class >= 0 && h.character_class < 8) << h.character_class;
+  }
   const std::string world_after_first = read_file(saves + "/kvtw_1.sav");
 
   // ---- second run: slot 1 loads the character; Escape and a click on "quit" save again ----
   const std::string load_keys = "P 30 C1 300 X 20 M512," + std::to_string(quit_entry_y) + " 10 L 10 R 60";
-  startup_run_result second =
-      startup_run_game(folder, {}, game_env({"KVT_FRAMES=900", "KVT_WATCH_TOWN=1", "KVT_TEST_KEYS=" + load_keys}), 400);
+  startup_run_result second = startup_run_game(
+      folder, {}, game_env({"KVT_FRAMES=900", "KVT_WATCH_TOWN=1", "KVT_WATCH_SLOTS=1", "KVT_TEST_KEYS=" + load_keys}),
+      400);
   ASSERT_FALSE(second.signalled) << second.err;
   EXPECT_EQ(second.status, 0) << second.err;
   EXPECT_EQ(mode_at(second.err, "C1 300 X 20 M512"), "6") << second.err;
+  // The selection read slot 1 as a used slot, the others as empty.
+  EXPECT_NE(second.err.find(": 1 used 2 empty 3 empty"), std::string::npos) << second.err;
   EXPECT_EQ(mode_at(second.err, "300 X 20 M512,362"), "10");
   // No creation and no intro: the selection loads the game straight away.
   EXPECT_EQ(second.err.find("app mode 7"), std::string::npos) << second.err;
