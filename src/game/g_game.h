@@ -53,6 +53,8 @@ bool game_is_survival_style();
 // Empties every unit list of the game (buffs, items, missiles, monsters, objects, NPCs, pets, the
 // good team) before units are created or loaded afresh.
 void game_unit_lists_reset();
+// Frees the units flagged for deletion, owner by owner, as the end of a game step does.
+void game_delete_flagged_units();
 struct unit;
 // The quest checks of an item class picked up.
 void quest_check_item_pickup(int32_t item_class);

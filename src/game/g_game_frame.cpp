@@ -56,16 +56,6 @@ void controller_buttons_age() {
       if (b == button_state_pressed) b = button_state_held;
 }
 
-// The removal of the units flagged in this step, owner by owner.
-void delete_flagged_units() {
-  missiles_delete_flagged();
-  destroy_monsters();
-  destroy_objects();
-  npcs_delete_flagged();
-  ambient_delete_flagged();
-  destroy_items();
-}
-
 bool client_steps(bool step_due, bool all_asleep) {
   client_data *c = game_globals.client;
   if (c->game_state == game_state_window_open || c->game_state == game_state_playing) ui_do_unit_selection();
@@ -81,7 +71,7 @@ bool client_steps(bool step_due, bool all_asleep) {
     process_player();
     player_process_quest_timer();
     ui_update();
-    if (!world_step_done) delete_flagged_units();
+    if (!world_step_done) game_delete_flagged_units();
   }
   try_map_scrolling();
   world_step_done = true;
@@ -247,4 +237,13 @@ void game_draw_client(uint32_t view, const uint32_t ui_argument[4]) {
   items_verticies_to_model();
   npcs_vertices_to_model();
   vro_game_render_client_to_texture(num_views, view);
+}
+
+void game_delete_flagged_units() {
+  missiles_delete_flagged();
+  destroy_monsters();
+  destroy_objects();
+  npcs_delete_flagged();
+  ambient_delete_flagged();
+  destroy_items();
 }

@@ -75,21 +75,11 @@ void placing_selections_reset() {
 
 void free_list(unit *&head, void (*release)(unit *));
 
-// Frees the units flagged for deletion, as the end of a step does. A game left before its first
-// step (a start whose load failed) still holds the ones the start flagged, on lists that the
-// owners' free-all passes do not walk.
-void free_flagged_units() {
-  missiles_delete_flagged();
-  destroy_monsters();
-  destroy_objects();
-  npcs_delete_flagged();
-  ambient_delete_flagged();
-  destroy_items();
-}
-
 // Frees every unit of the running game, owner by owner (the players by player_free_all).
 void free_unit_lists() {
-  free_flagged_units();
+  // A game left before its first step (a start whose load failed) still holds the units the
+  // start flagged, on lists that the owners' free-all passes do not walk.
+  game_delete_flagged_units();
   objects_free();
   free_list(monster_active_list, monster_free);
   free_list(monster_inactive_list, monster_free);

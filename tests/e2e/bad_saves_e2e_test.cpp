@@ -23,15 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string save_folder = "/native_appdata/Mirrowdel Games/Cinderdeep";
-
-std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 void write_file(const std::string &path, const std::string &bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), (std::streamsize)bytes.size());
@@ -40,8 +31,8 @@ void write_file(const std::string &path, const std::string &bytes) {
 // Every file of the save folder by name, with its bytes.
 std::map<std::string, std::string> save_files(const std::string &folder) {
   std::map<std::string, std::string> files;
-  for (const fs::directory_entry &e : fs::directory_iterator(folder + save_folder))
-    files[e.path().filename().string()] = read_file(e.path().string());
+  for (const fs::directory_entry &e : fs::directory_iterator(folder + startup_save_folder))
+    files[e.path().filename().string()] = startup_read_file(e.path().string());
   return files;
 }
 
@@ -95,8 +86,8 @@ class bad_saves_e2e : public ::testing::Test {
   void SetUp() override {
     ASSERT_FALSE(made.signalled) << made.err;
     ASSERT_NE(made.err.find("native: 0 different asserts fired\n"), std::string::npos) << made.err;
-    ASSERT_TRUE(fs::is_regular_file(base + save_folder + "/kvtc_1.sav")) << made.err;
-    ASSERT_TRUE(fs::is_regular_file(base + save_folder + "/kvtw_1.sav")) << made.err;
+    ASSERT_TRUE(fs::is_regular_file(base + startup_save_folder + "/kvtc_1.sav")) << made.err;
+    ASSERT_TRUE(fs::is_regular_file(base + startup_save_folder + "/kvtw_1.sav")) << made.err;
   }
 
   // A copy of the saved character's folder.
@@ -132,8 +123,8 @@ TEST_F(bad_saves_e2e, a_damaged_save_returns_to_the_main_menu_with_the_notice_an
   for (const damage_case &c : cases) {
     SCOPED_TRACE(c.what);
     const std::string folder = copy_of_base();
-    const std::string path = folder + save_folder + "/" + c.file;
-    std::string bytes = read_file(path);
+    const std::string path = folder + startup_save_folder + "/" + c.file;
+    std::string bytes = startup_read_file(path);
     ASSERT_GT(bytes.size(), 1000u);
     if (c.how == damage::cut_to_1000) bytes.resize(1000);
     for (size_t i = c.how == damage::all_garbage ? 0 : 400; c.how != damage::cut_to_1000 && i < bytes.size(); i++)
@@ -189,11 +180,11 @@ TEST_F(bad_saves_e2e, a_save_that_fails_half_way_leaves_the_last_good_world_whic
   // The failed world write is reported; the last good world file stays, with no partial file
   // beside it.
   EXPECT_NE(full.err.find("ASSERT( save_ok )"), std::string::npos) << full.err;
-  EXPECT_TRUE(read_file(folder + save_folder + "/kvtw_1.sav") == world_before);
-  EXPECT_FALSE(fs::exists(folder + save_folder + "/kvtw_1.sav.tmp"));
-  EXPECT_FALSE(fs::exists(folder + save_folder + "/kvtw_1.bak"));
+  EXPECT_TRUE(startup_read_file(folder + startup_save_folder + "/kvtw_1.sav") == world_before);
+  EXPECT_FALSE(fs::exists(folder + startup_save_folder + "/kvtw_1.sav.tmp"));
+  EXPECT_FALSE(fs::exists(folder + startup_save_folder + "/kvtw_1.bak"));
   // It was cut at the limit, not refused at the start (the game left by app mode 12 keeps its log).
-  EXPECT_NE(read_file(folder + "/debug_log.txt").find("Save Error! Bytes written: 4194304, Requested: "),
+  EXPECT_NE(startup_read_file(folder + "/debug_log.txt").find("Save Error! Bytes written: 4194304, Requested: "),
             std::string::npos);
 
   // Without the limit the character loads into that world and plays.

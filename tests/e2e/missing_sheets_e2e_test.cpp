@@ -14,15 +14,6 @@
 
 namespace {
 
-const std::string save_folder = "/native_appdata/Mirrowdel Games/Cinderdeep";
-
-std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 bool starts_with(const std::string &text, const std::string &start) { return text.rfind(start, 0) == 0; }
 
 // Hit points of the last KVT_WATCH_PLAYER line and the monsters near it then (-1 without a line).
@@ -77,12 +68,12 @@ TEST(missing_sheets_e2e, the_game_plays_and_saves_without_the_players_and_the_mo
   EXPECT_EQ(run.err.find("frames run, stopping"), std::string::npos) << run.err;
   // Each missing entry is reported: the pack's assertion, and its name in the debug log.
   EXPECT_NE(run.err.find("ASSERT( index != invalid_id )"), std::string::npos) << run.err;
-  const std::string log = read_file(folder + "/debug_log.txt");
+  const std::string log = startup_read_file(folder + "/debug_log.txt");
   EXPECT_NE(log.find("Error loading file: player\\human\\human_"), std::string::npos) << log;
   EXPECT_NE(log.find("Error loading file: units\\monsters\\mon_"), std::string::npos) << log;
   // The game saved on leaving.
-  EXPECT_GT(read_file(folder + save_folder + "/kvtc_1.sav").size(), 304u);
-  EXPECT_GT(read_file(folder + save_folder + "/kvtw_1.sav").size(), 304u);
+  EXPECT_GT(startup_read_file(folder + startup_save_folder + "/kvtc_1.sav").size(), 304u);
+  EXPECT_GT(startup_read_file(folder + startup_save_folder + "/kvtw_1.sav").size(), 304u);
   if (!HasFailure()) startup_remove_folder(folder);
 }
 

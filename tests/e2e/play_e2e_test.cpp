@@ -24,7 +24,6 @@
 
 namespace {
 
-const std::string save_folder = "/native_appdata/Mirrowdel Games/Cinderdeep";
 constexpr uint32_t seed = 1234;
 
 // Window points (the headless window is 1024 by 720; a tile is about 34 pixels and the view
@@ -213,13 +212,6 @@ player_line at_step(const std::vector<player_line> &lines, uint32_t step) {
   return player_line{};
 }
 
-std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 bool is_save_file(const std::string &bytes) {
   if (bytes.size() < sizeof(save_header)) return false;
   save_header h;
@@ -236,7 +228,7 @@ std::vector<std::string> game_env(const std::vector<std::string> &extra) {
 
 TEST(e2e_play, create_play_save_quit_then_load_the_character_where_it_was_saved) {
   const std::string folder = startup_make_run_folder(true);
-  const std::string saves = folder + save_folder;
+  const std::string saves = folder + startup_save_folder;
   write_recording(folder + "/play.rec", play_events());
 
   // ---- first run: a new character, played, saved and quit through the pause menu ----
@@ -316,10 +308,10 @@ TEST(e2e_play, create_play_save_quit_then_load_the_character_where_it_was_saved)
 
   // The character, its world and the account are saved; the second save kept the first as .bak.
   for (const char *name : {"/kvtc_1.sav", "/kvtw_1.sav", "/kvtc_1.bak", "/kvtw_1.bak"})
-    EXPECT_TRUE(is_save_file(read_file(saves + name))) << name << "\n" << first.err;
+    EXPECT_TRUE(is_save_file(startup_read_file(saves + name))) << name << "\n" << first.err;
   EXPECT_TRUE(std::filesystem::is_regular_file(saves + "/account.sav"));
   EXPECT_GT(std::filesystem::file_size(folder + "/checksum.txt"), 0u);
-  const std::string character_after_first = read_file(saves + "/kvtc_1.sav");
+  const std::string character_after_first = startup_read_file(saves + "/kvtc_1.sav");
   // The character file's header is what character selection shows in the slot.
   if (character_after_first.size() >= sizeof(save_header)) {
     save_header h;
@@ -329,7 +321,7 @@ TEST(e2e_play, create_play_save_quit_then_load_the_character_where_it_was_saved)
     EXPECT_EQ(h.alive, 1);
     EXPECT_TRUE(h.character_class >= 0 && h.character_class < 8) << h.character_class;
   }
-  const std::string world_after_first = read_file(saves + "/kvtw_1.sav");
+  const std::string world_after_first = startup_read_file(saves + "/kvtw_1.sav");
 
   // ---- second run: slot 1 loads the character; Escape and a click on "quit" save again ----
   const std::string load_keys = "P 30 C1 300 X 20 M512," + std::to_string(quit_entry_y) + " 10 L 10 R 60";
@@ -353,10 +345,10 @@ TEST(e2e_play, create_play_save_quit_then_load_the_character_where_it_was_saved)
   EXPECT_NE(second.err.find(where), std::string::npos) << where << second.err;
 
   // The second run's saves moved the first run's files to .bak.
-  EXPECT_TRUE(read_file(saves + "/kvtc_1.bak") == character_after_first);
-  EXPECT_TRUE(read_file(saves + "/kvtw_1.bak") == world_after_first);
-  EXPECT_TRUE(is_save_file(read_file(saves + "/kvtc_1.sav")));
-  EXPECT_TRUE(is_save_file(read_file(saves + "/kvtw_1.sav")));
+  EXPECT_TRUE(startup_read_file(saves + "/kvtc_1.bak") == character_after_first);
+  EXPECT_TRUE(startup_read_file(saves + "/kvtw_1.bak") == world_after_first);
+  EXPECT_TRUE(is_save_file(startup_read_file(saves + "/kvtc_1.sav")));
+  EXPECT_TRUE(is_save_file(startup_read_file(saves + "/kvtw_1.sav")));
   if (!HasFailure())
     startup_remove_folder(folder);
   else

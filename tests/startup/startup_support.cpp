@@ -109,6 +109,13 @@ uint32_t startup_bmp::pixel(int x, int y) const {
   return (uint32_t)p[0] << 16 | (uint32_t)p[1] << 8 | p[2];
 }
 
+std::string startup_read_file(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 void startup_remove_folder(const std::string &folder) {
   if (folder.rfind("/tmp/kvt_startup_", 0) != 0) return;
   std::error_code ignored;

@@ -25,6 +25,12 @@ struct startup_bmp {
   uint32_t pixel(int x, int y) const;  // 0xRRGGBB
 };
 
+// Where the game keeps its saves, below a run folder.
+inline const std::string startup_save_folder = "/native_appdata/Mirrowdel Games/Cinderdeep";
+
+// A whole file's bytes ("" when it cannot be read).
+std::string startup_read_file(const std::string &path);
+
 // Removes a run folder and everything in it.
 void startup_remove_folder(const std::string &folder);
 
