@@ -244,7 +244,12 @@ bool ready() {
     const char *pack = getenv("KVT_BENCH_PACK");
     return start_game(pack ? pack : KVT_BINARY_DIR "/KVT.zdp");
   }();
-  return started && player() && client[0].game_state == game_state_playing;
+  if (!started || !player()) return false;
+  // A long run can open a window (a quest's dialog, state 1); the steps stay the same.
+  const int32_t game_state = client[0].game_state;
+  if (game_state == game_state_playing || game_state == game_state_window_open) return true;
+  fprintf(stderr, "game_step_bench: the player's game state is %d\n", game_state);
+  return false;
 }
 
 double micros(bench_clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }

@@ -33,9 +33,7 @@ if [ $play = 1 ]; then
 fi
 "$build/kvt-game" >"$run/out.txt" 2>&1 &
 pid=$!
-# The run ends by itself after <frames> steps; this stops one that hangs.
-(sleep 600 && kill "$pid" 2>/dev/null) &
-watchdog=$!
+started=$SECONDS
 last=0
 hwm=0
 play_peak=0
@@ -51,9 +49,10 @@ while kill -0 "$pid" 2>/dev/null; do
       [ "$rss" -gt "$play_peak" ] && play_peak=$rss
     fi
   fi
+  # The run ends by itself after <frames> steps; this stops one that hangs.
+  [ $((SECONDS - started)) -gt 600 ] && kill "$pid" 2>/dev/null
   sleep 0.05
 done
-kill "$watchdog" 2>/dev/null || true
 wait "$pid" || echo "kvt-game exited with status $?"
 mb() { awk -v k="$1" 'BEGIN {printf "%.1f", k / 1024}'; }
 echo "frames:            $frames"
@@ -65,7 +64,7 @@ if [ $play = 1 ]; then
                 END {printf "%s", block}' "$run/out.txt")
   if [ -n "$report" ]; then
     echo "breakdown at the game's last memory report (MiB resident / allocated):"
-    printf '%s\n' "$report" | awk '
+    breakdown=$(printf '%s\n' "$report" | awk '
       /memory frame/ {
         match($0, /frame [0-9]+/); frame = substr($0, RSTART + 6, RLENGTH - 6)
         match($0, /VmRSS [0-9]+/); total = substr($0, RSTART + 6, RLENGTH - 6)
@@ -86,18 +85,21 @@ if [ $play = 1 ]; then
         printf "  %8.1f / %8.1f  smaller tracked blocks\n", res / 1024, alloc / 1024
         accounted += res
       }
-      END { printf "  %8.1f             the rest of the process (below)\n", (total - accounted) / 1024 }'
-    awk '/^[0-9a-f]+-[0-9a-f]+ / {name = $6}
+      END { printf "rest %d\n", total - accounted }')
+    printf '%s\n' "$breakdown" | grep -v '^rest '
+    rest=$(printf '%s\n' "$breakdown" | awk '/^rest / {print $2}')
+    # The rest by the mappings of the last sample: code of the GL driver and of the other
+    # libraries, and the anonymous memory that is neither the image nor a tracked block.
+    awk -v rest="$rest" '/^[0-9a-f]+-[0-9a-f]+ / {name = $6}
          /^Rss:/ {
            if (name ~ /dri|LLVM|gallium|glapi|libGL|libEGL|libgbm|libdrm/) gl += $2
-           else if (name == "[heap]") heap += $2
-           else if (name ~ /^\//) libs += $2
-           else anon += $2
+           else if (name ~ /^\// && name !~ /kvt-game$/) libs += $2
          }
          END {
-           printf "  of which, at the last sample: GL driver code %.1f, other programs and libraries %.1f,\n", gl / 1024, libs / 1024
-           printf "  C heap %.1f, other anonymous memory %.1f (both hold the GL driver'"'"'s buffers and\n", heap / 1024, anon / 1024
-           printf "  textures, the start-state copies and the tracked blocks above)\n"
+           printf "  %8.1f             GL driver code (Mesa, LLVM)\n", gl / 1024
+           printf "  %8.1f             other libraries and program code\n", libs / 1024
+           printf "  %8.1f             the rest: untracked heap and anonymous memory (GL driver buffers,\n", (rest - gl - libs) / 1024
+           printf "                       textures and render targets, start-state copies, sounds, SDL)\n"
          }' "$run/smaps.txt"
   else
     echo "the game never reported its memory in play (see $run/out.txt)"
