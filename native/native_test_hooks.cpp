@@ -2,6 +2,7 @@
 // one game feature at fixed game steps while a game runs (app mode 11), and reports on standard
 // error. They change game state only where their variable asks for it, so a run without them is
 // the plain game.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -340,6 +341,10 @@ void watch_memory(uint32_t s) {
           status_kib("VmRSS"), status_kib("VmHWM"),
           (unsigned long long)(resident_bytes(kvt_image_begin, kvt_image_size()) >> 10),
           (unsigned long long)(kvt_image_size() >> 10));
+  const struct mallinfo2 heap = mallinfo2();
+  fprintf(stderr,
+          "native:   memory C heap: %zu kB in the main arena (%zu kB in use, %zu kB free), %zu kB mapped blocks\n",
+          heap.arena >> 10, heap.uordblks >> 10, heap.fordblks >> 10, heap.hblkhd >> 10);
   uint64_t small_allocated = 0, small_resident = 0;
   int small_count = 0;
   for (int slot = 0; slot < memory_hash_tbl_size; slot++) {

@@ -85,8 +85,12 @@ if [ $play = 1 ]; then
         printf "  %8.1f / %8.1f  smaller tracked blocks\n", res / 1024, alloc / 1024
         accounted += res
       }
-      END { printf "rest %d\n", total - accounted }')
-    printf '%s\n' "$breakdown" | grep -v '^rest '
+      /memory C heap/ {
+        split($0, w, " "); gsub(/\(/, "", w[11])
+        heap = sprintf("  C heap (malloc, allocated): main arena %.1f (%.1f in use, %.1f free), big blocks %.1f", w[5] / 1024, w[11] / 1024, w[15] / 1024, w[18] / 1024)
+      }
+      END { printf "rest %d\n", total - accounted; if (heap != "") print heap }')
+    printf '%s\n' "$breakdown" | grep -v '^rest \|C heap'
     rest=$(printf '%s\n' "$breakdown" | awk '/^rest / {print $2}')
     # The rest by the mappings of the last sample: code of the GL driver and of the other
     # libraries, and the anonymous memory that is neither the image nor a tracked block.
@@ -101,6 +105,7 @@ if [ $play = 1 ]; then
            printf "  %8.1f             the rest: untracked heap and anonymous memory (GL driver buffers,\n", (rest - gl - libs) / 1024
            printf "                       textures and render targets, start-state copies, sounds, SDL)\n"
          }' "$run/smaps.txt"
+    printf '%s\n' "$breakdown" | grep 'C heap' || true
   else
     echo "the game never reported its memory in play (see $run/out.txt)"
   fi
