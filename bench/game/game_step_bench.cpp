@@ -12,7 +12,8 @@
 //   BM_DrawOnlyFrame   appmode_game_frame without a due step (drawing and presenting only).
 // The player's hit points are refilled before every step so that the scene stays the same; the
 // counters say how many monsters and items were live and near the player.
-// Run by hand from the build folder: ./game_step_bench (it copies KVT.zdp into a scratch folder).
+// Run by hand from the build folder: ./game_step_bench (it plays in a scratch folder with a copy of
+// the build's KVT.zdp, or of the pack KVT_BENCH_PACK names).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -198,9 +199,18 @@ bool populate_scene() {
   return true;
 }
 
+char scratch_folder[] = "/tmp/game_step_bench.XXXXXX";  // harness state
+
+// The scratch folder goes at exit (the game keeps its files under it).
+void remove_scratch_folder() {
+  const std::string remove = std::string("rm -rf '") + scratch_folder + "'";
+  if (system(remove.c_str()) != 0) fprintf(stderr, "game_step_bench: %s is left\n", scratch_folder);
+}
+
 bool start_game(const char *pack) {
-  char folder[] = "/tmp/game_step_bench.XXXXXX";
-  if (!mkdtemp(folder)) return false;
+  char *folder = mkdtemp(scratch_folder);
+  if (!folder) return false;
+  atexit(remove_scratch_folder);
   const std::string copy = std::string("cp '") + pack + "' '" + folder + "/KVT.zdp'";
   if (system(copy.c_str()) != 0 || chdir(folder) != 0) {
     fprintf(stderr, "game_step_bench: no pack at %s\n", pack);
