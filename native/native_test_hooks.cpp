@@ -2,13 +2,18 @@
 // one game feature at fixed game steps while a game runs (app mode 11), and reports on standard
 // error. They change game state only where their variable asks for it, so a run without them is
 // the plain game.
+#include <malloc.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "core/ec_cursor.h"
+#include "core/ec_memory.h"
 #include "core/gdi_main.h"
+#include "core/kvt_image.h"
 #include "environment/g_environment.h"
 #include "environment/g_objects.h"
 #include "game/g_game.h"
@@ -285,6 +290,84 @@ void list_particles(const unit *player) {
   }
 }
 
+// ---- KVT_WATCH_MEMORY ------------------------------------------------------------------------
+
+// Bytes of [p, p + n) the process holds in memory of its own, whole pages counted: pages that
+// are present and mapped by this process alone (/proc/self/pagemap bits 63 and 56), so pages
+// never touched and pages only read (which map the shared zero page) count nothing.
+uint64_t resident_bytes(const void *p, size_t n) {
+  if (!p || n == 0) return 0;
+  FILE *pagemap = fopen("/proc/self/pagemap", "rb");
+  if (!pagemap) return 0;
+  const uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
+  uintptr_t at = (uintptr_t)p & ~(page - 1);
+  const uintptr_t end = ((uintptr_t)p + n + page - 1) & ~(page - 1);
+  static uint64_t entries[4096];
+  uint64_t resident = 0;
+  while (at < end) {
+    const size_t pages = (end - at) / page < 4096 ? (end - at) / page : 4096;
+    if (fseeko(pagemap, (off_t)(at / page * sizeof(uint64_t)), SEEK_SET) != 0) break;
+    if (fread(entries, sizeof(uint64_t), pages, pagemap) != pages) break;
+    for (size_t i = 0; i < pages; i++)
+      if ((entries[i] >> 63 & 1) && (entries[i] >> 56 & 1)) resident += page;
+    at += pages * page;
+  }
+  fclose(pagemap);
+  return resident;
+}
+
+long status_kib(const char *field) {
+  FILE *f = fopen("/proc/self/status", "r");
+  if (!f) return -1;
+  char line[256];
+  long kib = -1;
+  const size_t n = strlen(field);
+  while (fgets(line, sizeof line, f))
+    if (strncmp(line, field, n) == 0 && line[n] == ':') {
+      kib = atol(line + n + 1);
+      break;
+    }
+  fclose(f);
+  return kib;
+}
+
+// Every n steps of a game (KVT_WATCH_MEMORY=n): the process's resident memory, the game image's
+// and every tracked block's of 1 MiB or more (allocated and resident), for the memory script.
+void watch_memory(uint32_t s) {
+  const char *text = getenv("KVT_WATCH_MEMORY");
+  const int every = text ? atoi(text) : 0;
+  if (every <= 0 || s % (uint32_t)every != 0) return;
+  constexpr int big_block = 1 << 20;
+  fprintf(stderr, "native: memory frame %u: VmRSS %ld kB, VmHWM %ld kB, game image %llu of %llu kB resident\n", s,
+          status_kib("VmRSS"), status_kib("VmHWM"),
+          (unsigned long long)(resident_bytes(kvt_image_begin, kvt_image_size()) >> 10),
+          (unsigned long long)(kvt_image_size() >> 10));
+  const struct mallinfo2 heap = mallinfo2();
+  fprintf(stderr,
+          "native:   memory C heap: %zu kB in the main arena (%zu kB in use, %zu kB free), %zu kB mapped blocks\n",
+          heap.arena >> 10, heap.uordblks >> 10, heap.fordblks >> 10, heap.hblkhd >> 10);
+  uint64_t small_allocated = 0, small_resident = 0;
+  int small_count = 0;
+  for (int slot = 0; slot < memory_hash_tbl_size; slot++) {
+    void *block = nullptr;
+    int size = 0;
+    if (!memory_slot_live(slot, &block, &size)) continue;
+    const uint64_t resident = resident_bytes(block, (size_t)size);
+    if (size < big_block) {
+      small_count++;
+      small_allocated += (uint64_t)size;
+      small_resident += resident < (uint64_t)size ? resident : (uint64_t)size;
+      continue;
+    }
+    char name[600];
+    memory_slot_describe(slot, name, sizeof name);
+    fprintf(stderr, "native:   memory block %llu kB allocated, %llu kB resident at %p: %s\n",
+            (unsigned long long)((uint64_t)size >> 10), (unsigned long long)(resident >> 10), block, name);
+  }
+  fprintf(stderr, "native:   memory blocks under 1 MiB: %d, %llu kB allocated, %llu kB resident\n", small_count,
+          (unsigned long long)(small_allocated >> 10), (unsigned long long)(small_resident >> 10));
+}
+
 }  // namespace
 
 void native_test_ancient(uint32_t s) {
@@ -345,6 +428,7 @@ void native_watch_and_test_hooks(uint32_t s) {
   if (current_app_mode != appmode_game) return;
   watch_town(s);
   watch_player(s);
+  watch_memory(s);
   test_blueprint(s);
   test_season(s);
   test_drop(s);

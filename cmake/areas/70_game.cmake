@@ -47,6 +47,15 @@ foreach(sym
   target_link_options(game_mode_tests PRIVATE "LINKER:--wrap=${sym}")
 endforeach()
 
+# One game step and one whole frame of a real game with one player in a populated cave zone, by
+# hand: ./game_step_bench in the build folder.
+if(KVT_BENCH)
+  add_executable(game_step_bench ${PROJECT_SOURCE_DIR}/bench/game/game_step_bench.cpp)
+  target_link_libraries(game_step_bench PRIVATE kvt_game benchmark::benchmark)
+  target_compile_definitions(game_step_bench PRIVATE KVT_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  add_dependencies(game_step_bench kvt_test_pack)
+endif()
+
 # The quest rules and the start-flow order over the player tests' world and player; the calls into
 # recipes, sounds, messages, items and the interface are wrapped in tests/game/quest_fixture.cpp.
 kvt_add_test(NAME quest_tests SOURCES

@@ -271,6 +271,14 @@ bool excel_parse_text(excel_parse_table *table, const char *file_data, uint32_t 
     }
   }
   if (table->count) *table->count = (int32_t)num_rows;
+  // The table is read: the cell and header records are not used again, and the cells of the
+  // string table alone are over 20 MB, so they go now rather than at shut-down.
+  kuv_free(table->all_cells);
+  kuv_free(table->all_categories);
+  table->all_cells = nullptr;
+  table->all_categories = nullptr;
+  table->first_category = nullptr;
+  table->id_category = nullptr;
   return true;
 }
 

@@ -1,6 +1,8 @@
 // Tracked allocation: one fixed table of live blocks, searched linearly.
 #include "core/ec_memory.h"
 
+#include <sys/mman.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -147,6 +149,32 @@ bool memory_slot_live(int slot, void **block, int *size) {
   if (block) *block = allocations_hash_tbl[slot].mem_ptr;
   if (size) *size = allocations_hash_tbl[slot].size;
   return true;
+}
+
+void memory_slot_describe(int slot, char *text, size_t text_size) {
+  if (!text || text_size == 0) return;
+  text[0] = 0;
+  if (!memory_slot_live(slot, nullptr, nullptr)) return;
+  const allocation_entry &entry = allocations_hash_tbl[slot];
+  char file[256], info[256];
+  text_to_narrow(entry.file, file, sizeof file);
+  text_to_narrow(entry.info, info, sizeof info);
+  snprintf(text, text_size, "%s (%s:%d)", info, file, entry.line);
+}
+
+void memory_release_pages(void *p, size_t n) {
+  if (!p || n == 0) return;
+  constexpr uintptr_t page = 4096;
+  const uintptr_t begin = (uintptr_t)p, end = begin + n;
+  const uintptr_t first = (begin + page - 1) & ~(page - 1), last = end & ~(page - 1);
+  if (first >= last) {
+    kvt_image_clear(p, n);
+    return;
+  }
+  kvt_image_clear(p, first - begin);
+  kvt_image_clear((void *)last, end - last);
+  // Private anonymous memory (every block of the system allocator): the pages come back as zero.
+  if (madvise((void *)first, last - first, MADV_DONTNEED) != 0) kvt_image_clear((void *)first, last - first);
 }
 
 void *kvt_malloc(size_t size) { return calloc(1, size ? size : 1); }

@@ -30,6 +30,14 @@ int memory_allocated_bytes_total();
 // Whether allocation slot (0..8191) holds a live block; its address and recorded size go to the
 // pointers given (either may be null).
 bool memory_slot_live(int slot, void **block, int *size);
+// The information text and source line of a live slot as narrow text ("info (file:line)", units
+// of 128 or more as '?'); an empty text for a slot that is not live.
+void memory_slot_describe(int slot, char *text, size_t text_size);
+
+// Sets n bytes at p (inside one block) to zero and hands the whole pages among them back to the
+// system: they read as zero and cost no memory until written again. For a work buffer whose
+// contents are dead between uses.
+void memory_release_pages(void *p, size_t n);
 
 // System allocation beneath the tracked allocator: zero-filled, at least one byte.
 void *kvt_malloc(size_t size);

@@ -138,8 +138,11 @@ void dungeon_setup_rooms(const rlg_output *rlg) {
   for (int32_t i = 0; i < rlg->num_rooms; i++) setup_room(rlg, i, i, (uint32_t)rlg->rooms[i].room_id);
 }
 
+// The run's grids are in the worlds now: the working record is not read again before the next run
+// clears it, so its memory goes back until then.
 static void release_layer_pointers() {
   for (rlg_output_world &grids : rlg_data.worlds) grids.fore = grids.back = grids.farback = nullptr;
+  rlg_release();
 }
 
 // Badlands ground: the deepest ground row, and an average depth derived from it.

@@ -100,6 +100,10 @@ void rlg_clear() {
   static_assert(sizeof(rlg_work_data) % sizeof(uint64_t) == 0);
 }
 
+void rlg_release() {
+  if (world_rlg) memory_release_pages(world_rlg, sizeof(rlg_work_data));
+}
+
 int32_t (*rlg_layer(int world, int layer))[irlg_width] {
   if (!KVT_ASSERT(world >= 0 && world < num_worlds)) return nullptr;
   rlg_world_data &w = world_rlg->worlds[world];

@@ -137,6 +137,9 @@ void g_rlg_image_init();
 bool rlg_init_memory();
 // Fills the working record with zeros.
 void rlg_clear();
+// Fills the working record with zeros and gives its memory back until the next run writes it: the
+// record is dead once a run's result has been copied into the worlds.
+void rlg_release();
 // Makes all three worlds from scratch into the (cleared) working record and publishes them.
 void rlg_create(rlg_output *out);
 // Remakes the main world from row 320 down, the secret world and the badlands for in->difficulty.
