@@ -287,7 +287,9 @@ void dungeon_box_collide_flying_unit(unit *u, collision_result *cr, uint32_t fla
   const vector2d down{px + dx, py + dy};
   if (dungeon_test_box_area(u->world_id, &down, u->width, h, mask) != boxcollide_hit_none) {
     cr->result |= colresult_hit;
-    dy = dy >= 0 ? truncf(py) + 1.0f - collision_epsilon - py : truncf(py + dy) + h + collision_epsilon - py;
+    // Rising, the top stops at the top of the row it is in (as a walker's head does): measured from
+    // the feet's row it would drop a box taller than one tile by a row, into the floor under it.
+    dy = dy >= 0 ? truncf(py) + 1.0f - collision_epsilon - py : truncf(py - h) + collision_epsilon - (py - h);
   }
   u->unwrapped_position = vector2d{dx, dy};
   dungeon_move_unit(u);

@@ -133,6 +133,29 @@ TEST_F(Flier, PlatformsBlockOnlyWith0x100) {
   }
 }
 
+TEST_F(Flier, RisingIntoACeilingStopsUnderIt) {
+  tiles(100, 96, 100, 96, dbits_collide);  // a ceiling over 100.5
+  tiles(100, 99, 100, 99, dbits_collide);  // and a floor under it: rows 97 and 98 are open
+  struct rise_case {
+    const char *what;
+    float height, start_y, end_y;
+  } cases[] = {
+      {"one tile high", 1.0f, 98.05f, 98.0001f},
+      {"1.5 high: the head, not the feet, decides", 1.5f, 98.55f, 98.5001f},
+  };
+  for (const rise_case &c : cases) {
+    SCOPED_TRACE(c.what);
+    unit *u = place(unit_type_monster, 100.5f, c.start_y, 0.8f, c.height);
+    u->unwrapped_position = vector2d{0, -0.1f};
+    collision_result cr{};
+    dungeon_box_collide_flying_unit(u, &cr, 0);
+    EXPECT_EQ(cr.result, 0x01u);
+    EXPECT_NEAR(u->position.y, c.end_y, 2e-5);
+    EXPECT_NEAR(u->position.y - c.height, 97.0001f, 2e-5);
+    dungeon_remove_unit(u);
+  }
+}
+
 unit *circle(float x, float y, float r, vector2d step) {
   unit *u = unit_new(unit_type_missile, 0, world_main);
   u->collision_shape = unit_collision_shape_circle;

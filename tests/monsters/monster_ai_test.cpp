@@ -1,5 +1,6 @@
 // The per-step dispatch, the generic behaviour and attacks, movement on small tile fixtures, the
 // drawing that wakes a monster and the drawing's colours, and the hue shift of unique sheets.
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -100,6 +101,33 @@ TEST_F(Movement, an_idle_monster_in_the_next_column_blocks_like_a_two_tile_wall)
   other->unit_mode = monster_mode_wander;
   get_surroundings(m);
   EXPECT_EQ(monster_surroundings[5][1] & 0x2, 0);
+}
+
+// A wall walker 1.0 wide and 1.25 high (taller than a tile) walking right along a corridor two rows
+// high towards a wall: it climbs the wall until its head meets the corridor's ceiling, turns onto
+// the ceiling and walks back. At no step may its feet stand in a solid tile.
+TEST_F(Movement, a_tall_wall_walker_climbing_into_a_low_ceiling_stays_out_of_the_floor) {
+  constexpr int32_t wall_walker_class = 9;
+  row(wall_walker_class).world_width = 1.0f;
+  row(wall_walker_class).world_height = 1.25f;
+  for (int32_t x = 50; x <= 64; x++) solid(x, 97);  // the ceiling; the floor is the fixture's row 100
+  solid(64, 98), solid(64, 99);                     // the wall ahead
+  unit *m = make(wall_walker_class, 61.5f);
+  ASSERT_NE(m, nullptr);
+  m->forces = {1.0f, 0.0f};
+  bool climbed = false, on_ceiling = false;
+  for (int32_t step = 0; step < 1000; step++) {
+    SCOPED_TRACE(step);
+    monster_wall_move_forward(m);
+    climbed = climbed || mcd(m)->wall_walk_state == 4;
+    on_ceiling = on_ceiling || mcd(m)->wall_walk_state == 5;
+    const int32_t x = (int32_t)std::floor(m->position.x), y = (int32_t)std::floor(m->position.y);
+    ASSERT_FALSE(world_list[world_main].dungeon[y][x].flags & dbits_collide)
+        << "feet at (" << m->position.x << ", " << m->position.y << ")";
+    ASSERT_GE(m->position.y - m->height, 98.0f);  // the head stays under the ceiling
+  }
+  EXPECT_TRUE(climbed);
+  EXPECT_TRUE(on_ceiling);
 }
 
 TEST_F(Movement, the_wander_beat_turns_at_its_ends_across_the_seam) {
