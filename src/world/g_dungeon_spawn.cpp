@@ -18,6 +18,7 @@ constexpr int32_t max_monster_attempts = 1000;
 constexpr int32_t max_roaming_tries = 100000;  // random spots tried for one roaming monster
 constexpr int32_t room_monster_class_17 = 17;
 constexpr int32_t roaming_monster_class = 42;
+constexpr int32_t door_spawn_code = 160;  // becomes a closed door, solid, once the codes are spawned
 constexpr int32_t supply_chest_class = 74;
 constexpr int32_t miniboss_marker_class = 177;
 constexpr int32_t story_stand_class = 154;
@@ -354,6 +355,13 @@ static bool roaming_spot(int32_t zone, vector2d *p) {
     p->y = (float)(KVT_RAND() % zone_height + zone_height * zone + 1) - 0.0001f;
     if (dungeon_test_box_area(world_main, p, 1.9f, 1.0f, dbits_collide) != boxcollide_hit_none) continue;
     while (dungeon_test_box_area(world_main, p, 1.9f, 1.0f, dbits_collide) == boxcollide_hit_none) p->y += 1.0f;
+    // The roaming monsters come before the spawn codes: a spot on a door's code would be shut in
+    // the door's solid tile.
+    const int32_t feet = dungeon_floor(p->y - 1.0f);
+    if (feet >= 0 && feet < irlg_height &&
+        world_list[world_main].dungeon[feet][dungeon_floor(p->x) & (irlg_width - 1)].tile[tile_layer_fore] ==
+            door_spawn_code)
+      continue;
     return true;
   }
   return KVT_ASSERT_TEXT(false, "roaming monster spot found");

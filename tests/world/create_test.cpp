@@ -453,6 +453,27 @@ TEST_F(world_create_test, the_redo_remakes_everything_below_the_town) {
   EXPECT_EQ(roaming, 16);  // a map difficulty: zone 1 only
 }
 
+TEST_F(world_create_test, a_roaming_monster_never_stands_on_a_door_code) {
+  // Zone 1: solid but for rows 340..401 standing on row 402, whose feet row holds door codes
+  // everywhere except columns 40..47. The codes are not solid yet; the doors made of them will be.
+  fill(0, 0, 320, irlg_width, 640, ground_tile);
+  fill(0, 0, 340, irlg_width, 401, 0);
+  fill(0, 0, 401, irlg_width, 402, 160);
+  fill(0, 40, 401, 48, 402, 0);
+  created_monsters.clear();
+  dungeon_spawn_roaming_monsters(1, 2);
+  int32_t roaming = 0;
+  for (const created_monster &m : created_monsters) {
+    if (m.monster_class != 42) continue;
+    roaming++;
+    EXPECT_EQ(tile(0, (int32_t)m.position.x, (int32_t)m.position.y).tile[0], 0) << m.position.x;
+    EXPECT_GE(m.position.x, 40.0f);
+    EXPECT_LT(m.position.x, 48.0f);
+    EXPECT_FLOAT_EQ(m.position.y, 401.9999f);
+  }
+  EXPECT_EQ(roaming, 16);
+}
+
 TEST_F(world_create_test, the_badlands_rooms_are_appended_to_the_room_table) {
   dungeon_clear_world(0, irlg_height);
   dungeon_create(false, false);
