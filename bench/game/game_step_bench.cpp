@@ -287,12 +287,7 @@ void BM_GameLogicStep(benchmark::State &state) {
     const auto t3 = bench_clock::now();
     ui_update();
     const auto t4 = bench_clock::now();
-    missiles_delete_flagged();
-    destroy_monsters();
-    destroy_objects();
-    npcs_delete_flagged();
-    ambient_delete_flagged();
-    destroy_items();
+    game_delete_flagged_units();
     try_map_scrolling();
     world_step_done = true;
     const auto t5 = bench_clock::now();

@@ -13,34 +13,7 @@
 #include "core/ec_fileio.h"
 #include "core/ec_memory.h"
 #include "gfx/vro_sprite.h"
-
-// Total firings of all assertion sites in this process, read from the summary the assertion
-// module prints (sites that fired once are not listed by line, so they count as one each).
-inline unsigned assert_total() {
-  fflush(stderr);
-  FILE *capture = tmpfile();
-  int saved = dup(2);
-  dup2(fileno(capture), 2);
-  KVT_native_assert_summary();
-  fflush(stderr);
-  dup2(saved, 2);
-  close(saved);
-  rewind(capture);
-  unsigned total = 0, listed = 0, sites = 0;
-  char line[512];
-  while (fgets(line, sizeof line, capture)) {
-    int at;
-    unsigned n;
-    if (sscanf(line, "native: assert at line %d fired %u times", &at, &n) == 2) {
-      total += n;
-      listed++;
-    } else if (sscanf(line, "native: %u different asserts fired", &n) == 1) {
-      sites = n;
-    }
-  }
-  fclose(capture);
-  return total + (sites - listed);
-}
+#include "support/assert_log.h"
 
 // Writes a pack holding the given entries (stored plain) to a temporary file and opens it.
 inline bool open_test_pack(const std::map<std::string, std::vector<uint8_t>> &entries, std::string *path_out) {

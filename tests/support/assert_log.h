@@ -4,6 +4,9 @@
 // Use: start_assert_log(); ...; std::string log = take_assert_log();
 //      or std::string log = logged_asserts([&] { ... });
 #pragma once
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -35,4 +38,32 @@ std::string logged_asserts(Run run) {
   start_assert_log();
   run();
   return take_assert_log();
+}
+
+// Total firings of all assertion sites in this process, read from the summary the assertion
+// module prints (sites that fired once are not listed by line, so they count as one each).
+inline unsigned assert_total() {
+  fflush(stderr);
+  FILE *capture = tmpfile();
+  int saved = dup(2);
+  dup2(fileno(capture), 2);
+  KVT_native_assert_summary();
+  fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  rewind(capture);
+  unsigned total = 0, listed = 0, sites = 0;
+  char line[512];
+  while (fgets(line, sizeof line, capture)) {
+    int at;
+    unsigned n;
+    if (sscanf(line, "native: assert at line %d fired %u times", &at, &n) == 2) {
+      total += n;
+      listed++;
+    } else if (sscanf(line, "native: %u different asserts fired", &n) == 1) {
+      sites = n;
+    }
+  }
+  fclose(capture);
+  return total + (sites - listed);
 }

@@ -17,6 +17,7 @@
 #include "items/g_items.h"
 #include "monsters/monster_record.h"
 #include "player/player_fixture.h"
+#include "support/assert_log.h"
 #include "ui/g_ui.h"
 #include "ui/g_ui_bars.h"
 #include "ui/g_ui_boss_hp_bar.h"
@@ -355,43 +356,17 @@ TEST_F(UiSelection, WhilePlacingThePlacementDecidesTheRange) {
   place_selection.ok[0] = false;
 }
 
-// Every assertion fired so far in this process, from the summary the assertion module prints.
-static unsigned assertions_fired() {
-  fflush(stderr);
-  FILE *capture = tmpfile();
-  const int saved = dup(2);
-  dup2(fileno(capture), 2);
-  KVT_native_assert_summary();
-  fflush(stderr);
-  dup2(saved, 2);
-  close(saved);
-  rewind(capture);
-  unsigned total = 0, listed = 0, sites = 0, n = 0;
-  int line_number = 0;
-  char line[512];
-  while (fgets(line, sizeof line, capture)) {
-    if (sscanf(line, "native: assert at line %d fired %u times", &line_number, &n) == 2) {
-      total += n;
-      listed++;
-    } else if (sscanf(line, "native: %u different asserts fired", &n) == 1) {
-      sites = n;
-    }
-  }
-  fclose(capture);
-  return total + (sites - listed);
-}
-
 TEST_F(UiSelection, HoldingABlockPlacesWithoutAPreviewObject) {
   unit *player = make_player(2, 0, 1, 100.5f, 50.0f);
   pcd(player)->action_mode = 7;  // a block in hand: interactive placing, no preview object
   place_object_id[0] = invalid_id;
-  const unsigned before = assertions_fired();
+  const unsigned before = assert_total();
   for (int step = 0; step < 3; step++) ui_do_unit_selection();
-  EXPECT_EQ(assertions_fired(), before);
+  EXPECT_EQ(assert_total(), before);
   // A preview id that names no unit is still a fault.
   place_object_id[0] = 0x00ABCDEFu;
   ui_do_unit_selection();
-  EXPECT_GT(assertions_fired(), before);
+  EXPECT_GT(assert_total(), before);
   place_object_id[0] = invalid_id;
   pcd(player)->action_mode = 0;
 }
