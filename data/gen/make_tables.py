@@ -1139,7 +1139,7 @@ def make_monster_scaling():
         hp = 1.07 ** i
         dmg = 1.05 ** i
         rows.append(dict(level=lvl, monster_hp_scale=round(hp, 4), monster_dmg_scale=round(dmg, 4),
-                         armor=4 * lvl, monster_hp_creative=round(hp * 0.5, 4),
+                         armor=2 * i, monster_hp_creative=round(hp * 0.5, 4),
                          monster_dmg_creative=round(dmg * 0.5, 4), expected_plr_armor=6 * lvl,
                          xp_per_mob=int(round(12 * 1.09 ** i))))
     write_table("monster_scaling", ["level", "monster_hp_scale", "monster_dmg_scale", "armor",
