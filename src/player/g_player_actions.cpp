@@ -188,6 +188,10 @@ void start_swing_at(unit *player, int32_t first_frame) {
 }
 
 void punch_update(unit *player, pcd_data *pcd) {
+  // The movement of the same step sets the standing animation once a punch stands on its last
+  // frame, before the check below can see that frame; a held button then asks for the next punch
+  // here, so holding it keeps punching.
+  if (pcd->animation_mode != anim_mode_attack) request_from_held(pcd);
   if (pcd->button_state & button_requested) player_punch(player);
   if (pcd->animation_mode != anim_mode_attack) return;
   if (player->anim_new_frame && player->anim_frame == 2) player_punch_damage(player);
