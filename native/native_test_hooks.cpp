@@ -5,6 +5,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -145,6 +146,51 @@ void watch_player(uint32_t s) {
           s, (double)player->position.x, (double)player->position.y, (int)player->world_id, player->stats.hit_points,
           pcd->gold, items, blocks, solid_tiles_near(*player), monsters_near(*player), (double)pointer.x,
           (double)pointer.y, game_globals.client ? game_globals.client->game_state : -1);
+}
+
+// ---- KVT_TEST_MONSTER ------------------------------------------------------------------------
+
+uint32_t test_monster_id = invalid_id;
+vector2d test_monster_at{0.0f, 0.0f};  // where it was last seen alive
+
+// KVT_TEST_MONSTER="class,step,dx": at that game step a monster of the class is made dx tiles right
+// of the player (left for a negative dx) on the player's row, at the level its depth gives; every
+// 10 steps after, its hit points (0 once it is gone) are printed, so a played fight can be followed.
+void test_monster(uint32_t s) {
+  const char *text = getenv("KVT_TEST_MONSTER");
+  int monster_class = -1, step = -1;
+  float dx = 0.0f;
+  if (!text || sscanf(text, "%d,%d,%f", &monster_class, &step, &dx) != 3 || step < 0) return;
+  unit *player = current_player();
+  if (!player) return;
+  if (s == (uint32_t)step) {
+    const vector2d at{player->position.x + dx, player->position.y};
+    test_monster_id = monster_create(monster_class, player->world_id, &at, -1, 0);
+    test_monster_at = at;
+    const unit *m = test_monster_id == invalid_id ? nullptr : unit_from_id(test_monster_id & unit_id_mask);
+    fprintf(stderr, "native: test monster class %d made at %.1f,%.1f: %s, hit points %d\n", monster_class, (double)at.x,
+            (double)at.y, m ? "yes" : "no", m ? m->stats.hit_points : 0);
+    return;
+  }
+  if (s < (uint32_t)step || test_monster_id == invalid_id || (s - (uint32_t)step) % 10 != 0) return;
+  const unit *m = unit_from_id(test_monster_id & unit_id_mask);
+  const bool alive =
+      m && m->id == test_monster_id && m->unit_type == unit_type_monster && !(m->flags & unit_flag_delete);
+  fprintf(stderr, "native: test monster frame %u: hit points %d\n", s, alive ? m->stats.hit_points : 0);
+  if (alive) {
+    test_monster_at = m->position;
+    return;
+  }
+  test_monster_id = invalid_id;
+  // What lies within 6 tiles of where it died: its drops (gold is item class 0).
+  for (int32_t i = 0; unit_hash_table && i < max_units; i++) {
+    const unit &u = unit_hash_table[i];
+    if (!unit_slot_is_live(i) || u.unit_type != unit_type_item || u.world_id != player->world_id) continue;
+    if (std::fabs(u.position.x - test_monster_at.x) > 6.0f || std::fabs(u.position.y - test_monster_at.y) > 6.0f)
+      continue;
+    fprintf(stderr, "native: test monster drop: item class %d, stack %d at %.1f,%.1f\n", u.unit_class,
+            item_get_stack_count(u.id), (double)u.position.x, (double)u.position.y);
+  }
 }
 
 // ---- KVT_TEST_BLUEPRINT, KVT_TEST_SEASON, KVT_TEST_NPCS ----------------------------------------
@@ -421,7 +467,11 @@ void watch_slots(uint32_t s) {
 
 }  // namespace
 
-void native_test_hooks_reset() { ancient = ancient_test_state{-1, {}, {}}; }
+void native_test_hooks_reset() {
+  ancient = ancient_test_state{-1, {}, {}};
+  test_monster_id = invalid_id;
+  test_monster_at = vector2d{0.0f, 0.0f};
+}
 
 void native_watch_and_test_hooks(uint32_t s) {
   watch_slots(s);
@@ -429,6 +479,7 @@ void native_watch_and_test_hooks(uint32_t s) {
   watch_town(s);
   watch_player(s);
   watch_memory(s);
+  test_monster(s);
   test_blueprint(s);
   test_season(s);
   test_drop(s);

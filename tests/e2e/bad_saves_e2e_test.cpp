@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e_support.h"
 #include "startup_support.h"
 
 namespace {
@@ -36,11 +37,10 @@ std::map<std::string, std::string> save_files(const std::string &folder) {
   return files;
 }
 
-std::vector<std::string> game_env(const std::vector<std::string> &extra) {
-  std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
-                                  "MESA_SHADER_CACHE_DISABLE=true", "KVT_SEED=1234"};
-  env.insert(env.end(), extra.begin(), extra.end());
-  return env;
+// A headless run of seed 1234 with the extra variables.
+std::vector<std::string> game_env(std::vector<std::string> extra) {
+  extra.insert(extra.begin(), "KVT_SEED=1234");
+  return e2e_game_env(extra);
 }
 
 // The app mode of the last frame line ("native: frame N, app mode M"), or -1.

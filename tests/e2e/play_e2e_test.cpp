@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e_support.h"
 #include "game/g_save_load.h"
 #include "startup_support.h"
 
@@ -43,74 +44,6 @@ constexpr int hole_x = 556, hole_y = 367;
 
 // ---- the recording -----------------------------------------------------------------------------
 
-struct timed_event {
-  uint32_t tick;
-  SDL_Event event;
-};
-
-SDL_Event key_event(bool down, SDL_Keycode sym, SDL_Scancode scan) {
-  SDL_Event e;
-  memset(&e, 0, sizeof e);
-  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-  e.key.windowID = 1;
-  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-  e.key.keysym.scancode = scan;
-  e.key.keysym.sym = sym;
-  return e;
-}
-
-SDL_Event motion_event(int x, int y) {
-  SDL_Event e;
-  memset(&e, 0, sizeof e);
-  e.type = SDL_MOUSEMOTION;
-  e.motion.windowID = 1;
-  e.motion.x = x;
-  e.motion.y = y;
-  return e;
-}
-
-SDL_Event button_event(bool down, int x, int y, uint8_t button = SDL_BUTTON_LEFT) {
-  SDL_Event e;
-  memset(&e, 0, sizeof e);
-  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-  e.button.windowID = 1;
-  e.button.button = button;
-  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-  e.button.clicks = 1;
-  e.button.x = x;
-  e.button.y = y;
-  return e;
-}
-
-// A key held from one step to another.
-void hold_key(std::vector<timed_event> &events, uint32_t from, uint32_t to, SDL_Keycode sym, SDL_Scancode scan) {
-  events.push_back({from, key_event(true, sym, scan)});
-  events.push_back({to, key_event(false, sym, scan)});
-}
-
-// A mouse button held at a window point from one step to another (the pointer moves there first).
-void hold_button(std::vector<timed_event> &events, uint32_t from, uint32_t to, int x, int y,
-                 uint8_t button = SDL_BUTTON_LEFT) {
-  events.push_back({from - 5, motion_event(x, y)});
-  events.push_back({from, button_event(true, x, y, button)});
-  events.push_back({to, button_event(false, x, y, button)});
-}
-
-// "KVTREC1\n", the seed, then per event its step and the 56-byte event record (little-endian).
-void write_recording(const std::string &path, const std::vector<timed_event> &events) {
-  std::ofstream out(path, std::ios::binary);
-  auto u32 = [&](uint32_t v) {
-    const char bytes[4] = {(char)(v & 0xFF), (char)(v >> 8 & 0xFF), (char)(v >> 16 & 0xFF), (char)(v >> 24)};
-    out.write(bytes, 4);
-  };
-  out.write("KVTREC1\n", 8);
-  u32(seed);
-  for (const timed_event &e : events) {
-    u32(e.tick);
-    out.write(reinterpret_cast<const char *>(&e.event), sizeof e.event);
-  }
-}
-
 // Steps of the played part. The game mode starts near step 470 for this seed and script; the
 // first event waits for it (checked below).
 constexpr uint32_t first_event = 500;
@@ -130,86 +63,42 @@ constexpr uint32_t hotbar_3_key = 1330;
 constexpr uint32_t place_from = 1350, place_to = 1390;
 constexpr uint32_t save_click = 1460, quit_click = 1560;
 
-std::vector<timed_event> play_events() {
-  std::vector<timed_event> events;
-  events.push_back({first_event, motion_event(centre_x, centre_y)});
-  hold_key(events, walk_right_from, walk_right_to, SDLK_d, SDL_SCANCODE_D);
-  hold_key(events, walk_left_from, walk_left_to, SDLK_a, SDL_SCANCODE_A);
-  hold_key(events, jump_at, jump_at + 10, SDLK_SPACE, SDL_SCANCODE_SPACE);
-  hold_key(events, inventory_open, inventory_open + 2, SDLK_i, SDL_SCANCODE_I);
-  hold_key(events, inventory_close, inventory_close + 2, SDLK_i, SDL_SCANCODE_I);
+std::vector<e2e_timed_event> play_events() {
+  std::vector<e2e_timed_event> events;
+  events.push_back({first_event, e2e_motion_event(centre_x, centre_y)});
+  e2e_hold_key(events, walk_right_from, walk_right_to, SDLK_d, SDL_SCANCODE_D);
+  e2e_hold_key(events, walk_left_from, walk_left_to, SDLK_a, SDL_SCANCODE_A);
+  e2e_hold_key(events, jump_at, jump_at + 10, SDLK_SPACE, SDL_SCANCODE_SPACE);
+  e2e_hold_key(events, inventory_open, inventory_open + 2, SDLK_i, SDL_SCANCODE_I);
+  e2e_hold_key(events, inventory_close, inventory_close + 2, SDLK_i, SDL_SCANCODE_I);
   // Punches into the rise with the empty hand.
-  hold_key(events, to_rise_from, to_rise_to, SDLK_d, SDL_SCANCODE_D);
-  events.push_back({first_punch - 10, motion_event(facing_right_x, centre_y)});
+  e2e_hold_key(events, to_rise_from, to_rise_to, SDLK_d, SDL_SCANCODE_D);
+  events.push_back({first_punch - 10, e2e_motion_event(facing_right_x, centre_y)});
   for (uint32_t i = 0; i < punches; i++) {
     const uint32_t at = first_punch + i * punch_every;
-    events.push_back({at, button_event(true, facing_right_x, centre_y)});
-    events.push_back({at + 3, button_event(false, facing_right_x, centre_y)});
+    events.push_back({at, e2e_button_event(true, facing_right_x, centre_y)});
+    events.push_back({at + 3, e2e_button_event(false, facing_right_x, centre_y)});
   }
   // A right click on the dug block picks it up.
-  hold_button(events, pick_up_click, pick_up_click + 2, dug_block_x, dug_block_y, SDL_BUTTON_RIGHT);
+  e2e_hold_button(events, pick_up_click, pick_up_click + 2, dug_block_x, dug_block_y, SDL_BUTTON_RIGHT);
   // The inventory panel, its next page (block page 1), the dirt cell: the block goes into the
   // first free slot (hotbar slot 3, after the reward of the first-block quest in slot 2);
   // closing the panel drops it from the cursor back there.
-  hold_key(events, blocks_open, blocks_open + 2, SDLK_i, SDL_SCANCODE_I);
-  hold_button(events, next_page_click, next_page_click + 2, next_page_x, next_page_y);
-  hold_button(events, dirt_cell_click, dirt_cell_click + 2, dirt_cell_x, dirt_cell_y);
-  hold_key(events, blocks_close, blocks_close + 2, SDLK_i, SDL_SCANCODE_I);
+  e2e_hold_key(events, blocks_open, blocks_open + 2, SDLK_i, SDL_SCANCODE_I);
+  e2e_hold_button(events, next_page_click, next_page_click + 2, next_page_x, next_page_y);
+  e2e_hold_button(events, dirt_cell_click, dirt_cell_click + 2, dirt_cell_x, dirt_cell_y);
+  e2e_hold_key(events, blocks_close, blocks_close + 2, SDLK_i, SDL_SCANCODE_I);
   // Key 3 takes the block in hand; the held left button over the hole places it there.
-  hold_key(events, hotbar_3_key, hotbar_3_key + 2, SDLK_3, SDL_SCANCODE_3);
-  hold_button(events, place_from, place_to, hole_x, hole_y);
+  e2e_hold_key(events, hotbar_3_key, hotbar_3_key + 2, SDLK_3, SDL_SCANCODE_3);
+  e2e_hold_button(events, place_from, place_to, hole_x, hole_y);
   // Escape opens the pause menu; a click on "save" saves and resumes, a click on "quit" leaves.
-  hold_key(events, save_click - 20, save_click - 18, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
-  hold_button(events, save_click, save_click + 2, centre_x, save_entry_y);
-  hold_key(events, quit_click - 20, quit_click - 18, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+  e2e_hold_key(events, save_click - 20, save_click - 18, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+  e2e_hold_button(events, save_click, save_click + 2, centre_x, save_entry_y);
+  e2e_hold_key(events, quit_click - 20, quit_click - 18, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
   // The press on "quit" leaves the game (its release never comes).
-  events.push_back({quit_click - 5, motion_event(centre_x, quit_entry_y)});
-  events.push_back({quit_click, button_event(true, centre_x, quit_entry_y)});
+  events.push_back({quit_click - 5, e2e_motion_event(centre_x, quit_entry_y)});
+  events.push_back({quit_click, e2e_button_event(true, centre_x, quit_entry_y)});
   return events;
-}
-
-// ---- the hook's lines ----------------------------------------------------------------------------
-
-// The mode after the first test-key line showing this rest of the script ran ("none" when absent;
-// the line shows the first 12 characters of the rest).
-std::string mode_at(const std::string &err, const std::string &rest) {
-  const std::string key = "native: test keys - " + rest.substr(0, 12) + " (app mode ";
-  const size_t at = err.find(key);
-  if (at == std::string::npos) return "none";
-  return err.substr(at + key.size(), err.find(')', at) - at - key.size());
-}
-
-struct player_line {
-  uint32_t step = 0;
-  float x = 0, y = 0;
-  int world = -1, hit_points = 0, items = 0, blocks = 0, solid_near = 0, game_state = -1;
-  float pointer_x = 0, pointer_y = 0;
-};
-
-// The KVT_WATCH_PLAYER lines, in order.
-std::vector<player_line> player_lines(const std::string &err) {
-  std::vector<player_line> lines;
-  std::istringstream in(err);
-  std::string line;
-  while (std::getline(in, line)) {
-    player_line p;
-    int gold = 0, monsters = 0;
-    if (sscanf(
-            line.c_str(),
-            "native: player frame %u: at %f,%f world %d, hit points %d, gold %d, items %d, blocks %d, solid near %d, "
-            "monsters near %d, pointer at %f,%f, game state %d",
-            &p.step, &p.x, &p.y, &p.world, &p.hit_points, &gold, &p.items, &p.blocks, &p.solid_near, &monsters,
-            &p.pointer_x, &p.pointer_y, &p.game_state) == 13)
-      lines.push_back(p);
-  }
-  return lines;
-}
-
-// The player's line at a step (a default line when there is none).
-player_line at_step(const std::vector<player_line> &lines, uint32_t step) {
-  for (const player_line &p : lines)
-    if (p.step == step) return p;
-  return player_line{};
 }
 
 bool is_save_file(const std::string &bytes) {
@@ -219,34 +108,27 @@ bool is_save_file(const std::string &bytes) {
   return h.magic == save_file_magic && h.version == save_header_version;
 }
 
-std::vector<std::string> game_env(const std::vector<std::string> &extra) {
-  std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
-                                  "MESA_SHADER_CACHE_DISABLE=true"};
-  env.insert(env.end(), extra.begin(), extra.end());
-  return env;
-}
-
 TEST(e2e_play, create_play_save_quit_then_load_the_character_where_it_was_saved) {
   const std::string folder = startup_make_run_folder(true);
   const std::string saves = folder + startup_save_folder;
-  write_recording(folder + "/play.rec", play_events());
+  e2e_write_recording(folder + "/play.rec", seed, play_events());
 
   // ---- first run: a new character, played, saved and quit through the pause menu ----
   const std::string keys = "P 30 C1 30 E 20 E 20 T:Ada 20 E 20 E 20 E 20 E 20 E 60 X 20";
   startup_run_result first =
       startup_run_game(folder, {},
-                       game_env({"KVT_FRAMES=1800", "KVT_SEED=" + std::to_string(seed), "KVT_REPLAY=play.rec",
-                                 "KVT_WATCH_PLAYER=1", "KVT_CHECKSUM=checksum.txt", "KVT_TEST_KEYS=" + keys}),
+                       e2e_game_env({"KVT_FRAMES=1800", "KVT_SEED=" + std::to_string(seed), "KVT_REPLAY=play.rec",
+                                     "KVT_WATCH_PLAYER=1", "KVT_CHECKSUM=checksum.txt", "KVT_TEST_KEYS=" + keys}),
                        400);
   ASSERT_FALSE(first.signalled) << first.err;
   EXPECT_EQ(first.status, 0) << first.err;
   EXPECT_NE(first.err.find("native: main loop reached\n"), std::string::npos) << first.err;
   EXPECT_NE(first.err.find("native input: replaying play.rec (seed 1234)\n"), std::string::npos) << first.err;
   // Play opens the selection, the empty slot 1 creation; the name is typed there; Escape leaves the intro.
-  EXPECT_EQ(mode_at(first.err, "C1 30 E 20 E 20"), "6") << first.err;
-  EXPECT_EQ(mode_at(first.err, "30 E 20 E 20 T:Ada"), "7");
-  EXPECT_EQ(mode_at(first.err, "20 E 20 E 20 E 20"), "7");
-  EXPECT_EQ(mode_at(first.err, "X 20"), "9");
+  EXPECT_EQ(e2e_mode_at(first.err, "C1 30 E 20 E 20"), "6") << first.err;
+  EXPECT_EQ(e2e_mode_at(first.err, "30 E 20 E 20 T:Ada"), "7");
+  EXPECT_EQ(e2e_mode_at(first.err, "20 E 20 E 20 E 20"), "7");
+  EXPECT_EQ(e2e_mode_at(first.err, "X 20"), "9");
   EXPECT_NE(first.err.find("native: 0 different asserts fired\n"), std::string::npos) << first.err;
   // Every recorded event was delivered, and the quit came before the step limit.
   EXPECT_NE(
@@ -255,18 +137,18 @@ TEST(e2e_play, create_play_save_quit_then_load_the_character_where_it_was_saved)
       << first.err;
   EXPECT_EQ(first.err.find("frames run, stopping"), std::string::npos) << first.err;
 
-  const std::vector<player_line> played = player_lines(first.err);
+  const std::vector<e2e_player_line> played = e2e_player_lines(first.err);
   ASSERT_FALSE(played.empty()) << first.err;
   EXPECT_LT(played.front().step, first_event) << "the game mode started after the recording's first event";
-  const player_line start = at_step(played, walk_right_from), right = at_step(played, walk_right_to + 10),
-                    left = at_step(played, walk_left_to + 10), rest = at_step(played, jump_at),
-                    high = at_step(played, jump_at + 20), landed = at_step(played, jump_at + 60);
+  const e2e_player_line start = e2e_at_step(played, walk_right_from), right = e2e_at_step(played, walk_right_to + 10),
+                        left = e2e_at_step(played, walk_left_to + 10), rest = e2e_at_step(played, jump_at),
+                        high = e2e_at_step(played, jump_at + 20), landed = e2e_at_step(played, jump_at + 60);
   ASSERT_EQ(start.step, walk_right_from) << first.err;
   // Held keys walk while held and stop when released; the jump rises and lands again.
   EXPECT_GT(right.x, start.x + 2.0f) << first.err;
-  EXPECT_EQ(at_step(played, walk_right_to + 20).x, right.x);
+  EXPECT_EQ(e2e_at_step(played, walk_right_to + 20).x, right.x);
   EXPECT_LT(left.x, right.x - 1.0f);
-  EXPECT_EQ(at_step(played, walk_left_to + 20).x, left.x);
+  EXPECT_EQ(e2e_at_step(played, walk_left_to + 20).x, left.x);
   EXPECT_LT(high.y, rest.y - 1.0f) << first.err;
   EXPECT_EQ(landed.y, rest.y);
   EXPECT_EQ(landed.world, 0);
@@ -274,37 +156,38 @@ TEST(e2e_play, create_play_save_quit_then_load_the_character_where_it_was_saved)
   // The inventory key opens the panel (a window state) and closes it again; Escape pauses, and
   // the click on "save" saves and resumes.
   constexpr int window_open = 1, playing = 2, menu_paused = 3;
-  EXPECT_EQ(at_step(played, inventory_open - 10).game_state, playing);
-  EXPECT_EQ(at_step(played, inventory_open + 10).game_state, window_open);
-  EXPECT_EQ(at_step(played, inventory_close + 10).game_state, playing);
-  EXPECT_EQ(at_step(played, save_click - 10).game_state, menu_paused);
-  EXPECT_EQ(at_step(played, save_click + 20).game_state, playing);
+  EXPECT_EQ(e2e_at_step(played, inventory_open - 10).game_state, playing);
+  EXPECT_EQ(e2e_at_step(played, inventory_open + 10).game_state, window_open);
+  EXPECT_EQ(e2e_at_step(played, inventory_close + 10).game_state, playing);
+  EXPECT_EQ(e2e_at_step(played, save_click - 10).game_state, menu_paused);
+  EXPECT_EQ(e2e_at_step(played, save_click + 20).game_state, playing);
 
   // Digging: the punches take the rise's tile (one solid tile fewer near the player), and the
   // block lies in the world until the right click counts it into the block inventory.
-  const player_line before_dig = at_step(played, first_punch - 10), dug = at_step(played, dig_done);
+  const e2e_player_line before_dig = e2e_at_step(played, first_punch - 10), dug = e2e_at_step(played, dig_done);
   EXPECT_NEAR(before_dig.x, 75.2f, 0.05f) << first.err;
   EXPECT_EQ(before_dig.blocks, 0);
   EXPECT_EQ(dug.solid_near, before_dig.solid_near - 1) << first.err;
   EXPECT_EQ(dug.blocks, 0);
-  const player_line picked = at_step(played, pick_up_click + 10);
-  EXPECT_EQ(at_step(played, pick_up_click - 10).blocks, 0);
+  const e2e_player_line picked = e2e_at_step(played, pick_up_click + 10);
+  EXPECT_EQ(e2e_at_step(played, pick_up_click - 10).blocks, 0);
   EXPECT_NEAR(picked.pointer_x, 74.4f, 0.3f) << first.err;
   EXPECT_EQ(picked.blocks, 1) << first.err;
   // The block page hands the block out as an item; the panel closes again.
-  EXPECT_EQ(at_step(played, next_page_click - 10).game_state, window_open);
-  const player_line handed = at_step(played, dirt_cell_click + 10);
+  EXPECT_EQ(e2e_at_step(played, next_page_click - 10).game_state, window_open);
+  const e2e_player_line handed = e2e_at_step(played, dirt_cell_click + 10);
   EXPECT_EQ(handed.blocks, 0) << first.err;
   EXPECT_EQ(handed.items, picked.items + 1);
-  EXPECT_EQ(at_step(played, blocks_close + 10).game_state, playing);
+  EXPECT_EQ(e2e_at_step(played, blocks_close + 10).game_state, playing);
   // Placing: the pointer over the hole, the item is used up and the hole is solid again.
-  const player_line before_place = at_step(played, place_from - 10), placed = at_step(played, place_to + 10);
-  EXPECT_NEAR(at_step(played, place_from).pointer_x, 76.5f, 0.3f) << first.err;
-  EXPECT_NEAR(at_step(played, place_from).pointer_y, 96.5f, 0.3f);
+  const e2e_player_line before_place = e2e_at_step(played, place_from - 10),
+                        placed = e2e_at_step(played, place_to + 10);
+  EXPECT_NEAR(e2e_at_step(played, place_from).pointer_x, 76.5f, 0.3f) << first.err;
+  EXPECT_NEAR(e2e_at_step(played, place_from).pointer_y, 96.5f, 0.3f);
   EXPECT_EQ(before_place.items, handed.items);
   EXPECT_EQ(placed.items, handed.items - 1) << first.err;
   EXPECT_EQ(placed.solid_near, before_place.solid_near + 1);
-  const player_line saved = played.back();
+  const e2e_player_line saved = played.back();
 
   // The character, its world and the account are saved; the second save kept the first as .bak.
   for (const char *name : {"/kvtc_1.sav", "/kvtw_1.sav", "/kvtc_1.bak", "/kvtw_1.bak"})
@@ -326,18 +209,18 @@ TEST(e2e_play, create_play_save_quit_then_load_the_character_where_it_was_saved)
   // ---- second run: slot 1 loads the character; Escape and a click on "quit" save again ----
   const std::string load_keys = "P 30 C1 300 X 20 M512," + std::to_string(quit_entry_y) + " 10 L 10 R 60";
   startup_run_result second = startup_run_game(
-      folder, {}, game_env({"KVT_FRAMES=900", "KVT_WATCH_TOWN=1", "KVT_WATCH_SLOTS=1", "KVT_TEST_KEYS=" + load_keys}),
-      400);
+      folder, {},
+      e2e_game_env({"KVT_FRAMES=900", "KVT_WATCH_TOWN=1", "KVT_WATCH_SLOTS=1", "KVT_TEST_KEYS=" + load_keys}), 400);
   ASSERT_FALSE(second.signalled) << second.err;
   EXPECT_EQ(second.status, 0) << second.err;
-  EXPECT_EQ(mode_at(second.err, "C1 300 X 20 M512"), "6") << second.err;
+  EXPECT_EQ(e2e_mode_at(second.err, "C1 300 X 20 M512"), "6") << second.err;
   // The selection read slot 1 as a used slot, the others as empty.
   EXPECT_NE(second.err.find(": 1 used 2 empty 3 empty"), std::string::npos) << second.err;
-  EXPECT_EQ(mode_at(second.err, "300 X 20 M512,362"), "10");
+  EXPECT_EQ(e2e_mode_at(second.err, "300 X 20 M512,362"), "10");
   // No creation and no intro: the selection loads the game straight away.
   EXPECT_EQ(second.err.find("app mode 7"), std::string::npos) << second.err;
   EXPECT_EQ(second.err.find("app mode 9"), std::string::npos) << second.err;
-  EXPECT_EQ(mode_at(second.err, "20 M512,362 10 L"), "11") << second.err;
+  EXPECT_EQ(e2e_mode_at(second.err, "20 M512,362 10 L"), "11") << second.err;
   EXPECT_EQ(second.err.find("frames run, stopping"), std::string::npos) << second.err;
   EXPECT_NE(second.err.find("native: 0 different asserts fired\n"), std::string::npos) << second.err;
   char where[96];

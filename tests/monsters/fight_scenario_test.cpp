@@ -202,4 +202,26 @@ TEST_F(FightScenario, PunchesKillAMonsterWhoseGoldDropReachesThePlayersCount) {
   EXPECT_EQ(without_environment(take_assert_log()), "");
 }
 
+// Holding the button punches again and again, a punch for each run of the animation; letting go
+// ends the punching once the running punch is over.
+TEST_F(FightScenario, AHeldButtonKeepsPunchingUntilItIsLetGo) {
+  row(fixture_plain_class).hp = 1000;
+  unit *m = make(fixture_plain_class, 101.5f, 1);
+  ASSERT_NE(m, nullptr);
+  start_assert_log();
+  int32_t hits = 0, last = m->stats.hit_points;
+  auto count_hits = [&] {
+    if (m->stats.hit_points != last) hits++;
+    last = m->stats.hit_points;
+  };
+  process_lbutton(true, 0);
+  for (int32_t k = 0; k < 200; k++) step(count_hits);
+  EXPECT_GE(hits, 5) << "a held button punched " << hits << " times in 200 steps";
+  const int32_t held_hits = hits;
+  process_lbutton(false, 0);
+  for (int32_t k = 0; k < 200; k++) step(count_hits);
+  EXPECT_LE(hits - held_hits, 1);  // at most the punch that was running
+  EXPECT_EQ(without_environment(take_assert_log()), "");
+}
+
 }  // namespace

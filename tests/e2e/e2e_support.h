@@ -1,0 +1,52 @@
+// Helpers of the end-to-end tests: the environment of a headless run, recordings for KVT_REPLAY
+// written by the test, and the automation hook's lines read back from standard error.
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The variables of a headless run, then the extra "NAME=value" ones.
+std::vector<std::string> e2e_game_env(const std::vector<std::string> &extra);
+
+// ---- recordings ----------------------------------------------------------------------------------
+
+struct e2e_timed_event {
+  uint32_t tick;
+  SDL_Event event;
+};
+
+SDL_Event e2e_key_event(bool down, SDL_Keycode sym, SDL_Scancode scan);
+SDL_Event e2e_motion_event(int x, int y);
+SDL_Event e2e_button_event(bool down, int x, int y, uint8_t button = SDL_BUTTON_LEFT);
+
+// A key held from one step to another.
+void e2e_hold_key(std::vector<e2e_timed_event> &events, uint32_t from, uint32_t to, SDL_Keycode sym, SDL_Scancode scan);
+// A mouse button held at a window point from one step to another (the pointer moves there five
+// steps before).
+void e2e_hold_button(std::vector<e2e_timed_event> &events, uint32_t from, uint32_t to, int x, int y,
+                     uint8_t button = SDL_BUTTON_LEFT);
+
+// "KVTREC1\n", the seed, then per event its step and the 56-byte event record (little-endian).
+void e2e_write_recording(const std::string &path, uint32_t seed, const std::vector<e2e_timed_event> &events);
+
+// ---- the hook's lines ----------------------------------------------------------------------------
+
+// The mode after the first test-key line showing this rest of the script ran ("none" when absent;
+// the line shows the first 12 characters of the rest).
+std::string e2e_mode_at(const std::string &err, const std::string &rest);
+
+// One KVT_WATCH_PLAYER line.
+struct e2e_player_line {
+  uint32_t step = 0;
+  float x = 0, y = 0;
+  int world = -1, hit_points = 0, gold = 0, items = 0, blocks = 0, solid_near = 0, monsters_near = 0, game_state = -1;
+  float pointer_x = 0, pointer_y = 0;
+};
+
+// The KVT_WATCH_PLAYER lines, in order.
+std::vector<e2e_player_line> e2e_player_lines(const std::string &err);
+
+// The player's line at a step (a default line, step 0, when there is none).
+e2e_player_line e2e_at_step(const std::vector<e2e_player_line> &lines, uint32_t step);
