@@ -153,18 +153,19 @@ void watch_player(uint32_t s) {
 uint32_t test_monster_id = invalid_id;
 vector2d test_monster_at{0.0f, 0.0f};  // where it was last seen alive
 
-// KVT_TEST_MONSTER="class,step,dx": at that game step a monster of the class is made dx tiles right
-// of the player (left for a negative dx) on the player's row, at the level its depth gives; every
-// 10 steps after, its hit points (0 once it is gone) are printed, so a played fight can be followed.
+// KVT_TEST_MONSTER="class,step,dx[,dy]": at that game step a monster of the class is made dx tiles
+// right of the player (left for a negative dx) and dy tiles below its feet (above for a negative
+// dy; 0 when left out), at the level its depth gives; every 10 steps after, its hit points (0 once
+// it is gone) are printed, so a played fight can be followed.
 void test_monster(uint32_t s) {
   const char *text = getenv("KVT_TEST_MONSTER");
   int monster_class = -1, step = -1;
-  float dx = 0.0f;
-  if (!text || sscanf(text, "%d,%d,%f", &monster_class, &step, &dx) != 3 || step < 0) return;
+  float dx = 0.0f, dy = 0.0f;
+  if (!text || sscanf(text, "%d,%d,%f,%f", &monster_class, &step, &dx, &dy) < 3 || step < 0) return;
   unit *player = current_player();
   if (!player) return;
   if (s == (uint32_t)step) {
-    const vector2d at{player->position.x + dx, player->position.y};
+    const vector2d at{player->position.x + dx, player->position.y + dy};
     test_monster_id = monster_create(monster_class, player->world_id, &at, -1, 0);
     test_monster_at = at;
     const unit *m = test_monster_id == invalid_id ? nullptr : unit_from_id(test_monster_id & unit_id_mask);

@@ -6,8 +6,7 @@
 // inventory panel handing that block out into the hotbar, and the block placed back into the
 // hole), saves and quits through the pause menu; a second run picks the character in slot 1,
 // loads it where it was saved and quits again, rotating the saves to .bak.
-// Fighting is not played here: a new character's punch takes one hit point, and the weakest
-// monster has forty and kills the player first.
+// Fighting is played by fight_e2e_test.cpp.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
