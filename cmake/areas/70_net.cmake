@@ -23,7 +23,7 @@ kvt_add_test(NAME net_tests SOURCES
 kvt_add_test(NAME net_game_run_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/startup/startup_support.cpp
   ${PROJECT_SOURCE_DIR}/tests/net/game_run_test.cpp
-  TIMEOUT 600)
+  TIMEOUT 1500)
 target_compile_definitions(net_game_run_tests PRIVATE KVT_GAME="$<TARGET_FILE:kvt-game>")
 add_dependencies(net_game_run_tests kvt-game kvt_test_pack)
 

@@ -2,7 +2,7 @@
 # the tests write, with the start-up tests' run helpers and the end-to-end helpers.
 function(kvt_add_e2e_test name)
   cmake_parse_arguments(E2E "" "" "SOURCES;LIBS" ${ARGN})
-  kvt_add_test(NAME ${name} TIMEOUT 900 SOURCES
+  kvt_add_test(NAME ${name} TIMEOUT 2700 SOURCES
     ${PROJECT_SOURCE_DIR}/tests/startup/startup_support.cpp
     ${PROJECT_SOURCE_DIR}/tests/e2e/e2e_support.cpp
     ${E2E_SOURCES}

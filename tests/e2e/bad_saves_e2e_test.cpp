@@ -79,7 +79,7 @@ class bad_saves_e2e : public ::testing::Test {
   static void SetUpTestSuite() {
     base = startup_make_run_folder(true);
     const std::string keys = "P 30 C1 30 E 20 E 20 T:Ada 20 E 20 E 20 E 20 E 20 E 60 X 200 X 30 D 30 E";
-    made = startup_run_game(base, {}, game_env({"KVT_FRAMES=1200", "KVT_TEST_KEYS=" + keys}), 400);
+    made = startup_run_game(base, {}, game_env({"KVT_FRAMES=1200", "KVT_TEST_KEYS=" + keys}), startup_hang_timeout);
   }
   static void TearDownTestSuite() { startup_remove_folder(base); }
 
@@ -135,7 +135,7 @@ TEST_F(bad_saves_e2e, a_damaged_save_returns_to_the_main_menu_with_the_notice_an
 
     startup_run_result run = startup_run_game(
         folder, {}, game_env({"KVT_FRAMES=600", "KVT_SCREENSHOTS=" + folder + "/shots", "KVT_TEST_KEYS=P 30 C1 200"}),
-        300);
+        startup_hang_timeout);
     ASSERT_FALSE(run.signalled) << run.err;
     EXPECT_EQ(run.status, 0) << run.err;
     // The selection starts the load; it fails back to the main menu, never into the game mode.
@@ -170,8 +170,8 @@ TEST_F(bad_saves_e2e, a_save_that_fails_half_way_leaves_the_last_good_world_whic
   ASSERT_LT(small.rlim_cur, world_before.size());
   void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  startup_run_result full =
-      startup_run_game(folder, {}, game_env({"KVT_FRAMES=900", "KVT_TEST_KEYS=P 30 C1 300 X 30 D 30 E"}), 300);
+  startup_run_result full = startup_run_game(
+      folder, {}, game_env({"KVT_FRAMES=900", "KVT_TEST_KEYS=P 30 C1 300 X 30 D 30 E"}), startup_hang_timeout);
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, previous);
   ASSERT_FALSE(full.signalled) << full.err;
@@ -189,7 +189,7 @@ TEST_F(bad_saves_e2e, a_save_that_fails_half_way_leaves_the_last_good_world_whic
 
   // Without the limit the character loads into that world and plays.
   startup_run_result again =
-      startup_run_game(folder, {}, game_env({"KVT_FRAMES=700", "KVT_TEST_KEYS=P 30 C1 300"}), 300);
+      startup_run_game(folder, {}, game_env({"KVT_FRAMES=700", "KVT_TEST_KEYS=P 30 C1 300"}), startup_hang_timeout);
   ASSERT_FALSE(again.signalled) << again.err;
   EXPECT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(last_mode(again.err), 11) << again.err;

@@ -54,7 +54,7 @@ TEST(e2e_fight, a_held_button_punches_a_slime_to_death_and_its_gold_is_picked_up
       folder, {},
       e2e_game_env({"KVT_FRAMES=" + std::to_string(frames), "KVT_SEED=" + std::to_string(seed), "KVT_REPLAY=fight.rec",
                     "KVT_WATCH_PLAYER=1", "KVT_TEST_MONSTER=" + monster, "KVT_TEST_KEYS=" + keys}),
-      400);
+      startup_hang_timeout);
   ASSERT_FALSE(run.signalled) << run.err;
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("native: 0 different asserts fired\n"), std::string::npos) << run.err;

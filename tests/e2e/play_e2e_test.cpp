@@ -118,7 +118,7 @@ TEST(e2e_play, create_play_save_quit_then_load_the_character_where_it_was_saved)
       startup_run_game(folder, {},
                        e2e_game_env({"KVT_FRAMES=1800", "KVT_SEED=" + std::to_string(seed), "KVT_REPLAY=play.rec",
                                      "KVT_WATCH_PLAYER=1", "KVT_CHECKSUM=checksum.txt", "KVT_TEST_KEYS=" + keys}),
-                       400);
+                       startup_hang_timeout);
   ASSERT_FALSE(first.signalled) << first.err;
   EXPECT_EQ(first.status, 0) << first.err;
   EXPECT_NE(first.err.find("native: main loop reached\n"), std::string::npos) << first.err;
@@ -209,7 +209,8 @@ TEST(e2e_play, create_play_save_quit_then_load_the_character_where_it_was_saved)
   const std::string load_keys = "P 30 C1 300 X 20 M512," + std::to_string(quit_entry_y) + " 10 L 10 R 60";
   startup_run_result second = startup_run_game(
       folder, {},
-      e2e_game_env({"KVT_FRAMES=900", "KVT_WATCH_TOWN=1", "KVT_WATCH_SLOTS=1", "KVT_TEST_KEYS=" + load_keys}), 400);
+      e2e_game_env({"KVT_FRAMES=900", "KVT_WATCH_TOWN=1", "KVT_WATCH_SLOTS=1", "KVT_TEST_KEYS=" + load_keys}),
+      startup_hang_timeout);
   ASSERT_FALSE(second.signalled) << second.err;
   EXPECT_EQ(second.status, 0) << second.err;
   EXPECT_EQ(e2e_mode_at(second.err, "C1 300 X 20 M512"), "6") << second.err;

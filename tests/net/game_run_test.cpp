@@ -84,7 +84,7 @@ std::string checksum_run(const std::string &folder, const std::string &name, std
   startup_remove_folder(folder + "/native_appdata");
   const std::string file = folder + "/" + name;
   more.insert(more.end(), {"KVT_FRAMES=700", new_character_keys, "KVT_CHECKSUM=" + file});
-  startup_run_result run = startup_run_game(folder, {}, with(more), 280);
+  startup_run_result run = startup_run_game(folder, {}, with(more), startup_hang_timeout);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("native: 0 different asserts fired"), std::string::npos) << run.err;
   return read_file(file);

@@ -14,6 +14,11 @@ struct startup_run_result {
   std::string err;  // standard error
 };
 
+// The wall-clock limit of a long headless run (a game played for a thousand steps or more): a net
+// for a game that hangs, far above what such a run takes on a loaded machine (the software
+// renderer draws a few frames a second there).
+constexpr int startup_hang_timeout = 1200;
+
 // Runs kvt-game in folder with the given arguments and "NAME=value" variables (time-limited).
 startup_run_result startup_run_game(const std::string &folder, const std::vector<std::string> &args,
                                     const std::vector<std::string> &env, int timeout_seconds = 60);

@@ -20,7 +20,7 @@ TEST(new_world_save_e2e, a_new_world_is_saved_from_the_pause_menu_without_an_ass
       startup_run_game(folder, {},
                        {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "MESA_SHADER_CACHE_DISABLE=true",
                         "KVT_FRAMES=1200", "KVT_TEST_KEYS=" + keys},
-                       400);
+                       startup_hang_timeout);
   EXPECT_FALSE(run.signalled) << run.err;
   EXPECT_EQ(run.status, 0) << run.err;
   // The game mode was reached, and the save entry ended it in the quit mode.
