@@ -13,6 +13,8 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_ai_ranged.cpp
   ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_ai_dispatch.cpp
   ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_move.cpp
+  ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_fliers.cpp
+  ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_pets.cpp
   ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_draw.cpp
   ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_gfx.cpp
   ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_save.cpp
@@ -37,6 +39,8 @@ kvt_add_test(NAME monster_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/monsters/monster_gfx_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/monsters/test_hooks_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/monsters/fight_scenario_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/monsters/flier_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/monsters/pet_test.cpp
   LIBS kvt_rz6)
 
 if(KVT_BENCH)

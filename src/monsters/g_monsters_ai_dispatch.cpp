@@ -12,6 +12,7 @@
 #include "core/kvt_image.h"
 #include "game/g_game.h"
 #include "game/g_loading.h"
+#include "monsters/g_monsters_fliers.h"
 #include "monsters/monsters_ai_local.h"
 #include "sound/ec_fmod.h"
 #include "units/g_buffdebuff.h"
@@ -185,13 +186,28 @@ const mode_step mode_steps[num_monster_modes] = {
   /*  0 */ do_idle,       do_wander,      do_fly,          nullptr,        nullptr,
   /*  5 */ nullptr,       nullptr,        do_gel_cube,     do_spider,      do_ice_cube,
   /* 10 */ do_return,     do_seeking,     do_seek_fly,     do_eye_seek,    do_spider_seek,
-  /* 15 */ do_shadow_seek, do_cthulhu_seek, nullptr,       nullptr,        nullptr,
-  /* 20 */ nullptr,       nullptr,        nullptr,         nullptr,        nullptr,
-  /* 25 */ do_attack,     do_finish_anim, nullptr,         nullptr,        nullptr,
-  /* 30 */ do_boss4_eye,  nullptr,        nullptr,         nullptr,        nullptr,
+  /* 15 */ do_shadow_seek, do_cthulhu_seek,
+  /* 17 */ monster_mode_step<monster_do_bat_rest>,
+  /* 18 */ monster_mode_step<monster_do_bat_seek>,
+  /* 19 */ monster_mode_step<monster_do_wraith_seek>,
+  /* 20 */ nullptr,
+  /* 21 */ monster_mode_step<monster_do_wisp_seek>,
+  /* 22 */ monster_mode_step<monster_do_mini_wisp_seek>,
+  /* 23 */ monster_mode_step<monster_do_necro_pet_wander>,
+  /* 24 */ monster_mode_step<monster_do_necro_pet_seek>,
+  /* 25 */ do_attack,     do_finish_anim, nullptr,
+  /* 28 */ monster_mode_step<monster_do_violet_eye_seek>,
+  /* 29 */ nullptr,
+  /* 30 */ do_boss4_eye,  nullptr,        nullptr,
+  /* 33 */ monster_mode_step<monster_do_halloween_fly>,
+  /* 34 */ monster_mode_step<monster_do_holiday>,
   /* 35 */ nullptr,       nullptr,        nullptr,         nullptr,        do_dungeon_fly,
-  /* 40 */ nullptr,       nullptr,        nullptr,         nullptr,        do_spray,
-  /* 45 */ nullptr,       nullptr,        nullptr,         nullptr,        nullptr,
+  /* 40 */ monster_mode_step<monster_do_dungeon_fly_seek>,
+  /* 41 */ nullptr,       nullptr,        nullptr,         do_spray,
+  /* 45 */ monster_mode_step<monster_do_badlands_eye>,
+  /* 46 */ nullptr,
+  /* 47 */ monster_mode_step<monster_do_revenant>,
+  /* 48 */ nullptr,       nullptr,
   /* 50 */ nullptr,       nullptr,        nullptr,         do_samhain,     nullptr,
   /* 55 */ nullptr,
 };
