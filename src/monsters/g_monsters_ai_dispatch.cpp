@@ -12,6 +12,7 @@
 #include "core/kvt_image.h"
 #include "game/g_game.h"
 #include "game/g_loading.h"
+#include "monsters/g_bosses.h"
 #include "monsters/monsters_ai_local.h"
 #include "sound/ec_fmod.h"
 #include "units/g_buffdebuff.h"
@@ -178,21 +179,22 @@ void do_samhain(unit *m, monster_custom_data *mcd, const monster_definition_data
   m->forces.x = p->position.x >= dungeon_wrap_view_x(m->position.x) ? 1.0f : -1.0f;
 }
 
-// Modes without a behaviour here (the bosses, fliers, pets and per-kind walkers of their own
-// modules, the dead, black-white) leave the table entry empty.
+// The bosses' modes run their steps in the boss modules (g_bosses.h). Modes without a behaviour
+// here (fliers, pets and per-kind walkers of their own modules, the dead, black-white) leave the
+// table entry empty.
 // clang-format off
 const mode_step mode_steps[num_monster_modes] = {
-  /*  0 */ do_idle,       do_wander,      do_fly,          nullptr,        nullptr,
-  /*  5 */ nullptr,       nullptr,        do_gel_cube,     do_spider,      do_ice_cube,
+  /*  0 */ do_idle,       do_wander,      do_fly,          nullptr,        boss_mode_heart,
+  /*  5 */ boss_mode_heart_eye, boss_mode_boss3, do_gel_cube, do_spider,   do_ice_cube,
   /* 10 */ do_return,     do_seeking,     do_seek_fly,     do_eye_seek,    do_spider_seek,
   /* 15 */ do_shadow_seek, do_cthulhu_seek, nullptr,       nullptr,        nullptr,
   /* 20 */ nullptr,       nullptr,        nullptr,         nullptr,        nullptr,
-  /* 25 */ do_attack,     do_finish_anim, nullptr,         nullptr,        nullptr,
+  /* 25 */ do_attack,     do_finish_anim, nullptr,         nullptr,        boss_mode_boss4,
   /* 30 */ do_boss4_eye,  nullptr,        nullptr,         nullptr,        nullptr,
-  /* 35 */ nullptr,       nullptr,        nullptr,         nullptr,        do_dungeon_fly,
+  /* 35 */ nullptr,       nullptr,        boss_mode_boss5, boss_mode_boss5_eye, do_dungeon_fly,
   /* 40 */ nullptr,       nullptr,        nullptr,         nullptr,        do_spray,
-  /* 45 */ nullptr,       nullptr,        nullptr,         nullptr,        nullptr,
-  /* 50 */ nullptr,       nullptr,        nullptr,         do_samhain,     nullptr,
+  /* 45 */ nullptr,       nullptr,        nullptr,         boss_mode_miniboss, boss_mode_mini_heart,
+  /* 50 */ boss_mode_badlands, nullptr,   nullptr,         do_samhain,     nullptr,
   /* 55 */ nullptr,
 };
 // clang-format on
