@@ -96,8 +96,7 @@ int32_t boss_damage_roll(const unit *m) {
 
 void boss_dig_at(uint32_t world_id, int32_t column, int32_t row) {
   if (row < 0 || row >= irlg_height) return;
-  static unit_stats dig_stats;
-  dig_stats = unit_stats{};
+  unit_stats dig_stats{};
   dig_stats.min_damage = dig_stats.max_damage = 1000;
   dungeon_aoe_dig(world_id, ((column % world_columns_count) + world_columns_count) % world_columns_count, row,
                   &dig_stats, 0, collect_none);
