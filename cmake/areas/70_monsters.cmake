@@ -12,6 +12,8 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_ai.cpp
   ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_ai_ranged.cpp
   ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_ai_dispatch.cpp
+  ${PROJECT_SOURCE_DIR}/src/monsters/g_bosses_heart.cpp
+  ${PROJECT_SOURCE_DIR}/src/monsters/g_bosses_boss5.cpp
   ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_move.cpp
   ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_fliers.cpp
   ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_pets.cpp
@@ -41,6 +43,8 @@ kvt_add_test(NAME monster_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/monsters/fight_scenario_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/monsters/flier_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/monsters/pet_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/monsters/boss_heart_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/monsters/boss_badlands_test.cpp
   LIBS kvt_rz6)
 
 if(KVT_BENCH)

@@ -12,6 +12,7 @@
 #include "core/kvt_image.h"
 #include "game/g_game.h"
 #include "game/g_loading.h"
+#include "monsters/g_bosses.h"
 #include "monsters/g_monsters_fliers.h"
 #include "monsters/monsters_ai_local.h"
 #include "sound/ec_fmod.h"
@@ -179,12 +180,13 @@ void do_samhain(unit *m, monster_custom_data *mcd, const monster_definition_data
   m->forces.x = p->position.x >= dungeon_wrap_view_x(m->position.x) ? 1.0f : -1.0f;
 }
 
-// Modes without a behaviour here (the bosses, fliers, pets and per-kind walkers of their own
-// modules, the dead, black-white) leave the table entry empty.
+// The bosses' modes run their steps in the boss modules (g_bosses.h). Modes without a behaviour
+// here (fliers, pets and per-kind walkers of their own modules, the dead, black-white) leave the
+// table entry empty.
 // clang-format off
 const mode_step mode_steps[num_monster_modes] = {
-  /*  0 */ do_idle,       do_wander,      do_fly,          nullptr,        nullptr,
-  /*  5 */ nullptr,       nullptr,        do_gel_cube,     do_spider,      do_ice_cube,
+  /*  0 */ do_idle,       do_wander,      do_fly,          nullptr,        boss_mode_heart,
+  /*  5 */ boss_mode_heart_eye, boss_mode_boss3, do_gel_cube, do_spider,   do_ice_cube,
   /* 10 */ do_return,     do_seeking,     do_seek_fly,     do_eye_seek,    do_spider_seek,
   /* 15 */ do_shadow_seek, do_cthulhu_seek,
   /* 17 */ monster_mode_step<monster_do_bat_rest>,
@@ -197,18 +199,18 @@ const mode_step mode_steps[num_monster_modes] = {
   /* 24 */ monster_mode_step<monster_do_necro_pet_seek>,
   /* 25 */ do_attack,     do_finish_anim, nullptr,
   /* 28 */ monster_mode_step<monster_do_violet_eye_seek>,
-  /* 29 */ nullptr,
+  /* 29 */ boss_mode_boss4,
   /* 30 */ do_boss4_eye,  nullptr,        nullptr,
   /* 33 */ monster_mode_step<monster_do_halloween_fly>,
   /* 34 */ monster_mode_step<monster_do_holiday>,
-  /* 35 */ nullptr,       nullptr,        nullptr,         nullptr,        do_dungeon_fly,
+  /* 35 */ nullptr,       nullptr,        boss_mode_boss5, boss_mode_boss5_eye, do_dungeon_fly,
   /* 40 */ monster_mode_step<monster_do_dungeon_fly_seek>,
   /* 41 */ nullptr,       nullptr,        nullptr,         do_spray,
   /* 45 */ monster_mode_step<monster_do_badlands_eye>,
   /* 46 */ nullptr,
   /* 47 */ monster_mode_step<monster_do_revenant>,
-  /* 48 */ nullptr,       nullptr,
-  /* 50 */ nullptr,       nullptr,        nullptr,         do_samhain,     nullptr,
+  /* 48 */ boss_mode_miniboss, boss_mode_mini_heart,
+  /* 50 */ boss_mode_badlands, nullptr,   nullptr,         do_samhain,     nullptr,
   /* 55 */ nullptr,
 };
 // clang-format on
