@@ -12,6 +12,7 @@
 #include "core/kvt_image.h"
 #include "game/g_game.h"
 #include "game/g_loading.h"
+#include "monsters/g_monsters_walkers.h"
 #include "monsters/monsters_ai_local.h"
 #include "sound/ec_fmod.h"
 #include "units/g_buffdebuff.h"
@@ -186,12 +187,12 @@ const mode_step mode_steps[num_monster_modes] = {
   /*  5 */ nullptr,       nullptr,        do_gel_cube,     do_spider,      do_ice_cube,
   /* 10 */ do_return,     do_seeking,     do_seek_fly,     do_eye_seek,    do_spider_seek,
   /* 15 */ do_shadow_seek, do_cthulhu_seek, nullptr,       nullptr,        nullptr,
-  /* 20 */ nullptr,       nullptr,        nullptr,         nullptr,        nullptr,
+  /* 20 */ walker_mode_step<monster_do_mulvor_seeking>,       nullptr,        nullptr,         nullptr,        nullptr,
   /* 25 */ do_attack,     do_finish_anim, nullptr,         nullptr,        nullptr,
-  /* 30 */ do_boss4_eye,  nullptr,        nullptr,         nullptr,        nullptr,
-  /* 35 */ nullptr,       nullptr,        nullptr,         nullptr,        do_dungeon_fly,
-  /* 40 */ nullptr,       nullptr,        nullptr,         nullptr,        do_spray,
-  /* 45 */ nullptr,       nullptr,        nullptr,         nullptr,        nullptr,
+  /* 30 */ do_boss4_eye,  walker_mode_step<monster_do_thin_eye_seek>, walker_mode_step<monster_do_rat>,         nullptr,        nullptr,
+  /* 35 */ walker_mode_step<monster_do_skeleton_wizard>, walker_mode_step<monster_do_skeleton_wizard_summon>,        nullptr,         nullptr,        do_dungeon_fly,
+  /* 40 */ nullptr,       walker_mode_step<monster_do_dig_worm>, walker_mode_step<monster_do_ww_skeleton>, walker_mode_step<monster_do_zombie_ogre_seek>,        do_spray,
+  /* 45 */ nullptr,       walker_mode_step<monster_do_split_jelly>,        nullptr,         nullptr,        nullptr,
   /* 50 */ nullptr,       nullptr,        nullptr,         do_samhain,     nullptr,
   /* 55 */ nullptr,
 };
