@@ -17,6 +17,7 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_move.cpp
   ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_fliers.cpp
   ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_pets.cpp
+  ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_walkers.cpp
   ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_draw.cpp
   ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_gfx.cpp
   ${PROJECT_SOURCE_DIR}/src/monsters/g_monsters_save.cpp
@@ -38,6 +39,7 @@ kvt_add_test(NAME monster_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/monsters/npc_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/monsters/npc_interact_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/monsters/monster_ai_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/monsters/monster_walkers_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/monsters/monster_gfx_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/monsters/test_hooks_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/monsters/fight_scenario_test.cpp

@@ -42,13 +42,14 @@ void process_monsters() {
   force_draw_monster_id = invalid_id;
   unit *m = monster_active_list;
   for (int32_t steps = 0; m && steps < max_units; steps++) {
-    unit *next = m->type_next;
-    if (!KVT_ASSERT_TEXT(m->flags & unit_flag_active_list, "monster->flags & unit_flag_active_list")) return;
+    monster_list_cursor = m->type_next;
+    if (!KVT_ASSERT_TEXT(m->flags & unit_flag_active_list, "monster->flags & unit_flag_active_list")) break;
     const bool in_view = (m->flags & unit_flag_in_view) != 0;
     if (in_view || !monster_deactivate(m)) monster_process(m);
     m->flags &= ~unit_flag_in_view;
-    m = next;
+    m = monster_list_cursor;
   }
+  monster_list_cursor = nullptr;
 }
 
 void game_process_world() {

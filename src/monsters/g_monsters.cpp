@@ -18,6 +18,7 @@
 
 KVT_STATE unit *monster_active_list;
 KVT_STATE unit *monster_inactive_list;
+KVT_STATE unit *monster_list_cursor;
 KVT_STATE unit *monster_delete_list;
 KVT_STATE int32_t num_active_monsters;
 KVT_STATE int32_t num_inactive_monsters;
@@ -132,7 +133,7 @@ void link_head(unit *monster, unit **head) {
 }  // namespace
 
 void monsters_reset() {
-  monster_active_list = monster_inactive_list = monster_delete_list = nullptr;
+  monster_active_list = monster_inactive_list = monster_delete_list = monster_list_cursor = nullptr;
   num_active_monsters = num_inactive_monsters = 0;
   force_draw_monster_id = invalid_id;
   monster_diagonals[0] = {-0.70710677f, 0.70710677f};
@@ -159,6 +160,7 @@ void monster_remove_active_list(unit *monster) {
   if (!monster_check(monster, nullptr, nullptr)) return;
   if (!KVT_ASSERT_TEXT(monster->flags & unit_flag_active_list, "monster->flags & unit_flag_active_list")) return;
   if (!KVT_ASSERT_TEXT(!(monster->flags & unit_flag_delete), "!( monster->flags & unit_flag_delete )")) return;
+  if (monster == monster_list_cursor) monster_list_cursor = monster->type_next;
   unlink(monster, &monster_active_list);
   num_active_monsters--;
 }

@@ -71,6 +71,9 @@ struct monster_spawn_group {
 extern monster_spawn_group monster_spawn_groups[num_spawn_group_worlds][num_spawn_group_zones];
 extern unit *monster_active_list;    // linked through type_next
 extern unit *monster_inactive_list;  // linked through type_next
+// The next monster of a walk over the active list (the world step's); a monster taken off the
+// list moves it on, so a behaviour may remove other monsters. Null outside a walk.
+extern unit *monster_list_cursor;
 
 // Creates a monster in a world at a position for a room (-1 none) and level (0: by depth);
 // answers its id or invalid_id.

@@ -14,6 +14,7 @@
 #include "game/g_loading.h"
 #include "monsters/g_bosses.h"
 #include "monsters/g_monsters_fliers.h"
+#include "monsters/g_monsters_walkers.h"
 #include "monsters/monsters_ai_local.h"
 #include "sound/ec_fmod.h"
 #include "units/g_buffdebuff.h"
@@ -180,9 +181,9 @@ void do_samhain(unit *m, monster_custom_data *mcd, const monster_definition_data
   m->forces.x = p->position.x >= dungeon_wrap_view_x(m->position.x) ? 1.0f : -1.0f;
 }
 
-// The bosses' modes run their steps in the boss modules (g_bosses.h). Modes without a behaviour
-// here (fliers, pets and per-kind walkers of their own modules, the dead, black-white) leave the
-// table entry empty.
+// The bosses, fliers, pets and per-kind walkers run their steps in their own modules
+// (g_bosses.h, g_monsters_fliers.h, g_monsters_walkers.h). Modes without a behaviour (the dead,
+// black-white and the unused numbers) leave the table entry empty.
 // clang-format off
 const mode_step mode_steps[num_monster_modes] = {
   /*  0 */ do_idle,       do_wander,      do_fly,          nullptr,        boss_mode_heart,
@@ -192,7 +193,7 @@ const mode_step mode_steps[num_monster_modes] = {
   /* 17 */ monster_mode_step<monster_do_bat_rest>,
   /* 18 */ monster_mode_step<monster_do_bat_seek>,
   /* 19 */ monster_mode_step<monster_do_wraith_seek>,
-  /* 20 */ nullptr,
+  /* 20 */ walker_mode_step<monster_do_mulvor_seeking>,
   /* 21 */ monster_mode_step<monster_do_wisp_seek>,
   /* 22 */ monster_mode_step<monster_do_mini_wisp_seek>,
   /* 23 */ monster_mode_step<monster_do_necro_pet_wander>,
@@ -200,14 +201,21 @@ const mode_step mode_steps[num_monster_modes] = {
   /* 25 */ do_attack,     do_finish_anim, nullptr,
   /* 28 */ monster_mode_step<monster_do_violet_eye_seek>,
   /* 29 */ boss_mode_boss4,
-  /* 30 */ do_boss4_eye,  nullptr,        nullptr,
+  /* 30 */ do_boss4_eye,
+  /* 31 */ walker_mode_step<monster_do_thin_eye_seek>,
+  /* 32 */ walker_mode_step<monster_do_rat>,
   /* 33 */ monster_mode_step<monster_do_halloween_fly>,
   /* 34 */ monster_mode_step<monster_do_holiday>,
-  /* 35 */ nullptr,       nullptr,        boss_mode_boss5, boss_mode_boss5_eye, do_dungeon_fly,
+  /* 35 */ walker_mode_step<monster_do_skeleton_wizard>,
+  /* 36 */ walker_mode_step<monster_do_skeleton_wizard_summon>,
+  /* 37 */ boss_mode_boss5, boss_mode_boss5_eye, do_dungeon_fly,
   /* 40 */ monster_mode_step<monster_do_dungeon_fly_seek>,
-  /* 41 */ nullptr,       nullptr,        nullptr,         do_spray,
+  /* 41 */ walker_mode_step<monster_do_dig_worm>,
+  /* 42 */ walker_mode_step<monster_do_ww_skeleton>,
+  /* 43 */ walker_mode_step<monster_do_zombie_ogre_seek>,
+  /* 44 */ do_spray,
   /* 45 */ monster_mode_step<monster_do_badlands_eye>,
-  /* 46 */ nullptr,
+  /* 46 */ walker_mode_step<monster_do_split_jelly>,
   /* 47 */ monster_mode_step<monster_do_revenant>,
   /* 48 */ boss_mode_miniboss, boss_mode_mini_heart,
   /* 50 */ boss_mode_badlands, nullptr,   nullptr,         do_samhain,     nullptr,

@@ -256,7 +256,7 @@ TEST_F(Dispatch, every_mode_steps_without_harm_and_unknown_modes_do_nothing) {
     unit *m = walker(60.5f);
     m->unit_mode = mode;
     for (int32_t i = 0; i < 5; i++) monster_process(m);
-    if (mode == 27 || mode == 52 || mode >= num_monster_modes || mode == 20) {
+    if (mode == 27 || mode == 52 || mode >= num_monster_modes) {
       EXPECT_EQ(m->unit_mode, mode);
       EXPECT_FLOAT_EQ(m->position.x, 60.5f);
     }
