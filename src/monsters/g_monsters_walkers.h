@@ -54,9 +54,3 @@ void monster_do_zombie_ogre_seek(unit *monster);
 // Makes one big jelly of two small ones where it fits; false (both kept) where none fits.
 bool jellies_merge(unit *jelly, unit *other);
 void monster_do_split_jelly(unit *monster);
-
-// A behaviour as an entry of the dispatch's mode table.
-template <void (*Step)(unit *)>
-void walker_mode_step(unit *monster, monster_custom_data *, const monster_definition_data *) {
-  Step(monster);
-}
