@@ -337,6 +337,10 @@ void monster_make_melee_attack(unit *m) {
   unit *t = unit_of(mcd->target_id);
   if (!KVT_ASSERT_TEXT(t, "target")) return;
   const vector2d p{m->position.x + def->atk_range * m->forces.x, m->position.y - m->height * 0.5f};
+  monster_strike_at(m, t, p);
+}
+
+void monster_strike_at(unit *m, unit *t, vector2d p) {
   const box area{p.x - 1.5f, p.y - 1.5f, p.x + 1.5f, p.y + 1.5f};
   const uint32_t team = (m->flags & unit_team_mask) == unit_flag_team_good ? collide_team_bad : collide_team_good;
   collision_result cr{};

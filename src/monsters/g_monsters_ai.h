@@ -84,6 +84,9 @@ void monster_check_wander_range(unit *monster);
 bool monster_attempt_attack(unit *monster, monster_custom_data *mcd, unit *target);
 bool shadow_attempt_attack(unit *monster, monster_custom_data *mcd, unit *target);
 void monster_make_melee_attack(unit *monster);
+// The blow of a melee attack at point p: when a foe of the monster's team stands within 1.5 tiles
+// of p, its target takes the monster's damage and is hit.
+void monster_strike_at(unit *monster, unit *target, vector2d p);
 void monster_make_ranged_attack(unit *monster, bool face_first);
 // attack_timer = max(2, max(10, 100 - rate_modifier) x attack_rate / 100).
 void monster_set_attack_delay(unit *monster);

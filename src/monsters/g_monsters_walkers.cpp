@@ -451,17 +451,7 @@ void do_ww_attack(unit *m) {
   const float angle = mcd->boss_floats[0];
   const vector2d p{m->position.x + (float)kvt_sin(angle) * def->atk_range,
                    m->position.y - 0.5f * m->height + (float)kvt_cos(angle) * def->atk_range};
-  const box area{p.x - 1.5f, p.y - 1.5f, p.x + 1.5f, p.y + 1.5f};
-  const uint32_t team = (m->flags & unit_team_mask) == unit_flag_team_good ? collide_team_bad : collide_team_good;
-  collision_result cr{};
-  dungeon_aabb_collide_with_units(m->world_id, &area, team, m->id, &cr, false);
-  if (!(cr.result & colresult_hit_unit) && !cr.unit_hit) return;
-  unit_take_damage(t->id, &m->stats, m->id, invalid_id);
-  if (t->unit_type == unit_type_player)
-    player_get_hit(t, true, true);
-  else if (t->unit_type == unit_type_monster)
-    monster_get_hit(t, true);
-  effect_shrinking_sprite(m->world_id, p);
+  monster_strike_at(m, t, p);
 }
 
 void monster_do_ww(unit *m) {
