@@ -122,6 +122,23 @@ bool in_mode(unit *m, int32_t mode, monster_custom_data **mcd, const monster_def
   return monster_check(m, mcd, def) && KVT_ASSERT(m->unit_mode == mode);
 }
 
+// The target of a seeker in its mode that stands on the ground; null when the step is over: without
+// a target it goes idle, in the air it walks on.
+unit *grounded_seeker_target(unit *m, int32_t mode, monster_custom_data **mcd, const monster_definition_data **def) {
+  if (!in_mode(m, mode, mcd, def)) return nullptr;
+  if (!has_target(*mcd)) {
+    monster_start_idle(m);
+    return nullptr;
+  }
+  unit *t = target_of(*mcd);
+  if (!t) return nullptr;
+  if (airborne(m)) {
+    monster_walk_forward(m);
+    return nullptr;
+  }
+  return t;
+}
+
 int32_t next_dig_pause() { return 7 + KVT_RAND() % 7; }
 int32_t next_worm_pause() { return 60 + KVT_RAND() % 240; }
 int32_t next_rat_pause() { return 60 + KVT_RAND() % 241; }
@@ -293,17 +310,8 @@ void monster_do_rat(unit *m) {
 void monster_do_skeleton_wizard(unit *m) {
   monster_custom_data *mcd = nullptr;
   const monster_definition_data *def = nullptr;
-  if (!in_mode(m, monster_mode_skeleton_wizard, &mcd, &def)) return;
-  if (!has_target(mcd)) {
-    monster_start_idle(m);
-    return;
-  }
-  unit *t = target_of(mcd);
+  unit *t = grounded_seeker_target(m, monster_mode_skeleton_wizard, &mcd, &def);
   if (!t) return;
-  if (airborne(m)) {
-    monster_walk_forward(m);
-    return;
-  }
   if (mcd->boss_ints[1] <= max_summons && mcd->attack_timer == 0 && monster_can_see_target(m, t)) {
     monster_face_target(m, whole_world_height);
     unit_set_animation(m, &anim_cast);
@@ -518,17 +526,8 @@ bool monster_attempt_spray_attack(unit *m, unit *t) {
 void monster_do_zombie_ogre_seek(unit *m) {
   monster_custom_data *mcd = nullptr;
   const monster_definition_data *def = nullptr;
-  if (!in_mode(m, monster_mode_zombie_ogre_seek, &mcd, &def)) return;
-  if (!has_target(mcd)) {
-    monster_start_idle(m);
-    return;
-  }
-  unit *t = target_of(mcd);
+  unit *t = grounded_seeker_target(m, monster_mode_zombie_ogre_seek, &mcd, &def);
   if (!t) return;
-  if (airborne(m)) {
-    monster_walk_forward(m);
-    return;
-  }
   if (monster_attempt_spray_attack(m, t)) {
     unit_set_animation(m, &anim_spray);
     channel_play_at_position(sound_ogre_spray, (int32_t)m->world_id, m->position.x, m->position.y);
