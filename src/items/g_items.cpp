@@ -314,3 +314,12 @@ bool item_id_is_identified(uint32_t item_id) {
   unit *item = item_from_id(item_id);
   return item && item_is_identified(item);
 }
+
+// ---- the object an item places ------------------------------------------------------------------
+
+int32_t item_get_object_class(uint32_t item_id) {
+  unit *item = item_from_id(item_id);
+  const item_definition_data *row = item ? item_get_definition(item) : nullptr;
+  if (!row || !KVT_ASSERT_TEXT(row->object_class >= 0, "object_class >= 0")) return -1;
+  return row->object_class;
+}
