@@ -343,3 +343,17 @@ void item_set_player_id(uint32_t item_id, uint32_t player_id) {
     ccd->player_id = player_id;
   }
 }
+
+uint32_t item_get_player_id(const unit *item) {
+  const item_custom_data *icd = item_get_custom_data(item);
+  if (!icd) return invalid_id;
+  if (icd->player_id != invalid_id) return icd->player_id;
+  return (icd->item_flags & item_flag_player_dropped) ? icd->dropper_id : invalid_id;
+}
+
+bool item_is_on_character(const unit *item) {
+  const item_custom_data *icd = item_get_custom_data(item);
+  if (!icd) return false;
+  if (icd->in_world) return (icd->item_flags & item_flag_player_dropped) != 0;
+  return icd->player_id != invalid_id;
+}
