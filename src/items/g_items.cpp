@@ -302,3 +302,24 @@ void item_get_delivery_missile_info(uint32_t item_id, int32_t *missile_type, uin
   }
   if (type >= 0 && type < 6) *missile_type = 2 + type;
 }
+
+// ---- identification -----------------------------------------------------------------------------
+
+bool item_is_identified(unit *item) {
+  const item_custom_data *icd = item_get_custom_data(item);
+  return icd && icd->identified != 0;
+}
+
+bool item_id_is_identified(uint32_t item_id) {
+  unit *item = item_from_id(item_id);
+  return item && item_is_identified(item);
+}
+
+// ---- the object an item places ------------------------------------------------------------------
+
+int32_t item_get_object_class(uint32_t item_id) {
+  unit *item = item_from_id(item_id);
+  const item_definition_data *row = item ? item_get_definition(item) : nullptr;
+  if (!row || !KVT_ASSERT_TEXT(row->object_class >= 0, "object_class >= 0")) return -1;
+  return row->object_class;
+}

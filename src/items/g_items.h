@@ -452,6 +452,7 @@ int32_t item_get_class(uint32_t item_id);
 void item_force_free(uint32_t item_id);
 // The level required to use the item, its crystals included.
 int32_t item_get_level_req(unit *item);
+// Whether the item is identified (its stats count only then); false (asserted) for a non-item.
 bool item_is_identified(unit *item);
 // The equipment slot of the item's class (0: held in hand).
 int32_t item_id_get_slot(uint32_t item_id);
@@ -570,7 +571,7 @@ bool player_check_equipment_item_for_equipped_unique_crystals(unit *player, uint
 // Whether an armour slot (1..4) other than skip_item holds a crystal other than skip_crystal of
 // the unique type.
 bool player_check_equipped_unique_crystal_type(unit *player, uint32_t skip_item, uint32_t type, uint32_t skip_crystal);
-// Whether the item is identified.
+// Whether the item of an id is identified; false (asserted) for an id that names no item.
 bool item_id_is_identified(uint32_t item_id);
 // Starts the cooldown of an ancient picked up.
 void item_if_pick_up_ancient_set_cooldown(uint32_t item_id);

@@ -37,11 +37,6 @@ void unique_item_set_cooldown(uint32_t) {}
 bool try_crystal_into_inv_item(unit *, int32_t) { return false; }
 bool try_crystal_into_equip_item(unit *, int32_t) { return false; }
 bool player_check_equipment_item_for_equipped_unique_crystals(unit *, uint32_t) { return true; }
-bool item_id_is_identified(uint32_t item_id) {
-  unit *u = item_id != invalid_id ? item_from_id(item_id) : nullptr;
-  const item_custom_data *icd = u ? item_get_custom_data(u) : nullptr;
-  return icd && icd->identified;
-}
 void item_if_pick_up_ancient_set_cooldown(uint32_t) {}
 void do_crystal_removal(unit *, uint32_t, const uint32_t *) {}
 bool item_can_operate(uint32_t) { return false; }

@@ -4,7 +4,6 @@
 #include "items/g_items.h"
 #include "player/player_defs.h"
 
-bool item_is_identified(unit *) { return false; }
 bool item_is_staff(unit *) { return false; }
 int32_t item_get_weapon_type(unit *) { return 0; }
 bool item_is_wand(unit *) { return false; }

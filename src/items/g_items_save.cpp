@@ -43,6 +43,17 @@ void shared_town_repair(unit *item) {
   item->position.y = (float)((double)((float)ground + 1.0f) - 0.0001);
 }
 
+// Counts a damaged file may carry out of range are reported and brought into it here, so no
+// later reader follows them out of the record: the sockets index crystal_ids (at most
+// max_crystal_slots), and a stack is never negative.
+void bound_counts(item_custom_data *icd) {
+  int32_t &sockets = icd->num_crystal_slots;
+  if (!KVT_ASSERT_TEXT(sockets >= 0 && sockets <= max_crystal_slots, "num_crystal_slots <= max_crystal_slots"))
+    sockets = sockets < 0 ? 0 : max_crystal_slots;
+  if (!KVT_ASSERT_TEXT(icd->stack_count >= 0, "stack_count >= 0")) icd->stack_count = 0;
+  if (!KVT_ASSERT_TEXT(icd->max_stack >= 0, "max_stack >= 0")) icd->max_stack = 0;
+}
+
 }  // namespace
 
 bool item_load(const uint8_t *buffer, unit *item, int32_t *size) {
@@ -57,6 +68,7 @@ bool item_load(const uint8_t *buffer, unit *item, int32_t *size) {
   item->flags &= ~(unit_flag_active_list | unit_flag_delete);
   item_init_common(item);
   memcpy(icd, buffer, sizeof(item_custom_data));
+  bound_counts(icd);
   // Before version 22 an empty link was written as 0, which is a real unit id.
   if (item->data_version < item_record_version && icd->next_dropped == 0) icd->next_dropped = invalid_id;
   if (!(icd->item_flags & item_flag_player_dropped)) icd->next_dropped = invalid_id;
@@ -342,4 +354,18 @@ void item_set_player_id(uint32_t item_id, uint32_t player_id) {
     if (!KVT_ASSERT_TEXT(!ccd->in_world, "ccd->in_world == false")) return;
     ccd->player_id = player_id;
   }
+}
+
+uint32_t item_get_player_id(const unit *item) {
+  const item_custom_data *icd = item_get_custom_data(item);
+  if (!icd) return invalid_id;
+  if (icd->player_id != invalid_id) return icd->player_id;
+  return (icd->item_flags & item_flag_player_dropped) ? icd->dropper_id : invalid_id;
+}
+
+bool item_is_on_character(const unit *item) {
+  const item_custom_data *icd = item_get_custom_data(item);
+  if (!icd) return false;
+  if (icd->in_world) return (icd->item_flags & item_flag_player_dropped) != 0;
+  return icd->player_id != invalid_id;
 }

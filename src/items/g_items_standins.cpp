@@ -6,11 +6,7 @@
 safestring *item_get_name(uint32_t) { return nullptr; }
 void do_ancient_reset(unit *, bool) {}
 
-int32_t item_get_object_class(uint32_t) { return -1; }
 int32_t item_ore_class_for_depth(uint32_t, int32_t) { return -1; }
 bool unique_item_can_operate(unit *) { return false; }
 
-bool item_is_on_character(const unit *) { return false; }
-uint32_t item_get_player_id(const unit *) { return invalid_id; }
-void item_new_world(unit *, const vector2d *) {}
 bool item_operate(uint32_t) { return false; }

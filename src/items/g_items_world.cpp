@@ -408,3 +408,23 @@ void items_retrieve_player_dropped(const vector2d *position) {
     id = icd->next_dropped;
   }
 }
+
+// ---- a new world under the character ------------------------------------------------------------
+
+void item_new_world(unit *item, const vector2d *player_position) {
+  item_custom_data *icd = item_get_custom_data(item);
+  if (!icd || !KVT_ASSERT(player_position)) return;
+  // An item already on the delete list is freed with the old world; moving it would leave a
+  // freed unit on a tile.
+  if (item->flags & unit_flag_delete) return;
+  if (!(icd->item_flags & item_flag_player_dropped)) {
+    if (icd->in_world) item_delete(item);
+    return;
+  }
+  if (!KVT_ASSERT_TEXT(icd->in_world, "icd->in_world")) return;
+  dungeon_unit_transfer_worlds(item, player_position, world_main);
+  icd->on_ground_count = 0;
+  icd->bounces = 0;
+  icd->spawn_life = item_spawn_life;
+  item_throw(item);
+}

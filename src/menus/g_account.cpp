@@ -230,7 +230,10 @@ void account_vault_remap_ids(int32_t first, int32_t count) {
         !KVT_ASSERT_TEXT(unit_id_remap, "unit_id_remap"))
       continue;
     const uint32_t new_id = unit_id_remap[old_id];
-    if (KVT_ASSERT_TEXT(new_id != invalid_id, "new_id != invalid_id")) account_vault_ids[i] = new_id;
+    if (!KVT_ASSERT_TEXT(new_id != invalid_id, "new_id != invalid_id")) continue;
+    account_vault_ids[i] = new_id;
+    // The item list remap passes vault items by: each remaps the ids it holds (its crystals) here.
+    if (unit *item = item_from_id(new_id)) item_do_id_remap(item);
   }
 }
 

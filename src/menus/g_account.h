@@ -58,7 +58,8 @@ void account_data_free();
 
 // The item id in a vault slot; invalid_id when empty.
 uint32_t account_vault_item(int32_t slot);
-// Maps the item ids of count vault slots from first on through the load's remap table.
+// Maps the item ids of count vault slots from first on through the load's remap table, and has
+// each of those items remap the ids it holds (the item lists' remap leaves vault items alone).
 void account_vault_remap_ids(int32_t first, int32_t count);
 // The account vault's slots 0..29: reading, writing (moving the vault marks of the old and the new
 // id), writing without marks, and exchanging two slots (no marks move).

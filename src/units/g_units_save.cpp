@@ -613,9 +613,6 @@ client_data *units_old_load_all(const uint8_t *data, uint32_t size, int32_t coun
 
 namespace {
 
-constexpr int32_t class_potion_building = 457;  // gives the health potion of level 1
-constexpr int32_t class_depth_building = 458;   // gives nothing
-
 void player_place_in_new_world(unit *player) {
   player_despawn_ambient_pet(player);
   vector2d start{0.0f, 0.0f};
@@ -632,11 +629,9 @@ void player_place_in_new_world(unit *player) {
 void npc_give_building_item(unit *npc, const unit *player) {
   int32_t type = npc_get_building_type(npc);
   if (type < 0) return;
-  int32_t item_class = blueprint_type_get_item_class(type);
+  int32_t item_class = units_new_world_building_item_class(blueprint_type_get_item_class(type));
   if (item_class < 0) return;
-  if (!KVT_ASSERT_TEXT(item_class != class_depth_building, "depth >= 0")) return;
-  if (item_class == class_potion_building) return;  // the potion row of the item tables is not built yet
-  uint32_t item = item_new(player->world_id, item_class, 1, 1, 1, false);
+  uint32_t item = item_new(player->world_id, item_class, 1, 1, 1, (int32_t)invalid_id);
   if (item != invalid_id) item_place_in_dungeon(item, &player->position, true);
 }
 
@@ -649,6 +644,13 @@ void object_give_new_world_item(unit *object, const unit *player) {
 }
 
 }  // namespace
+
+int32_t units_new_world_building_item_class(int32_t blueprint_item_class) {
+  if (blueprint_item_class < 0) return -1;
+  if (!KVT_ASSERT_TEXT(blueprint_item_class != item_type_generic_crystal, "depth >= 0")) return -1;
+  if (blueprint_item_class == item_type_generic_health_potion) return item_health_potion_class_for_ilevel(1);
+  return blueprint_item_class;
+}
 
 void units_new_world_version() {
   unit *player = player_get_unit();

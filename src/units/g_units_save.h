@@ -153,3 +153,7 @@ client_data *units_old_load_all(const uint8_t *data, uint32_t size, int32_t coun
 // missiles, monsters, NPCs and objects go (buildings and objects give back their items) and the
 // items follow the dropped-item rule.
 void units_new_world_version();
+// The item class a building whose blueprint has that item class gives back on a new world: the
+// generic potion becomes the health potion of item level 1; the generic crystal (asserted) and
+// a class below 0 give none (-1).
+int32_t units_new_world_building_item_class(int32_t blueprint_item_class);
