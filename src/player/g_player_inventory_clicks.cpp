@@ -333,8 +333,9 @@ bool player_add_inventory_item(uint32_t item_id, bool prefer_own_slot, bool keep
   item_custom_data *icd = item ? item_get_custom_data(item) : nullptr;
   const item_definition_data *row = icd ? item_get_definition(item) : nullptr;
   if (!row) return false;
-  if (!keep_separate && add_by_stacking(player, pcd, item_id)) return true;
-  bool added = (prefer_own_slot && add_own_slot(player, pcd, item_id, icd));
+  // A stack the player lost goes back to its own hotbar slot before it merges anywhere else.
+  bool added = prefer_own_slot && add_own_slot(player, pcd, item_id, icd);
+  if (!added && !keep_separate && add_by_stacking(player, pcd, item_id)) return true;
   added = added || (prefer_own_slot && add_equipping(player, pcd, item_id));
   added = added || (prefer_own_slot && add_ancient_bar(player, pcd, item_id));
   added = added || add_controller_slot(player, pcd, item_id);
