@@ -22,6 +22,7 @@ namespace {
 
 constexpr int32_t inv = mouse_item_from_inventory;
 constexpr int32_t ancient = mouse_item_from_ancient;
+constexpr int32_t cursor_type_composter = 2;
 
 // Whether a held item's source may act on this click (storage sources need their panel).
 bool source_usable(int32_t location) {
@@ -384,4 +385,23 @@ uint32_t player_get_bank_id(unit *player, int32_t slot) {
   const pcd_data *pcd = inventory_checked_pcd(player);
   if (!pcd || !KVT_ASSERT(slot >= 0) || !KVT_ASSERT(slot < max_banking_slots)) return invalid_id;
   return pcd->bank[slot];
+}
+
+// ---- targeting cursors --------------------------------------------------------------------------
+
+void player_attempt_composting_inventory(int32_t slot) {
+  if (!KVT_ASSERT(slot >= 0) || !KVT_ASSERT(slot < num_inventory_slots)) return;
+  if (!KVT_ASSERT_TEXT(ui_get_cursor_type() == cursor_type_composter, "cursor_get_type() == cursor_type_composter"))
+    return;
+  unit *player;
+  pcd_data *pcd;
+  if (!inventory_current(&player, &pcd)) return;
+  const uint32_t item = pcd->inventory[slot];
+  if (item == invalid_id) return;  // the composter cursor stays for the next click
+  const uint32_t kept = item_turn_to_compost(player, item);
+  pcd->inventory[slot] = kept;
+  if (kept == invalid_id)
+    player_finished_item_placing(player, false);
+  else
+    inventory_refuse(1459);
 }

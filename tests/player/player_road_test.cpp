@@ -1,6 +1,7 @@
 // Everyday paths of a player played through the game's own code, with only the tables of the
 // fixture's own: a stack lost at death and picked up again (player_die, the death menu's restart,
-// item_pick_up).
+// item_pick_up) and a crop turned to compost from the hotbar (object_interact on a composter, the
+// hotbar's click callback).
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -178,6 +179,37 @@ TEST_F(PlayerRoad, StackLostAtDeathGoesBackToItsHotbarSlotBeforeStacking) {
     clients_init();
     items_reset_lists();
   }
+  EXPECT_EQ(without_environment(take_assert_log()), "");
+}
+
+TEST_F(PlayerRoad, ComposterCursorCompostsAHotbarCropInsteadOfTakingIt) {
+  start_assert_log();
+  unit *u = make_player(0, 0, 1, 100.5f, ground_y);
+  pcd_data *p = pcd(u);
+  p->recipe_states[composter_recipe] = 0x40;  // the composter's recipe is known
+  const uint32_t crop = item_new(world_main, crop_item, 4, 0, 3, 0);
+  const uint32_t seeds = item_new(world_main, seed_class, 1, 0, 2, 0);
+  p->inventory[2] = crop;
+  p->inventory[4] = seeds;
+  ASSERT_EQ(unit_from_id(crop)->level, 4);
+  unit *composter = place(composter_class, 101.5f);
+  ASSERT_NE(composter, nullptr);
+
+  EXPECT_TRUE(object_interact(composter));
+  ASSERT_EQ(ui_get_cursor_type(), 2);
+  hotbar_left_clicked(hotbar_button_id_start + 2, false);
+  EXPECT_EQ(p->inventory[2], invalid_id);
+  EXPECT_EQ(p->mouse_item_id, invalid_id);
+  EXPECT_EQ(player_get_compost(u), 4 * 3);  // the crop's level times its count
+  EXPECT_NE(unit_from_id(crop)->flags & unit_flag_delete, 0u);
+
+  // Seeds do not compost for a player without the survival choice: they stay in their slot, and
+  // the cursor stays a composter for the next click.
+  hotbar_left_clicked(hotbar_button_id_start + 4, false);
+  EXPECT_EQ(p->inventory[4], seeds);
+  EXPECT_EQ(p->mouse_item_id, invalid_id);
+  EXPECT_EQ(player_get_compost(u), 12);
+  EXPECT_EQ(ui_get_cursor_type(), 2);
   EXPECT_EQ(without_environment(take_assert_log()), "");
 }
 
