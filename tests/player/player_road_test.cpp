@@ -1,7 +1,8 @@
 // Everyday paths of a player played through the game's own code, with only the tables of the
 // fixture's own: a stack lost at death and picked up again (player_die, the death menu's restart,
-// item_pick_up) and a crop turned to compost from the hotbar (object_interact on a composter, the
-// hotbar's click callback).
+// item_pick_up), a crop turned to compost from the hotbar (object_interact on a composter, the
+// hotbar's click callback) and a night in a bed (object_interact on the bed, the player's step, the
+// sleep key).
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -210,6 +211,45 @@ TEST_F(PlayerRoad, ComposterCursorCompostsAHotbarCropInsteadOfTakingIt) {
   EXPECT_EQ(p->mouse_item_id, invalid_id);
   EXPECT_EQ(player_get_compost(u), 12);
   EXPECT_EQ(ui_get_cursor_type(), 2);
+  EXPECT_EQ(without_environment(take_assert_log()), "");
+}
+
+TEST_F(PlayerRoad, BedSleepRestoresEnergyAndHealsUntilTheSleepKeyWakes) {
+  start_assert_log();
+  unit *u = make_player(0, 0, 1, 100.5f, ground_y);
+  pcd_data *p = pcd(u);
+  const int32_t max_hp = p->max_hit_points;
+  p->energy = 1000;
+  u->stats.hit_points = max_hp / 2;
+  unit *bed = place(bed_class, 102.5f);
+  ASSERT_NE(bed, nullptr);
+
+  EXPECT_TRUE(object_interact(bed));
+  EXPECT_TRUE(player_is_asleep());
+  EXPECT_EQ(p->sleep_rate, 8);
+  EXPECT_FLOAT_EQ(p->sleep_offset.x, 2.0f);
+  EXPECT_FLOAT_EQ(p->sleep_offset.y, -1.0f);
+  EXPECT_FLOAT_EQ(p->sleep_angle, bed->forces.x);
+
+  // 8 energy a step, and 2 % of the hit points every 30 steps.
+  game_tick_count = 0;
+  for (int32_t i = 0; i < 60; i++) step();
+  EXPECT_EQ(p->energy, 1000 + 8 * 60);
+  EXPECT_EQ(u->stats.hit_points, max_hp / 2 + 2 * (max_hp * 2 / 100));
+  EXPECT_TRUE(player_is_asleep());
+
+  // At full energy a bed sleeper is told so and sleeps on.
+  const int32_t to_full = (p->max_energy - p->energy + 7) / 8;
+  for (int32_t i = 0; i < to_full + 10; i++) step();
+  EXPECT_EQ(p->energy, p->max_energy);
+  EXPECT_EQ(u->stats.hit_points, max_hp);
+  EXPECT_TRUE(player_is_asleep());
+  EXPECT_NE(std::find(calls.messages.begin(), calls.messages.end(), 107), calls.messages.end());
+
+  game_globals.client->sleep_latch = false;
+  player_hit_sleep_button();
+  EXPECT_FALSE(player_is_asleep());
+  EXPECT_FALSE(p->sleeping);
   EXPECT_EQ(without_environment(take_assert_log()), "");
 }
 
