@@ -1,8 +1,8 @@
-// Everyday paths of a player played through the game's own code, with only the tables of the
+// Four everyday paths of a player played through the game's own code, with only the tables of the
 // fixture's own: a stack lost at death and picked up again (player_die, the death menu's restart,
 // item_pick_up), a crop turned to compost from the hotbar (object_interact on a composter, the
-// hotbar's click callback) and a night in a bed (object_interact on the bed, the player's step, the
-// sleep key).
+// hotbar's click callback), a night in a bed (object_interact on the bed, the player's step, the
+// sleep key) and a planted crop that grows over a new day (the day clock's steps).
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -250,6 +250,43 @@ TEST_F(PlayerRoad, BedSleepRestoresEnergyAndHealsUntilTheSleepKeyWakes) {
   player_hit_sleep_button();
   EXPECT_FALSE(player_is_asleep());
   EXPECT_FALSE(p->sleeping);
+  EXPECT_EQ(without_environment(take_assert_log()), "");
+}
+
+TEST_F(PlayerRoad, PlantedCropGrowsOverANewDayAndRipensAtNoon) {
+  start_assert_log();
+  unit *u = make_player(0, 0, 1, 100.5f, ground_y);
+  player_set_quest_state(u, gatekeeper_quest, quest_state_finished);  // no night spawns
+  unit *crop = place(young_crop, 105.5f);
+  ASSERT_NE(crop, nullptr);
+  ocd *d = object_ocd(crop);
+  d->object_flags |= planted;  // as the item code plants it
+  ASSERT_TRUE(d->object_flags & growing);
+
+  // The last step of day 1, 23:00 to midnight.
+  current_day = 1;
+  current_hour = 23;
+  current_time = 32399;
+  next_hour_time = 32400;
+  current_season_day = 0;
+  new_day_pending = false;
+  environment_update_time();
+  EXPECT_EQ(current_day, 2);
+  EXPECT_EQ(d->object_flags & growing, 0u);
+  EXPECT_NE(d->object_flags & grown, 0u);
+
+  // Noon: the grown crop is replaced by its next stage, still planted, at the same place.
+  const vector2d at = crop->position;
+  for (int32_t i = 0; i < 12 * 1800; i++) environment_update_time();
+  EXPECT_EQ(current_hour, 12);
+  EXPECT_NE(crop->flags & unit_flag_delete, 0u);
+  unit *ripe = nullptr;
+  for (unit *o = object_active_list; o; o = o->type_next)
+    if (o->unit_class == ripe_crop) ripe = o;
+  ASSERT_NE(ripe, nullptr);
+  EXPECT_FLOAT_EQ(ripe->position.x, at.x);
+  EXPECT_FLOAT_EQ(ripe->position.y, at.y);
+  EXPECT_NE(object_ocd(ripe)->object_flags & planted, 0u);
   EXPECT_EQ(without_environment(take_assert_log()), "");
 }
 
