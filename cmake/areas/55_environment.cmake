@@ -13,7 +13,6 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/port/mod_season_outfits.cpp)
 
 target_sources(kvt_game PRIVATE
-  ${PROJECT_SOURCE_DIR}/src/environment/g_objects_clock_standins.cpp
   ${PROJECT_SOURCE_DIR}/src/player/g_player_clock.cpp)
 
 kvt_add_test(NAME environment_tests SOURCES

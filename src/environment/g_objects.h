@@ -189,7 +189,7 @@ bool KVT_mod_season_buildings_no_respawn();
 
 // ---- what the day clock asks of the objects ----------------------------------------------------
 extern unit *object_active_list;  // head of the active object list (linked through type_next)
-// A grown object (custom flag 0x40) becomes ripe (flag 0x2000); a new day calls it.
+// A growing object becomes grown, ready for the next growth test; a new day calls it.
 void object_test_grow(unit *object);
 // Noon: whether the object ripened now.
 bool object_test_blossom(unit *object);

@@ -310,6 +310,14 @@ void check_map_drawing(unit *object) {
     object_put_icon_on_map(object);
 }
 
+void object_test_grow(unit *object) {
+  if (!KVT_ASSERT_TEXT(object && object->unit_type == unit_type_object, "object->unit_type == unit_type_object"))
+    return;
+  ocd *d = object_ocd(object);
+  if (!(d->object_flags & growing)) return;
+  d->object_flags = (d->object_flags & ~growing) | grown;
+}
+
 bool object_test_blossom(unit *object) {
   const ocd *d = object_ocd(object);
   if (!d || !object_row(object)) return false;

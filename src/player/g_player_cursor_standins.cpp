@@ -5,7 +5,6 @@
 #include "player/g_player_inventory.h"
 
 void player_attempt_identify_inventory(int32_t) {}
-void player_attempt_composting_inventory(int32_t) {}
 void player_attempt_enchant_inventory(int32_t) {}
 void player_attempt_unbind_inventory(int32_t) {}
 void player_attempt_enchant_equipment(int32_t) {}

@@ -22,6 +22,7 @@ namespace {
 
 constexpr int32_t inv = mouse_item_from_inventory;
 constexpr int32_t ancient = mouse_item_from_ancient;
+constexpr int32_t cursor_type_composter = 2;
 
 // Whether a held item's source may act on this click (storage sources need their panel).
 bool source_usable(int32_t location) {
@@ -333,8 +334,9 @@ bool player_add_inventory_item(uint32_t item_id, bool prefer_own_slot, bool keep
   item_custom_data *icd = item ? item_get_custom_data(item) : nullptr;
   const item_definition_data *row = icd ? item_get_definition(item) : nullptr;
   if (!row) return false;
-  if (!keep_separate && add_by_stacking(player, pcd, item_id)) return true;
-  bool added = (prefer_own_slot && add_own_slot(player, pcd, item_id, icd));
+  // A stack the player lost goes back to its own hotbar slot before it merges anywhere else.
+  bool added = prefer_own_slot && add_own_slot(player, pcd, item_id, icd);
+  if (!added && !keep_separate && add_by_stacking(player, pcd, item_id)) return true;
   added = added || (prefer_own_slot && add_equipping(player, pcd, item_id));
   added = added || (prefer_own_slot && add_ancient_bar(player, pcd, item_id));
   added = added || add_controller_slot(player, pcd, item_id);
@@ -383,4 +385,23 @@ uint32_t player_get_bank_id(unit *player, int32_t slot) {
   const pcd_data *pcd = inventory_checked_pcd(player);
   if (!pcd || !KVT_ASSERT(slot >= 0) || !KVT_ASSERT(slot < max_banking_slots)) return invalid_id;
   return pcd->bank[slot];
+}
+
+// ---- targeting cursors --------------------------------------------------------------------------
+
+void player_attempt_composting_inventory(int32_t slot) {
+  if (!KVT_ASSERT(slot >= 0) || !KVT_ASSERT(slot < num_inventory_slots)) return;
+  if (!KVT_ASSERT_TEXT(ui_get_cursor_type() == cursor_type_composter, "cursor_get_type() == cursor_type_composter"))
+    return;
+  unit *player;
+  pcd_data *pcd;
+  if (!inventory_current(&player, &pcd)) return;
+  const uint32_t item = pcd->inventory[slot];
+  if (item == invalid_id) return;  // the composter cursor stays for the next click
+  const uint32_t kept = item_turn_to_compost(player, item);
+  pcd->inventory[slot] = kept;
+  if (kept == invalid_id)
+    player_finished_item_placing(player, false);
+  else
+    inventory_refuse(1459);
 }

@@ -131,6 +131,19 @@ void start_sleep(unit *player) {
   if (!free_style(game_style)) player_imports.mark_objective(player, 1, 2, 3);
 }
 
+void player_set_sleep_bed(unit *player, const vector2d *offset, float facing, int32_t rate) {
+  pcd_data *pcd = pcd_of(player);
+  if (!pcd || !KVT_ASSERT(offset)) return;
+  pcd->sleep_rate = rate;
+  pcd->sleep_offset = *offset;
+  pcd->sleep_angle = facing;
+}
+
+bool player_is_asleep() {
+  const pcd_data *pcd = player_current_pcd(nullptr);
+  return pcd && pcd->sleeping;
+}
+
 static void add_sleep_mark(unit *player, const pcd_data *pcd) {
   if (num_effect_particles >= max_effect_particles) return;
   int32_t draw1 = KVT_RAND();

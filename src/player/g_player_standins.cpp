@@ -42,7 +42,6 @@ bool player_has_return_set() { return false; }
 bool player_return_location_ok() { return false; }
 void player_port_to_return(unit *) {}
 int32_t player_get_map_status() { return 0; }
-void player_set_sleep_bed(unit *, const vector2d *, float, int32_t) {}
 
 void player_set_homestone_id(uint32_t) {}
 uint32_t player_get_dropped_item_head(unit *) { return invalid_id; }
@@ -50,12 +49,6 @@ uint32_t player_get_dropped_item_head(unit *) { return invalid_id; }
 void player_necro_pet_died(uint32_t) {}
 void player_familiar_died(uint32_t) {}
 void player_try_conductor(unit *) {}
-bool player_is_asleep() {
-  unit *player = player_get_unit();
-  if (!player) return false;
-  pcd_data *pcd = player_get_pcd(player);
-  return pcd && pcd->sleeping;
-}
 
 void player_recharge() {}
 void player_attempt_recall() {}

@@ -66,6 +66,8 @@ constexpr sheet_rect ancient_empty    {286, 225, 20, 20};
 constexpr sheet_rect focus_frame      {261, 441, 20, 20};
 // clang-format on
 constexpr uint32_t white = 0xFFFFFFFFu, count_colour = 0xFFE7D7ABu;
+// The targeting cursors a slot click serves.
+constexpr int32_t cursor_type_identify = 1, cursor_type_composter = 2, cursor_type_enchant = 3, cursor_type_unbind = 4;
 
 box uvs(const sheet_rect &r) { return box{r.x / 1024.0f, r.y / 1024.0f, (r.x + r.w) / 1024.0f, (r.y + r.h) / 1024.0f}; }
 
@@ -465,6 +467,19 @@ int32_t hotbar_get_controller_selection_slot() {
 void hotbar_left_clicked(int32_t id, bool shift) {
   if (!slot_id_ok(id)) return;
   const int32_t n = id - hotbar_button_id_start;
+  // A pending targeting cursor acts on the slot's item instead of taking it, as in the bag.
+  switch (ui_get_cursor_type()) {
+    case cursor_type_identify:
+      return player_attempt_identify_inventory(n);
+    case cursor_type_composter:
+      return player_attempt_composting_inventory(n);
+    case cursor_type_enchant:
+      return player_attempt_enchant_inventory(n);
+    case cursor_type_unbind:
+      return player_attempt_unbind_inventory(n);
+    default:
+      break;
+  }
   unit *player = player_get_unit();
   const bool holding = player && player_get_mouse_item(player).item_id != invalid_id;
   if (ui_inventory_is_open() || holding)
@@ -476,7 +491,7 @@ void hotbar_left_clicked(int32_t id, bool shift) {
 void ancient_left_clicked(int32_t id, bool shift) {
   if (!ancient_id_ok(id)) return;
   const int32_t n = id - hotbar_ancient_id_start, cursor = ui_get_cursor_type();
-  if (cursor == 1 || cursor == 2) {
+  if (cursor == cursor_type_identify || cursor == cursor_type_composter) {
     item_cancel_cursor_use();
     return;
   }
