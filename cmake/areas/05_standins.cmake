@@ -25,3 +25,8 @@ target_sources(kvt_game PRIVATE ${PROJECT_SOURCE_DIR}/src/environment/g_environm
 # The inventory panel's neighbours not built yet: the cursor actions with the ends of the mouse
 # item.
 target_sources(kvt_game PRIVATE ${PROJECT_SOURCE_DIR}/src/player/g_player_cursor_standins.cpp)
+# Build check: docs/stand-ins.md lists exactly the names the stand-in files define.
+add_test(NAME standins.list COMMAND sh ${CMAKE_SOURCE_DIR}/tools/check_standins.sh ${CMAKE_SOURCE_DIR})
+add_test(NAME standins.list_selftest
+  COMMAND sh ${CMAKE_SOURCE_DIR}/tests/core_a/check_standins_selftest.sh ${CMAKE_SOURCE_DIR})
+set_tests_properties(standins.list standins.list_selftest PROPERTIES TIMEOUT 120)

@@ -20,6 +20,11 @@ extern game_globals_data game_globals;
 extern bool load_character[max_local_player_flags];
 extern bool player_may_save[max_local_player_flags];
 extern bool game_start_flags[num_game_start_flags];
+// Element of game_start_flags set by a character load that asks for a new world (the load of its
+// world is skipped; game start makes a new one).
+constexpr int game_start_new_world = 1;
+// Whether the game being started was asked for a new world: its players start at the world start.
+inline bool game_new_world_requested() { return game_start_flags[game_start_new_world]; }
 extern int32_t num_local_players;  // 1 or 2
 extern int32_t num_views;          // local views drawn side by side, 1 or 2
 extern int32_t game_style;         // the running game's style 0..4 (1 halves tile hit points)
@@ -63,8 +68,7 @@ void quest_check_crafted(int32_t item_class);
 
 // ---- Services the player uses --------------------------------------------------------------------
 struct unit;
-extern int32_t game_save_number;       // numbering of the world and character files (100 for a new character)
-extern bool game_new_world_requested;  // a new world was asked for: players start at the start
+extern int32_t game_save_number;  // numbering of the world and character files (100 for a new character)
 // Closes the first open panel of the current client (inventory, crafting, map, ... achievements).
 void game_close_any_ui();
 // Leaves the game for the main menu (app mode 2) unless a two-machine session takes the request.

@@ -2,7 +2,6 @@
 #include "core/kvt_image.h"
 #include "game/g_game.h"
 
-KVT_STATE bool game_new_world_requested;
 KVT_STATE int32_t msogre_state;
 
 void process_controller_axis() {}

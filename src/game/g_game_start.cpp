@@ -50,8 +50,6 @@ constexpr int32_t string_closet_unlock = 4181;
 constexpr int32_t difficulty_buff_types[3] = {96, 113, 114};
 constexpr int32_t first_leaves = 64;
 
-bool new_world_requested() { return game_start_flags[1]; }
-
 void clients_reset() {
   num_clients = 0;
   for (int32_t i = 0; i < max_clients; i++) {
@@ -107,7 +105,7 @@ void discard_failed_load() {
 void first_player_start() {
   if (load_character[0]) {
     game_globals.client = game_load(character_slot[0]);
-    if (!game_globals.client && !new_world_requested()) {
+    if (!game_globals.client && !game_new_world_requested()) {
       player_may_save[0] = load_character[0] = false;
       discard_failed_load();
     }
@@ -118,7 +116,7 @@ void first_player_start() {
     game_globals.client = game_new_world(false);
     if (!game_globals.client) player_may_save[0] = load_character[0] = false;
   }
-  if (new_world_requested()) {
+  if (game_new_world_requested()) {
     game_globals.client = game_new_world(true);
     if (game_globals.client)
       game_globals.client->new_world = false;
@@ -199,7 +197,7 @@ void first_player_finish() {
   dungeon_event_respawn_buildings();
   loading_progress_step(70);
   player_add_class_buff();
-  if (load_character[0] || new_world_requested()) {
+  if (load_character[0] || game_new_world_requested()) {
     quests_load();
     player_check_both_level_up_activate();
     player_activate_buffdebuff_labels();
@@ -211,7 +209,7 @@ void first_player_finish() {
   const int32_t leaves = first_leaves + (int32_t)((uint32_t)KVT_RAND() % 32u);
   for (int32_t i = 0; i < leaves; i++) spawn_leaf(true);
   dungeon_rebuild_map();
-  if (load_character[0] || new_world_requested()) dungeon_check_blueprint_flags();
+  if (load_character[0] || game_new_world_requested()) dungeon_check_blueprint_flags();
   monsters_set_difficulty_textures();
   loading_progress_step(90);
   controller_left_mode_rest();

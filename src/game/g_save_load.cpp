@@ -31,7 +31,7 @@ constexpr uint32_t z0_save_size = 9150464;
 constexpr uint32_t town_rows_timed_bytes = 655360;
 
 // The new-world request raised for game start.
-void set_new_world_request(bool on) { game_start_flags[1] = on; }
+void set_new_world_request(bool on) { game_start_flags[game_start_new_world] = on; }
 
 uint64_t rooms_size() { return room_save_size * (uint64_t)(rlg_data.num_rooms > 0 ? rlg_data.num_rooms : 0); }
 

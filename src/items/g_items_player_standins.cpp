@@ -5,9 +5,6 @@
 #include "player/player_defs.h"
 
 bool item_is_staff(unit *) { return false; }
-int32_t item_get_weapon_type(unit *) { return 0; }
-bool item_is_wand(unit *) { return false; }
-void item_get_weapon_flash(unit *, vector2d *) {}
 int32_t item_get_damage_type(unit *) { return 0; }
 void item_activate_ancient_item_cooldown(uint32_t, int32_t) {}
 void item_attempt_ancient_respec(uint32_t, bool) {}

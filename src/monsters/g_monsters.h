@@ -219,6 +219,12 @@ void boss3_update_position(unit *monster);
 void boss5eye_wiggle_dest(unit *eye);
 // Mogravain's own set-up (the Mogravain module).
 void mogravain_init_vars(unit *monster);
+// The steps of the beholder (mode 3), Krampus (51), Mogravain (54) and Mogravain's orb (55), in
+// those bosses' own modules.
+void beholder_fly(unit *monster);
+void monster_do_krampus(unit *monster);
+void monster_do_mogravain(unit *monster);
+void monster_do_mogravain_orb(unit *monster);
 
 // ---- Targets, hits and status effects ---------------------------------------------------------------
 unit *monster_get_any_player_unit();

@@ -19,7 +19,7 @@
 // clang-format off
 const anim_data monster_anim_move    = {anim_flag_loop, 4, 10, {4, 5, 6, 7}, {0.0f, -0.04f}};
 const anim_data monster_anim_stand   = {anim_flag_loop, 4, 10, {0, 1, 2, 3}, {0.0f, 0.0f}};
-const anim_data monster_anim_fall_ai = {anim_flag_loop, 1, 1000, {3}, {0.0f, 0.0f}};
+const anim_data monster_anim_fall    = {anim_flag_loop, 1, 1000, {3}, {0.0f, 0.0f}};
 // clang-format on
 
 namespace {
@@ -253,7 +253,7 @@ void monster_do_idle(unit *m) {
     return;
   }
   if (!def->flies && (m->flags & unit_flag_airborne)) {
-    unit_set_animation(m, &monster_anim_fall_ai);
+    unit_set_animation(m, &monster_anim_fall);
     m->unit_mode = mcd->target_id != invalid_id ? mcd->seek_mode : mcd->wander_mode;
     return;
   }

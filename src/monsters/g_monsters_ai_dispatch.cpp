@@ -182,11 +182,14 @@ void do_samhain(unit *m, monster_custom_data *mcd, const monster_definition_data
 }
 
 // The bosses, fliers, pets and per-kind walkers run their steps in their own modules
-// (g_bosses.h, g_monsters_fliers.h, g_monsters_walkers.h). Modes without a behaviour (the dead,
-// black-white and the unused numbers) leave the table entry empty.
+// (g_bosses.h, g_monsters.h, g_monsters_fliers.h, g_monsters_walkers.h). Modes without a behaviour
+// leave the table entry empty: the dead (27), the black-white boss (52), which has none of its
+// own, and the numbers no monster uses.
 // clang-format off
 const mode_step mode_steps[num_monster_modes] = {
-  /*  0 */ do_idle,       do_wander,      do_fly,          nullptr,        boss_mode_heart,
+  /*  0 */ do_idle,       do_wander,      do_fly,
+  /*  3 */ monster_mode_step<beholder_fly>,
+  /*  4 */ boss_mode_heart,
   /*  5 */ boss_mode_heart_eye, boss_mode_boss3, do_gel_cube, do_spider,   do_ice_cube,
   /* 10 */ do_return,     do_seeking,     do_seek_fly,     do_eye_seek,    do_spider_seek,
   /* 15 */ do_shadow_seek, do_cthulhu_seek,
@@ -218,8 +221,11 @@ const mode_step mode_steps[num_monster_modes] = {
   /* 46 */ monster_mode_step<monster_do_split_jelly>,
   /* 47 */ monster_mode_step<monster_do_revenant>,
   /* 48 */ boss_mode_miniboss, boss_mode_mini_heart,
-  /* 50 */ boss_mode_badlands, nullptr,   nullptr,         do_samhain,     nullptr,
-  /* 55 */ nullptr,
+  /* 50 */ boss_mode_badlands,
+  /* 51 */ monster_mode_step<monster_do_krampus>,
+  /* 52 */ nullptr,       do_samhain,
+  /* 54 */ monster_mode_step<monster_do_mogravain>,
+  /* 55 */ monster_mode_step<monster_do_mogravain_orb>,
 };
 // clang-format on
 

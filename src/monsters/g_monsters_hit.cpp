@@ -8,6 +8,7 @@
 #include "core/ec_trig.h"
 #include "core/gdi_main.h"
 #include "game/g_game.h"
+#include "monsters/monsters_ai_local.h"
 #include "monsters/monsters_local.h"
 #include "player/g_player.h"
 #include "sound/ec_fmod.h"
@@ -19,7 +20,6 @@
 #include "world/g_dungeon.h"
 
 namespace {
-const anim_data monster_anim_fall = {anim_flag_loop, 1, 8, {12}, {0.0f, 0.0f}};
 constexpr int32_t sound_monster_hit = 27;
 constexpr int32_t hp_bar_show_steps = 120;
 constexpr int32_t max_target_rows = 24;

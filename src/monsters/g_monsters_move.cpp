@@ -61,7 +61,7 @@ bool platform_row(const unit *m, int32_t row) {
 
 void fall_or_jump_animation(unit *m) {
   if (!(m->flags & unit_flag_airborne)) return;
-  unit_set_animation(m, m->facing.y <= 0.0f ? &anim_jump : &monster_anim_fall_ai);
+  unit_set_animation(m, m->facing.y <= 0.0f ? &anim_jump : &monster_anim_fall);
 }
 
 void gravity(unit *m) {
@@ -428,7 +428,7 @@ void wall_walk_up(unit *m, monster_custom_data *mcd, int32_t s) {
     return;
   }
   mcd->wall_walk_state = 0;
-  unit_set_animation(m, &monster_anim_fall_ai);
+  unit_set_animation(m, &monster_anim_fall);
   m->unwrapped_position = {0.0f, 0.01f};
   collision_result cr{};
   dungeon_box_collide_unit(m, &cr, 0);

@@ -222,7 +222,7 @@ void thin_eye_warp(unit *m, monster_custom_data *mcd, const unit *t) {
   dungeon_box_collide_unit(m, &cr, 0);
   if (airborne(m)) {
     monster_set_velocity(m, 0.0f);
-    unit_set_animation(m, &monster_anim_fall_ai);
+    unit_set_animation(m, &monster_anim_fall);
   }
   mcd->boss_ints[0] = 3;
   mcd->boss_ints[3] = 60;
@@ -403,7 +403,7 @@ void monster_do_dig_worm(unit *m) {
     collision_result cr{};
     dungeon_box_collide_unit(m, &cr, 0);
     if (airborne(m))
-      unit_set_animation(m, &monster_anim_fall_ai);
+      unit_set_animation(m, &monster_anim_fall);
     else
       worm_sink(m, mcd);
     return;

@@ -11,8 +11,9 @@ constexpr uint8_t tile_code_lava         = 0x04;
 constexpr uint8_t tile_code_platform     = 0x80;
 // clang-format on
 
-// The shared falling animation (cell 3).
-extern const anim_data monster_anim_fall_ai;
+// The falling animation of every monster (cell 3): falls, knockbacks, drops off a wall, the
+// walkers' falling steps.
+extern const anim_data monster_anim_fall;
 
 // One tile's code (solid, idle monster, lava, platform bits); the unit bit only with check_units.
 uint8_t monster_location_flags(uint32_t world_id, float x, float y, uint32_t own_id, bool check_units);

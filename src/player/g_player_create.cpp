@@ -174,7 +174,7 @@ void player_init_common(unit *player, int32_t character_class, int32_t style, bo
     player->world_id = world_main;
   }
   bool check = !new_world || game_globals.uses_shared_town;
-  if (game_new_world_requested || (check && player_is_stuck(player))) {
+  if (game_new_world_requested() || (check && player_is_stuck(player))) {
     dungeon_get_start(&player->position, 0);
     player->world_id = world_main;
   }

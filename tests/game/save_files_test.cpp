@@ -27,6 +27,7 @@
 #include "units/g_client.h"
 #include "units/g_units_save.h"
 #include "world/g_dungeon.h"
+#include "world/g_dungeon_create.h"
 
 namespace {
 
@@ -493,6 +494,38 @@ TEST_F(SaveFiles, GameLoadReadsTheSlotAndHonoursANewWorldRequest) {
   game_start_flags[1] = false;
   logged_asserts([&] { EXPECT_EQ(game_load(7), nullptr); });
   EXPECT_TRUE(game_start_flags[1]);
+}
+
+TEST_F(SaveFiles, APlayerSetUpAfterALoadAskingForANewWorldStartsAtTheWorldStart) {
+  // Slot 4 holds a whole game; slot 5 a character that asks for a new world.
+  character_slot[0] = 4;
+  ASSERT_TRUE(game_save(1, 0));
+  client_data *own = game_globals.client;
+  own->new_world = true;
+  units_set_save_lists(false);
+  ASSERT_TRUE(game_save_player((int32_t)own->client_id, 5, 0));
+  vector2d start{};
+  ASSERT_TRUE(dungeon_get_start(&start, 0));
+  ASSERT_NE(start.x, 200.5f);
+
+  struct {
+    int32_t slot;
+    bool moved;
+  } cases[] = {{5, true}, {4, false}};
+  for (const auto &c : cases) {
+    forget_players();
+    game_load(c.slot);
+    forget_players();
+    ground(surface_row_top, surface_row_top + 10);
+    // A loaded player standing on the ground, as a second local player's character is set up.
+    unit *u = unit_new(unit_type_player, 0, world_main);
+    game_globals.client = client_add(u);
+    u->position = {200.5f, 99.9999f};
+    u->level = 1;
+    player_init_common(u, 0, 0, false, false);
+    // The start column (the placing may then lift the player out of rock there).
+    EXPECT_EQ(u->position.x, c.moved ? start.x : 200.5f) << "slot " << c.slot;
+  }
 }
 
 TEST_F(SaveFiles, DeletingASlotKeepsItsBakFiles) {

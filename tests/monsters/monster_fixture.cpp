@@ -6,6 +6,7 @@
 #include "core/ec_random.h"
 #include "game/g_game.h"
 #include "game/g_loading.h"
+#include "vfx/g_particles.h"
 #include "world/g_dungeon_create.h"
 #include "world/g_rlg.h"
 
@@ -78,6 +79,14 @@ void MonsterWorld::SetUp() {
   monster_unique_gfx_reset();
   for (int32_t i = 0; i < max_unique_monsters; i++) unique_gfx[i].model_id = 200 + (uint32_t)i;
   invaders_left = 0;
+  game_globals.difficulty = 0;  // some tests raise it; monsters scale with it
+  game_style = 0;
+  // Every test starts with a free render-particle table (bosses' markers and bars take slots).
+  for (particle_data &p : particles) {
+    p.particle_type = particle_type_free;
+    p.position = nullptr;
+  }
+  num_particles = particle_cursor = 0;
   world_level_start[0] = world_level_start[1] = world_level_start[2] = 0;
   world_level_range[0] = world_level_range[1] = world_level_range[2] = 20;
   rlg_data.num_rooms = 0;

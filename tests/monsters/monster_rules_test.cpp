@@ -1,10 +1,12 @@
 // Boss set-ups, targets and hits, death with experience and drops, and spawning.
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include "core/ec_random.h"
 #include "core/gdi_main.h"
 #include "game/g_game.h"
+#include "monsters/g_monsters_ai.h"
 #include "monsters/monster_fixture.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"
@@ -213,6 +215,39 @@ TEST_F(Targets, a_knocked_back_flier_moves_away_along_both_axes_a_walker_only_si
       EXPECT_LT(m->position.y, before.y);
     else
       EXPECT_FLOAT_EQ(m->position.y, before.y);
+  }
+}
+
+TEST_F(Targets, a_fall_a_knockback_and_a_drop_off_a_wall_show_the_held_falling_cell) {
+  unit *player = make_player(2, 0, 10, 58.5f, 99.9999f);
+  struct {
+    const char *path;
+    float y;
+    std::function<void(unit *)> run;
+  } cases[] = {
+      {"fall", 95.0f, [](unit *m) { monster_fall(m); }},
+      {"wall drop", 95.0f,
+       [](unit *m) {
+         mcd(m)->flags |= monster_flags_wall_walker;
+         mcd(m)->wall_walk_state = 0;
+         monster_wall_fall(m, 0, 1);  // its floor went away
+       }},
+      {"knockback", fixture_ground_y,
+       [player](unit *m) {
+         monster_start_knockback(m, player);
+         monster_knockback(m);
+       }},
+  };
+  for (const auto &c : cases) {
+    unit *m = make(2, 60.5f, 10, c.y);
+    ASSERT_NE(m, nullptr) << c.path;
+    unit_set_animation(m, &monster_anim_stand);
+    c.run(m);
+    ASSERT_NE(m->anim, nullptr) << c.path;
+    EXPECT_EQ(m->anim->num_frames, 1) << c.path;
+    EXPECT_EQ(m->anim->frame[0], 3) << c.path;
+    EXPECT_EQ(m->anim->rate, 1000) << c.path;
+    EXPECT_EQ(m->anim_rate, 1000) << c.path;
   }
 }
 

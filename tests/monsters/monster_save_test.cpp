@@ -1,5 +1,6 @@
-// Monster save records: the byte-for-byte record with its buffs, the refused loads, the version
+// Monster save records: the byte-for-byte record at its file offsets with its buffs, the refused loads, the version
 // upgrade, the id remap done once, uniques taking texture slots again and allies rejoining.
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -78,6 +79,101 @@ TEST_F(MonsterSave, three_buffs_save_as_3576_bytes_and_load_back_in_order) {
   EXPECT_EQ(mcd(back)->idle_sound_channel, invalid_id);
   EXPECT_EQ(mcd(back)->max_hit_points, mcd(m)->max_hit_points);
   EXPECT_TRUE(back->flags & unit_flag_active_list);
+}
+
+TEST_F(MonsterSave, the_saved_record_holds_each_field_at_its_file_offset_and_loads_it_from_there) {
+  unit *m = make(fixture_plain_class);
+  ASSERT_NE(m, nullptr);
+  monster_custom_data *d = mcd(m);
+  const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+  d->flags = 0x80000002u;
+  d->spawn_tile_x = 60;
+  d->room_id = 17;
+  d->velocity_factor = 0.11f;
+  d->hit_flash_ticks = 3;
+  d->wander_mode = 1;
+  d->seek_mode = 11;
+  d->target_id = 301;
+  d->lost_sight_timer = 42;
+  d->wall_walk_state = 4;
+  d->attack_timer = 9;
+  d->attack_rate = 90;
+  d->end_of_wand = {61.25f, 98.5f};
+  d->wand_direction = {0.6f, 0.8f};
+  d->wand_angle = 0.927295f;
+  d->idle_timer = 77;
+  d->wander_range = 12;
+  d->bob_angle = 1.5f;
+  d->bob_offset = 0.2f;
+  d->max_hit_points = 5000;
+  d->regen_interval = 6;
+  d->boss_bools[0] = 1;
+  d->boss_ints[1] = 123;
+  d->boss_floats[2] = 2.75f;
+  d->boss_vectors[3] = {4.5f, -1.0f};
+  d->boss_dwords[4] = 902;
+  d->name_string_ids[2] = 1777;
+  d->unique_power = 7;
+  d->snake_list[127] = {8.0f, 9.0f};
+  d->nightmare_value = 55;
+  d->yank_direction = {-1.0f, 0.0f};
+  d->yank_speed = 0.4f;
+  d->spray_ticks = 20;
+  d->force_draw_next = 303;
+  d->knockback_source_id = 304;
+  d->master_id = 305;
+  struct at {
+    const char *field;
+    size_t offset;
+    uint32_t value;
+  };
+  // clang-format off
+  const at rows[] = {
+    {"flags",               0,    0x80000002u},   {"spawn column",       4,    60},
+    {"room_id",             12,   17},            {"speed factor",       16,   bits(0.11f)},
+    {"hit flash",           56,   3},             {"wander_mode",        64,   1},
+    {"seek_mode",           68,   11},            {"target_id",          76,   301},
+    {"out of sight",        80,   42},            {"wall walk state",    84,   4},
+    {"attack timer",        88,   9},             {"attack rate",        92,   90},
+    {"weapon end x",        96,   bits(61.25f)},  {"weapon end y",       100,  bits(98.5f)},
+    {"aim direction x",     104,  bits(0.6f)},    {"aim direction y",    108,  bits(0.8f)},
+    {"weapon angle",        112,  bits(0.927295f)}, {"idle_timer",       116,  77},
+    {"wander_range",        120,  12},            {"bob phase",          124,  bits(1.5f)},
+    {"bob_offset",          128,  bits(0.2f)},    {"max_hit_points",     140,  5000},
+    {"regen timer",         172,  6},             {"boss_flag",          176,  1},
+    {"boss_ints[1]",        188,  123},           {"boss_floats[2]",     224,  bits(2.75f)},
+    {"boss_vectors[3].x",   272,  bits(4.5f)},    {"boss_vectors[3].y",  276,  bits(-1.0f)},
+    {"boss_dwords[4]",      328,  902},           {"name_string_ids[2]", 352,  1777},
+    {"unique affix",        356,  7},             {"snake_list[127].y",  1380, bits(9.0f)},
+    {"dig timer",           1856, 55},            {"yank_direction.x",   1860, bits(-1.0f)},
+    {"yank_speed",          1868, bits(0.4f)},    {"spray timer",        1880, 20},
+    {"saved_buff_count",    1884, 0},             {"force_draw_next_id", 1984, 303},
+    {"knockback_source_id", 1992, 304},           {"master_id",          1996, 305},
+  };
+  // clang-format on
+  std::vector<uint8_t> bytes(record_bytes);
+  ASSERT_EQ(monster_save(bytes.data(), m), (int32_t)record_bytes);
+  const auto word_at = [&](size_t offset) {
+    uint32_t v = 0;
+    std::memcpy(&v, bytes.data() + offset, 4);
+    return v;
+  };
+  for (const at &r : rows) EXPECT_EQ(word_at(r.offset), r.value) << r.field << " at " << r.offset;
+  EXPECT_EQ(bytes[176], 1u);  // boss_flag is one byte
+  EXPECT_EQ(bytes[177], 0u);
+
+  // The loader takes the weapon end and the aim direction from those offsets.
+  const float end[2] = {12.5f, 40.0f}, aim[2] = {-0.8f, 0.6f};
+  std::memcpy(bytes.data() + 96, end, sizeof end);
+  std::memcpy(bytes.data() + 104, aim, sizeof aim);
+  unit *back = header_of(m, 2);
+  int32_t size = (int32_t)bytes.size();
+  ASSERT_TRUE(monster_load(bytes.data(), back, &size));
+  EXPECT_EQ(mcd(back)->end_of_wand.x, 12.5f);
+  EXPECT_EQ(mcd(back)->end_of_wand.y, 40.0f);
+  EXPECT_EQ(mcd(back)->wand_direction.x, -0.8f);
+  EXPECT_EQ(mcd(back)->wand_direction.y, 0.6f);
+  EXPECT_EQ(mcd(back)->target_id, 301u);
 }
 
 TEST_F(MonsterSave, a_load_with_a_bad_count_or_running_past_the_bytes_is_refused) {

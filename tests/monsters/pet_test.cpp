@@ -1,5 +1,7 @@
 // The players' monsters on small tile fixtures: pets following and warping to their master,
 // fighting with a free line, the familiar's six pulses and the violet eye's drift and lifetime.
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -209,13 +211,13 @@ TEST_F(Pets, the_familiar_pulses_six_times_by_its_masters_resistance_and_rank) {
     mcd(fam)->boss_ints[1] = c.type;
     mcd(fam)->boss_ints[2] = c.rank;
     std::vector<int32_t> pulse_at;
-    int32_t loss = 0;
+    int32_t loss = INT32_MAX;  // the smallest pulse the foe survived (a critical hit doubles one)
     for (int32_t before = 180; before > 0; before--) {
       const int32_t hp = foe->stats.hit_points;
       familiar_update_aoe(fam);
       if (foe->stats.hit_points != hp) {
         pulse_at.push_back(before);
-        loss = hp - foe->stats.hit_points;
+        if (foe->stats.hit_points > 0) loss = std::min(loss, hp - foe->stats.hit_points);
       }
     }
     EXPECT_EQ(mcd(fam)->boss_ints[0], 0);
