@@ -165,9 +165,7 @@ bool game_town_file_okay() {
   return h.magic == save_file_magic;
 }
 
-bool game_save_account(int32_t) {
-  return game_save_account_temp() && save_file_commit(account_file_name, nullptr);
-}
+bool game_save_account(int32_t) { return game_save_account_temp() && save_file_commit(account_file_name, nullptr); }
 
 bool game_save_account_temp() {
   uint8_t *buf = account_file_memory;

@@ -152,8 +152,9 @@ void main_menu_draw_load_notice() {
     y -= step;
   }
   if (account_file_set_aside) {
-    safestring_create_from_char(&text, "The account file was damaged: it was moved aside as account.damaged, and the "
-                                       "next start makes a new one.");
+    safestring_create_from_char(&text,
+                                "The account file was damaged: it was moved aside as account.damaged, and the "
+                                "next start makes a new one.");
     ui_font_draw_string(32.0f, y, &text, notice_colour, menu_text_scale(), true);
     y -= step;
   }
