@@ -309,12 +309,12 @@ bool save_number_advance(uint32_t *counter) {
 }
 
 bool save_file_usable(const wchar16 *name) {
-  if (!KVT_ASSERT_TEXT(game_header_memory, "game_header_memory")) return false;
+  uint8_t header[save_header_size];
   uint32_t size = 0;
-  if (!save_read_prefix(name, game_header_memory, save_header_size, &size)) return false;
+  if (!save_read_prefix(name, header, save_header_size, &size)) return false;
   save_header h;
   uint32_t stored = 0;
-  return header_parse(game_header_memory, size, false, &h, &stored) && header_usable(h);
+  return header_parse(header, size, false, &h, &stored) && header_usable(h);
 }
 
 bool save_header_read_slot(int32_t slot) {
