@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/ec_assert.h"
+#include "core/ec_debug_log.h"
 #include "core/ec_splash.h"
 #include "core/gdi_main.h"
 #include "game/g_game.h"
@@ -277,6 +278,8 @@ void KVT_native_frame(uint32_t) {
     fprintf(stderr, "native: %u frames run, stopping\n", s);
     KVT_native_assert_summary();
     if (hook.checksum_file) fclose(hook.checksum_file);
+    // An orderly end like a quit: the debug log is written as at shutdown.
+    debug_log_save(false);
     fflush(stderr);
     exit(0);
   }

@@ -4,6 +4,7 @@
 
 #include <SDL2/SDL.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -265,19 +266,49 @@ bool KVT_native_map_narrow_path(const char *path, char *out) {
 
 // ---- files and folders ------------------------------------------------------------------------------
 
+namespace {
+
+// Opens a file only when it is a regular file: O_NONBLOCK keeps the open of a FIFO or a device
+// from waiting for a partner, and fstat then refuses anything that is not a plain file (a FIFO
+// left in place of a save would otherwise stop the game on its first read). The descriptor is
+// blocking again when it is kept; -1 when refused.
+int open_regular(const char *mapped, int flags) {
+  int fd = open(mapped, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  struct stat st;
+  int status = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? fcntl(fd, F_GETFL) : -1;
+  if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+FILE *stream_of(int fd, const char *mode) {
+  if (fd < 0) return nullptr;
+  FILE *file = fdopen(fd, mode);
+  if (!file) close(fd);
+  return file;
+}
+
+}  // namespace
+
 KVT_HANDLE KVT_CreateFileW(const wchar16 *path, uint32_t access, uint32_t creation) {
   char mapped[native_max_path];
   if (!KVT_native_map_path(path, mapped)) return KVT_INVALID_HANDLE_VALUE;
   FILE *file = nullptr;
   if (!(access & KVT_GENERIC_WRITE)) {
-    file = fopen(mapped, "rb");
+    file = stream_of(open_regular(mapped, O_RDONLY), "rb");
   } else {
     create_parent_folders(mapped);
-    if (creation == KVT_CREATE_ALWAYS) {
-      file = fopen(mapped, "wb");
+    if (creation == KVT_CREATE_NEW) {
+      // A new file or nothing: never an existing file, and never through a link planted there.
+      file = stream_of(open(mapped, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666), "wb");
+    } else if (creation == KVT_CREATE_ALWAYS) {
+      file = stream_of(open_regular(mapped, O_WRONLY | O_CREAT | O_TRUNC), "wb");
     } else {
-      file = fopen(mapped, "r+b");
-      if (!file && creation == KVT_OPEN_ALWAYS) file = fopen(mapped, "w+b");
+      const int create = creation == KVT_OPEN_ALWAYS ? O_CREAT : 0;
+      file = stream_of(open_regular(mapped, O_RDWR | create), "r+b");
     }
   }
   return file ? (KVT_HANDLE)file : KVT_INVALID_HANDLE_VALUE;
@@ -340,6 +371,13 @@ bool KVT_CreateHardLinkW(const wchar16 *new_path, const wchar16 *existing_path) 
   return link(from, to) == 0;
 }
 
+uint32_t KVT_GetFileAttributesW(const wchar16 *path) {
+  char mapped[native_max_path];
+  struct stat st;
+  if (!KVT_native_map_path(path, mapped) || lstat(mapped, &st) != 0) return KVT_INVALID_FILE_ATTRIBUTES;
+  return S_ISDIR(st.st_mode) ? KVT_FILE_ATTRIBUTE_DIRECTORY : KVT_FILE_ATTRIBUTE_NORMAL;
+}
+
 bool KVT_MoveFileW(const wchar16 *old_path, const wchar16 *new_path) {
   char from[native_max_path], to[native_max_path];
   if (!KVT_native_map_path(old_path, from) || !KVT_native_map_path(new_path, to)) return false;
@@ -350,10 +388,10 @@ bool KVT_MoveFileW(const wchar16 *old_path, const wchar16 *new_path) {
 bool KVT_CopyFileW(const wchar16 *from_path, const wchar16 *to_path, bool) {
   char from[native_max_path], to[native_max_path];
   if (!KVT_native_map_path(from_path, from) || !KVT_native_map_path(to_path, to)) return false;
-  FILE *in = fopen(from, "rb");
+  FILE *in = stream_of(open_regular(from, O_RDONLY), "rb");
   if (!in) return false;
   create_parent_folders(to);
-  FILE *out = fopen(to, "wb");
+  FILE *out = stream_of(open_regular(to, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW), "wb");
   if (!out) {
     fclose(in);
     return false;

@@ -66,8 +66,10 @@ constexpr uint32_t KVT_OPEN_EXISTING = 3;
 constexpr uint32_t KVT_OPEN_ALWAYS = 4;
 constexpr uint32_t KVT_TRUNCATE_EXISTING = 5;
 
-// Opens a file: read-only without write access; "wb" for CREATE_ALWAYS; else "r+b" (OPEN_ALWAYS
-// retries "w+b"). Write access creates the parent folders first. Answers the handle or invalid.
+// Opens a file: read-only without write access; created or truncated for CREATE_ALWAYS; created
+// afresh for CREATE_NEW (fails when anything, a link too, is at the path); else read and write
+// (OPEN_ALWAYS creates a missing file). Only regular files open: a FIFO, a device or a folder at
+// the path fails at once. Write access creates the parent folders first. The handle or invalid.
 KVT_HANDLE KVT_CreateFileW(const wchar16 *path, uint32_t access, uint32_t creation);
 // Closes a handle; null and invalid handles are ignored. Always true.
 bool KVT_CloseHandle(KVT_HANDLE handle);
@@ -87,9 +89,16 @@ bool KVT_FlushFileBuffers(KVT_HANDLE handle);
 // Makes new_path a second name of the existing file (a hard link); false when the file system
 // refuses or new_path exists.
 bool KVT_CreateHardLinkW(const wchar16 *new_path, const wchar16 *existing_path);
+constexpr uint32_t KVT_INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
+constexpr uint32_t KVT_FILE_ATTRIBUTE_DIRECTORY = 0x10u;
+constexpr uint32_t KVT_FILE_ATTRIBUTE_NORMAL = 0x80u;
+// What is at the path itself (a link is not followed): KVT_INVALID_FILE_ATTRIBUTES when nothing,
+// DIRECTORY for a folder, NORMAL for anything else.
+uint32_t KVT_GetFileAttributesW(const wchar16 *path);
 // Creates the new path's parent folders and renames; answers success.
 bool KVT_MoveFileW(const wchar16 *old_path, const wchar16 *new_path);
-// Copies in 64 KiB blocks (an existing target is replaced); true once both files opened.
+// Copies in 64 KiB blocks (an existing target is replaced; a link there is refused); true once
+// both files opened as regular files.
 bool KVT_CopyFileW(const wchar16 *from, const wchar16 *to, bool fail_if_exists);
 // Writes "." when the buffer holds at least two units and answers 1; else 0.
 uint32_t KVT_GetCurrentDirectoryW(uint32_t size, wchar16 *buffer);

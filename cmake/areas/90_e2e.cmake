@@ -21,3 +21,5 @@ kvt_add_e2e_test(e2e_missing_sheets_tests SOURCES ${PROJECT_SOURCE_DIR}/tests/e2
   LIBS kvt_pack_writer)
 # A fight played by a recording: punches, the monster's death, its gold.
 kvt_add_e2e_test(e2e_fight_tests SOURCES ${PROJECT_SOURCE_DIR}/tests/e2e/fight_e2e_test.cpp)
+# Odd save files at start-up (FIFOs, a newer build's header) and the debug log at the step limit.
+kvt_add_e2e_test(e2e_odd_saves_log_tests SOURCES ${PROJECT_SOURCE_DIR}/tests/e2e/odd_saves_log_e2e_test.cpp)

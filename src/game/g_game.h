@@ -68,7 +68,7 @@ void quest_check_crafted(int32_t item_class);
 
 // ---- Services the player uses --------------------------------------------------------------------
 struct unit;
-extern int32_t game_save_number;  // numbering of the world and character files (100 for a new character)
+extern uint32_t game_save_number;  // numbering of the world and character files (100 for a new character)
 // Closes the first open panel of the current client (inventory, crafting, map, ... achievements).
 void game_close_any_ui();
 // Leaves the game for the main menu (app mode 2) unless a two-machine session takes the request.

@@ -18,7 +18,7 @@
 #include "units/g_units_save.h"
 #include "world/g_dungeon.h"
 
-KVT_STATE int32_t game_save_number;
+KVT_STATE uint32_t game_save_number;
 KVT_STATE uint32_t current_town_save_number;
 KVT_STATE uint32_t current_account_save_number;
 KVT_STATE uint32_t current_town_id;
@@ -26,6 +26,9 @@ KVT_STATE save_header loaded_header;
 KVT_STATE uint32_t loaded_header_size;
 KVT_STATE uint32_t town_monster_ids[max_town_monster_ids];
 KVT_STATE int32_t num_town_monster_ids;
+KVT_STATE bool save_failed;
+KVT_STATE int32_t save_failed_slot;
+KVT_STATE bool account_file_set_aside;
 
 namespace {
 
@@ -65,12 +68,13 @@ void fill_character_fields(save_header *h) {
   h->map_state = map_state;
 }
 
-// Version 66 and 1 headers become a version-4 record.
-void convert_v1(const uint8_t *buffer, bool has_character_id, save_header *out) {
+// Version 66 and 1 headers become a version-4 record; a version-66 header, which has none, takes
+// the character id given.
+void convert_v1(const uint8_t *buffer, bool has_character_id, int32_t drawn_character_id, save_header *out) {
   save_header_v1 v1;
   memset(&v1, 0, sizeof v1);
   memcpy(&v1, buffer, has_character_id ? save_header_v1_size : save_header_v66_size);
-  if (!has_character_id) v1.character_id = KVT_RAND() % (1 << 24);
+  if (!has_character_id) v1.character_id = drawn_character_id;
   memset(out, 0, sizeof *out);
   out->version = save_header_version;
   out->magic = v1.magic;
@@ -98,9 +102,19 @@ void full_path(const wchar16 *name, safestring *out) {
   safestring_copy(out, &appdata_path);
 }
 
-// Writes the whole buffer to path and pushes it to the disk; false on any shortfall.
+void temp_name_of(const wchar16 *name, wchar16 *temp_name) {
+  int32_t n = 0;
+  for (; name[n] && n < save_file_name_size - 5; n++) temp_name[n] = name[n];
+  const wchar16 suffix[] = u".tmp";
+  for (int32_t i = 0; i < 5; i++) temp_name[n + i] = suffix[i];
+}
+
+// Writes the whole buffer to a new file at path and pushes it to the disk; false on any
+// shortfall. A leftover there is removed first and the file is created afresh, so a link planted
+// under the temporary name is never written through.
 bool write_flushed(const safestring &path, const void *data, uint32_t size) {
-  KVT_HANDLE file = KVT_CreateFileW(path.text, KVT_GENERIC_WRITE, KVT_CREATE_ALWAYS);
+  KVT_DeleteFileW(path.text);
+  KVT_HANDLE file = KVT_CreateFileW(path.text, KVT_GENERIC_WRITE, KVT_CREATE_NEW);
   if (!KVT_ASSERT_TEXT(file != KVT_INVALID_HANDLE_VALUE, "save_file != NULL")) return false;
   uint32_t written = 0;
   KVT_WriteFile(file, data, size, &written);
@@ -111,6 +125,19 @@ bool write_flushed(const safestring &path, const void *data, uint32_t size) {
     return false;
   }
   return true;
+}
+
+// name with ".damaged" (copy 0) or ".damaged<copy>" appended.
+void set_aside_name(const wchar16 *name, int32_t copy, wchar16 *out) {
+  char ending[16];
+  if (copy == 0)
+    snprintf(ending, sizeof ending, ".damaged");
+  else
+    snprintf(ending, sizeof ending, ".damaged%d", (int)copy);
+  int32_t n = 0;
+  for (; name[n] && n < save_file_name_size - 16; n++) out[n] = name[n];
+  for (int32_t i = 0; ending[i]; i++) out[n++] = (wchar16)ending[i];
+  out[n] = 0;
 }
 
 }  // namespace
@@ -124,20 +151,24 @@ void save_file_names(bool world, int32_t slot, wchar16 *sav_name, wchar16 *bak_n
   widen(text, bak_name);
 }
 
-bool save_file_write(const wchar16 *name, const wchar16 *bak_name, const void *data, uint32_t size) {
+bool save_file_write_temp(const wchar16 *name, const void *data, uint32_t size) {
   if (!KVT_ASSERT(name) || !KVT_ASSERT(data) || !KVT_ASSERT(size > 0)) return false;
   wchar16 temp_name[save_file_name_size];
-  int32_t n = 0;
-  for (; name[n] && n < save_file_name_size - 5; n++) temp_name[n] = name[n];
-  const wchar16 suffix[] = u".tmp";
-  for (int32_t i = 0; i < 5; i++) temp_name[n + i] = suffix[i];
+  temp_name_of(name, temp_name);
+  safestring temp_path;
+  full_path(temp_name, &temp_path);
+  if (write_flushed(temp_path, data, size)) return true;
+  KVT_DeleteFileW(temp_path.text);
+  return false;
+}
+
+bool save_file_commit(const wchar16 *name, const wchar16 *bak_name) {
+  if (!KVT_ASSERT(name)) return false;
+  wchar16 temp_name[save_file_name_size];
+  temp_name_of(name, temp_name);
   safestring sav_path, temp_path;
   full_path(name, &sav_path);
   full_path(temp_name, &temp_path);
-  if (!write_flushed(temp_path, data, size)) {
-    KVT_DeleteFileW(temp_path.text);
-    return false;
-  }
   if (bak_name && appdata_file_exist(name)) {
     safestring bak_path;
     full_path(bak_name, &bak_path);
@@ -153,6 +184,43 @@ bool save_file_write(const wchar16 *name, const wchar16 *bak_name, const void *d
   return true;
 }
 
+void save_file_discard_temp(const wchar16 *name) {
+  wchar16 temp_name[save_file_name_size];
+  temp_name_of(name, temp_name);
+  safestring temp_path;
+  full_path(temp_name, &temp_path);
+  KVT_DeleteFileW(temp_path.text);
+}
+
+bool save_file_write(const wchar16 *name, const wchar16 *bak_name, const void *data, uint32_t size) {
+  return save_file_write_temp(name, data, size) && save_file_commit(name, bak_name);
+}
+
+bool save_files_set_aside(const wchar16 *const *names, int32_t count) {
+  for (int32_t copy = 0; copy < max_set_aside_copies; copy++) {
+    bool free_ending = true;
+    for (int32_t i = 0; i < count && free_ending; i++) {
+      wchar16 aside[save_file_name_size];
+      set_aside_name(names[i], copy, aside);
+      safestring path;
+      full_path(aside, &path);
+      free_ending = KVT_GetFileAttributesW(path.text) == KVT_INVALID_FILE_ATTRIBUTES;
+    }
+    if (!free_ending) continue;
+    for (int32_t i = 0; i < count; i++) {
+      safestring from, to;
+      full_path(names[i], &from);
+      wchar16 aside[save_file_name_size];
+      set_aside_name(names[i], copy, aside);
+      full_path(aside, &to);
+      if (KVT_GetFileAttributesW(from.text) == KVT_INVALID_FILE_ATTRIBUTES) continue;
+      if (!KVT_ASSERT_TEXT(KVT_MoveFileW(from.text, to.text), "set_aside_ok")) return false;
+    }
+    return true;
+  }
+  return KVT_ASSERT_TEXT(false, "copy < max_set_aside_copies");
+}
+
 bool save_file_delete(const wchar16 *name) {
   safestring path;
   full_path(name, &path);
@@ -162,8 +230,7 @@ bool save_file_delete(const wchar16 *name) {
 uint32_t header_save(int32_t client_index, uint8_t *buffer, bool world) {
   if (!KVT_ASSERT_TEXT(buffer, "save_data")) return 0;
   if (!world && !KVT_ASSERT_TEXT(client_index >= 0 && client_index < max_clients, "client_id < max_clients")) return 0;
-  if (!KVT_ASSERT_TEXT(game_save_number >= (int32_t)file_save_number_start,
-                       "current_save_number >= file_save_number_start"))
+  if (!KVT_ASSERT_TEXT(game_save_number >= file_save_number_start, "current_save_number >= file_save_number_start"))
     return 0;
   save_header *h = (save_header *)buffer;
   const int32_t kept_new_world = h->new_world;  // a world file leaves it as it was
@@ -176,21 +243,26 @@ uint32_t header_save(int32_t client_index, uint8_t *buffer, bool world) {
   num_town_monster_ids = 0;
   if (h->account_town_id != -1) find_town_monsters();
   h->num_town_monsters = num_town_monster_ids;
-  h->save_number = (uint32_t)++game_save_number;
+  save_number_advance(&game_save_number);
+  h->save_number = game_save_number;
   h->new_world = world ? kept_new_world : (client[client_index].new_world ? 1 : 0);
   return save_header_size;
 }
 
-bool header_load(const uint8_t *buffer, uint32_t size) {
-  if (!KVT_ASSERT_TEXT(buffer, "load_data")) return false;
+namespace {
+
+// Reads and upgrades a header into out and *stored (the stored header's size); false when it is
+// short, of a wrong magic, of a data version newer than this build's or with impossible counts.
+// A version-66 header's character id is drawn only when draw is set.
+bool header_parse(const uint8_t *buffer, uint32_t size, bool draw, save_header *out, uint32_t *stored_size) {
   if (!KVT_ASSERT_TEXT(size >= 8, "header_size <= size")) return false;
   uint32_t version;
   memcpy(&version, buffer, 4);
   const uint32_t stored = version == 66 ? save_header_v66_size : version == 1 ? save_header_v1_size : save_header_size;
   if (!KVT_ASSERT_TEXT(size >= stored, "header_size <= size")) return false;
-  save_header h;
+  save_header &h = *out;
   if (version == 66 || version == 1) {
-    convert_v1(buffer, version == 1, &h);
+    convert_v1(buffer, version == 1, version == 66 && draw ? (int32_t)(KVT_RAND() % (1 << 24)) : 0, &h);
   } else {
     memcpy(&h, buffer, sizeof h);
     if (version == 2) h.save_number = file_save_number_start;
@@ -200,15 +272,49 @@ bool header_load(const uint8_t *buffer, uint32_t size) {
     }
   }
   h.name[sizeof h.name - 1] = 0;
-  loaded_header = h;
-  loaded_header_size = stored;
+  *stored_size = stored;
+  return true;
+}
+
+bool header_usable(const save_header &h) {
   if (h.magic != save_file_magic) return false;
   if (!KVT_ASSERT_TEXT(h.data_version <= save_data_version, "data_version <= save_data_version")) return false;
-  if (!KVT_ASSERT_TEXT(h.num_units >= 0 && h.num_town_monsters >= 0 && h.num_town_monsters < max_town_monster_ids,
-                       "header counts"))
-    return false;
+  return KVT_ASSERT_TEXT(h.num_units >= 0 && h.num_town_monsters >= 0 && h.num_town_monsters < max_town_monster_ids,
+                         "header counts");
+}
+
+}  // namespace
+
+bool header_load(const uint8_t *buffer, uint32_t size) {
+  if (!KVT_ASSERT_TEXT(buffer, "load_data")) return false;
+  save_header h;
+  uint32_t stored = 0;
+  if (!header_parse(buffer, size, true, &h, &stored)) return false;
+  loaded_header = h;
+  loaded_header_size = stored;
+  if (!header_usable(h)) return false;
   if (loaded_header.map_state >= 4) loaded_header.map_state = 0;
   return true;
+}
+
+uint32_t save_number_from_file(uint32_t stored) {
+  return stored < file_save_number_start ? file_save_number_start : stored;
+}
+
+bool save_number_advance(uint32_t *counter) {
+  if (*counter < file_save_number_start) return false;
+  // Past the last number the count starts again above the first, never at a refused one.
+  *counter = *counter == UINT32_MAX ? file_save_number_start + 1 : *counter + 1;
+  return true;
+}
+
+bool save_file_usable(const wchar16 *name) {
+  uint8_t header[save_header_size];
+  uint32_t size = 0;
+  if (!save_read_prefix(name, header, save_header_size, &size)) return false;
+  save_header h;
+  uint32_t stored = 0;
+  return header_parse(header, size, false, &h, &stored) && header_usable(h);
 }
 
 bool save_header_read_slot(int32_t slot) {

@@ -13,6 +13,7 @@
 #include "monsters/g_npcs.h"
 #include "player/g_player.h"
 #include "player/g_player_save.h"
+#include "ui/g_ui_messages.h"
 #include "units/g_client.h"
 #include "units/g_units.h"
 #include "units/g_units_save.h"
@@ -29,6 +30,7 @@ constexpr uint64_t dungeon_save_size_base = 39977664;
 constexpr uint64_t room_save_size = 112;
 constexpr uint32_t z0_save_size = 9150464;
 constexpr uint32_t town_rows_timed_bytes = 655360;
+constexpr uint32_t save_failed_colour = 0xFFFF4040u;
 
 // The new-world request raised for game start.
 void set_new_world_request(bool on) { game_start_flags[game_start_new_world] = on; }
@@ -72,7 +74,7 @@ uint32_t build_world_file(uint8_t *buf, bool uses_town) {
   const uint32_t capacity = (uint32_t)game_file_memory_size;
   const save_header *h = (const save_header *)buf;
   uint32_t pos = save_header_size;
-  const uint32_t d = dungeon_save_world_block(buf + pos, capacity - pos, uses_town, h->map_state != 0);
+  const uint32_t d = dungeon_save(buf + pos, capacity - pos, uses_town, h->map_state != 0);
   if (!KVT_ASSERT_TEXT(d > 0 && d <= dungeon_save_size_base + rooms_size(), "s <= dungeon_save_size")) return 0;
   pos += d;
   if (!KVT_ASSERT_TEXT(capacity - pos >= 40 && environment_save(buf + pos) == 40, "s == env_save_size")) return 0;
@@ -96,9 +98,28 @@ bool town_agrees(bool check_town) {
   return KVT_ASSERT_TEXT(game_globals.uses_shared_town, "game_globals.uses_shared_town == true");
 }
 
-}  // namespace
+// A slot whose character file (or, for the world, whose world file) the loader refuses keeps its
+// files: they are set aside as "<name>.damaged" before anything new goes in, so that its ".bak",
+// which may be the last good copy, is never deleted by the rotation. A refused character file
+// takes the slot's world files with it: they belong to the same character. False when the files
+// could not be set aside (the save must not go in then).
+bool keep_refused_slot_files(int32_t slot, bool world) {
+  wchar16 csav[save_file_name_size], cbak[save_file_name_size], wsav[save_file_name_size], wbak[save_file_name_size];
+  save_file_names(false, slot, csav, cbak);
+  save_file_names(true, slot, wsav, wbak);
+  if (appdata_file_exist(csav) && !save_file_usable(csav)) {
+    const wchar16 *const all[] = {csav, cbak, wsav, wbak};
+    return save_files_set_aside(all, 4);
+  }
+  if (world && appdata_file_exist(wsav) && !save_file_usable(wsav)) {
+    const wchar16 *const both[] = {wsav, wbak};
+    return save_files_set_aside(both, 2);
+  }
+  return true;
+}
 
-bool game_save_world(int32_t slot, int32_t, bool uses_town) {
+// The world file of a slot as "kvtw_%i.sav.tmp"; false (nothing left) when refused.
+bool world_file_temp(int32_t slot, bool uses_town) {
   uint8_t *buf = game_file_memory;
   const uint64_t needed = unit_save_world_list.size + rooms_size() + world_fixed_reckoning;
   if (!KVT_ASSERT_TEXT(needed < max_game_file_memory_size, "needed_size < max_game_file_memory_size") ||
@@ -111,12 +132,13 @@ bool game_save_world(int32_t slot, int32_t, bool uses_town) {
     return false;
   const uint32_t size = build_world_file(buf, uses_town);
   if (size == 0) return false;
-  wchar16 sav[save_file_name_size], bak[save_file_name_size];
-  save_file_names(true, slot, sav, bak);
-  return save_file_write(sav, bak, buf, size);
+  wchar16 sav[save_file_name_size];
+  save_file_names(true, slot, sav, nullptr);
+  return save_file_write_temp(sav, buf, size);
 }
 
-bool game_save_player(int32_t client_index, int32_t slot, int32_t) {
+// The character file of a client as "kvtc_%i.sav.tmp"; false (nothing left) when refused.
+bool character_file_temp(int32_t client_index, int32_t slot) {
   uint8_t *buf = game_file_memory;
   if (!KVT_ASSERT_TEXT(client_index >= 0 && client_index < max_clients, "client_id < max_clients") ||
       !KVT_ASSERT(slot >= 0 && slot < max_character_slots))
@@ -131,26 +153,123 @@ bool game_save_player(int32_t client_index, int32_t slot, int32_t) {
   const uint32_t capacity = (uint32_t)game_file_memory_size - save_header_size;
   const uint32_t u = units_save_list(&list, buf + save_header_size, capacity);
   if (!KVT_ASSERT_TEXT(u == list.size, "s == unit_save_size")) return false;
-  wchar16 sav[save_file_name_size], bak[save_file_name_size];
-  save_file_names(false, slot, sav, bak);
-  return save_file_write(sav, bak, buf, save_header_size + u);
+  wchar16 sav[save_file_name_size];
+  save_file_names(false, slot, sav, nullptr);
+  return save_file_write_temp(sav, buf, save_header_size + u);
 }
 
-bool game_save(int32_t flag, int32_t finish_timed_tiles) {
-  // The world block takes every player's placing preview out around its own write.
+// Puts a slot file's temporary in place (after the slot's refused files were set aside); the
+// temporary is removed when it cannot go in.
+bool commit_slot_file(bool world, int32_t slot) {
+  wchar16 sav[save_file_name_size], bak[save_file_name_size];
+  save_file_names(world, slot, sav, bak);
+  if (keep_refused_slot_files(slot, world) && save_file_commit(sav, bak)) return true;
+  save_file_discard_temp(sav);
+  return false;
+}
+
+// The files of one whole save, in the order they are written and put in place.
+struct save_set {
+  bool town;
+  bool character[max_clients];
+  int32_t slot[max_clients];
+  int32_t world_slot;
+};
+
+void discard_save_set(const save_set &set) {
+  save_file_discard_temp(u"account.sav");
+  if (set.town) save_file_discard_temp(u"town.sav");
+  wchar16 sav[save_file_name_size];
+  for (int32_t c = 0; c < max_clients; c++) {
+    if (!set.character[c]) continue;
+    save_file_names(false, set.slot[c], sav, nullptr);
+    save_file_discard_temp(sav);
+  }
+  save_file_names(true, set.world_slot, sav, nullptr);
+  save_file_discard_temp(sav);
+}
+
+// Every temporary of the set is complete: each goes in place, the refused files of the slots set
+// aside first (before any rename, so a slot is judged by the files it had). False, with the
+// temporaries not yet in place removed, when one cannot go in.
+bool commit_save_set(const save_set &set) {
+  for (int32_t c = 0; c < max_clients; c++)
+    if (set.character[c] && !keep_refused_slot_files(set.slot[c], set.slot[c] == set.world_slot)) return false;
+  if (!keep_refused_slot_files(set.world_slot, true)) return false;
+  if (!save_file_commit(u"account.sav", nullptr)) return false;
+  if (set.town && !save_file_commit(u"town.sav", nullptr)) return false;
+  for (int32_t c = 0; c < max_clients; c++)
+    if (set.character[c] && !commit_slot_file(false, set.slot[c])) return false;
+  return commit_slot_file(true, set.world_slot);
+}
+
+// Tells every local player that the save failed, and the main menu too (shown there once the
+// game is left).
+void tell_save_failed(int32_t slot) {
+  save_failed = true;
+  save_failed_slot = slot;
+  safestring text;
+  safestring_create_from_char(&text, "The game could not be saved: the last save was kept.");
+  client_data *current = game_globals.client;
+  for (int32_t c = 0; c < max_clients && c < num_local_players; c++) {
+    if (client[c].player_id == invalid_id) continue;
+    game_globals.client = &client[c];
+    ui_message_add_str(&text, save_failed_colour, 0);
+  }
+  game_globals.client = current;
+}
+
+// Account, town (when used), each client's character, world: every temporary is written first,
+// and only when all are complete do they go in place. False (nothing changed on the disk) when
+// one could not be written.
+bool save_all_files(int32_t slot, bool uses_town) {
+  save_set set{};
+  set.town = uses_town;
+  set.world_slot = slot;
+  // The account is written first (its result is looked at: a vault that saved without the
+  // characters, or the other way round, would double or lose the items moved in between).
+  bool ok = KVT_ASSERT_TEXT(game_save_account_temp(), "save_ok");
+  if (ok && uses_town) ok = KVT_ASSERT_TEXT(game_save_town_temp(), "save_ok");
+  client_data *current = game_globals.client;
+  for (int32_t c = 0; ok && c < max_clients; c++) {
+    if (client[c].player_id == invalid_id || !unit_from_id(client[c].player_id)) continue;
+    game_globals.client = &client[c];
+    set.slot[c] = character_slot[c];
+    ok = KVT_ASSERT_TEXT(character_file_temp(c, character_slot[c]), "save_ok");
+    set.character[c] = ok;
+  }
+  game_globals.client = current;
+  ok = ok && KVT_ASSERT_TEXT(world_file_temp(slot, uses_town), "save_ok");
+  ok = ok && KVT_ASSERT_TEXT(commit_save_set(set), "save_ok");
+  if (!ok) discard_save_set(set);
+  return ok;
+}
+
+}  // namespace
+
+bool game_save_world(int32_t slot, int32_t, bool uses_town) {
+  return world_file_temp(slot, uses_town) && commit_slot_file(true, slot);
+}
+
+bool game_save_player(int32_t client_index, int32_t slot, int32_t) {
+  return character_file_temp(client_index, slot) && commit_slot_file(false, slot);
+}
+
+bool game_save(int32_t, int32_t finish_timed_tiles) {
+  // The previews come out of the world before anything of it is written (the town file too) and
+  // stand again afterwards, whatever the outcome.
+  unit *players[max_clients] = {};
+  const int32_t taken = dungeon_save_take_out_previews(players);
   if (finish_timed_tiles) dungeon_finish_timed_tiles();
   const bool uses_town = current_player_uses_town();
   units_set_save_lists(uses_town);
-  bool ok = game_save_account(flag);
-  if (uses_town && !KVT_ASSERT_TEXT(game_save_town(flag), "save_ok")) return false;
-  client_data *current = game_globals.client;
-  for (int32_t c = 0; c < max_clients; c++) {
-    if (client[c].player_id == invalid_id || !unit_from_id(client[c].player_id)) continue;
-    game_globals.client = &client[c];
-    ok = game_save_player(c, character_slot[c], flag) && ok;
-  }
-  game_globals.client = current;
-  if (!KVT_ASSERT_TEXT(game_save_world(character_slot[0], flag, uses_town), "save_ok")) return false;
+  const int32_t slot = character_slot[0];
+  const bool ok = save_all_files(slot, uses_town);
+  dungeon_save_put_back_previews(players, taken);
+  if (ok)
+    save_failed = false;
+  else
+    tell_save_failed(slot);
   return ok;
 }
 
@@ -188,7 +307,7 @@ bool game_load_world(int32_t slot) {
   const save_header h = loaded_header;
   const bool uses_town = h.account_town_id != -1;
   if (ok) {
-    game_save_number = (int32_t)h.save_number;
+    game_save_number = save_number_from_file(h.save_number);
     game_globals.uses_shared_town = uses_town;
     if (uses_town) game_load_town();
     uint64_t pos = loaded_header_size;
@@ -231,7 +350,7 @@ client_data *game_load_player(int32_t slot, bool check_town) {
     if (may_save) *may_save = false;
     return nullptr;
   }
-  game_save_number = (int32_t)loaded_header.save_number;
+  game_save_number = save_number_from_file(loaded_header.save_number);
   if (!town_agrees(check_town)) return nullptr;
   client_data *c =
       units_player_load(buf + loaded_header_size, size - loaded_header_size, loaded_header.num_units, check_town);

@@ -4,11 +4,15 @@
 // Cinderdeep/"). A character slot (index 0..9, file number index + 1) keeps "kvtc_%d.sav" (the
 // character) and "kvtw_%d.sav" (the worlds), each with its previous generation as ".bak"; all
 // characters share "town.sav" (the account-wide town) and "account.sav" (unlocks and vault).
-// Every file is built whole in its save buffer and written to "<name>.tmp" in the same folder,
-// flushed to the disk, and only then renamed over the old file; the old ".sav" of a world or
-// character file first gets a second name ".bak" (hard link, else a copy). So there is never a
-// moment without a ".sav", and a failed or short write leaves the last good save and its ".bak"
-// as they were. Files are outside input: every loader checks each count and offset it reads
+// Every file is built whole in its save buffer and written to "<name>.tmp" in the same folder
+// (created afresh, never through a link), flushed to the disk, and only then renamed over the old
+// file; the old ".sav" of a world or character file first gets a second name ".bak" (hard link,
+// else a copy). A whole save writes every file's temporary first and renames them only when all
+// are complete, so a failed or short write leaves the last good save (all its files) and its
+// ".bak" as they were, and the player is told. A slot whose character file the loader refuses
+// (damaged, or of a newer build) is never rotated: before a new save goes in, its files are set
+// aside as "<name>.damaged", so its ".bak" (maybe the last good copy) stays. Files are outside
+// input: only regular files are opened; every loader checks each count and offset it reads
 // against the bytes read, and refuses a file shorter than its header or of an unknown data
 // version.
 //
@@ -171,7 +175,7 @@ static_assert(offsetof(account_save_header_v1, vault) == 16);
 static_assert(offsetof(account_save_header_v1, ancient_flags) == 112);
 
 // Save counters (each starts at file_save_number_start; a write adds 1 and stores it).
-extern int32_t game_save_number;  // world and character files (100 for a new character)
+extern uint32_t game_save_number;  // world and character files (100 for a new character)
 extern uint32_t current_town_save_number;
 extern uint32_t current_account_save_number;
 extern uint32_t current_town_id;
@@ -182,6 +186,14 @@ extern uint32_t loaded_header_size;
 // The town monsters the last header_save found (at most 1023 ids).
 extern uint32_t town_monster_ids[max_town_monster_ids];
 extern int32_t num_town_monster_ids;
+// The last whole save failed (every file kept as it was), and the slot it was for; the main menu
+// tells it until left.
+extern bool save_failed;
+extern int32_t save_failed_slot;
+// The last account load found "account.sav" damaged and moved it aside (the next start makes a
+// new one); the main menu tells it until left.
+extern bool account_file_set_aside;
+constexpr int32_t max_set_aside_copies = 10;  // ".damaged", ".damaged1" ... ".damaged9"
 
 // ---- headers and files -----------------------------------------------------------------------------
 // Writes the save header of a client's character file, or of the world file (world true, the
@@ -196,6 +208,21 @@ bool save_header_read_slot(int32_t slot);
 // Writes data as the appdata file name through a flushed temporary file renamed over it; with a
 // bak_name, the old file first gets that second name. False (old files as they were) on failure.
 bool save_file_write(const wchar16 *name, const wchar16 *bak_name, const void *data, uint32_t size);
+// The two halves of save_file_write: "<name>.tmp" written and flushed (false, and no temporary
+// left, on failure); then put in place, the old file first named bak_name when given.
+bool save_file_write_temp(const wchar16 *name, const void *data, uint32_t size);
+bool save_file_commit(const wchar16 *name, const wchar16 *bak_name);
+// Removes "<name>.tmp" of a save given up.
+void save_file_discard_temp(const wchar16 *name);
+// Whether the file holds a header the loader takes (read without a random draw).
+bool save_file_usable(const wchar16 *name);
+// Moves the present ones of the named files aside under one free ending ("<name>.damaged", else
+// ".damaged1" ... ".damaged9"), never over anything; false when none is free or a move failed.
+bool save_files_set_aside(const wchar16 *const *names, int32_t count);
+// A counter's next save number (from 0xFFFFFFFF on to 101); false, unchanged, below 100.
+bool save_number_advance(uint32_t *counter);
+// A counter read from a file: a stored number below 100 counts as 100.
+uint32_t save_number_from_file(uint32_t stored);
 // "kvtc_%d.sav" / "kvtw_%d.sav" and their ".bak" of slot index (file number slot + 1).
 void save_file_names(bool world, int32_t slot, wchar16 *sav_name, wchar16 *bak_name);
 
@@ -222,13 +249,18 @@ bool game_delete(int32_t slot);
 // ---- town and account files ------------------------------------------------------------------------
 // Writes "town.sav" from the town save list; true when written (flag unused).
 bool game_save_town(int32_t flag);
+// The temporary halves of game_save_town and game_save_account: the whole file as "<name>.tmp";
+// false (nothing left) when refused. game_save renames them with the rest.
+bool game_save_town_temp();
+bool game_save_account_temp();
 // Loads "town.sav"; false when it cannot be used (player_may_save[0] cleared when damaged).
 bool game_load_town();
 // Whether "town.sav" exists and its header's magic is 85.
 bool game_town_file_okay();
 // Writes "account.sav" from the account record and the vault list; true when written.
 bool game_save_account(int32_t flag);
-// Loads the account file; false when missing or damaged (player_may_save[0] cleared when damaged).
+// Loads the account file; false when missing or damaged (player_may_save[0] cleared when damaged,
+// and the damaged file moved aside as "account.damaged" with account_file_set_aside set).
 bool game_load_account();
 // Makes an older per-character town account-wide: keeps "old_town.bak", moves the old vault of
 // "town.sav" into the account and writes both files. The result of the account write.

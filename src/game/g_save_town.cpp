@@ -102,13 +102,15 @@ void apply_account_header(const account_save_header &h) {
 
 }  // namespace
 
-bool game_save_town(int32_t) {
+bool game_save_town(int32_t) { return game_save_town_temp() && save_file_commit(town_file_name, nullptr); }
+
+bool game_save_town_temp() {
   uint8_t *buf = town_file_memory;
   if (!KVT_ASSERT_TEXT(unit_save_town_list.size + town_fixed_reckoning < max_town_file_memory_size,
                        "needed_size < max_town_file_memory_size") ||
       !KVT_ASSERT_TEXT(buf, "town_save_file != NULL"))
     return false;
-  if (!KVT_ASSERT_TEXT(current_town_save_number >= file_save_number_start,
+  if (!KVT_ASSERT_TEXT(save_number_advance(&current_town_save_number),
                        "current_town_save_number >= file_save_number_start"))
     return false;
   town_save_header *h = (town_save_header *)buf;
@@ -117,7 +119,7 @@ bool game_save_town(int32_t) {
   h->magic = save_file_magic;
   h->data_version = save_data_version;
   h->num_units = unit_save_town_list.count;
-  h->save_number = ++current_town_save_number;
+  h->save_number = current_town_save_number;
   h->town_id = current_town_id;
   uint32_t pos = town_save_header_size;
   const uint32_t d = dungeon_town_save(buf + pos, max_town_file_memory_size - pos);
@@ -127,7 +129,7 @@ bool game_save_town(int32_t) {
   pos += 40;
   const uint32_t u = units_save_list(&unit_save_town_list, buf + pos, max_town_file_memory_size - pos);
   if (!KVT_ASSERT_TEXT(u == unit_save_town_list.size, "s == unit_save_size")) return false;
-  return save_file_write(town_file_name, nullptr, buf, pos + u);
+  return save_file_write_temp(town_file_name, buf, pos + u);
 }
 
 bool game_load_town() {
@@ -144,7 +146,7 @@ bool game_load_town() {
     ok = h.magic == save_file_magic && known_data_version(h.data_version);
   }
   if (ok) {
-    current_town_save_number = h.save_number;
+    current_town_save_number = save_number_from_file(h.save_number);
     current_town_id = h.town_id;
     ok = load_town_parts(buf, size, h);
   }
@@ -163,23 +165,24 @@ bool game_town_file_okay() {
   return h.magic == save_file_magic;
 }
 
-bool game_save_account(int32_t) {
+bool game_save_account(int32_t) { return game_save_account_temp() && save_file_commit(account_file_name, nullptr); }
+
+bool game_save_account_temp() {
   uint8_t *buf = account_file_memory;
   if (!KVT_ASSERT_TEXT((uint64_t)unit_save_vault_list.size + account_save_header_size < max_account_file_memory_size,
                        "needed_size < max_account_file_memory_size") ||
       !KVT_ASSERT_TEXT(buf, "account_save_file != NULL"))
     return false;
-  if (!KVT_ASSERT_TEXT(current_account_save_number >= file_save_number_start,
+  if (!KVT_ASSERT_TEXT(save_number_advance(&current_account_save_number),
                        "current_account_save_number >= file_save_number_start")) {
     KVT_ASSERT_TEXT(false, "s == header_size");
     return false;
   }
-  current_account_save_number++;
   fill_account_header((account_save_header *)buf);
   const uint32_t capacity = max_account_file_memory_size - account_save_header_size;
   const uint32_t u = units_save_list(&unit_save_vault_list, buf + account_save_header_size, capacity);
   if (!KVT_ASSERT_TEXT(u == unit_save_vault_list.size, "s == unit_save_size")) return false;
-  return save_file_write(account_file_name, nullptr, buf, account_save_header_size + u);
+  return save_file_write_temp(account_file_name, buf, account_save_header_size + u);
 }
 
 bool game_load_account() {
@@ -207,7 +210,12 @@ bool game_load_account() {
     apply_account_header(h);
     ok = units_account_load(buf + header_size, size - header_size, h.num_units);
   }
-  if (!ok) player_may_save[0] = false;
+  if (!ok) {
+    player_may_save[0] = false;
+    // A damaged file would refuse every later load and new character as well: it goes aside
+    // (as the account check does with a bad header), so the next start makes a new one.
+    if (account_move_damaged_file()) account_file_set_aside = true;
+  }
   return ok;
 }
 

@@ -73,6 +73,9 @@ void char_slots_load() {
     reset_slot_record(record, candidate, damaged);
     if (!candidate) continue;
     record.active = set_character_slot(i, file_name);
+    // A header the loader refuses (a data version of a newer build too) is a damaged slot, not
+    // an empty one: its files are kept when a new character is made there.
+    record.damaged = !record.active;
     if (record.active) create_slot_graphics(i);
   }
 }

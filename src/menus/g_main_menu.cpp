@@ -10,6 +10,7 @@
 #include "core/kvt_image.h"
 #include "environment/g_sky.h"
 #include "game/g_game.h"
+#include "game/g_save_load.h"
 #include "gfx/vro_engine.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
@@ -137,15 +138,32 @@ void main_menu_draw_version() {
   menu_draw_string_id((float)menu_view_width() - 32.0f - maker_width, y, maker_string, white, t);
 }
 
-// The notice of a failed game start, above the buttons.
+// The notices of a failed game start, of a damaged account file set aside and of a failed save,
+// above the buttons, one line each.
 void main_menu_draw_load_notice() {
-  if (mm_load_failed_slot < 0) return;
+  float y = (float)main_menu_buttons[place_play].y - 48.0f;
+  const float step = 24.0f * menu_text_scale();
   safestring text;
-  safestring_create_from_char(&text, "The saves of character slot ");
-  safestring_concat_int(&text, mm_load_failed_slot + 1);  // numbered as the slot's files are
-  safestring_concat_charstr(&text, " could not be loaded.");
-  const float y = (float)main_menu_buttons[place_play].y - 48.0f;
-  ui_font_draw_string(32.0f, y, &text, notice_colour, menu_text_scale(), true);
+  if (mm_load_failed_slot >= 0) {
+    safestring_create_from_char(&text, "The saves of character slot ");
+    safestring_concat_int(&text, mm_load_failed_slot + 1);  // numbered as the slot's files are
+    safestring_concat_charstr(&text, " could not be loaded.");
+    ui_font_draw_string(32.0f, y, &text, notice_colour, menu_text_scale(), true);
+    y -= step;
+  }
+  if (account_file_set_aside) {
+    safestring_create_from_char(&text,
+                                "The account file was damaged: it was moved aside as account.damaged, and the "
+                                "next start makes a new one.");
+    ui_font_draw_string(32.0f, y, &text, notice_colour, menu_text_scale(), true);
+    y -= step;
+  }
+  if (save_failed) {
+    safestring_create_from_char(&text, "The game could not be saved: character slot ");
+    safestring_concat_int(&text, save_failed_slot + 1);
+    safestring_concat_charstr(&text, " keeps its last save.");
+    ui_font_draw_string(32.0f, y, &text, notice_colour, menu_text_scale(), true);
+  }
 }
 
 void main_menu_draw_button(const button_definition_data *button, int32_t state) {
@@ -264,6 +282,9 @@ void appmode_main_menu_exit() {
   vro_material_safe_free(&mm_background_material);
   vro_texture_safe_free(&mm_background_texture);
   mm_load_failed_slot = -1;
+  // Told once: a later visit shows them only when they happen again.
+  account_file_set_aside = false;
+  save_failed = false;
 }
 
 void appmode_main_menu_frame() {

@@ -299,10 +299,10 @@ bool player_read_buffs(unit *player, pcd_data *pcd, const uint8_t *in, uint32_t 
   if (!KVT_ASSERT_TEXT((avail - *pos) / buff_save_record_size >= (uint32_t)n, "load_size")) return false;
   player->buffdebuff_list = invalid_id;
   if (n == 0) return true;
-  uint32_t head = buffdebuff_load_save_data_to_list(player, in + *pos, (uint32_t)n, player_buff_debuff_tables[slot],
-                                                    max_player_buff_debuffs);
-  if (!KVT_ASSERT(head != invalid_id)) return false;
-  player->buffdebuff_list = head;
+  // A record the buff loader refuses (reported there) leaves the list empty: the player loads
+  // without those buffs rather than not at all.
+  player->buffdebuff_list = buffdebuff_load_save_data_to_list(player, in + *pos, (uint32_t)n,
+                                                              player_buff_debuff_tables[slot], max_player_buff_debuffs);
   *pos += (uint32_t)n * buff_save_record_size;
   return true;
 }

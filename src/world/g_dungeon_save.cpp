@@ -661,10 +661,9 @@ uint32_t dungeon_save(uint8_t *buffer, uint32_t capacity, bool town_kept, bool s
   return w.used;
 }
 
-uint32_t dungeon_save_world_block(uint8_t *buffer, uint32_t capacity, bool town_kept, bool secret_surface) {
+int32_t dungeon_save_take_out_previews(unit **players) {
   // Every client's previews stand in the world (a network partner's too), so all are taken out,
   // each player once.
-  unit *players[max_clients] = {};
   int32_t n = 0;
   for (int32_t c = 0; c < max_clients; c++) {
     unit *p = client[c].player_id == invalid_id ? nullptr : unit_from_id(client[c].player_id);
@@ -672,9 +671,11 @@ uint32_t dungeon_save_world_block(uint8_t *buffer, uint32_t capacity, bool town_
     players[n++] = p;
     dungeon_selected_prepare_for_save(p);
   }
-  uint32_t size = dungeon_save(buffer, capacity, town_kept, secret_surface);
-  for (int32_t i = 0; i < n; i++) dungeon_selected_done_with_save(players[i]);
-  return size;
+  return n;
+}
+
+void dungeon_save_put_back_previews(unit *const *players, int32_t count) {
+  for (int32_t i = 0; i < count; i++) dungeon_selected_done_with_save(players[i]);
 }
 
 bool dungeon_load_v4(const uint8_t *data, uint32_t size) {

@@ -10,7 +10,9 @@
 // the timed words, the globals and every room record) before they change anything: a refused
 // block leaves the worlds, the links and the random source exactly as they were.
 //
-// Use (save):  uint32_t n = dungeon_save_world_block(buffer, capacity, town_kept, secret_surface);
+// Use (save):  n = dungeon_save_take_out_previews(players); ... every file of the save, the world
+//              block by dungeon_save(buffer, capacity, town_kept, secret_surface) ...;
+//              dungeon_save_put_back_previews(players, n);
 //      (load): if (!dungeon_load_v5(data, size, version, town_kept, secret_surface)) ... not loadable
 //      town:   dungeon_town_save(buffer, capacity) / dungeon_town_load(data, size) before the world
 #pragma once
@@ -144,9 +146,12 @@ uint32_t decompress_dungeon_line(uint32_t world_id, int32_t *out, const uint8_t 
 // Writes the dungeon block of the world save into buffer (capacity bytes); its size, or 0 after
 // an assertion (also when the block would not fit: nothing past capacity is written).
 uint32_t dungeon_save(uint8_t *buffer, uint32_t capacity, bool town_kept, bool secret_surface);
-// dungeon_save with every client's player's previews taken out of the world around it, so that no
-// block, object or blueprint preview is saved as a real tile or object.
-uint32_t dungeon_save_world_block(uint8_t *buffer, uint32_t capacity, bool town_kept, bool secret_surface);
+// Takes every client's placing previews (block, object, blueprint) out of the world before a
+// save, so that none is saved as a real tile or object; fills players (max_clients entries) with
+// each player once and answers their count for dungeon_save_put_back_previews.
+int32_t dungeon_save_take_out_previews(unit **players);
+// Lets the listed players' placing stand again after the save.
+void dungeon_save_put_back_previews(unit *const *players, int32_t count);
 // Reads a dungeon block of any data version (size bytes) into the worlds; false when refused.
 bool dungeon_load_v5(const uint8_t *data, uint32_t size, int32_t version, bool town_kept, bool secret_surface);
 // Readers of data versions 3 and 4, 5 to 7, and 8 and above (called by dungeon_load_v5 after its

@@ -4,15 +4,18 @@
 // temporary working folder, so the application-data folder is "native_appdata/..." inside it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "core/ec_fileio.h"
 #include "core/ec_random.h"
 #include "core/ec_strings.h"
 #include "core/ec_tables.h"
@@ -24,10 +27,13 @@
 #include "player/g_player_save.h"
 #include "player/player_fixture.h"
 #include "support/assert_log.h"
+#include "ui/g_ui_messages.h"
+#include "units/g_buffdebuff.h"
 #include "units/g_client.h"
 #include "units/g_units_save.h"
 #include "world/g_dungeon.h"
 #include "world/g_dungeon_create.h"
+#include "world/g_dungeon_select.h"
 
 namespace {
 
@@ -651,6 +657,223 @@ TEST_F(SaveFiles, AWorldOfTheAccountTownTakesItsTownFromTheTownFile) {
   pcd(player)->town_id = invalid_id;
   ASSERT_TRUE(game_save(0, 0));
   EXPECT_GT(read_file("kvtw_1.sav").size(), world.size());
+}
+
+}  // namespace
+
+// ---- mends: counters, the whole save, refused slots, the account, links, FIFOs, buffs, previews --
+
+namespace {
+
+TEST_F(SaveFiles, SaveNumbersCountPastTheSignedRangeAndNeverStopTheSaves) {
+  character_slot[0] = 0;
+  struct number_case {
+    uint32_t before, character, world;
+  };
+  // The character takes the first number and the world the next; past 0xFFFFFFFF the count goes
+  // on at 101 rather than at a number the next save would refuse.
+  const number_case cases[] = {
+      {0x7FFFFFFEu, 0x7FFFFFFFu, 0x80000000u},
+      {0x80000000u, 0x80000001u, 0x80000002u},
+      {0xFFFFFFFEu, 0xFFFFFFFFu, 101u},
+  };
+  for (const number_case &c : cases) {
+    game_save_number = c.before;
+    ASSERT_TRUE(game_save(0, 0)) << c.before;
+    EXPECT_EQ(field<uint32_t>(read_file("kvtc_1.sav"), 276), c.character) << c.before;
+    EXPECT_EQ(field<uint32_t>(read_file("kvtw_1.sav"), 276), c.world) << c.before;
+  }
+  ASSERT_TRUE(game_save(0, 0));
+  EXPECT_EQ(field<uint32_t>(read_file("kvtw_1.sav"), 276), 103u);
+
+  // A number read back above the signed range goes on from there; one below 100 counts as 100.
+  for (uint32_t stored : {0x90000000u, 7u}) {
+    std::vector<uint8_t> b = read_file("kvtc_1.sav");
+    put<uint32_t>(b, 276, stored);
+    write_file("kvtc_1.sav", b);
+    forget_players();
+    ASSERT_NE(game_load_player(0, false), nullptr) << stored;
+    EXPECT_EQ(game_save_number, stored < 100 ? 100u : stored) << stored;
+    ASSERT_TRUE(save_character()) << stored;
+  }
+  current_town_save_number = 0xFFFFFFFFu;
+  units_set_save_lists(true);
+  ASSERT_TRUE(game_save_town(0));
+  EXPECT_EQ(field<uint32_t>(read_file("town.sav"), 124), 101u);
+}
+
+TEST_F(SaveFiles, AWorldThatCannotBeWrittenLeavesEveryFileOfTheLastSaveAndTellsThePlayer) {
+  character_slot[0] = 0;
+  ASSERT_TRUE(game_save(0, 0));
+  ASSERT_TRUE(game_save(0, 0));
+  std::map<std::string, std::vector<uint8_t>> before;
+  for (const std::string &name : folder_files()) before[name] = read_file(name);
+  ui_messages_reset();
+  // The world's temporary cannot be made; the account and the character were written before it.
+  ASSERT_TRUE(std::filesystem::create_directory(save_dir + "kvtw_1.sav.tmp"));
+  const std::string log = logged_asserts([&] { EXPECT_FALSE(game_save(0, 0)); });
+  EXPECT_NE(log.find("ASSERT( save_ok )"), std::string::npos);
+  std::filesystem::remove(save_dir + "kvtw_1.sav.tmp");
+  std::map<std::string, std::vector<uint8_t>> after;
+  for (const std::string &name : folder_files()) after[name] = read_file(name);
+  EXPECT_TRUE(after == before) << "a file of the last save changed, or a temporary was left";
+  // The player sees it at once, and the main menu tells it later.
+  ASSERT_EQ(messages[0].num_messages, 1);
+  EXPECT_EQ(std::u16string(messages[0].message_buffer[0].text.text),
+            u"The game could not be saved: the last save was kept.");
+  EXPECT_TRUE(save_failed);
+  EXPECT_EQ(save_failed_slot, 0);
+  ASSERT_TRUE(game_save(0, 0));
+  EXPECT_FALSE(save_failed);
+  EXPECT_EQ(field<uint32_t>(read_file("kvtc_1.bak"), 276), field<uint32_t>(before["kvtc_1.sav"], 276));
+}
+
+TEST_F(SaveFiles, ANewSaveInARefusedSlotSetsItsFilesAsideAndDeletesNoBak) {
+  struct refusal {
+    const char *what;
+    void (*damage)(std::vector<uint8_t> &);
+  };
+  const refusal cases[] = {
+      {"newer data version", [](std::vector<uint8_t> &b) { put<uint16_t>(b, 6, 10); }},
+      {"cut inside the header", [](std::vector<uint8_t> &b) { b.resize(100); }},
+      {"no magic", [](std::vector<uint8_t> &b) { put<uint16_t>(b, 4, 0); }},
+  };
+  for (const refusal &c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string &name : folder_files()) std::filesystem::remove(save_dir + name);
+    character_slot[0] = 0;
+    ASSERT_TRUE(game_save(0, 0));
+    ASSERT_TRUE(game_save(0, 0));
+    std::vector<uint8_t> refused = read_file("kvtc_1.sav");
+    c.damage(refused);
+    write_file("kvtc_1.sav", refused);
+    const std::vector<uint8_t> character_bak = read_file("kvtc_1.bak"), world = read_file("kvtw_1.sav"),
+                               world_bak = read_file("kvtw_1.bak");
+    // A character made in the damaged slot is saved twice: the old character's files all stay.
+    logged_asserts([&] {
+      ASSERT_TRUE(game_save(0, 0));
+      ASSERT_TRUE(game_save(0, 0));
+    });
+    EXPECT_EQ(read_file("kvtc_1.sav.damaged"), refused);
+    EXPECT_EQ(read_file("kvtc_1.bak.damaged"), character_bak);
+    EXPECT_EQ(read_file("kvtw_1.sav.damaged"), world);
+    EXPECT_EQ(read_file("kvtw_1.bak.damaged"), world_bak);
+    EXPECT_TRUE(exists("kvtc_1.bak"));
+    EXPECT_TRUE(exists("kvtw_1.bak"));
+  }
+  // A second refusal in the slot takes the next ending; the first set stays.
+  write_file("kvtc_1.sav", std::vector<uint8_t>(50, 0));
+  logged_asserts([&] { ASSERT_TRUE(game_save(0, 0)); });
+  EXPECT_EQ(read_file("kvtc_1.sav.damaged1"), std::vector<uint8_t>(50, 0));
+  EXPECT_TRUE(exists("kvtc_1.sav.damaged"));
+}
+
+TEST_F(SaveFiles, ADamagedAccountFileIsMovedAsideAndToldSoTheNextStartRecovers) {
+  units_set_save_lists(false);
+  ASSERT_TRUE(game_save_account(0));
+  std::vector<uint8_t> b = read_file("account.sav");
+  put<int32_t>(b, 96, 1);  // one vault record that is not there
+  write_file("account.sav", b);
+  account_file_set_aside = false;
+  logged_asserts([&] { EXPECT_FALSE(game_load_account()); });
+  EXPECT_FALSE(player_may_save[0]);  // the start that met it still fails
+  EXPECT_TRUE(account_file_set_aside);
+  EXPECT_FALSE(exists("account.sav"));
+  EXPECT_EQ(read_file("account.damaged"), b);
+  // The account check of the next start finds no account file and makes a new one.
+  EXPECT_FALSE(game_account_file_okay());
+  account_data_init();
+  EXPECT_TRUE(game_convert_town_to_account());
+  account_data_free();
+  player_may_save[0] = true;
+  EXPECT_TRUE(game_load_account());
+}
+
+TEST_F(SaveFiles, ALinkPlantedAtTheTemporaryNameIsNotWrittenThrough) {
+  const std::string outside = folder + "/outside.bin";
+  { std::ofstream(outside) << "keep"; }
+  ASSERT_EQ(symlink(outside.c_str(), (save_dir + "kvtc_1.sav.tmp").c_str()), 0);
+  ASSERT_TRUE(save_character());
+  std::ifstream in(outside);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "keep");
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(save_dir + "kvtc_1.sav")));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(save_dir + "kvtc_1.sav.tmp")));
+  EXPECT_GT(read_file("kvtc_1.sav").size(), (size_t)save_header_size);
+}
+
+TEST_F(SaveFiles, AFifoInPlaceOfASaveIsRefusedAtOnce) {
+  // Nothing writes into these FIFOs: an open that waited for a writer would never return.
+  for (const char *name : {"kvtc_1.sav", "kvtw_1.sav", "account.sav", "town.sav"})
+    ASSERT_EQ(mkfifo((save_dir + name).c_str(), 0644), 0) << name;
+  logged_asserts([&] {
+    EXPECT_FALSE(appdata_file_exist(u"kvtc_1.sav"));
+    EXPECT_FALSE(save_header_read_slot(0));
+    EXPECT_EQ(game_load_player(0, false), nullptr);
+    EXPECT_FALSE(game_load_world(0));
+    EXPECT_FALSE(game_load_town());
+    EXPECT_FALSE(game_town_file_okay());
+    EXPECT_FALSE(game_load_account());
+    EXPECT_FALSE(game_account_file_okay());
+  });
+  EXPECT_TRUE(player_may_save[0]);  // unreadable, not damaged
+  // A save replaces them with files.
+  character_slot[0] = 0;
+  ASSERT_TRUE(game_save(0, 0));
+  EXPECT_TRUE(std::filesystem::is_regular_file(save_dir + "kvtc_1.sav"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(save_dir + "account.sav"));
+}
+
+TEST_F(SaveFiles, ACharacterWithARefusedBuffRecordLoadsWithoutItsBuffs) {
+  game_globals.client = &client[0];
+  ASSERT_NE(unit_buffdebuff_add(player, debuff_slow, 1, invalid_id), invalid_id);
+  ASSERT_TRUE(save_character());
+  const std::vector<uint8_t> whole = read_file("kvtc_1.sav");
+  // The player's record is the file's only unit; its one buff record ends the file.
+  const size_t record = whole.size() - 488;
+  ASSERT_EQ(field<uint16_t>(whole, record), (uint16_t)debuff_slow);
+  struct refusal {
+    const char *what;
+    size_t offset;
+    int32_t value;
+    bool two_bytes;
+  };
+  const refusal cases[] = {{"unknown type", 0, 198, true}, {"duration 0", 476, 0, false}};
+  for (const refusal &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> b = whole;
+    if (c.two_bytes)
+      put<uint16_t>(b, record + c.offset, (uint16_t)c.value);
+    else
+      put<int32_t>(b, record + c.offset, c.value);
+    write_file("kvtc_1.sav", b);
+    forget_players();
+    client_data *loaded = nullptr;
+    logged_asserts([&] { loaded = game_load_player(0, true); });
+    ASSERT_NE(loaded, nullptr);
+    unit *p = unit_from_id(loaded->player_id);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->buffdebuff_list, invalid_id);
+    EXPECT_EQ(p->level, 7);
+    EXPECT_TRUE(player_may_save[0]);
+  }
+}
+
+TEST_F(SaveFiles, TheTownFileIsWrittenWithThePlacingPreviewTakenOut) {
+  constexpr int32_t preview_tile = 1;
+  const ivector2d at{60, 200};  // a town row
+  pcd(player)->town_id = 77;
+  pcd(player)->action_mode = 8;  // placing a block
+  world_list[world_main].dungeon[at.y][at.x].tile[tile_layer_fore] = 0;
+  block_place_location[0] = at;
+  place_selection.layer[0] = tile_layer_fore;
+  block_preview_saved_tile[0] = 0;
+  world_list[world_main].dungeon[at.y][at.x].tile[tile_layer_fore] = preview_tile;
+  character_slot[0] = 0;
+  logged_asserts([&] { ASSERT_TRUE(game_save(0, 0)); });
+  pcd(player)->action_mode = 0;
+  world_list[world_main].dungeon[at.y][at.x].tile[tile_layer_fore] = 5;
+  ASSERT_TRUE(game_load_town());
+  EXPECT_EQ(world_list[world_main].dungeon[at.y][at.x].tile[tile_layer_fore], 0);
 }
 
 }  // namespace

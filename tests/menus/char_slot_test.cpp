@@ -62,13 +62,21 @@ TEST_F(char_slots, damaged_files_show_unusable_while_the_other_slots_read) {
   save_header long_name = make_header("", 30, 5, 2, false);
   memset(long_name.name, 'x', sizeof long_name.name - 1);  // the longest name the reader keeps
   write_slot_file(4, header_bytes(long_name));
+  // The magic is right but the loader refuses the header: a newer build's data version, a
+  // negative unit count. Such a slot is damaged, never empty (creating there keeps its files).
+  save_header newer = make_header("Newer", 3, 1, 0, true);
+  newer.data_version = 10;
+  write_slot_file(6, header_bytes(newer));
+  save_header negative = make_header("Neg", 3, 1, 0, true);
+  negative.num_units = -1;
+  write_slot_file(7, header_bytes(negative));
   write_slot_file(9, header_bytes(make_header("Tenth", 1, 0, 4, true), 0));  // exactly a header
   char_slots_load();
 
   const slot_case cases[] = {
-      {0, "valid", true, false},      {1, "truncated", false, true}, {2, "garbage", false, true},
-      {3, "empty file", false, true}, {4, "long name", true, false}, {5, "missing", false, false},
-      {9, "slot ten", true, false},
+      {0, "valid", true, false},       {1, "truncated", false, true},      {2, "garbage", false, true},
+      {3, "empty file", false, true},  {4, "long name", true, false},      {5, "missing", false, false},
+      {6, "newer build", false, true}, {7, "negative count", false, true}, {9, "slot ten", true, false},
   };
   for (const slot_case &c : cases) {
     SCOPED_TRACE(c.file);

@@ -154,8 +154,6 @@ TEST_F(PlayerSave, DamagedRecordsAreRefusedAndUnbound) {
       {"buff count past the records", part + 4395, 4, 0},
       {"buff count above the table", part + 4395, 65, 0},
       {"negative buff count", part + 4395, -1, 0},
-      {"buff of duration 0", part + 6135 + 476, 0, 0},
-      {"buff type out of range", part + 6135, 250, 0},
       {"hotbar selection", part + 316, 6, 0},
       {"difficulty", part + 2225, 12, 0},
       {"bank slots", part + 1128, 361, 0},
@@ -181,6 +179,21 @@ TEST_F(PlayerSave, DamagedRecordsAreRefusedAndUnbound) {
     EXPECT_EQ(num_clients, 0);
     for (const client_data &cl : client) EXPECT_EQ(cl.player_id, invalid_id);
     for (const buffdebuff_data &e : player_buff_debuff_tables[0]) ASSERT_EQ(e.duration, 0);
+  }
+  // A buff record the buff loader refuses costs the buffs, not the character.
+  const damage buff_cases[] = {
+      {"buff of duration 0", part + 6135 + 476, 0, 0},
+      {"buff type out of range", part + 6135, 250, 0},
+  };
+  for (const damage &c : buff_cases) {
+    SCOPED_TRACE(c.name);
+    forget_players();
+    std::vector<uint8_t> d = good;
+    memcpy(&d[c.offset], &c.value, 4);
+    client_data *loaded = nullptr;
+    logged_asserts([&] { loaded = units_player_load(d.data(), (uint32_t)d.size(), 1, true); });
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(unit_from_id(loaded->player_id)->buffdebuff_list, invalid_id);
   }
 }
 

@@ -49,7 +49,12 @@ TEST_F(world_unit_test, a_block_preview_is_taken_out_of_the_world_around_a_save)
   update_place_calls = 0;
 
   std::vector<uint8_t> buffer(game_file_memory_size);
-  const uint32_t size = dungeon_save_world_block(buffer.data(), (uint32_t)buffer.size(), false, true);
+  unit *players[max_clients] = {};
+  const int32_t taken = dungeon_save_take_out_previews(players);
+  EXPECT_EQ(taken, 1);
+  EXPECT_EQ(world_list[world_main].dungeon[preview_at.y][preview_at.x].tile[tile_layer_fore], 0);
+  const uint32_t size = dungeon_save(buffer.data(), (uint32_t)buffer.size(), false, true);
+  dungeon_save_put_back_previews(players, taken);
   ASSERT_GT(size, 0u);
   // The preview stands again, rebuilt by the player's placing.
   EXPECT_EQ(update_place_calls, 1);
