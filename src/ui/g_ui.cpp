@@ -26,6 +26,8 @@
 #include "ui/g_ui_popup.h"
 #include "ui/g_ui_status.h"
 #include "ui/ui_inventory_pieces.h"
+#include "units/g_buffdebuff_display.h"
+#include "units/g_client.h"
 
 KVT_STATE float ui_scale;
 KVT_STATE float ui_scale_x3;
@@ -101,6 +103,7 @@ void ui_image_init() {
   ui_scale_x3 = 3.0f;
   for (int i = 0; i < 4; i++) ui_scale_metrics[i] = metric_rows[0][i];
   ui_font_image_init();
+  ui_core_image_init();
   messages_model = popup_model = mouse_item_model = invalid_id;
   menu_material = menu_model = boss_bar_model = status_model = warning_model = blink_material = blink_model =
       invalid_id;
@@ -196,6 +199,17 @@ void ui_copy_verts_to_model(uint32_t model_id, int32_t capacity, const char *ass
   num_ui_verts = 0;
 }
 
+void player_draw_buffs() {
+  const client_data *c = game_globals.client;
+  if (!KVT_ASSERT_TEXT(c, "game_globals.client")) return;
+  if (!KVT_ASSERT_TEXT(c->player_id != invalid_id, "game_globals.client->player_id != invalid_id")) return;
+  unit *player = unit_from_id(c->player_id);
+  if (!KVT_ASSERT(player)) return;
+  uint32_t capacity = 0;
+  buffdebuff_data *table = player_get_buff_debuff_table(player, &capacity);
+  unit_draw_buffdebuff(player, table);
+}
+
 int32_t ui_view_width() { return num_views >= 2 ? screen_size.x / 2 : screen_size.x; }
 
 void ui_init() {
@@ -246,6 +260,7 @@ void ui_draw() {
     ui_messages_draw();
   }
   ui_boss_hp_bar_draw();
+  player_draw_buffs();
   ui_font_draw();
   ui_warning_draw();
   ui_blink_draw();

@@ -86,6 +86,8 @@ void ui_init();
 void ui_free();
 // Draws the current client's interface for one frame, the cursor last.
 void ui_draw();
+// Builds the icons of the current client's player's buffs for this frame (a step of ui_draw).
+void player_draw_buffs();
 // One game step of the current client's interface.
 void ui_update();
 // Image set-up of the interface: every graphics id unset, the scale of a 1920 x 1080 view, no

@@ -30,6 +30,8 @@ void ui_boss_hp_bar_free() { vro_model_safe_free(&boss_bar_model); }
 
 void ui_boss_hp_bar_hide() { boss_bar_caption[ui_client_index()].boss_bar_shown = 0; }
 
+bool ui_boss_hp_bar_has_caption() { return boss_bar_caption[ui_client_index()].caption.length != 0; }
+
 void ui_boss_hp_bar_set(const safestring *name, int32_t hit_points, int32_t max_hit_points) {
   if (!KVT_ASSERT(name)) return;
   boss_bar_caption_data &b = boss_bar_caption[ui_client_index()];

@@ -27,3 +27,5 @@ void ui_boss_hp_bar_hide();
 void ui_boss_hp_bar_set(const safestring *name, int32_t hit_points, int32_t max_hit_points);
 // Draws the current client's bar and caption.
 void ui_boss_hp_bar_draw();
+// Whether the current client's bar caption holds text (it stays once a boss was in view).
+bool ui_boss_hp_bar_has_caption();

@@ -167,12 +167,21 @@ uint32_t ui_client_index() {
 
 uint32_t ui_core_get_client_id() { return ui_client_index(); }
 
-void ui_core_init() {
-  ui_core_data &c = core();
+namespace {
+
+void empty_core(ui_core_data &c) {
   for (ui_window_slot &w : c.ui_windows) clear_window(w);
   for (ui_element_data &e : c.ui_elements) clear_element(e);
   c.first_window = c.mouse_over_window = c.mouse_over_element = c.mouse_over_label = -1;
   c.game_ui_controller_button = c.previous_controller_button = c.stored_controller_button = nullptr;
+}
+
+}  // namespace
+
+void ui_core_init() { empty_core(core()); }
+
+void ui_core_image_init() {
+  for (ui_core_data &c : ui_core) empty_core(c);
 }
 
 void ui_core_free() {

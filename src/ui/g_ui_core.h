@@ -96,6 +96,9 @@ extern int32_t current_ancient_rank;
 
 // Empties the current client's tables (no window, no hover, no controller buttons).
 void ui_core_init();
+// Empties every client's tables, so that a client whose interface never started holds no window
+// (image set-up; a zeroed table would link window slot 0 to itself).
+void ui_core_image_init();
 // Empties the window and element tables; the hover fields stay.
 void ui_core_free();
 // Opens a window (refusing a duplicate id or a 17th window), then refreshes the hover.

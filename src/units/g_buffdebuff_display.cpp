@@ -13,6 +13,8 @@
 #include "gfx/vro_view.h"
 #include "player/g_player.h"
 #include "ui/g_ui.h"
+#include "ui/g_ui_boss_hp_bar.h"
+#include "ui/g_ui_core.h"
 #include "ui/g_ui_font.h"
 #include "units/g_client.h"
 
@@ -32,11 +34,13 @@ constexpr float icon_cell_height = 1.0f / num_bd_icon_rows;
 
 int32_t round_int(float v) { return (int32_t)floorf(v + 0.5f); }
 
-bool no_panel() { return false; }
-float font_scale_one() { return 1.0f; }
-void window_none(int32_t, int32_t, int32_t, int32_t, int32_t) {}
-void label_add_none(int32_t, label_definition_data *) {}
-bool label_remove_none(int32_t, label_definition_data *) { return true; }
+float interface_text_scale() { return ui_scale_metrics[0]; }
+
+void label_window_open(int32_t window_id, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  const window_definition_data window{window_id, left, top, right, bottom, nullptr};
+  ui_core_window_add(&window);
+  ui_core_window_passthrough(window_id);
+}
 
 // Calls visit(index) for each entry of the kind on the list, in list order; false at a bad link.
 template <typename Visit>
@@ -56,12 +60,12 @@ bool for_each_of_kind(uint32_t head, const buffdebuff_data *table, uint32_t capa
 
 void buffdebuff_display_image_init() {
   buffdebuff_display_imports.view_width = vro_view_width;
-  buffdebuff_display_imports.crafting_visible = no_panel;
-  buffdebuff_display_imports.boss_caption_shown = no_panel;
-  buffdebuff_display_imports.font_scale = font_scale_one;
-  buffdebuff_display_imports.window_create = window_none;
-  buffdebuff_display_imports.label_add = label_add_none;
-  buffdebuff_display_imports.label_remove = label_remove_none;
+  buffdebuff_display_imports.crafting_visible = ui_crafting_shown;
+  buffdebuff_display_imports.boss_caption_shown = ui_boss_hp_bar_has_caption;
+  buffdebuff_display_imports.font_scale = interface_text_scale;
+  buffdebuff_display_imports.window_create = label_window_open;
+  buffdebuff_display_imports.label_add = ui_core_label_add;
+  buffdebuff_display_imports.label_remove = ui_core_label_remove;
   buffdebuff_display_imports.draw_text = ui_font_draw_string;
   buffdebuff_display_imports.text_width = ui_font_pixel_strlen;
   num_bd_verts = 0;
@@ -123,8 +127,7 @@ void add_new_buffdebuff_label(unit *player, buffdebuff_data *table, uint32_t ind
 void remove_buffdebuff_label(unit *player, buffdebuff_data *table, uint32_t index, uint32_t capacity) {
   if (!KVT_ASSERT_TEXT(table, "buff_debuffs")) return;
   if (!KVT_ASSERT_TEXT(index < capacity, "index < max_size")) return;
-  bool found = buffdebuff_display_imports.label_remove(buffdebuff_label_window, &table[index].label);
-  KVT_ASSERT(found);
+  buffdebuff_display_imports.label_remove(buffdebuff_label_window, &table[index].label);
   player_redo_label_locations(player, table, capacity);
 }
 

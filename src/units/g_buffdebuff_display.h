@@ -35,16 +35,17 @@ extern float buffdebuff_area_bottom;  // lowest y the icons reached in the last 
 extern uint32_t buffdebuff_model_id;  // the icon model, invalid_id before the graphics are loaded
 
 // What the display asks of the interface and the view; bound by buffdebuff_display_image_init to
-// the view and font functions and to named no-ops for the interface parts not built yet (no
-// window, no crafting panel, no boss caption); tests may rebind them.
+// the view, the interface core (window 109 and its labels), the crafting panel, the boss bar and
+// the font; tests may rebind them.
 struct buffdebuff_display_import_table {
   int32_t (*view_width)();       // the drawing width, halved when two views are shown
   bool (*crafting_visible)();    // the current client's crafting panel is shown
   bool (*boss_caption_shown)();  // the current client's boss hit-point bar has a caption
   float (*font_scale)();         // the interface metrics' font scale
+  // Opens the pass-through window of the current client.
   void (*window_create)(int32_t window_id, int32_t left, int32_t top, int32_t right, int32_t bottom);
   void (*label_add)(int32_t window_id, label_definition_data *label);
-  bool (*label_remove)(int32_t window_id, label_definition_data *label);  // false when not held
+  void (*label_remove)(int32_t window_id, label_definition_data *label);  // reports "found" when not held
   float (*draw_text)(float x, float y, const safestring *text, uint32_t colour, float scale, bool interface_layer);
   float (*text_width)(const safestring *text, float scale);
 };
