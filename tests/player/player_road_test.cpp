@@ -108,12 +108,11 @@ struct PlayerRoad : PlayerWorld {
 // The assertion lines of what the fixture lacks (graphics device, player graphics, sound, string
 // table, view size, app mode) taken out of a log; whatever stays is a fault on the path.
 std::string without_environment(std::string log) {
-  const char *expected[] = {"ASSERT( glGenBuffers )",
-                            "ASSERT( sound_id < (dword)num_sound_definitions )",
-                            "ASSERT( id < (uint32_t)num_string_definitions )",
-                            "ASSERT( width > 0 )",
-                            "ASSERT( game_is_active_or_ui() )",
-                            "ASSERT( player_gfx[ index ].texture_data )"};
+  const char *expected[] = {"ASSERT( glGenBuffers )", "ASSERT( sound_id < (dword)num_sound_definitions )",
+                            "ASSERT( id < (uint32_t)num_string_definitions )", "ASSERT( width > 0 )",
+                            "ASSERT( game_is_active_or_ui() )", "ASSERT( player_gfx[ index ].texture_data )",
+                            // no interface started: the buff labels find no label window
+                            "ASSERT( found )", "ASSERT( win != invalid_id )"};
   for (const char *line : expected) {
     for (size_t at = log.find(line); at != std::string::npos; at = log.find(line)) {
       const size_t end = log.find('\n', at);
