@@ -271,13 +271,15 @@ bool native_unpack(const native_packed *in, void *dst, size_t n) {
   r.end = in->data + in->size;
   if (inflateInit2(&r.z, -15) != Z_OK) return false;
   uint8_t *to = static_cast<uint8_t *>(dst);
+  // The destination's chunks follow its own pages only when it lies as the source did.
+  page_census census(dst, chunks_of(dst, n).first == c.first ? c.count : 0);
   bool ok = true;
   for (size_t k = 0; k < c.count && ok; k++) {
     uint8_t *chunk = to + c.start(k);
     size_t size = c.size(k);
     if (map[k / 8] >> (k % 8) & 1)
       ok = reader_take(&r, chunk, size);
-    else if (!range_is_zero(chunk, size))
+    else if (!census.untouched(k) && !range_is_zero(chunk, size))
       memset(chunk, 0, size);
   }
   inflateEnd(&r.z);

@@ -5,9 +5,10 @@
 // A range is taken in chunks that follow the pages of the address it was packed from (the first
 // chunk runs to the first page boundary). Chunks that are all zero are only marked: on the way
 // back they are zeroed where the destination holds something, so pages that were never touched
-// stay untouched on both sides. Packing does not even read the pages the process never touched
-// (the kernel's page map tells them): the range must lie in private memory of the process (the
-// heap, the image's zero-initialised section, a stack), never in a file mapping.
+// stay untouched on both sides. Neither packing nor unpacking reads the pages the process never
+// touched (the kernel's page map tells them): source and destination must lie in private memory
+// of the process (the heap, the image's zero-initialised section, a stack), never in a file
+// mapping.
 //
 // The other chunks' bytes are deflated (zlib) in pieces of up to 256 KiB; a piece whose first
 // 16 KiB do not shrink to three quarters is kept as it is, so data that is already compressed
