@@ -2,9 +2,10 @@
 // the first main-menu entry and put back when a session begins or ends in place. The heap hooks
 // keep the recorded blocks alive, so every recorded address stays valid for a restore.
 //
-// Copies skip the zero pages: the image and the big tables are mostly never-written zero pages,
-// which cost no memory; a copy made with calloc and written only where the source page holds a
-// non-zero byte keeps them that way, so the start state costs about what the game really uses.
+// The copies are packed (native_packed.h): zero pages are only marked and the rest is deflated,
+// so the start state holds a few MiB where the ranges it covers hold hundreds, and a restore still
+// gives back every byte. Zero pages are written on the way back only where the game has filled
+// them since, so pages it never touched stay unbacked.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -14,45 +15,23 @@
 #include "core/kvt_image.h"
 #include "native_input.h"
 #include "native_local.h"
+#include "native_packed.h"
 #include "snd_mixer.h"
 #include "vro_gl_backend.h"
 
 namespace {
 
 struct start_block {
-  void *address;  // the block at the snapshot
-  void *copy;     // its saved contents
+  void *address;        // the block at the snapshot
+  native_packed saved;  // its contents
   uint32_t length;
   bool released;  // the game has freed the block since (the memory is kept)
 };
 
-uint8_t *start_globals;  // the image's copy, null until recorded
+bool start_recorded;
+native_packed start_globals;  // the image's writable range
 start_block start_blocks[memory_hash_tbl_size];
 int start_block_count;
-
-constexpr uintptr_t page_size = 4096;
-
-const uint8_t zero_page[page_size] = {};
-
-// n is at most one page.
-bool range_is_zero(const uint8_t *p, size_t n) { return memcmp(p, zero_page, n) == 0; }
-
-// dst gets src's bytes page by page (pages of dst's address); an all-zero source page is only
-// written where dst holds something, so zero pages stay untouched on both sides.
-void copy_pages(void *dst, const void *src, size_t n) {
-  uint8_t *to = static_cast<uint8_t *>(dst);
-  const uint8_t *from = static_cast<const uint8_t *>(src);
-  size_t done = 0;
-  while (done < n) {
-    size_t chunk = page_size - (reinterpret_cast<uintptr_t>(to + done) & (page_size - 1));
-    if (chunk > n - done) chunk = n - done;
-    if (!range_is_zero(from + done, chunk))
-      memcpy(to + done, from + done, chunk);
-    else if (!range_is_zero(to + done, chunk))
-      memset(to + done, 0, chunk);
-    done += chunk;
-  }
-}
 
 // The recorded block at address, or null (start_blocks is sorted by address).
 start_block *find_block(const void *address) {
@@ -60,6 +39,12 @@ start_block *find_block(const void *address) {
   start_block *at =
       std::lower_bound(start_blocks, end, address, [](const start_block &b, const void *a) { return b.address < a; });
   return at != end && at->address == address ? at : nullptr;
+}
+
+// Writes a packed copy back; the copies are this file's own, so a failure means damaged memory.
+void unpack_or_report(const native_packed *saved, void *address, size_t length) {
+  if (!native_unpack(saved, address, length))
+    fprintf(stderr, "native input: the start state's copy of %zu bytes at %p could not be unpacked\n", length, address);
 }
 
 }  // namespace
@@ -76,11 +61,9 @@ void KVT_game_free(void *block) {
 
 void KVT_input_snapshot_start_state() {
   native_input_decide();
-  if (start_globals || getenv("KVT_NET_FD")) return;
-  size_t image = kvt_image_size();
-  start_globals = static_cast<uint8_t *>(calloc(1, image ? image : 1));
-  if (!start_globals) return;
-  copy_pages(start_globals, kvt_image_begin, image);
+  if (start_recorded || getenv("KVT_NET_FD")) return;
+  if (!native_pack(&start_globals, kvt_image_begin, kvt_image_size())) return;
+  start_recorded = true;
   uint64_t total = 0;
   start_block_count = 0;
   for (int slot = 0; slot < memory_hash_tbl_size; slot++) {
@@ -88,10 +71,9 @@ void KVT_input_snapshot_start_state() {
     int size = 0;
     if (!memory_slot_live(slot, &block, &size)) continue;
     uint32_t length = size > 0 ? (uint32_t)size : 1u;
-    void *copy = calloc(1, length);
-    if (!copy) continue;  // left out: a restore frees it as a later block
-    copy_pages(copy, block, length);
-    start_blocks[start_block_count++] = {block, copy, length, false};
+    native_packed saved{};
+    if (!native_pack(&saved, block, length)) continue;  // left out: a restore frees it as a later block
+    start_blocks[start_block_count++] = {block, saved, length, false};
     total += length;
   }
   std::sort(start_blocks, start_blocks + start_block_count,
@@ -103,16 +85,16 @@ void KVT_input_snapshot_start_state() {
 }
 
 bool KVT_input_restore_start_state() {
-  if (!start_globals) return false;
+  if (!start_recorded) return false;
   for (int slot = 0; slot < memory_hash_tbl_size; slot++) {
     void *block = nullptr;
     if (memory_slot_live(slot, &block, nullptr) && !find_block(block)) KVT_game_free(block);
   }
   vro_gl_restore();
   snd_mixer_forget_all();
-  copy_pages(kvt_image_begin, start_globals, kvt_image_size());
+  unpack_or_report(&start_globals, kvt_image_begin, kvt_image_size());
   for (int i = 0; i < start_block_count; i++) {
-    copy_pages(start_blocks[i].address, start_blocks[i].copy, start_blocks[i].length);
+    unpack_or_report(&start_blocks[i].saved, start_blocks[i].address, start_blocks[i].length);
     start_blocks[i].released = false;
   }
   return true;
@@ -121,9 +103,9 @@ bool KVT_input_restore_start_state() {
 void native_start_state_forget() {
   for (int i = 0; i < start_block_count; i++) {
     if (start_blocks[i].released) free(start_blocks[i].address);
-    free(start_blocks[i].copy);
+    native_packed_free(&start_blocks[i].saved);
   }
   start_block_count = 0;
-  free(start_globals);
-  start_globals = nullptr;
+  native_packed_free(&start_globals);
+  start_recorded = false;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "core/ec_assert.h"
 #include "gfx/vro_present.h"
@@ -139,6 +140,7 @@ void destroy_object(gl_object *object, bool release_resource) {
   delete_gl_name(object);
   unbind_object(object);
   if (release_resource && object->kind == gl_kind_view && object->texture) vro_gl_Release(object->texture);
+  native_packed_free(&object->parked);
   free(object->copy);
   free(object);
 }
@@ -259,6 +261,93 @@ void upload_buffer(gl_object *buffer) {
   gl.BindBuffer(target, buffer->name);
   gl.BufferSubData(target, 0, buffer->size, buffer->copy);
 }
+
+// How a texture's pixels are held by OpenGL and handed over.
+struct texel_layout {
+  GLenum internal, format, type;
+  size_t bytes;  // per pixel
+};
+
+texel_layout texture_layout(const gl_object *texture) {
+  if (texture->is_depth)
+    return texture->format == 55 ? texel_layout{GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, 2}
+                                 : texel_layout{GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, 4};
+  if (texture->is_float) return {GL_RGBA32F, GL_RGBA, GL_FLOAT, 16};
+  return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, 4};
+}
+
+// Makes the texture's OpenGL texture with the given pixels (depth: none, contents undefined).
+void make_gl_texture(gl_object *texture, const void *pixels) {
+  gl.GenTextures(1, &texture->name);
+  gl.BindTexture(GL_TEXTURE_2D, texture->name);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  const texel_layout l = texture_layout(texture);
+  gl.TexImage2D(GL_TEXTURE_2D, 0, l.internal, (GLsizei)texture->width, (GLsizei)texture->height, 0, l.format, l.type,
+                pixels);
+}
+
+// ---- parking: textures that only the snapshot still holds ---------------------------------------------------
+// A snapshot object released to 0 is kept for vro_gl_restore but unused until then. A texture that
+// only such objects hold (its own count and its views) gives back its OpenGL storage; its pixels
+// are kept packed, so it comes back exactly as it was. Only formats that read back and upload
+// unchanged are parked (colour, and 16-bit depth, which the engine uses).
+
+bool parkable(const gl_object *texture) {
+  return texture && texture->kind == gl_kind_texture && texture->in_snapshot && texture->name &&
+         !texture->is_backbuffer && !texture->parked.data && (!texture->is_depth || texture->format == 55) &&
+         texture->width > 0 && texture->height > 0;
+}
+
+size_t texture_pixel_bytes(const gl_object *texture) {
+  return (size_t)texture->width * texture->height * texture_layout(texture).bytes;
+}
+
+bool held_by_snapshot_alone(const gl_object *texture) {
+  int kept_views = 0;
+  for (const gl_object *o = all_objects; o; o = o->next_in_all)
+    if (o->kind == gl_kind_view && o->texture == texture && o->in_snapshot && o->references == 0) kept_views++;
+  return texture->references == kept_views;
+}
+
+void park_texture(gl_object *texture) {
+  if (!parkable(texture) || !held_by_snapshot_alone(texture)) return;
+  const texel_layout l = texture_layout(texture);
+  const size_t bytes = texture_pixel_bytes(texture);
+  uint8_t *pixels = static_cast<uint8_t *>(malloc(bytes));
+  if (!pixels) return;
+  gl.PixelStorei(GL_PACK_ALIGNMENT, 1);  // rows tight, as the screenshots read them too
+  gl.BindTexture(GL_TEXTURE_2D, texture->name);
+  gl.GetTexImage(GL_TEXTURE_2D, 0, l.format, l.type, pixels);
+  bool packed = native_pack(&texture->parked, pixels, bytes);
+  free(pixels);
+  if (!packed) return;
+  // The texture target set may still name it; detached, its storage really goes.
+  gl.BindFramebuffer(GL_FRAMEBUFFER, vro_gl_state.framebuffer);
+  for (GLenum attachment : {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_DEPTH_ATTACHMENT})
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, 0, 0);
+  vro_gl_state.dirty_targets = 1;
+  delete_gl_name(texture);
+}
+
+void unpark_texture(gl_object *texture) {
+  if (!texture || !texture->parked.data) return;
+  const size_t bytes = texture_pixel_bytes(texture);
+  uint8_t *pixels = static_cast<uint8_t *>(malloc(bytes));
+  if (!pixels || !native_unpack(&texture->parked, pixels, bytes)) {
+    fprintf(stderr, "vro_gl: a kept texture of %ux%u could not be brought back\n", texture->width, texture->height);
+    free(pixels);
+    return;
+  }
+  make_gl_texture(texture, pixels);
+  free(pixels);
+  native_packed_free(&texture->parked);
+}
+
+void unpark_all() {
+  for (gl_object *object = all_objects; object; object = object->next_in_all) unpark_texture(object);
+}
 }  // namespace
 
 // ---- creation -----------------------------------------------------------------------------------------------
@@ -294,20 +383,25 @@ gl_object *vro_gl_current_context() { return current_context; }
 
 int vro_gl_AddRef(gl_object *object) {
   if (!object) return 0;
+  unpark_texture(object);
   return ++object->references;
 }
 
 int vro_gl_Release(gl_object *object) {
   if (!object) return 0;
   if (object->references > 0) --object->references;
+  if (object->in_snapshot && object->kind == gl_kind_texture) park_texture(object);
   if (object->references > 0) return object->references;
   if (object->in_snapshot) {
     unbind_object(object);  // kept for vro_gl_restore
+    if (object->kind == gl_kind_view) park_texture(object->texture);
     return 0;
   }
   destroy_object(object, true);
   return 0;
 }
+
+bool vro_gl_parked(const gl_object *texture) { return texture && texture->parked.data; }
 
 vro_hresult vro_gl_CreateBuffer(gl_object *, const D3D11_BUFFER_DESC *desc, const D3D11_SUBRESOURCE_DATA *initial,
                                 gl_object **out) {
@@ -342,26 +436,18 @@ vro_hresult vro_gl_CreateTexture2D(gl_object *, const D3D11_TEXTURE2D_DESC *desc
   texture->height = desc->Height;
   texture->bind_flags = desc->BindFlags;
   uint32_t format = desc->Format;
+  texture->format = format;
   texture->is_depth = (format == 40 || format == 45 || format == 55) ? 1 : 0;
   texture->is_float = format == vro_format_r32g32b32a32_float ? 1 : 0;
-  gl.GenTextures(1, &texture->name);
-  gl.BindTexture(GL_TEXTURE_2D, texture->name);
-  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   GLsizei w = (GLsizei)desc->Width, h = (GLsizei)desc->Height;
   const void *pixels = initial ? initial->pSysMem : nullptr;
   if (texture->is_depth) {
-    GLenum internal = format == 55 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24;
-    gl.TexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    make_gl_texture(texture, nullptr);
   } else {
     size_t texel = texture->is_float ? 16 : 4;
     void *zeros = nullptr;
     if (!pixels && w > 0 && h > 0) pixels = zeros = calloc((size_t)w * (size_t)h, texel);
-    if (texture->is_float)
-      gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, w, h, 0, GL_RGBA, GL_FLOAT, pixels);
-    else
-      gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+    make_gl_texture(texture, pixels);
     free(zeros);
   }
   *out = texture;
@@ -571,6 +657,7 @@ vro_hresult vro_gl_Map(gl_object *, gl_object *resource, uint32_t, uint32_t, uin
   if (!mapped) return vro_s_ok;
   *mapped = D3D11_MAPPED_SUBRESOURCE{};
   if (!resource) return vro_s_ok;
+  unpark_texture(resource);
   if (resource->kind == gl_kind_texture) {
     if (!resource->copy && texture_bytes(resource)) {
       resource->copy = static_cast<uint8_t *>(calloc(1, texture_bytes(resource)));
@@ -587,6 +674,7 @@ vro_hresult vro_gl_Map(gl_object *, gl_object *resource, uint32_t, uint32_t, uin
 
 void vro_gl_Unmap(gl_object *, gl_object *resource, uint32_t) {
   if (!resource || !resource->copy) return;
+  unpark_texture(resource);
   if (resource->kind == gl_kind_texture) {
     // The driver holds the pixels from here on; keeping the copy as well would double the memory
     // of every sheet. Every map discards, so the next one starts from a fresh copy.
@@ -600,6 +688,7 @@ void vro_gl_Unmap(gl_object *, gl_object *resource, uint32_t) {
 void vro_gl_UpdateSubresource(gl_object *, gl_object *resource, uint32_t, const D3D11_BOX *, const void *data, uint32_t,
                               uint32_t) {
   if (!resource || !data) return;
+  unpark_texture(resource);
   if (resource->kind == gl_kind_buffer) {
     memcpy(resource->copy, data, resource->size);
     upload_buffer(resource);
@@ -633,6 +722,7 @@ vro_hresult vro_gl_GetBuffer(gl_object *, uint32_t, const void *, gl_object **su
 
 // ---- snapshot and restore --------------------------------------------------------------------------------------
 void vro_gl_snapshot() {
+  unpark_all();
   for (gl_object *object = all_objects; object; object = object->next_in_all) {
     object->in_snapshot = 1;
     object->references_in_snapshot = object->references;
@@ -652,6 +742,7 @@ void vro_gl_restore() {
       destroy_object(object, false);  // its resource, if newer, goes too; an older one gets its count back
     object = next;
   }
+  unpark_all();
 }
 
 int vro_gl_num_objects() {

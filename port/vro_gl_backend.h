@@ -7,7 +7,10 @@
 // each returns 0. Buffers keep CPU copies so Map never waits for the driver; Unmap sends the whole
 // copy. A texture has a copy only from Map to Unmap, which sends it and lets it go. Targets and
 // viewport are applied lazily before the next clear or draw.
-// vro_gl_snapshot/vro_gl_restore let a network session go back to a recorded set of objects.
+// vro_gl_snapshot/vro_gl_restore let a network session go back to a recorded set of objects. A
+// texture of the snapshot that nothing but the snapshot holds any more (the engine and every live
+// view have let it go) is parked: its pixels are kept packed and its OpenGL storage is given back,
+// until a restore or a new reference brings it back with the same pixels.
 //
 // Use: vro_gl_create_device(..., &swap_chain, &device, &level, &context);
 //      vro_gl_CreateBuffer(device, &desc, &initial, &buffer); vro_gl_IASetVertexBuffers(...);
@@ -16,6 +19,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+
+#include "native/native_packed.h"
 
 // ---- Direct3D-shaped description records (the published field layout; only some fields are read) ----
 typedef int32_t vro_hresult;
@@ -255,6 +260,7 @@ struct gl_object {
   int is_backbuffer;
   int is_depth;
   int is_float;        // four-float texture (format 2)
+  unsigned format;     // the texture's DXGI format
   uint8_t *copy;       // CPU copy of a buffer (always) or of a texture's pixels (while mapped)
   gl_object *texture;  // a view's resource (the view holds one reference)
   // blend state
@@ -273,6 +279,7 @@ struct gl_object {
   gl_object *next_in_all;
   int in_snapshot;
   int references_in_snapshot;
+  native_packed parked;  // a parked texture's pixels (it has no OpenGL texture then), else empty
 };
 
 // The context's bound objects and settings. The first 21 entries (through targets) are the object
@@ -395,8 +402,11 @@ vro_hresult vro_gl_GetBuffer(gl_object *swap_chain, uint32_t index, const void *
 // ---- own operations ------------------------------------------------------------------------------------
 // Marks every live object as part of the snapshot with its current reference count.
 void vro_gl_snapshot();
-// Unbinds everything, gives snapshot objects back their recorded counts, destroys all others.
+// Unbinds everything, gives snapshot objects back their recorded counts (and parked textures
+// their OpenGL storage), destroys all others.
 void vro_gl_restore();
+// Whether a texture of the snapshot is parked (held by the snapshot alone, pixels packed).
+bool vro_gl_parked(const gl_object *texture);
 // Number of live objects (for bookkeeping checks).
 int vro_gl_num_objects();
 

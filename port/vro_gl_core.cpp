@@ -112,6 +112,7 @@ constexpr gl_entry gl_entries[] = {
     GL_ENTRY(RenderbufferStorage),
     GL_ENTRY(FramebufferRenderbuffer),
     GL_ENTRY(Flush),
+    GL_ENTRY(GetTexImage),
 };
 #undef GL_ENTRY
 static_assert(sizeof(gl_entries) / sizeof(gl_entries[0]) == vro_gl_num_functions);

@@ -77,9 +77,10 @@ struct vro_gl_functions {
   PFNGLRENDERBUFFERSTORAGEPROC RenderbufferStorage;
   PFNGLFRAMEBUFFERRENDERBUFFERPROC FramebufferRenderbuffer;
   PFNGLFLUSHPROC Flush;
+  PFNGLGETTEXIMAGEPROC GetTexImage;
 };
 
-constexpr int vro_gl_num_functions = 67;
+constexpr int vro_gl_num_functions = 68;
 
 // The loaded entry points (stand-ins before vro_gl_load, and for names the lookup did not find).
 extern vro_gl_functions gl;

@@ -42,8 +42,11 @@ while kill -0 "$pid" 2>/dev/null; do
   if rss=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status" 2>/dev/null) && [ -n "$rss" ]; then
     last=$rss
     hwm=$(awk '/^VmHWM/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo "$hwm")
-    # Keep the mappings of the latest sample for the breakdown.
-    cp "/proc/$pid/smaps" "$run/smaps.txt" 2>/dev/null || true
+    # Keep the mappings of the latest sample for the breakdown (not one read while the process
+    # was already taking its libraries down at exit).
+    if cp "/proc/$pid/smaps" "$run/smaps.new" 2>/dev/null && grep -q 'libLLVM\|swrast\|libGL' "$run/smaps.new"; then
+      mv "$run/smaps.new" "$run/smaps.txt"
+    fi
     if grep -o 'app mode [0-9]*' "$run/out.txt" 2>/dev/null | tail -1 | grep -q 'app mode 11$'; then
       play_last=$rss
       [ "$rss" -gt "$play_peak" ] && play_peak=$rss
@@ -54,6 +57,7 @@ while kill -0 "$pid" 2>/dev/null; do
   sleep 0.05
 done
 wait "$pid" || echo "kvt-game exited with status $?"
+[ -f "$run/smaps.txt" ] || mv "$run/smaps.new" "$run/smaps.txt" 2>/dev/null || touch "$run/smaps.txt"
 mb() { awk -v k="$1" 'BEGIN {printf "%.1f", k / 1024}'; }
 echo "frames:            $frames"
 echo "peak (VmHWM):      $(mb "$hwm") MiB"
@@ -103,7 +107,7 @@ if [ $play = 1 ]; then
            printf "  %8.1f             GL driver code (Mesa, LLVM)\n", gl / 1024
            printf "  %8.1f             other libraries and program code\n", libs / 1024
            printf "  %8.1f             the rest: untracked heap and anonymous memory (GL driver buffers,\n", (rest - gl - libs) / 1024
-           printf "                       textures and render targets, start-state copies, sounds, SDL)\n"
+           printf "                       textures and render targets, the packed start state, sounds, SDL)\n"
          }' "$run/smaps.txt"
     printf '%s\n' "$breakdown" | grep 'C heap' || true
   else

@@ -6,6 +6,7 @@ target_sources(kvt_game PRIVATE
   ${PROJECT_SOURCE_DIR}/native/native_test_hooks.cpp
   ${PROJECT_SOURCE_DIR}/native/native_views.cpp
   ${PROJECT_SOURCE_DIR}/native/native_start_state.cpp
+  ${PROJECT_SOURCE_DIR}/native/native_packed.cpp
   ${PROJECT_SOURCE_DIR}/native/native_stuck.cpp
   ${PROJECT_SOURCE_DIR}/native/native_session.cpp
   ${PROJECT_SOURCE_DIR}/net/net_hash.cpp
@@ -17,6 +18,7 @@ kvt_add_test(NAME net_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
   ${PROJECT_SOURCE_DIR}/tests/net/input_layer_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/net/state_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/net/packed_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/net/hook_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/net/coop_spawn_test.cpp)
 

@@ -56,7 +56,9 @@ void store_cell(const excel_parse_table *table, const excel_column_definition *c
       char trimmed[1024];
       memcpy(trimmed, start, length);
       trimmed[length] = 0;
-      safestring value;
+      // Zero-filled, so the units past the terminator that go into the table are zero too
+      // rather than whatever the stack held (they differed from run to run).
+      safestring value{};
       safestring_create_from_char(&value, trimmed);
       memcpy(dest, &value, sizeof(value));
       break;

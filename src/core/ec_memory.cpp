@@ -1,6 +1,7 @@
 // Tracked allocation: one fixed table of live blocks, searched linearly.
 #include "core/ec_memory.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include <cstdio>
@@ -161,6 +162,8 @@ void memory_slot_describe(int slot, char *text, size_t text_size) {
   text_to_narrow(entry.info, info, sizeof info);
   snprintf(text, text_size, "%s (%s:%d)", info, file, entry.line);
 }
+
+void memory_trim_system_heap() { malloc_trim(0); }
 
 void memory_release_pages(void *p, size_t n) {
   if (!p || n == 0) return;

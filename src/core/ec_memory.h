@@ -39,6 +39,11 @@ void memory_slot_describe(int slot, char *text, size_t text_size);
 // contents are dead between uses.
 void memory_release_pages(void *p, size_t n);
 
+// Hands every whole free page of the C heap back to the system: memory freed by a phase (the
+// loading of a world, the textures of a screen left) then costs nothing until used again. Called
+// at each change of app mode.
+void memory_trim_system_heap();
+
 // System allocation beneath the tracked allocator: zero-filled, at least one byte.
 void *kvt_malloc(size_t size);
 // The input layer's heap hooks (native/native_start_state.cpp): a zero-filled block (1 byte for

@@ -77,6 +77,8 @@ void set_app_mode(int32_t mode) {
   current_app_mode = mode;
   next_app_mode = -1;
   if (app_mode_table[mode].enter) app_mode_table[mode].enter();
+  // A change of mode ends a phase that freed much (loading, a screen left): give it back.
+  memory_trim_system_heap();
 }
 
 static const app_mode_data *current_mode_row() {

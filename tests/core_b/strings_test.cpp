@@ -31,8 +31,15 @@ void reset_string_table() {
   num_string_definitions = 0;
 }
 
+// Fills the stack below the caller with non-zero bytes, where the reader's locals will lie.
+__attribute__((noinline)) void dirty_stack() {
+  volatile uint8_t junk[64 * 1024];
+  for (volatile uint8_t &b : junk) b = 0xEE;
+}
+
 bool parse_strings(const std::string &text) {
   reset_string_table();
+  dirty_stack();
   return excel_parse_text(&string_table_descriptor, text.data(), (uint32_t)text.size());
 }
 
@@ -154,6 +161,11 @@ TEST(core_b_string_table, ids_quotes_and_empty_rows) {
   uint32_t end_mark;
   memcpy(&end_mark, &string_definitions[6], 4);
   EXPECT_EQ(end_mark, 0xFFFFFFFFu);
+  // Nothing of the reader's own stack lands in the table: every unit past a text's end is zero.
+  for (int row = 0; row < 6; row++) {
+    const safestring &text = string_definitions[row].string;
+    for (int i = text.length; i < max_string_size; i++) ASSERT_EQ(text.text[i], 0) << "row " << row << ", unit " << i;
+  }
 
   safestring s = make(u"old");
   safestring_create_from_id(&s, 0);

@@ -277,6 +277,72 @@ TEST(GlDevice, RestoreBringsBackTheSnapshotAndDestroysNewerObjects) {
   EXPECT_EQ(vro_gl_state.dirty_targets, 1);
 }
 
+// A texture's pixels as OpenGL holds them, rows tight.
+std::vector<uint8_t> texture_bytes(const gl_object *texture, GLenum format, GLenum type, size_t texel) {
+  std::vector<uint8_t> bytes((size_t)texture->width * texture->height * texel);
+  gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+  gl.BindTexture(GL_TEXTURE_2D, texture->name);
+  gl.GetTexImage(GL_TEXTURE_2D, 0, format, type, bytes.data());
+  return bytes;
+}
+
+// A texture that only the snapshot still holds gives back its OpenGL storage and keeps its pixels
+// packed; a restore, or a new reference, brings it back with the very same pixels.
+TEST(GlDevice, ATextureOnlyTheSnapshotHoldsIsParkedAndComesBackUnchanged) {
+  gfx_env &env = gfx();
+  struct kind {
+    uint32_t format;
+    GLenum pixel_format, type;
+    size_t texel;
+  };
+  const kind kinds[] = {{vro_format_b8g8r8a8_unorm, GL_BGRA, GL_UNSIGNED_BYTE, 4},
+                        {vro_format_r32g32b32a32_float, GL_RGBA, GL_FLOAT, 16},
+                        {55, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, 2}};
+  for (const kind &k : kinds) {
+    SCOPED_TRACE(k.format);
+    gl_object *texture = make_texture(7, 5, k.format);
+    std::vector<uint8_t> pattern(7 * 5 * k.texel);
+    for (size_t i = 0; i < pattern.size(); i++) pattern[i] = (uint8_t)(i * 37 + 11);
+    if (k.type == GL_FLOAT)  // whole floats of every kind, not a pattern of bytes
+      for (size_t i = 0; i < 7 * 5 * 4; i++) {
+        float f = (float)i * 0.37f - 3.0f;
+        memcpy(&pattern[i * 4], &f, 4);
+      }
+    gl.BindTexture(GL_TEXTURE_2D, texture->name);
+    gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 7, 5, k.pixel_format, k.type, pattern.data());
+    const std::vector<uint8_t> before = texture_bytes(texture, k.pixel_format, k.type, k.texel);
+    gl_object *view = nullptr;
+    vro_gl_CreateShaderResourceView(env.device, texture, nullptr, &view);
+    vro_gl_snapshot();
+
+    for (int round = 1; round <= 2; round++) {
+      SCOPED_TRACE(round);
+      EXPECT_EQ(vro_gl_Release(texture), 1);
+      EXPECT_FALSE(vro_gl_parked(texture));  // its view still holds it
+      EXPECT_EQ(vro_gl_Release(view), 0);
+      EXPECT_TRUE(vro_gl_parked(texture));
+      EXPECT_EQ(texture->name, 0u);
+      vro_gl_restore();
+      EXPECT_FALSE(vro_gl_parked(texture));
+      ASSERT_NE(texture->name, 0u);
+      EXPECT_EQ(texture->references, 2);
+      EXPECT_EQ(texture_bytes(texture, k.pixel_format, k.type, k.texel), before);
+    }
+
+    vro_gl_Release(texture);
+    vro_gl_Release(view);
+    ASSERT_TRUE(vro_gl_parked(texture));
+    gl_object *newer = nullptr;
+    vro_gl_CreateShaderResourceView(env.device, texture, nullptr, &newer);
+    EXPECT_FALSE(vro_gl_parked(texture));
+    EXPECT_EQ(texture_bytes(texture, k.pixel_format, k.type, k.texel), before);
+    EXPECT_EQ(vro_gl_Release(newer), 0);  // made after the snapshot: destroyed, the texture parked again
+    EXPECT_TRUE(vro_gl_parked(texture));
+    vro_gl_restore();
+    EXPECT_EQ(texture_bytes(texture, k.pixel_format, k.type, k.texel), before);
+  }
+}
+
 TEST(GlDevice, RenderTexturesHaveTheirTopRowFirst) {
   gfx_env &env = gfx();
   gl_object *texture = make_texture(16, 8);

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "core/ec_memory.h"
+#include "core/ec_strings.h"
 #include "core/kvt_image.h"
 #include "net_fixture.h"
 
@@ -127,6 +128,53 @@ TEST(StartState, RestoredAfterStartTheSameInputGivesTheSameLines) {
   EXPECT_FALSE(KVT_input_restore_start_state());
   picker_size = 0;
   unlink(file.c_str());
+}
+
+// The first byte at which memory differs from a saved copy, or -1.
+long first_difference(const std::vector<uint8_t> &saved, const void *now) {
+  const uint8_t *p = static_cast<const uint8_t *>(now);
+  for (size_t i = 0; i < saved.size(); i++)
+    if (p[i] != saved[i]) return (long)i;
+  return -1;
+}
+
+// The start state is kept packed; every restore gives back each byte of the writable image and
+// of the recorded blocks, however the game changed them in between.
+TEST(StartState, EveryRestoreGivesBackTheImageAndTheBlocksByteForByte) {
+  native_start_state_forget();
+  fresh_layer({});
+  fixture_units();
+  // A block with noise over more than one packed piece, text, and pages never written.
+  const int size = 3 << 20;
+  uint8_t *block = (uint8_t *)KUV_MALLOC(size, "mixed");
+  ASSERT_NE(block, nullptr);
+  uint32_t noise = 99;
+  for (int i = 0; i < (1 << 20) + 12345; i++) block[i] = (uint8_t)((noise = noise * 1664525u + 1013904223u) >> 24);
+  for (int i = 3 << 19; i < 2 << 20; i++) block[i] = (uint8_t) "ember and ash "[i % 14];
+  picker_size = 6;
+  testing::internal::CaptureStderr();
+  KVT_input_snapshot_start_state();
+  testing::internal::GetCapturedStderr();
+  const std::vector<uint8_t> image(kvt_image_begin, kvt_image_begin + kvt_image_size());
+  const std::vector<uint8_t> contents(block, block + size);
+
+  for (int round = 1; round <= 3; round++) {
+    SCOPED_TRACE(round);
+    // New blocks take allocation entries on image pages never written before.
+    for (int i = 0; i < 40 * round; i++) ASSERT_NE(KUV_MALLOC(100 + i, "later"), nullptr);
+    unit_free(&unit_hash_table[round % 3]);
+    picker_size = round;
+    for (wchar16 &unit : scratch_wide_text) unit = (wchar16)(0x41 + round);
+    memset(block + round * 100000, 0xFF - round, 300000);  // noise, text and zero pages alike
+    block[size - 1] = (uint8_t)round;
+
+    ASSERT_TRUE(KVT_input_restore_start_state());
+    EXPECT_EQ(first_difference(image, kvt_image_begin), -1);
+    EXPECT_EQ(first_difference(contents, block), -1);
+  }
+  kuv_free(block);
+  native_start_state_forget();
+  picker_size = 0;
 }
 
 }  // namespace
