@@ -57,7 +57,7 @@ save_header make_header(const char *name, int32_t level, int32_t char_class, int
   h.version = 4;
   h.magic = save_file_magic;
   h.data_version = 9;
-  strncpy(h.name, name, sizeof h.name);
+  strncpy(h.name, name, sizeof h.name - 1);  // the last byte stays the terminating zero
   h.level = level;
   h.character_class = char_class;
   h.look.race = 1;
