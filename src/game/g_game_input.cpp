@@ -63,7 +63,7 @@ bool ctrl_held() {
 
 void item_change_ancient_page(int32_t delta) {
   current_ancient_rank = current_ancient_rank + delta < 0 ? 0 : current_ancient_rank + delta;
-  if (!KVT_ASSERT(current_ancient_id != invalid_id)) return;
+  if (!KVT_ASSERT_TEXT(current_ancient_id != -1, "current_ancient_id != invalid_id")) return;
   unit *item = unit_from_id(current_ancient_id);
   if (!KVT_ASSERT(item)) return;
   if (!KVT_ASSERT(item->unit_type == unit_type_item)) return;

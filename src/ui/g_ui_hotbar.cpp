@@ -285,7 +285,7 @@ void draw_key_glyphs() {
 void draw_controller_button(int32_t code, float x) {
   const float u = ui_scale_x3, s = ui_scale_metrics[1], top = bar_top() + 25 * u - 16 * ui_scale_metrics[0];
   const int32_t glyph = get_ps_smallfont_char_0(code);
-  if (!KVT_ASSERT_TEXT(glyph != invalid_id && glyph < num_small_font_codes, "special_char != invalid_id")) return;
+  if (!KVT_ASSERT_TEXT(glyph >= 0 && glyph < num_small_font_codes, "special_char != invalid_id")) return;
   if (code == 5)
     ui_smallfont_draw_index(x + 19 * u - 2, top, glyph, white, s);
   else

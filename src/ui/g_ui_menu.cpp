@@ -105,9 +105,8 @@ void draw_glyph(float y, const safestring *glyph, uint32_t colour) {
 // One entry; false when the record is broken (the drawing ends).
 bool draw_entry(const menu_data &m, int32_t i, bool pad) {
   const menu_entry_data &e = m.menu_list[i];
-  if (!KVT_ASSERT_TEXT(e.entry_id != invalid_id, "menu[ client_id ].menu_list[i].entry_id != invalid_id")) return false;
-  if (!KVT_ASSERT_TEXT(e.string_id != invalid_id, "menu[ client_id ].menu_list[ i ].string_id != invalid_id"))
-    return false;
+  if (!KVT_ASSERT_TEXT(e.entry_id != -1, "menu[ client_id ].menu_list[i].entry_id != invalid_id")) return false;
+  if (!KVT_ASSERT_TEXT(e.string_id != -1, "menu[ client_id ].menu_list[ i ].string_id != invalid_id")) return false;
   const float s = small_scale(), v = (float)ui_view_width(), y = ui_menu_entry_y(i);
   if (i == m.menu_selection) {
     alpha_quad(v / 4.0f, y, 3.0f * v / 4.0f, y + 16.0f * s, 0xFFFFFFFFu);

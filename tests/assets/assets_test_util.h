@@ -14,6 +14,7 @@
 #include "core/ec_memory.h"
 #include "gfx/vro_sprite.h"
 #include "support/assert_log.h"
+#include "support/game_image.h"
 
 // Writes a pack holding the given entries (stored plain) to a temporary file and opens it.
 inline bool open_test_pack(const std::map<std::string, std::vector<uint8_t>> &entries, std::string *path_out) {
@@ -40,11 +41,11 @@ inline bool open_test_pack(const std::map<std::string, std::vector<uint8_t>> &en
   return ok && packfile_load_from(pattern);
 }
 
-// A fixture with a fresh allocation table and sprite module, and a pack of the test's entries.
+// A fixture with a fresh game image and sprite module, and a pack of the test's entries.
 class sprite_pack_test : public ::testing::Test {
  protected:
   void SetUp() override {
-    memory_system_reset();
+    restore_game_image();
     vro_rz6_init();
   }
   void TearDown() override {

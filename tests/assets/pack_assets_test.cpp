@@ -24,7 +24,7 @@ class PackAssets : public ::testing::Test {
   }
   void SetUp() override {
     ASSERT_TRUE(list_ok_) << error_;
-    memory_system_reset();
+    restore_game_image();
     vro_rz6_init();
     ASSERT_TRUE(packfile_load_from(KVT_PACK_PATH)) << KVT_PACK_PATH;
   }

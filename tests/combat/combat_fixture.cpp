@@ -1,24 +1,11 @@
 // Shared set-up of the collision and damage tests.
 #include "combat/combat_fixture.h"
 
-#include <cstring>
-
 void CombatWorld::SetUp() {
   UnitTable::SetUp();
   if (!world_list) {
     ASSERT_TRUE(world_allocate_memory());
   }
-  for (uint32_t w = 0; w < num_worlds; w++)
-    std::memset(&world_list[w].dungeon[test_row_top][0], 0,
-                sizeof(dungeon_location) * irlg_width * (size_t)(test_row_bottom - test_row_top));
-  std::memset(&world_list[world_main].dungeon[0][0], 0, sizeof(dungeon_location) * irlg_width * 4);
-}
-
-void CombatWorld::TearDown() {
-  // Unlink first so the tile lists never point at freed slots.
-  for (int32_t i = 0; i < unit_hash_size; i++)
-    if (unit_slot_is_live(i)) unit_hash_table[i].dungeon_next = nullptr;
-  UnitTable::TearDown();
 }
 
 void CombatWorld::tiles(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t flags, uint32_t world) {

@@ -1,6 +1,5 @@
-// Shared set-up of the collision and damage tests: the unit table and the three worlds allocated
-// once per process; every test starts with empty units and an empty band of rows in world 0, and
-// tiles are made solid or platforms by their flag words alone.
+// Shared set-up of the collision and damage tests: on a fresh game image, the unit table and the
+// three worlds, all empty; tiles are made solid or platforms by their flag words alone.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -8,12 +7,8 @@
 #include "units/units_fixture.h"
 #include "world/g_dungeon.h"
 
-constexpr int32_t test_row_top = 80;      // rows cleared before every test
-constexpr int32_t test_row_bottom = 120;  // one past the last
-
 struct CombatWorld : UnitTable {
   void SetUp() override;
-  void TearDown() override;
 
   // Sets flag bits on the tiles of columns x0..x1 and rows y0..y1 (inclusive; columns wrap).
   static void tiles(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t flags, uint32_t world = world_main);

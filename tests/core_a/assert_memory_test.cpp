@@ -12,6 +12,8 @@
 #include "core/ec_debug_log.h"
 #include "core/ec_memory.h"
 #include "core_a_test_util.h"
+#include "support/fresh_process.h"
+#include "support/game_image.h"
 
 namespace {
 
@@ -35,14 +37,11 @@ std::string read_file(const std::string &path) {
   return s.str();
 }
 
-// A fresh allocation table, site table and debug log in a temporary working folder.
-class CoreLog : public ::testing::Test {
+// A fresh game image (allocation table, site table) and debug log in a temporary working folder.
+class CoreLog : public FreshImage {
  protected:
   void SetUp() override {
-    memory_system_reset();
-    debug_log_data = nullptr;
-    num_debug_log_lines = 0;
-    assert_reset_sites();
+    FreshImage::SetUp();
     debug_log_start();
     char pattern[] = "/tmp/core_a_XXXXXX";
     dir_ = mkdtemp(pattern);
@@ -72,15 +71,19 @@ TEST_F(CoreLog, RepeatedAssertionReportsOnceAndCountsEveryFiring) {
   std::string out = err.take();
   frames = 0;
 
-  std::string expected_line = "native: ASSERT( i < 0 ) assert_memory_test.cpp:" + std::to_string(fired_line) +
-                              " in virtual void {anonymous}::CoreLog_RepeatedAssertionReportsOnceAndCountsEveryFiring_"
-                              "Test::TestBody() (frame 7)\n";
-  EXPECT_EQ(count_of(out, "native: ASSERT("), 1) << out;
-  EXPECT_NE(out.find(expected_line), std::string::npos) << out;
-  EXPECT_NE(out.find("native: assert at line " + std::to_string(fired_line) + " fired 100 times\n"), std::string::npos)
-      << out;
-  EXPECT_NE(out.find(" different asserts fired\n"), std::string::npos);
-  EXPECT_EQ(assert_site_count(__FILE__, fired_line), 100u);
+  // The report lines come once per process: they are checked where this test runs up to here in
+  // a process of its own.
+  expect_in_fresh_process(
+      [&] {
+        std::string expected_line =
+            "native: ASSERT( i < 0 ) assert_memory_test.cpp:" + std::to_string(fired_line) +
+            " in virtual void {anonymous}::CoreLog_RepeatedAssertionReportsOnceAndCountsEveryFiring_"
+            "Test::TestBody() (frame 7)\n";
+        return count_of(out, "native: ASSERT(") == 1 && holds(out, expected_line) &&
+               holds(out, "native: assert at line " + std::to_string(fired_line) + " fired 100 times\n") &&
+               holds(out, " different asserts fired\n") && assert_site_count(__FILE__, fired_line) == 100u;
+      },
+      [this] { TearDown(); });
 
   ASSERT_EQ(num_debug_log_lines, 4);
   EXPECT_EQ(log_line(0), "ASSERT( i < 0 )\r\n");
@@ -100,16 +103,20 @@ TEST_F(CoreLog, DebugLogSitesIgnoreLetterCaseOfTheFileName) {
   EXPECT_TRUE(assert_exists(40, "src\\game\\unit2.cpp"));
   EXPECT_FALSE(assert_exists(40 + 4096, "src\\game\\unit3.cpp"));  // same start slot, probes on
 
-  // Two distinct file texts (different identity) differing only in case: two stderr lines,
-  // one set of debug-log lines.
+  // Two distinct file texts (different identity) differing only in case: two stderr lines (in a
+  // process that fires them first), one set of debug-log lines.
   static const char file_a[] = "x/Same.cpp";
   static const char file_b[] = "x/same.cpp";
   stderr_capture err;
   __wrap_assert_failed("a", file_a, "f()", 12, false);
   __wrap_assert_failed("a", file_b, "f()", 12, false);
   std::string out = err.take();
-  EXPECT_EQ(count_of(out, "native: ASSERT( a ) Same.cpp:12 in f()"), 1) << out;
-  EXPECT_EQ(count_of(out, "native: ASSERT( a ) same.cpp:12 in f()"), 1) << out;
+  expect_in_fresh_process(
+      [&] {
+        return count_of(out, "native: ASSERT( a ) Same.cpp:12 in f()") == 1 &&
+               count_of(out, "native: ASSERT( a ) same.cpp:12 in f()") == 1;
+      },
+      [this] { TearDown(); });
   EXPECT_EQ(num_debug_log_lines, 4);
 }
 
@@ -135,8 +142,9 @@ TEST_F(CoreLog, LineLengthLimit) {
   stderr_capture err;
   debug_log_add_line(too_long.c_str());
   std::string out = err.take();
-  EXPECT_NE(out.find("debug_log_line_length[ num_debug_log_lines ] < max_debug_log_line_length - 1"), std::string::npos)
-      << out;
+  expect_in_fresh_process(
+      [&] { return holds(out, "debug_log_line_length[ num_debug_log_lines ] < max_debug_log_line_length - 1"); },
+      [this] { TearDown(); });
   // The refused line is not counted; only the assertion's own four lines follow the first.
   EXPECT_EQ(num_debug_log_lines, 5);
   EXPECT_EQ(log_line(1).rfind("ASSERT( debug_log_line_length", 0), 0u);
@@ -190,7 +198,8 @@ TEST_F(CoreLog, LinesBeyondTheLimitAreRefused) {
   debug_log_add_line(u"one too many");
   std::string out = err.take();
   EXPECT_EQ(num_debug_log_lines, max_debug_log_lines);
-  EXPECT_NE(out.find("num_debug_log_lines < max_debug_log_lines"), std::string::npos) << out;
+  expect_in_fresh_process([&] { return holds(out, "num_debug_log_lines < max_debug_log_lines"); },
+                          [this] { TearDown(); });
   debug_log_save(false);
   EXPECT_EQ(read_file("debug_log.txt").size(), (size_t)max_debug_log_lines * 3);
 }

@@ -12,12 +12,16 @@
 #include "core/ec_debug_log.h"
 #include "core/ec_random.h"
 #include "core/kvt_image.h"
+#include "support/game_image.h"
 
 namespace {
 
+// Every test starts from a freshly built image (no assertion site taken).
+struct Image : FreshImage {};
+
 bool in_image(const void *p) { return (const char *)p >= kvt_image_begin && (const char *)p < kvt_image_end; }
 
-TEST(Image, GameGlobalsLieInTheWritableRange) {
+TEST_F(Image, GameGlobalsLieInTheWritableRange) {
   EXPECT_GT(kvt_image_size(), 0u);
   EXPECT_TRUE(in_image(&picker_size));
   EXPECT_TRUE(in_image(&picker_entries[max_picker_size - 1]));
@@ -35,7 +39,7 @@ __attribute__((noinline)) void dirty_stack() {
 
 // Recording a new assertion site copies a text record into the image; none of the stack's bytes
 // may come with it (the image is compared between machines).
-TEST(Image, AssertionSitesCopyNoStackBytesIntoTheImage) {
+TEST_F(Image, AssertionSitesCopyNoStackBytesIntoTheImage) {
   dirty_stack();
   EXPECT_FALSE(assert_exists(987, "src\\fresh_site.cpp"));
   size_t run = 0, longest = 0;
@@ -58,7 +62,7 @@ std::vector<char> dump_image(const std::string &path) {
 // (the same offset from each program's load address).
 // Clearing part of the image zeroes exactly the range, also where it starts and ends inside a
 // page and where only a few bytes were set.
-TEST(Image, ClearZeroesExactlyTheRange) {
+TEST_F(Image, ClearZeroesExactlyTheRange) {
   alignas(4096) static unsigned char area[4 * 4096];
   memset(area, 0x5A, sizeof area);
   memset(area + 4096, 0, 4096);  // one page already zero
@@ -72,7 +76,7 @@ TEST(Image, ClearZeroesExactlyTheRange) {
   EXPECT_EQ(area[0], 0x5A);
 }
 
-TEST(Image, TwoFreshProcessesBuildIdenticalImages) {
+TEST_F(Image, TwoFreshProcessesBuildIdenticalImages) {
   char dir[] = "/tmp/core_a_image_XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
   std::vector<char> a = dump_image(std::string(dir) + "/a.bin");

@@ -3,7 +3,7 @@
 
 #include "core/ec_matrix.h"
 #include "core/ec_spline.h"
-#include "core_a_test_util.h"
+#include "support/assert_log.h"
 
 namespace {
 
@@ -35,9 +35,8 @@ TEST(Matrix, LookAtDegenerateDirections) {
   vector3d at{1, 12, 3};  // looking along up: x degenerates to (0, 0, 1)
   ASSERT_TRUE(matrix_lookat_lh(&m, &eye, &at, &up));
   EXPECT_EQ(m.m[2][0], 1.0f);
-  stderr_capture err;
-  EXPECT_FALSE(matrix_lookat_lh(nullptr, &eye, &at, &up));
-  EXPECT_NE(err.take().find("ASSERT( result )"), std::string::npos);
+  const std::string log = logged_asserts([&] { EXPECT_FALSE(matrix_lookat_lh(nullptr, &eye, &at, &up)); });
+  EXPECT_NE(log.find("ASSERT( result )"), std::string::npos) << log;
 }
 
 TEST(Matrix, PerspectiveGolden) {
@@ -60,10 +59,9 @@ TEST(Matrix, PerspectiveRejectsBadArguments) {
     const char *report;
   } cases[] = {{1.0f, 0, 10, "width > 0"}, {1.0f, 10, -1, "height > 0"}, {0.0f, 10, 10, "fov > 0.0f"}};
   for (auto &c : cases) {
-    stderr_capture err;
-    EXPECT_FALSE(matrix_perspective_fov_lh(&m, c.fov, c.width, c.height, 1, 100));
-    std::string out = err.take();
-    EXPECT_NE(out.find(std::string("ASSERT( ") + c.report + " )"), std::string::npos) << out;
+    const std::string log =
+        logged_asserts([&] { EXPECT_FALSE(matrix_perspective_fov_lh(&m, c.fov, c.width, c.height, 1, 100)); });
+    EXPECT_NE(log.find(std::string("ASSERT( ") + c.report + " )"), std::string::npos) << log;
   }
   expect_matrix_near(m, identity, 0.0f);  // untouched
 }
@@ -147,17 +145,17 @@ TEST(Spline, BadArgumentsLeaveTheResultUntouched) {
     float t;
   } cases[] = {{nullptr, 3, 0, 0.5f}, {path, 1, 0, 0.5f},  {path, 11, 0, 0.5f}, {path, 3, 3, 0.5f},
                {path, 3, -1, 0.5f},   {path, 3, 0, -0.1f}, {path, 3, 0, 1.5f}};
-  stderr_capture err;
-  for (auto &c : cases) {
-    vector2d p{-5, -5};
-    spline_position(c.knots, c.n, c.k, c.t, &p);
-    EXPECT_EQ(p.x, -5.0f);
-    EXPECT_EQ(p.y, -5.0f);
-  }
-  spline_position(path, 3, 0, 0.5f, nullptr);
-  std::string out = err.take();
-  EXPECT_NE(out.find("ASSERT( out_pos )"), std::string::npos);
-  EXPECT_NE(out.find("num_knots >= min_spline_knots && num_knots <= max_spline_knots"), std::string::npos);
+  const std::string log = logged_asserts([&] {
+    for (auto &c : cases) {
+      vector2d p{-5, -5};
+      spline_position(c.knots, c.n, c.k, c.t, &p);
+      EXPECT_EQ(p.x, -5.0f);
+      EXPECT_EQ(p.y, -5.0f);
+    }
+    spline_position(path, 3, 0, 0.5f, nullptr);
+  });
+  EXPECT_NE(log.find("ASSERT( out_pos )"), std::string::npos) << log;
+  EXPECT_NE(log.find("num_knots >= min_spline_knots && num_knots <= max_spline_knots"), std::string::npos) << log;
 }
 
 }  // namespace

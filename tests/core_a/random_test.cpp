@@ -10,6 +10,7 @@
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
 #include "core_a_test_util.h"
+#include "support/assert_log.h"
 
 extern uint32_t game_tick_count;
 
@@ -202,14 +203,14 @@ TEST(Picker, RemoveSwapsInTheLastEntry) {
 TEST(Picker, MisuseReportsAndChangesNothing) {
   picker_size = 0;
   uint32_t state = KVT_native_rand_state();
-  stderr_capture err;
-  EXPECT_EQ(picker_choose(), -1);
-  EXPECT_EQ(KVT_native_rand_state(), state);  // no draw
-  for (int i = 0; i < max_picker_size; i++) picker_add(i);
-  picker_add(5000);
-  std::string out = err.take();
-  EXPECT_NE(out.find("ASSERT( picker_size > 0 )"), std::string::npos) << out;
-  EXPECT_NE(out.find("ASSERT( picker_size < max_picker_size )"), std::string::npos) << out;
+  const std::string log = logged_asserts([&] {
+    EXPECT_EQ(picker_choose(), -1);
+    EXPECT_EQ(KVT_native_rand_state(), state);  // no draw
+    for (int i = 0; i < max_picker_size; i++) picker_add(i);
+    picker_add(5000);
+  });
+  EXPECT_NE(log.find("ASSERT( picker_size > 0 )"), std::string::npos) << log;
+  EXPECT_NE(log.find("ASSERT( picker_size < max_picker_size )"), std::string::npos) << log;
   EXPECT_EQ(picker_current_size(), max_picker_size);
   EXPECT_EQ(picker_entries[max_picker_size - 1], max_picker_size - 1);
   picker_size = 0;

@@ -6,6 +6,7 @@
 #include "core/ec_strings.h"
 #include "core_b_support.h"
 #include "kvt_pack_writer.h"
+#include "support/assert_log.h"
 
 namespace {
 
@@ -126,12 +127,12 @@ TEST(core_b_safestring, create_copy_truncate_convert) {
   EXPECT_EQ(full.text[1022], u'A');
 
   // Null arguments are reported by role ("dest", "src"), and nothing is done.
-  testing::internal::CaptureStderr();
-  safestring_create(nullptr, u"x");
-  safestring_concat_str(&k, nullptr);
-  safestring_concat_charstr(&k, nullptr);
-  safestring_to_char(&k, nullptr);
-  std::string reports = testing::internal::GetCapturedStderr();
+  const std::string reports = logged_asserts([&] {
+    safestring_create(nullptr, u"x");
+    safestring_concat_str(&k, nullptr);
+    safestring_concat_charstr(&k, nullptr);
+    safestring_to_char(&k, nullptr);
+  });
   EXPECT_EQ(text_of(k), u"press A'");
   size_t dest_reports = 0, src_reports = 0;
   for (size_t at = 0; (at = reports.find("ASSERT( dest )", at)) != std::string::npos; at++) dest_reports++;

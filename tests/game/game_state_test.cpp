@@ -73,10 +73,18 @@ TEST_F(GameState, TransitionTable) {
         break;
     }
     EXPECT_EQ(client[0].game_state, t.to);
-    if (t.what == op::pause && t.kept >= 0) EXPECT_EQ(client[0].paused_state, t.kept);
-    if (t.what == op::open_window && t.kept >= 0) EXPECT_EQ(client[0].window_state, t.kept);
-    if (t.what == op::main_menu) EXPECT_EQ(record.app_mode_set, appmode_main_menu);
-    if (t.what == op::quit) EXPECT_EQ(record.app_mode_set, appmode_quit);
+    if (t.what == op::pause && t.kept >= 0) {
+      EXPECT_EQ(client[0].paused_state, t.kept);
+    }
+    if (t.what == op::open_window && t.kept >= 0) {
+      EXPECT_EQ(client[0].window_state, t.kept);
+    }
+    if (t.what == op::main_menu) {
+      EXPECT_EQ(record.app_mode_set, appmode_main_menu);
+    }
+    if (t.what == op::quit) {
+      EXPECT_EQ(record.app_mode_set, appmode_quit);
+    }
   }
 }
 

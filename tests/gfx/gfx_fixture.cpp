@@ -19,6 +19,7 @@
 #include "kvt_pack_writer.h"
 #include "native_window.h"
 #include "rz6/rz6_encode.h"
+#include "support/game_image.h"
 #include "vro_gl_core.h"
 
 // Every failed assertion passes through the reporter; the stand-in (--wrap of its mangled name)
@@ -100,7 +101,7 @@ class gfx_environment : public ::testing::Environment {
     gfx_env &env = gfx();
     char pattern[] = "/tmp/kvt_gfx_XXXXXX";
     env.temp_dir = mkdtemp(pattern) ? pattern : "/tmp";
-    KVT_image_init();
+    restore_game_image();
     config.gamma = 1.0f;
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     ::testing::internal::CaptureStderr();
@@ -116,6 +117,7 @@ class gfx_environment : public ::testing::Environment {
     vro_gl_Release(back_buffer);
     build_pack(env);
     gfx_window_size(64, 48);
+    record_game_image();  // every test starts with this device and pack
     env.ready = true;
   }
   void TearDown() override {

@@ -44,8 +44,10 @@ class Present : public ::testing::Test {
   std::string folder;
   void SetUp() override {
     ASSERT_TRUE(gfx().ready);
-    folder = gfx().temp_dir + "/shots_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    mkdir(folder.c_str(), 0755);
+    // A folder of its own for every run of a test, so no shot of an earlier run is found there.
+    std::string pattern = gfx().temp_dir + "/shots_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
     setenv("KVT_SCREENSHOTS", folder.c_str(), 1);
     vro_present_reset_counts();
     test_hide_picture = 0;

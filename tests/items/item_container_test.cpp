@@ -581,9 +581,12 @@ TEST_F(Containers, EveryMemberMovesAsItsRowSays) {
         EXPECT_EQ(count(h), 2) << name;
         EXPECT_EQ(pcd->mouse_item_id, h) << name;
     }
-    if (m.destination == mouse_item_from_vault && at_slot != invalid_id) EXPECT_TRUE(item_is_in_vault(at_slot)) << name;
-    if (m.source == mouse_item_from_vault && m.destination != mouse_item_from_vault && at_slot != invalid_id)
+    if (m.destination == mouse_item_from_vault && at_slot != invalid_id) {
+      EXPECT_TRUE(item_is_in_vault(at_slot)) << name;
+    }
+    if (m.source == mouse_item_from_vault && m.destination != mouse_item_from_vault && at_slot != invalid_id) {
       EXPECT_FALSE(item_is_in_vault(at_slot)) << name;
+    }
     checked++;
     TearDown();
   }

@@ -9,6 +9,7 @@
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
 #include "player/player_defs.h"
+#include "support/game_image.h"
 
 extern "C" int32_t __wrap__Z27plrgfx_get_num_head_choicesPK16player_look_data(const player_look_data *) {
   return test_heads;
@@ -29,7 +30,7 @@ extern "C" int32_t __wrap__Z30plrgfx_get_num_overlay_choicesPK16player_look_data
 extern "C" void __wrap__Z21player_update_texturePK16player_look_datab(const player_look_data *, bool) {}
 
 void char_menus_test::SetUp() {
-  KVT_image_init();
+  restore_game_image();
   char cwd[4096];
   previous = getcwd(cwd, sizeof cwd) ? cwd : ".";
   char pattern[] = "/tmp/char_menus_XXXXXX";
@@ -56,7 +57,7 @@ save_header make_header(const char *name, int32_t level, int32_t char_class, int
   h.version = 4;
   h.magic = save_file_magic;
   h.data_version = 9;
-  strncpy(h.name, name, sizeof h.name);
+  strncpy(h.name, name, sizeof h.name - 1);  // the last byte stays the terminating zero
   h.level = level;
   h.character_class = char_class;
   h.look.race = 1;

@@ -65,8 +65,9 @@ TEST_P(MenuRun, TheScreenOpensAndReturnsToTheMainMenu) {
   EXPECT_EQ(modes(run.err), c.modes) << run.err;
   EXPECT_NE(run.err.find("frames run, stopping"), std::string::npos);
   EXPECT_NE(run.err.find("native: 0 different asserts fired"), std::string::npos) << run.err;
-  if (std::string(c.name) == "news")  // leaving from the newest page records the news as read
+  if (std::string(c.name) == "news") {  // leaving from the newest page records the news as read
     EXPECT_NE(read(folder + appdata + "kvt_config.txt").find("latest_news 245"), std::string::npos);
+  }
   startup_remove_folder(folder);
 }
 

@@ -6,7 +6,6 @@
 #include "core/ec_random.h"
 #include "game/g_game.h"
 #include "game/g_loading.h"
-#include "vfx/g_particles.h"
 #include "world/g_dungeon_create.h"
 #include "world/g_rlg.h"
 
@@ -75,39 +74,10 @@ void MonsterWorld::SetUp() {
   fill_rows();
   fill_scaling();
   fill_sheets();
-  monsters_reset();
   monster_unique_gfx_reset();
   for (int32_t i = 0; i < max_unique_monsters; i++) unique_gfx[i].model_id = 200 + (uint32_t)i;
-  invaders_left = 0;
-  game_globals.difficulty = 0;  // some tests raise it; monsters scale with it
-  game_style = 0;
-  // Every test starts with a free render-particle table (bosses' markers and bars take slots).
-  for (particle_data &p : particles) {
-    p.particle_type = particle_type_free;
-    p.position = nullptr;
-  }
-  num_particles = particle_cursor = 0;
-  world_level_start[0] = world_level_start[1] = world_level_start[2] = 0;
   world_level_range[0] = world_level_range[1] = world_level_range[2] = 20;
-  rlg_data.num_rooms = 0;
   ground(surface_row_top, surface_row_top + 10);
-}
-
-void MonsterWorld::TearDown() {
-  monsters_reset();
-  monster_definitions = nullptr;
-  num_monster_definitions = 0;
-  scaling_definitions = nullptr;
-  num_scaling_definitions = 0;
-  monster_sprite_sheet_definitions = nullptr;
-  num_monster_sprite_sheet_definitions = 0;
-  rlg_data.num_rooms = 0;
-  for (int32_t y = 0; y < irlg_height; y++)
-    for (int32_t x = 0; x < irlg_width; x++) {
-      world_list[world_main].dungeon[y][x].tile[0] = 0;
-      world_list[world_main].dungeon[y][x].flags = 0;
-    }
-  PlayerWorld::TearDown();
 }
 
 monster_definition_data &MonsterWorld::row(int32_t monster_class) { return fixture_rows[monster_class]; }

@@ -21,7 +21,6 @@ using draw_rule = std::function<bool(int)>;
 
 struct MonsterWorld : PlayerWorld {
   void SetUp() override;
-  void TearDown() override;
 
   static monster_definition_data &row(int32_t monster_class);
   static monster_scaling_definition_data &scaling(int32_t level);

@@ -1,6 +1,6 @@
-// The walking, warping and digging kinds on small tile fixtures: the rat's flight, the wizard's
-// summons, the thin eye's warp, the dig worm's cycle, the whirlwind's blade, the spray attack,
-// the jelly merge, the imp rider's shot and the diggers' dig row.
+// The walking, warping and digging kinds on small tile fixtures: the chase on foot, the rat's
+// flight, the wizard's summons, the thin eye's warp, the dig worm's cycle, the whirlwind's blade,
+// the spray attack, the jelly merge, the imp rider's shot and the diggers' dig row.
 #include <cmath>
 #include <string>
 
@@ -69,6 +69,49 @@ unit *first_of_class(int32_t monster_class) {
         unit_hash_table[i].unit_class == monster_class && !(unit_hash_table[i].flags & unit_flag_delete))
       return &unit_hash_table[i];
   return nullptr;
+}
+
+// ---- chase on foot --------------------------------------------------------------------------------
+
+// A seeker whose target stands far out of its reach on flat open ground walks towards it at 0.11
+// tiles a step (the chase factor times the class speed of 1), through the whole per-step dispatch.
+TEST_F(Walkers, a_walker_chasing_a_player_on_flat_ground_moves_eleven_hundredths_a_step) {
+  struct chase_case {
+    const char *what;
+    int32_t monster_class, mode;
+    float player_x;
+  };
+  const chase_case cases[] = {
+      {"an ordinary seeker, target to the right", fixture_plain_class, monster_mode_seeking, 80.5f},
+      {"an ordinary seeker, target to the left", fixture_plain_class, monster_mode_seeking, 40.5f},
+      {"the zombie ogre", ogre_class, monster_mode_zombie_ogre_seek, 80.5f},
+      {"the skeleton wizard while it may not cast", wizard_class, monster_mode_skeleton_wizard, 40.5f},
+      {"the whirlwind skeleton", whirl_class, monster_mode_ww_skeleton, 80.5f},
+      {"the thin eye with attacks left", thin_eye_class, monster_mode_thin_eye_seek, 40.5f},
+  };
+  unit *player = make_player(2, 0, 10);
+  for (const chase_case &c : cases) {
+    SCOPED_TRACE(c.what);
+    put(player, c.player_x);
+    unit *m = awake(c.monster_class, c.mode);
+    ASSERT_TRUE(player && m);
+    mcd(m)->target_id = player->id;
+    mcd(m)->boss_ints[0] = 3;                                          // the thin eye's attacks left
+    if (c.monster_class == wizard_class) mcd(m)->attack_timer = 1000;  // its cast waits for the delay
+    const float direction = c.player_x > 60.5f ? 1.0f : -1.0f;
+    for (int32_t step = 1; step <= 10; step++) {
+      monster_process(m);
+      ASSERT_EQ(m->unit_mode, c.mode) << step;
+      EXPECT_EQ(m->forces.x, direction) << step;
+      EXPECT_EQ(m->facing.x, 0.11f) << step;
+      EXPECT_FALSE(m->flags & unit_flag_airborne) << step;
+    }
+    EXPECT_NEAR(m->position.x, 60.5f + direction * 1.1f, 1e-4f);  // ten steps of 0.11
+    EXPECT_FLOAT_EQ(m->position.y, fixture_ground_y);
+    EXPECT_EQ(mcd(m)->target_id, player->id);
+    monster_delete(m);
+    destroy_monsters();
+  }
 }
 
 // ---- rat ------------------------------------------------------------------------------------------

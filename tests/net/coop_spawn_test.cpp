@@ -6,30 +6,21 @@
 
 #include "game/g_game.h"
 #include "mod_coop_spawn.h"
+#include "support/game_image.h"
 #include "units/g_client.h"
 #include "units/g_units.h"
 #include "world/g_dungeon.h"
 
 namespace {
 
-struct CoopSpawn : testing::Test {
+struct CoopSpawn : FreshImage {
   void SetUp() override {
-    if (!world_list) {
-      ASSERT_TRUE(world_allocate_memory());
-    }
-    for (uint32_t w = 0; w < num_worlds; w++)
-      memset(&world_list[w].dungeon[30][0], 0, sizeof(dungeon_location) * irlg_width * 20);
-    if (!unit_hash_table) {
-      ASSERT_TRUE(units_get_memory());
-    }
+    FreshImage::SetUp();
+    ASSERT_TRUE(world_allocate_memory());
+    ASSERT_TRUE(units_get_memory());
     init_units();
     for (client_data &c : client) c.player_id = invalid_id;
     num_local_players = 2;
-  }
-  void TearDown() override {
-    init_units();
-    for (client_data &c : client) c.player_id = invalid_id;
-    num_local_players = 1;
   }
   static unit *place(int type, int cls, float x, float y, uint32_t world) {
     unit *u = unit_new(type, cls, world);

@@ -47,14 +47,8 @@ void PlayerWorld::SetUp() {
   if (!world_list) {
     ASSERT_TRUE(world_allocate_memory());
   }
-  for (uint32_t w = 0; w < num_worlds; w++)
-    std::memset(&world_list[w].dungeon[0][0], 0, sizeof(dungeon_location) * irlg_width * 130);
   fill_tables();
   clients_init();
-  good_guys_list = nullptr;
-  std::memset(player_buff_debuff_tables, 0, sizeof player_buff_debuff_tables);
-  buffdebuff_image_init();
-  player_image_init();
   calls = player_calls{};
   player_imports.game_save = [](int32_t, int32_t) {
     calls.log.push_back("save");
@@ -74,30 +68,9 @@ void PlayerWorld::SetUp() {
   };
   player_imports.message_id = [](int32_t id, uint32_t, int32_t) { calls.messages.push_back(id); };
   player_imports.play_sound = [](uint32_t, float) { return -1; };
-  game_globals = game_globals_data{};
-  game_style = 0;
   num_local_players = 1;
   game_tick_count = 1;
   kvt_srand(1234);
-}
-
-void PlayerWorld::TearDown() {
-  for (int32_t i = 0; i < unit_hash_size; i++)
-    if (unit_slot_is_live(i)) unit_hash_table[i].dungeon_next = nullptr;
-  for (uint32_t w = 0; w < num_worlds; w++)
-    for (int32_t y = 0; y < 130; y++)
-      for (int32_t x = 0; x < irlg_width; x++) world_list[w].dungeon[y][x].unit_list = nullptr;
-  game_globals.client = nullptr;
-  good_guys_list = nullptr;
-  clients_init();
-  player_image_init();
-  level_definitions = nullptr;
-  num_level_definitions = 0;
-  character_class_definitions = nullptr;
-  num_character_class_definitions = 0;
-  equipment_slot_definitions = nullptr;
-  num_equipment_slot_definitions = 0;
-  UnitTable::TearDown();
 }
 
 unit *PlayerWorld::make_player(int32_t char_class, int32_t style, int32_t level, float x, float y) {

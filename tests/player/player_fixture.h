@@ -1,7 +1,7 @@
-// Shared set-up of the player tests: the unit table and the three worlds allocated once per
-// process, a levels table of 100 rows and a class table of 8 rows of the fixture's own, empty
-// client slots and buff tables, and the player code's outside services replaced by fakes that
-// record what the death, save and menu paths asked for.
+// Shared set-up of the player tests: on a fresh game image, the unit table and the three worlds,
+// a levels table of 100 rows and a class table of 8 rows of the fixture's own, empty client slots
+// and buff tables, and the player code's outside services replaced by fakes that record what the
+// death, save and menu paths asked for.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -27,7 +27,6 @@ constexpr int32_t surface_row_top = 100;  // world 0's fixture ground: rows 100.
 
 struct PlayerWorld : UnitTable {
   void SetUp() override;
-  void TearDown() override;
 
   // A player of a class at a position in world 0 on a free client slot, made current and set up
   // by player_init_common (new world) at the given level.

@@ -34,7 +34,6 @@ constexpr int32_t leveler_class = 259;
 
 // The unlock calls seen: (the data version of the step running, group, quiet).
 std::vector<std::tuple<int32_t, int32_t, bool>> unlocks;
-unit *unlocking_player = nullptr;
 
 struct PlayerUpgrade : PlayerWorld {
   std::vector<item_definition_data> items = std::vector<item_definition_data>(700);

@@ -13,13 +13,14 @@
 #include "core/kvt_image.h"
 #include "sound/ec_fmod.h"
 #include "support/assert_log.h"
+#include "support/game_image.h"
 
 namespace {
 
 class SoundPack : public ::testing::Test {
  protected:
   void SetUp() override {
-    KVT_image_init();  // as at program entry: the table descriptors
+    restore_game_image();  // as at program entry: the table descriptors
     ASSERT_TRUE(packfile_load_from(KVT_TEST_PACK)) << KVT_TEST_PACK;
     init_definitions();
     channels_reset();

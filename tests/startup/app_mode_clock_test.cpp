@@ -8,6 +8,7 @@
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
 #include "support/assert_log.h"
+#include "support/game_image.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ void frame_quit() { calls.push_back("frame quit"); }
 class AppModes : public ::testing::Test {
  protected:
   void SetUp() override {
-    KVT_image_init();
+    restore_game_image();
     for (app_mode_data &row : app_mode_table) row = app_mode_data{};
     app_mode_table[2].enter = enter_a;
     app_mode_table[2].exit = exit_a;
@@ -104,7 +105,7 @@ TEST(CommandLine, OnlyDashSSelectsTheConsole) {
 class GameClock : public ::testing::Test {
  protected:
   void SetUp() override {
-    KVT_image_init();
+    restore_game_image();
     app_is_active = true;
     game_clock_reset(1000);
   }

@@ -53,9 +53,6 @@ class Composition : public ::testing::Test {
     shots = folder + "/shots";
     ASSERT_EQ(mkdir(shots.c_str(), 0755), 0);
     setenv("KVT_SCREENSHOTS", shots.c_str(), 1);
-    // The image as at program entry: an earlier test of this process may have left an engine
-    // running in it.
-    memset(kvt_image_begin, 0, kvt_image_size());
     ASSERT_TRUE(startup_engine_in_working_folder());
     ASSERT_EQ(screen_size.x, 1024);
     ASSERT_EQ(screen_size.y, 768);

@@ -18,6 +18,8 @@
 #include "gfx/vro_view.h"
 #include "native_window.h"
 #include "support/assert_log.h"
+#include "support/fresh_process.h"
+#include "support/game_image.h"
 #include "units/g_client.h"
 #include "units/g_units.h"
 #include "vfx/g_particles.h"
@@ -28,7 +30,7 @@ namespace {
 class Controller : public ::testing::Test {
  protected:
   void SetUp() override {
-    KVT_image_init();
+    restore_game_image();
     game_globals.client = nullptr;
     controller_detect();
   }
@@ -182,7 +184,7 @@ TEST_F(Controller, VirtualControllerIsFoundAndReadWithDeadZones) {
 class Cursor : public ::testing::Test {
  protected:
   void SetUp() override {
-    KVT_image_init();
+    restore_game_image();
     game_globals.client = nullptr;
     num_views = 1;
     screen_size = ivector2d{1280, 720};
@@ -257,7 +259,7 @@ std::string row_text(const safestring &row) {
 class Overlay : public ::testing::Test {
  protected:
   void SetUp() override {
-    KVT_image_init();
+    restore_game_image();
     screen_size = ivector2d{1280, 720};
     num_views = 1;
     game_globals.client = &client[0];
@@ -321,7 +323,7 @@ TEST_F(Overlay, DamageLineSwitchTurnsItselfOffWithoutALine) {
 // ---- picture hold -------------------------------------------------------------------------------
 
 TEST(PictureHold, HeldPicturesAndASessionCopyWaitingForItsGame) {
-  KVT_image_init();
+  restore_game_image();
   unsetenv("KVT_NET_FD");
   unsetenv("KVT_AUTOHOST_NAME");
   current_app_mode = appmode_main_menu;
@@ -343,15 +345,20 @@ TEST(PictureHold, HeldPicturesAndASessionCopyWaitingForItsGame) {
   EXPECT_EQ(KVT_native_hide_picture(), 0);  // the third pass in a row shows it
   EXPECT_EQ(frozen, 0);
 
-  // A copy started for a session shows nothing until its game runs, then always.
-  setenv("KVT_AUTOHOST_NAME", "host", 1);
-  current_app_mode = appmode_main_menu;
-  EXPECT_EQ(KVT_native_hide_picture(), 1);
-  current_app_mode = appmode_game;
-  EXPECT_EQ(KVT_native_hide_picture(), 0);
-  current_app_mode = appmode_main_menu;
-  EXPECT_EQ(KVT_native_hide_picture(), 0);
-  unsetenv("KVT_AUTOHOST_NAME");
+  // A copy started for a session shows nothing until its game runs, then always; the picture is
+  // shown once per process, so this is checked in a process of its own.
+  expect_in_fresh_process([] {
+    setenv("KVT_AUTOHOST_NAME", "host", 1);
+    current_app_mode = appmode_main_menu;
+    const int before = KVT_native_hide_picture();
+    current_app_mode = appmode_game;
+    const int in_game = KVT_native_hide_picture();
+    current_app_mode = appmode_main_menu;
+    const int after = KVT_native_hide_picture();
+    if (before == 1 && in_game == 0 && after == 0) return true;
+    fprintf(stderr, "hidden before the game %d, in it %d, after it %d\n", before, in_game, after);
+    return false;
+  });
 }
 
 }  // namespace

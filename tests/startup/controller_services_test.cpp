@@ -14,6 +14,7 @@
 #include "core/kvt_image.h"
 #include "game/g_game.h"
 #include "support/assert_log.h"
+#include "support/game_image.h"
 #include "units/g_client.h"
 
 namespace {
@@ -23,7 +24,7 @@ bool has(const std::string &log, const char *text) { return log.find(text) != st
 class ControllerServices : public ::testing::Test {
  protected:
   void SetUp() override {
-    KVT_image_init();
+    restore_game_image();
     game_globals.client = nullptr;
   }
   void TearDown() override {
@@ -259,7 +260,7 @@ TEST_F(ControllerServices, APlayStationPadSelectsItsSetAndABadIdStillGetsNoStick
 // ---- cursor ---------------------------------------------------------------------------------
 
 TEST(CursorServices, PositionsByClientAndTheCurrentClient) {
-  KVT_image_init();
+  restore_game_image();
   for (int i = 0; i < max_clients; i++) cursor_positions[i] = ivector2d{10 * i + 1, 20 * i + 2};
   for (uint32_t i = 0; i < max_clients; i++) {
     ivector2d p = cursor_get_position(i);
@@ -284,8 +285,7 @@ TEST(CursorServices, PositionsByClientAndTheCurrentClient) {
 // ---- save buffers ---------------------------------------------------------------------------
 
 TEST(SaveMemory, EachKindGivesItsHeaderAndFileBuffersOrReportsTheMissingOne) {
-  KVT_image_init();
-  memory_system_reset();
+  restore_game_image();
   save_memory_buffers out{};
   std::string log = logged_asserts([&] { EXPECT_FALSE(save_memory_get(save_memory_game, &out)); });
   EXPECT_TRUE(has(log, "ASSERT( game_header_memory )")) << log;

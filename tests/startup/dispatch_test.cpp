@@ -11,6 +11,7 @@
 #include "game/g_game.h"
 #include "gfx/vro_view.h"
 #include "native_platform.h"
+#include "support/game_image.h"
 #include "units/g_client.h"
 #include "units/g_units.h"
 #include "world/g_dungeon.h"
@@ -23,7 +24,7 @@ std::vector<std::string> seen;
 class Dispatch : public ::testing::Test {
  protected:
   void SetUp() override {
-    KVT_image_init();
+    restore_game_image();
     clients_init();
     game_globals.client = nullptr;
     seen.clear();
@@ -136,8 +137,7 @@ TEST_F(Dispatch, RestoredAndMaximisedRescaleTheMouseAndResume) {
 }
 
 TEST(InitMode, AnOccupiedAreaGoesStraightToQuitAndFreesWhatWasMade) {
-  KVT_image_init();
-  memory_system_reset();
+  restore_game_image();
   unit_hash_table = (unit *)KUV_MALLOC(16, "occupied");
   set_app_mode(appmode_init);
   EXPECT_EQ(current_app_mode, appmode_quit);
@@ -149,8 +149,7 @@ TEST(InitMode, AnOccupiedAreaGoesStraightToQuitAndFreesWhatWasMade) {
 }
 
 TEST(SaveBuffers, AllocatedInOrderUntilTheFirstOccupiedOneAndAllFreed) {
-  KVT_image_init();
-  memory_system_reset();
+  restore_game_image();
   save_memory_allocate();
   EXPECT_EQ(memory_num_allocations(), 8);
   EXPECT_EQ(memory_allocated_bytes_total(), 2 * (8 << 20) + 2 * (64 << 20) + 4 * 1024);

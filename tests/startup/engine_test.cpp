@@ -25,6 +25,7 @@
 #include "gfx/vro_present.h"
 #include "gfx/vro_view.h"
 #include "startup_support.h"
+#include "support/game_image.h"
 #include "ui/g_ui.h"
 #include "units/g_client.h"
 
@@ -45,6 +46,7 @@ void record_free() {
 }
 
 void wrap_modules() {
+  module_calls.clear();
   for (int i = 0; i < num_engine_modules; i++) real_modules[i] = vro_module_table[i];
   vro_module_table[0] = vro_module_data{record_init<0>, record_free<0>};
   vro_module_table[1] = vro_module_data{record_init<1>, record_free<1>};
@@ -54,7 +56,7 @@ void wrap_modules() {
 }
 
 TEST(Engine, ModuleTableHoldsTheFiveModulesInStartOrder) {
-  KVT_image_init();
+  restore_game_image();
   EXPECT_NE(vro_module_table[0].init, nullptr);
   EXPECT_NE(vro_module_table[3].free, nullptr);
   EXPECT_NE(vro_module_table[4].init, nullptr);
@@ -62,7 +64,7 @@ TEST(Engine, ModuleTableHoldsTheFiveModulesInStartOrder) {
 }
 
 TEST(Engine, VideoMemoryLineAndCallFailureLog) {
-  KVT_image_init();
+  restore_game_image();
   safestring text;
   vro_video_memory_text(1048576, 3145728, &text);
   char narrow[max_string_size];
@@ -113,7 +115,7 @@ std::string enter_run_folder() {
 
 TEST(Run, EngineRunsToTheMenuAndAQuitFreesEverythingInReverse) {
   std::string folder = enter_run_folder();
-  startup_fresh_image();
+  restore_game_image();
   wrap_modules();
   std::atomic<bool> done{false}, reached_menu{false};
   // Asks for the quit once the main menu is current; should the menu not come within a generous
@@ -168,7 +170,7 @@ void push_text(const char *text) {
 
 TEST(Run, ConsoleAnswersHelpAndShutsDown) {
   std::string folder = enter_run_folder();
-  startup_fresh_image();
+  restore_game_image();
   ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
   push_text("help");
   push_key(SDLK_RETURN);
@@ -195,7 +197,7 @@ TEST(Run, ConsoleAnswersHelpAndShutsDown) {
 }
 
 TEST(Run, ShiftFromPushedKeyEventsReachesTheHandlers) {
-  KVT_image_init();
+  restore_game_image();
   ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
   static unsigned last_character, last_flags;
   app_mode_table[appmode_main_menu].character = [](unsigned code) { last_character = code; };

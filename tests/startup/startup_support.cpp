@@ -22,6 +22,7 @@
 #include "gfx/vro_engine.h"
 #include "gfx/vro_view.h"
 #include "sound/ec_fmod.h"
+#include "support/game_image.h"
 #include "units/g_client.h"
 
 std::string startup_make_run_folder(bool with_pack) {
@@ -122,14 +123,8 @@ void startup_remove_folder(const std::string &folder) {
   std::filesystem::remove_all(folder, ignored);
 }
 
-void startup_fresh_image() {
-  kvt_image_clear(kvt_image_begin, kvt_image_size());
-  KVT_image_init();
-}
-
 bool startup_engine_in_working_folder() {
-  startup_fresh_image();
-  memory_system_reset();
+  restore_game_image();
   if (!packfile_load()) return false;
   read_data_excel_file();
   clients_init();

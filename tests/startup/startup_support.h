@@ -39,10 +39,6 @@ std::string startup_read_file(const std::string &path);
 // Removes a run folder and everything in it.
 void startup_remove_folder(const std::string &folder);
 
-// The game image as a new process has it: the writable range zeroed, then built. Whatever an
-// earlier case of the process left in it (modes, flags, pointers) is gone.
-void startup_fresh_image();
-
 // The start-up order up to the engine, in the working folder: image, allocation table, pack,
 // string table, clients, configuration, engine_start. False when the pack does not open or the
 // engine does not start.

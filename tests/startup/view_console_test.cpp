@@ -18,13 +18,14 @@
 #include "gfx/vro_texture.h"
 #include "gfx/vro_view.h"
 #include "support/assert_log.h"
+#include "support/game_image.h"
 
 namespace {
 
 class Views : public ::testing::Test {
  protected:
   void SetUp() override {
-    KVT_image_init();
+    restore_game_image();
     num_views = 1;
   }
 };
@@ -123,7 +124,7 @@ void type(const char *text) {
 class Console : public ::testing::Test {
  protected:
   void SetUp() override {
-    KVT_image_init();
+    restore_game_image();
     set_app_mode(appmode_console);
   }
 };

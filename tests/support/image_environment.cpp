@@ -1,16 +1,13 @@
-// Builds the game image and clears the allocation table once before a suite's tests run.
-// Link it into a test program that needs a freshly built image but builds none itself.
+// Builds the game image once before a suite's tests run (restore_game_image).
+// Link it into a test program that needs a freshly built image but builds none itself; a fixture
+// that needs a fresh image for every test uses support/game_image.h directly.
 #include <gtest/gtest.h>
 
-#include "core/ec_memory.h"
-#include "core/kvt_image.h"
+#include "support/game_image.h"
 
 namespace {
 struct image_environment : ::testing::Environment {
-  void SetUp() override {
-    KVT_image_init();
-    memory_system_reset();
-  }
+  void SetUp() override { restore_game_image(); }
 };
 const auto *registered = ::testing::AddGlobalTestEnvironment(new image_environment);
 }  // namespace

@@ -1,23 +1,21 @@
-// A unit table for the unit tests: allocated once per process, emptied before every test.
+// A unit table for the unit tests on a fresh game image: the image is restored and the table
+// allocated before every test.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "support/assert_log.h"
+#include "support/game_image.h"
 #include "units/g_units.h"
 
-struct UnitTable : ::testing::Test {
+struct UnitTable : FreshImage {
   void SetUp() override {
-    if (!unit_hash_table) {
+    FreshImage::SetUp();
+    if (!unit_hash_table) {  // a program whose environment made it keeps it
       ASSERT_TRUE(units_get_memory());
     }
     ASSERT_TRUE(init_units());
-  }
-  // Frees every live unit so the next test starts empty.
-  void TearDown() override {
-    for (int32_t i = 0; i < unit_hash_size; i++)
-      if (unit_slot_is_live(i)) unit_free(&unit_hash_table[i]);
   }
 };
 

@@ -117,7 +117,9 @@ TEST_F(effects_test, a_rain_drop_falls_bounces_once_and_ends_on_the_ground) {
   while (num_effect_particles && steps < 400) {
     process_effect_particles();
     steps++;
-    if (num_effect_particles && effect_particles[0].bounces == 1) EXPECT_LE(effect_particles[0].position.y, 60.0f);
+    if (num_effect_particles && effect_particles[0].bounces == 1) {
+      EXPECT_LE(effect_particles[0].position.y, 60.0f);
+    }
   }
   EXPECT_EQ(num_effect_particles, 0);
 }

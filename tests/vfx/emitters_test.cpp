@@ -140,7 +140,9 @@ TEST_F(emitters_test, every_type_emits_the_same_way_from_the_same_seed) {
     }
     EXPECT_EQ(made[0], made[1]);
     EXPECT_EQ(used[0], used[1]);
-    if (type != 19 && type != 30) EXPECT_GT(made[0], 0);  // 19 is empty; 30 needs a current player
+    if (type != 19 && type != 30) {  // 19 is empty; 30 needs a current player
+      EXPECT_GT(made[0], 0);
+    }
   }
 }
 

@@ -154,7 +154,9 @@ TEST_F(numbers_test, an_item_aura_turns_and_stays_until_ended) {
     const float before = c.angle;
     update_constant_particle((int32_t)slot);
     EXPECT_LT(c.angle, 6.283185f);
-    if (c.angle > before) EXPECT_NEAR(c.angle - before, 0.025f, 1e-5f);
+    if (c.angle > before) {
+      EXPECT_NEAR(c.angle - before, 0.025f, 1e-5f);
+    }
   }
   item->position.x = 31.5f;
   update_constant_particle((int32_t)slot);

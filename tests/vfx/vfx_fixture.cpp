@@ -11,6 +11,7 @@
 #include "core/ec_random.h"
 #include "core/ec_tables.h"
 #include "game/g_game.h"
+#include "support/game_image.h"
 #include "vfx/g_effects.h"
 #include "vfx/g_emitters.h"
 #include "vfx/g_particles.h"
@@ -23,50 +24,19 @@ namespace {
 std::string trace_path;
 }
 
-void vfx_test::SetUpTestSuite() {
-  if (!world_list) {
-    ASSERT_TRUE(world_allocate_memory());
-  }
-  if (!unit_hash_table) {
-    ASSERT_TRUE(units_get_memory());
-  }
-}
-
 void vfx_test::SetUp() {
+  restore_game_image();
+  ASSERT_TRUE(world_allocate_memory());
+  ASSERT_TRUE(units_get_memory());
   ASSERT_TRUE(init_units());
-  for (particle_data &p : particles) {
-    p = particle_data{};
-    p.particle_type = particle_type_free;
-  }
-  num_particles = particle_cursor = 0;
-  std::memset(effect_particles, 0, sizeof(effect_particles));
-  num_effect_particles = 0;
-  for (constant_particle_data &c : constant_particles)
-    c = constant_particle_data{false, invalid_id, {}, {}, 0, invalid_id, 0, nullptr};
-  num_floating_damage_numbers = 0;
-  screen_shake_frames = 0;
-  screen_shake_magnitude = screen_shake_decay = 0.0f;
-  screen_shake_offset = vector2d{0.0f, 0.0f};
-  if (emitters) emitters_free();
   emitters_init();
   for (emitter_definition_data &r : rows) r.attach_unit = 1;
   emitter_definitions = rows;
   num_emitter_definitions = num_emitter_types;
   test_player_world = 0;
-  game_globals.client = nullptr;
   config.damage_numbers = 0;
   config.screen_shake = true;
   KVT_native_set_seed(20261217u);
-}
-
-void vfx_test::TearDown() {
-  for (int32_t i = 0; i < unit_hash_size; i++)
-    if (unit_slot_is_live(i)) unit_free(&unit_hash_table[i]);
-  if (emitters) emitters_free();
-  emitter_definitions = nullptr;
-  num_emitter_definitions = 0;
-  for (uint32_t w = 0; w < num_worlds; w++)
-    std::memset(&world_list[w].dungeon[0][0], 0, sizeof(dungeon_location) * irlg_width * 200);
 }
 
 unit *vfx_test::make_unit(uint32_t world, float x, float y, int32_t unit_type) {

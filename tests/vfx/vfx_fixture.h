@@ -1,6 +1,6 @@
-// Shared set-up of the visual-effects tests: the worlds and the unit table allocated once per
-// process, every effect table emptied before each test, a seeded random source, and the local
-// player's world chosen by the test (player_get_world_id is wrapped by its mangled name).
+// Shared set-up of the visual-effects tests: on a fresh game image, the worlds, the unit table and
+// the emitters, a seeded random source, and the local player's world chosen by the test
+// (player_get_world_id is wrapped by its mangled name).
 #pragma once
 #include <gtest/gtest.h>
 
@@ -16,9 +16,7 @@ extern uint32_t test_player_world;  // what player_get_world_id answers in these
 
 class vfx_test : public ::testing::Test {
  protected:
-  static void SetUpTestSuite();
   void SetUp() override;
-  void TearDown() override;
 
   // A live unit of the type at a position (not placed on a tile list).
   static unit *make_unit(uint32_t world, float x, float y, int32_t unit_type = unit_type_monster);

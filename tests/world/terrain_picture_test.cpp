@@ -29,7 +29,7 @@ struct plain_vertex {
   uint32_t colour;
 };
 
-uint32_t unit_material = invalid_id, unit_model = invalid_id;
+uint32_t unit_model = invalid_id;  // the model of the test's unit drawing
 
 // The test's unit drawing: a green square over the unit's tile, in front of the blocks.
 void draw_unit_square(unit *u) {
@@ -41,15 +41,19 @@ void draw_unit_square(unit *u) {
 
 class Picture : public view_test {
  protected:
+  uint32_t unit_material = invalid_id;
   void SetUp() override {
     view_test::SetUp();
-    if (unit_material == invalid_id) {
-      unit_material = vro_material_new(material_type_plain, invalid_id, 12);
-      unit_model = vro_model_new(unit_material, 60);
-    }
+    unit_material = vro_material_new(material_type_plain, invalid_id, 12);
+    unit_model = vro_model_new(unit_material, 60);
     doubles().draw_unit = draw_unit_square;
     doubles().ambient = 200;
     build_world();
+  }
+  void TearDown() override {
+    vro_model_safe_free(&unit_model);
+    vro_material_safe_free(&unit_material);
+    view_test::TearDown();
   }
 
   // Sky above row 60, white ground below it; a red block on the ground; under columns 262..266

@@ -18,6 +18,7 @@
 #include "gfx/vro_view.h"
 #include "kvt_pack_writer.h"
 #include "rz6/rz6_encode.h"
+#include "support/game_image.h"
 #include "units/g_client.h"
 #include "units/g_collision.h"
 #include "units/g_units.h"
@@ -123,8 +124,7 @@ struct view_environment : ::testing::Environment {
   void SetUp() override {
     char pattern[] = "/tmp/kvt_view_XXXXXX";
     temp_dir = mkdtemp(pattern) ? pattern : "/tmp";
-    KVT_image_init();
-    memory_system_reset();
+    restore_game_image();
     clients_init();
     config.gamma = 1.0f;
     config.bloom = false;
@@ -144,6 +144,7 @@ struct view_environment : ::testing::Environment {
     ASSERT_TRUE(vro_texture_memory_rendering_surface_add(1));
     ASSERT_TRUE(units_get_memory());
     ASSERT_TRUE(world_allocate_memory());
+    record_game_image();  // every test starts with this window, device, pack and tables
   }
   void TearDown() override {
     vro_shutdown();
@@ -206,6 +207,14 @@ void view_test::SetUp() {
   num_block_texture_definitions = num_test_block_textures;
   prop_definitions = props;
   num_prop_definitions = num_test_props;
+  // The block sheets and row models are made once, in the image every later test starts from.
+  static bool sheets_made = false;
+  if (!sheets_made) {
+    env_one_calculate_uvs();
+    dungeon_create_row_models();
+    record_game_image();
+    sheets_made = true;
+  }
   config.quality_lighting = 1;
   config.always_show_item_names = false;
   current_season = 0;
@@ -217,14 +226,10 @@ void view_test::SetUp() {
   client_add(player);
   game_globals.client = &client[0];
   for (view_tile_box_data &v : view_tile_boxes) v = view_tile_box_data{};
-  static bool sheets_made = false;
-  if (!sheets_made) {
-    env_one_calculate_uvs();
-    dungeon_create_row_models();
-    sheets_made = true;
-  }
 }
 
+// The unit table and the worlds are the environment's and kept from test to test: no unit is left
+// in them.
 void view_test::TearDown() {
   game_globals.client = nullptr;
   for (int32_t i = 0; i < unit_hash_size; i++)

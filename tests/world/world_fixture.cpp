@@ -1,15 +1,11 @@
 // Shared set-up of the world tests.
 #include "world_fixture.h"
 
-#include "core/ec_memory.h"
-#include "core/kvt_image.h"
+#include "support/game_image.h"
 
 tile_definition_data world_test::tiles[num_rlg_tiles];
 
 void world_test::SetUpTestSuite() {
-  if (!world_list) {
-    ASSERT_TRUE(world_allocate_memory());
-  }
   for (int32_t i = 0; i < num_rlg_tiles; i++) {
     tile_definition_data &t = tiles[i];
     t = tile_definition_data{};
@@ -26,15 +22,12 @@ void world_test::SetUpTestSuite() {
 }
 
 void world_test::SetUp() {
+  restore_game_image();
+  if (!world_list) {  // a program whose environment made them keeps them
+    ASSERT_TRUE(world_allocate_memory());
+  }
   tile_definitions = tiles;
   num_tile_definitions = num_rlg_tiles;
-  game_style = 0;
-  tile_alt_seed_next = 0;
-}
-
-void world_test::TearDown() {
-  tile_definitions = nullptr;
-  num_tile_definitions = 0;
 }
 
 void world_test::clear_rows(uint32_t world, int32_t y0, int32_t y1) {
@@ -52,13 +45,6 @@ void world_unit_test::SetUp() {
     ASSERT_TRUE(units_get_memory());
   }
   ASSERT_TRUE(init_units());
-  version_upgrade_flags = version_upgrade_flags_data{};
-}
-
-void world_unit_test::TearDown() {
-  for (int32_t i = 0; i < unit_hash_size; i++)
-    if (unit_slot_is_live(i)) unit_free(&unit_hash_table[i]);
-  world_test::TearDown();
 }
 
 unit *world_unit_test::make_unit(int32_t unit_type, uint32_t world, float x, float y) {

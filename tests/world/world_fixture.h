@@ -1,5 +1,5 @@
-// Shared set-up of the world tests: the three worlds allocated once per process, a small tile
-// table made here (rows 0..149), and helpers that clear and fill rows of a world.
+// Shared set-up of the world tests: on a fresh game image, the three worlds, a small tile table
+// made here (rows 0..149), and helpers that clear and fill rows of a world.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -23,7 +23,6 @@ class world_test : public ::testing::Test {
  protected:
   static void SetUpTestSuite();
   void SetUp() override;
-  void TearDown() override;
 
   // Makes rows y0..y1-1 of a world empty (zero records, seeds and units dropped).
   static void clear_rows(uint32_t world, int32_t y0, int32_t y1);
@@ -35,11 +34,10 @@ class world_test : public ::testing::Test {
   static tile_definition_data tiles[num_rlg_tiles];
 };
 
-// World tests with units: the unit table emptied before and after every test.
+// World tests with units: an empty unit table in every test.
 class world_unit_test : public world_test {
  protected:
   void SetUp() override;
-  void TearDown() override;
   // A new unit of the type at a position of a world, not yet placed.
   static unit *make_unit(int32_t unit_type, uint32_t world, float x, float y);
   // The units listed on a tile, in list order.
