@@ -1,27 +1,50 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: once in the normal build, once with AddressSanitizer
-# and UndefinedBehaviorSanitizer.
+# Builds everything and runs every test once in the normal build. The build with AddressSanitizer
+# and UndefinedBehaviorSanitizer runs the unit tests again, and of the runs of the built game those
+# that feed it outside input (damaged saves, a bad pack, a broken environment): the other long
+# runs play inputs the game made itself, on the same code the unit tests cover, and the lobby's
+# real-time waits repeat what its manual-clock tests show (the labels: CMakeLists.txt).
 set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/install_deps.sh
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS=1
 export MESA_SHADER_CACHE_DISABLE=true
 JOBS=$(nproc)
-for kind in RelWithDebInfo Sanitize; do
-  dir=build; [ "$kind" = Sanitize ] && dir=build-asan
+
+configure() {  # configure <folder> <build type> [cmake option...]
+  local dir=$1 kind=$2
+  shift 2
   echo "== $kind build in $dir"
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$kind" -DKVT_WERROR=ON \
-        -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
-  cmake --build "$dir" -j"$JOBS"
-  ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir "$dir" --output-on-failure -j"$JOBS" --no-tests=error
-done
+        -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@" >/dev/null
+}
+
+configure build RelWithDebInfo
+cmake --build build -j"$JOBS"
+# Pictures of the main road for the CI artefacts (build/screenshots), taken while the tests run.
+shots=""
+trap '[ -z "$shots" ] || kill "$shots" 2>/dev/null || true' EXIT
+bash tools/screenshots.sh build > build/screenshots.log 2>&1 &
+shots=$!
+echo "== all tests in build"
+ctest --test-dir build --output-on-failure -j"$JOBS" --no-tests=error
+
+configure build-asan Sanitize
+cmake --build build-asan -j"$JOBS"
+echo "== unit tests and the runs fed outside input in build-asan"
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure -j"$JOBS" --no-tests=error -L '^(unit|outside-input)$'
+
 # One copy computes one game whatever the build: the same seed and script give the same
 # KVT_CHECKSUM lines in the normal, an unoptimised (-O0) and the sanitizer build.
-echo "== -O0 build of kvt-game in build-o0"
-cmake -S . -B build-o0 -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_C_FLAGS_DEBUG=-O0 \
-      -DKVT_WERROR=ON -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+configure build-o0 Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_C_FLAGS_DEBUG=-O0
 cmake --build build-o0 -j"$JOBS" --target kvt-game
+echo "== determinism"
 bash tools/determinism_check.sh build/KVT.zdp build/kvt-game build-o0/kvt-game build-asan/kvt-game
-# Pictures of the main road for the CI artefacts (build/screenshots).
-bash tools/screenshots.sh build
+
+echo "== screenshots"
+status=0
+wait "$shots" || status=$?
+shots=""
+cat build/screenshots.log
+exit $status

@@ -3,7 +3,8 @@
 # few steps of walking and digging) with each given kvt-game and compares the KVT_CHECKSUM files:
 # every build of one commit must compute the same game. Then the first build saves a new character
 # through the pause menu and every build loads that save and plays on: the loaded games must agree
-# too (saves made by one build load in another).
+# too (saves made by one build load in another). The builds run side by side, with the bloom off
+# (a pass over the picture only: the game and its checksum lines are the same with it).
 #
 #   tools/determinism_check.sh <pack KVT.zdp> <kvt-game> [<kvt-game> ...]
 #
@@ -15,19 +16,41 @@ shift
 [ $# -ge 1 ] || { echo "determinism_check: no game given" >&2; exit 2; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+appdata="native_appdata/Mirrowdel Games/Cinderdeep"
+
+# prepare <run folder>: the pack and a configuration without the bloom (lines end in CR LF).
+prepare() {
+  mkdir -p "$1/$appdata"
+  cp "$pack" "$1/KVT.zdp"
+  [ -f "$1/$appdata/kvt_config.txt" ] || printf 'version 4\r\nbloom 0\r\n' > "$1/$appdata/kvt_config.txt"
+}
+
+# play <run folder> <kvt-game> <frames> <test keys> [NAME=value...]: one headless run of seed 7 in
+# the folder (standard error in stderr.txt); its exit status.
+play() {
+  local run=$1 game=$2 frames=$3 keys=$4
+  shift 4
+  (cd "$run" && env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy MESA_SHADER_CACHE_DISABLE=true \
+     ASAN_OPTIONS=detect_leaks=0 KVT_SEED=7 KVT_FRAMES="$frames" KVT_TEST_KEYS="$keys" "$@" \
+     timeout 600 "$game" > "$run/stderr.txt" 2>&1)
+}
+
+games=()
+for given in "$@"; do games+=("$(realpath "$given")"); done
+
 keys="P 30 C1 30 E 20 E 20 T:Ada 20 E 20 E 20 E 20 E 20 E 60 X 100 D 1 D 1 D 50 U 30 L 30 L"
+pids=()
+for i in "${!games[@]}"; do
+  run="$work/run$i"
+  prepare "$run"
+  play "$run" "${games[$i]}" 1000 "$keys" KVT_CHECKSUM="$run/checksum.txt" & pids+=($!)
+done
 first=""
 status=0
-i=0
-for given in "$@"; do
-  game=$(realpath "$given")
-  i=$((i + 1))
+for i in "${!games[@]}"; do
+  game=${games[$i]}
   run="$work/run$i"
-  mkdir -p "$run"
-  cp "$pack" "$run/KVT.zdp"
-  if ! (cd "$run" && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy MESA_SHADER_CACHE_DISABLE=true \
-        KVT_SEED=7 KVT_FRAMES=1000 KVT_CHECKSUM="$run/checksum.txt" KVT_TEST_KEYS="$keys" \
-        ASAN_OPTIONS=detect_leaks=0 timeout 600 "$game" > "$run/stderr.txt" 2>&1); then
+  if ! wait "${pids[$i]}"; then
     echo "determinism_check: $game did not end normally" >&2
     tail -20 "$run/stderr.txt" >&2
     status=1
@@ -42,39 +65,35 @@ for given in "$@"; do
   if [ -z "$first" ]; then
     first="$run/checksum.txt"
   elif ! cmp -s "$first" "$run/checksum.txt"; then
-    echo "determinism_check: $game computes another game than $1:" >&2
+    echo "determinism_check: $game computes another game than ${games[0]}:" >&2
     diff "$first" "$run/checksum.txt" | head -5 >&2
     status=1
   fi
 done
 [ $status -eq 0 ] || exit $status
 
-saver=$(realpath "$1")
 saved="$work/saved"
-mkdir -p "$saved"
-cp "$pack" "$saved/KVT.zdp"
+prepare "$saved"
 save_keys="P 30 C1 30 E 20 E 20 T:Ada 20 E 20 E 20 E 20 E 20 E 60 X 200 X 30 D 30 E"
-if ! (cd "$saved" && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy MESA_SHADER_CACHE_DISABLE=true \
-      KVT_SEED=7 KVT_FRAMES=900 KVT_TEST_KEYS="$save_keys" ASAN_OPTIONS=detect_leaks=0 \
-      timeout 600 "$saver" > "$saved/stderr.txt" 2>&1) ||
-   [ ! -f "$saved/native_appdata/Mirrowdel Games/Cinderdeep/kvtc_1.sav" ]; then
-  echo "determinism_check: $1 did not save a character" >&2
+if ! play "$saved" "${games[0]}" 900 "$save_keys" || [ ! -f "$saved/$appdata/kvtc_1.sav" ]; then
+  echo "determinism_check: ${games[0]} did not save a character" >&2
   tail -20 "$saved/stderr.txt" >&2
   exit 1
 fi
-first=""
-i=0
-for given in "$@"; do
-  game=$(realpath "$given")
-  i=$((i + 1))
+pids=()
+for i in "${!games[@]}"; do
   run="$work/load$i"
   mkdir -p "$run"
-  cp "$pack" "$run/KVT.zdp"
   cp -r "$saved/native_appdata" "$run/"
-  if ! (cd "$run" && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy MESA_SHADER_CACHE_DISABLE=true \
-        KVT_SEED=7 KVT_FRAMES=700 KVT_CHECKSUM="$run/checksum.txt" KVT_TEST_KEYS="P 30 C1 300 D 1 D 50 U" \
-        ASAN_OPTIONS=detect_leaks=0 timeout 600 "$game" > "$run/stderr.txt" 2>&1) ||
-     ! grep -q "native: 0 different asserts fired" "$run/stderr.txt" || [ ! -s "$run/checksum.txt" ]; then
+  prepare "$run"
+  play "$run" "${games[$i]}" 700 "P 30 C1 300 D 1 D 50 U" KVT_CHECKSUM="$run/checksum.txt" & pids+=($!)
+done
+first=""
+for i in "${!games[@]}"; do
+  game=${games[$i]}
+  run="$work/load$i"
+  if ! wait "${pids[$i]}" || ! grep -q "native: 0 different asserts fired" "$run/stderr.txt" ||
+     [ ! -s "$run/checksum.txt" ]; then
     echo "determinism_check: $game did not load the saved character cleanly" >&2
     tail -20 "$run/stderr.txt" >&2
     status=1
@@ -84,10 +103,10 @@ for given in "$@"; do
   if [ -z "$first" ]; then
     first="$run/checksum.txt"
   elif ! cmp -s "$first" "$run/checksum.txt"; then
-    echo "determinism_check: $game plays the loaded game otherwise than $1:" >&2
+    echo "determinism_check: $game plays the loaded game otherwise than ${games[0]}:" >&2
     diff "$first" "$run/checksum.txt" | head -5 >&2
     status=1
   fi
 done
-[ $status -eq 0 ] && echo "determinism_check: all $i builds agree, and each loads the save of the first"
+[ $status -eq 0 ] && echo "determinism_check: all ${#games[@]} builds agree, and each loads the save of the first"
 exit $status

@@ -26,7 +26,12 @@ kvt_add_test(NAME startup_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/startup/composition_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/startup/dispatch_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/startup/splash_test.cpp
-  ${PROJECT_SOURCE_DIR}/tests/startup/e2e_test.cpp)
+  ${PROJECT_SOURCE_DIR}/tests/startup/e2e_test.cpp
+  FILTER "*-EndToEnd.*")
+# Short runs of the built program: most of them in a broken environment or without the pack.
+kvt_discover_tests(startup_tests FILTER "EndToEnd.RunsThroughTheSplashAndStopsAtTheStepLimit" LABELS game-run)
+kvt_discover_tests(startup_tests FILTER "EndToEnd.*-EndToEnd.RunsThroughTheSplashAndStopsAtTheStepLimit"
+  LABELS game-run outside-input)
 target_compile_definitions(startup_tests PRIVATE KVT_GAME="$<TARGET_FILE:kvt-game>")
 # The test pack's target is made after every area file has been read, so the dependency is named
 # unconditionally (resolved when the build is generated).

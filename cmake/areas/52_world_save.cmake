@@ -71,7 +71,7 @@ endif()
 kvt_add_test(NAME world_save_e2e_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/startup/startup_support.cpp
   ${PROJECT_SOURCE_DIR}/tests/world/new_world_save_e2e_test.cpp
-  TIMEOUT 1500)
+  TIMEOUT 1500 LABELS e2e)
 target_include_directories(world_save_e2e_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/startup)
 target_compile_definitions(world_save_e2e_tests PRIVATE KVT_GAME="$<TARGET_FILE:kvt-game>")
 add_dependencies(world_save_e2e_tests kvt-game kvt_test_pack)

@@ -25,7 +25,9 @@ kvt_add_test(NAME net_tests SOURCES
 kvt_add_test(NAME net_game_run_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/startup/startup_support.cpp
   ${PROJECT_SOURCE_DIR}/tests/net/game_run_test.cpp
-  TIMEOUT 1500)
+  TIMEOUT 1500 LABELS game-run FILTER "*-GameRun.AnUnreadableRecordingLeavesTheLayerOff")
+kvt_discover_tests(net_game_run_tests FILTER "GameRun.AnUnreadableRecordingLeavesTheLayerOff"
+  LABELS game-run outside-input)
 target_compile_definitions(net_game_run_tests PRIVATE KVT_GAME="$<TARGET_FILE:kvt-game>")
 add_dependencies(net_game_run_tests kvt-game kvt_test_pack)
 

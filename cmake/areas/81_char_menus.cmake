@@ -32,7 +32,8 @@ target_compile_definitions(char_menus_picture_tests PRIVATE KVT_SHADER_DIR="${CM
 # The built program driven by test keys through the menus (the start-up tests' run helpers).
 kvt_add_test(NAME char_menus_e2e_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/startup/startup_support.cpp
-  ${PROJECT_SOURCE_DIR}/tests/menus/char_menus_e2e_test.cpp)
+  ${PROJECT_SOURCE_DIR}/tests/menus/char_menus_e2e_test.cpp
+  LABELS e2e outside-input)
 target_include_directories(char_menus_e2e_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/startup)
 target_compile_definitions(char_menus_e2e_tests PRIVATE KVT_GAME="$<TARGET_FILE:kvt-game>")
 add_dependencies(char_menus_e2e_tests kvt-game kvt_test_pack)

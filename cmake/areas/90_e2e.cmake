@@ -1,24 +1,51 @@
 # The main road end to end: the built kvt-game driven through the menus by test keys and recordings
-# the tests write, with the start-up tests' run helpers and the end-to-end helpers.
+# the tests write, with the start-up tests' run helpers and the end-to-end helpers. Labelled e2e
+# unless LABELS says otherwise; PREPARED_CHARACTER: the cases copy the prepared character
+# (e2e_support.h), which the fixture test e2e.prepare_character makes once per ctest run.
+set(KVT_E2E_CHARACTER ${CMAKE_BINARY_DIR}/e2e_character)
 function(kvt_add_e2e_test name)
-  cmake_parse_arguments(E2E "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(E2E "PREPARED_CHARACTER" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT E2E_LABELS)
+    set(E2E_LABELS e2e)
+  endif()
+  set(properties)
+  if(E2E_PREPARED_CHARACTER)
+    set(properties FIXTURES_REQUIRED e2e_character
+                   ENVIRONMENT_MODIFICATION "KVT_E2E_CHARACTER=set:${KVT_E2E_CHARACTER}")
+  endif()
   kvt_add_test(NAME ${name} TIMEOUT 2700 SOURCES
     ${PROJECT_SOURCE_DIR}/tests/startup/startup_support.cpp
     ${PROJECT_SOURCE_DIR}/tests/e2e/e2e_support.cpp
     ${E2E_SOURCES}
-    LIBS ${E2E_LIBS})
+    LIBS ${E2E_LIBS}
+    LABELS ${E2E_LABELS}
+    PROPERTIES ${properties})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/startup)
   target_compile_definitions(${name} PRIVATE KVT_GAME="$<TARGET_FILE:kvt-game>")
   add_dependencies(${name} kvt-game kvt_test_pack)
 endfunction()
 
+# The fixture: the prepared character, made into its own folder of the build tree.
+add_executable(e2e_prepare_character
+  ${PROJECT_SOURCE_DIR}/tests/e2e/prepare_character_main.cpp
+  ${PROJECT_SOURCE_DIR}/tests/e2e/e2e_support.cpp
+  ${PROJECT_SOURCE_DIR}/tests/startup/startup_support.cpp)
+target_link_libraries(e2e_prepare_character PRIVATE kvt_game)
+target_include_directories(e2e_prepare_character PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/tests/startup)
+target_compile_definitions(e2e_prepare_character PRIVATE KVT_GAME="$<TARGET_FILE:kvt-game>"
+  KVT_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KVT_BINARY_DIR="${CMAKE_BINARY_DIR}")
+add_dependencies(e2e_prepare_character kvt-game kvt_test_pack)
+add_test(NAME e2e.prepare_character COMMAND e2e_prepare_character ${KVT_E2E_CHARACTER})
+set_tests_properties(e2e.prepare_character PROPERTIES FIXTURES_SETUP e2e_character TIMEOUT 1500 LABELS e2e)
+
 # A new character played, saved, quit and loaded again.
 kvt_add_e2e_test(e2e_play_tests SOURCES ${PROJECT_SOURCE_DIR}/tests/e2e/play_e2e_test.cpp)
 # Damaged saves and a save cut short on the main road.
-kvt_add_e2e_test(e2e_bad_saves_tests SOURCES ${PROJECT_SOURCE_DIR}/tests/e2e/bad_saves_e2e_test.cpp)
+kvt_add_e2e_test(e2e_bad_saves_tests SOURCES ${PROJECT_SOURCE_DIR}/tests/e2e/bad_saves_e2e_test.cpp
+  PREPARED_CHARACTER LABELS e2e outside-input)
 # A pack without the player's and the monsters' sheets.
 kvt_add_e2e_test(e2e_missing_sheets_tests SOURCES ${PROJECT_SOURCE_DIR}/tests/e2e/missing_sheets_e2e_test.cpp
-  LIBS kvt_pack_writer)
+  LIBS kvt_pack_writer LABELS e2e outside-input)
 # A fight played by a recording: punches, the monster's death, its gold.
 kvt_add_e2e_test(e2e_fight_tests SOURCES ${PROJECT_SOURCE_DIR}/tests/e2e/fight_e2e_test.cpp)
 # Odd save files at start-up (FIFOs, a newer build's header) and the debug log at the step limit.

@@ -38,17 +38,25 @@ int ms_until(clock_type::time_point deadline) {
   return left.count() > 0x7FFFFFFF ? 0x7FFFFFFF : int(left.count());
 }
 
-// Waits until fd is ready for events or the deadline; 1 ready, 0 time-out, -1 error (errno).
-int wait_ready(int fd, short events, clock_type::time_point deadline) {
-  for (;;) {
-    int left = ms_until(deadline);
-    pollfd p{fd, events, 0};
-    int n = poll(&p, 1, left);
-    if (n > 0) return 1;
-    if (n == 0) return 0;
-    if (errno != EINTR) return -1;
+class steady_lobby_clock final : public lobby_clock {
+ public:
+  time_point now() override { return clock_type::now(); }
+  int wait_ready(int fd, short events, time_point deadline) override {
+    for (;;) {
+      int left = ms_until(deadline);
+      pollfd p{fd, events, 0};
+      int n = poll(&p, 1, left);
+      if (n > 0) return 1;
+      if (n == 0) return 0;
+      if (errno != EINTR) return -1;
+    }
   }
-}
+  bool wait_until(std::condition_variable &cv, std::unique_lock<std::mutex> &lock, time_point deadline,
+                  const std::function<bool()> &ready) override {
+    return cv.wait_until(lock, deadline, ready);
+  }
+  void sleep_until(time_point deadline) override { std::this_thread::sleep_until(deadline); }
+};
 
 read_result read_error(std::string text, bool timed_out = false) {
   read_result r;
@@ -62,14 +70,19 @@ std::mutex log_mutex;
 
 }  // namespace
 
+lobby_clock &real_clock() {
+  static steady_lobby_clock clock;
+  return clock;
+}
+
 stream::~stream() {
   if (fd >= 0) close(fd);
 }
 
 line_reader::line_reader(stream_handle h) : s(std::move(h)), buf(new char[reader_buffer_size]) {}
 
-read_result read_line(line_reader &r, int timeout_ms) {
-  auto deadline = clock_type::now() + std::chrono::milliseconds(timeout_ms);
+read_result read_line(line_reader &r, int timeout_ms, lobby_clock &clock) {
+  auto deadline = clock.now() + std::chrono::milliseconds(timeout_ms);
   for (;;) {
     size_t avail = r.end - r.start;
     const char *begin = r.buf.get() + r.start;
@@ -91,7 +104,7 @@ read_result read_line(line_reader &r, int timeout_ms) {
       r.start = 0;
       r.end = avail;
     }
-    int ready = wait_ready(r.s->fd, POLLIN, deadline);
+    int ready = clock.wait_ready(r.s->fd, POLLIN, deadline);
     if (ready == 0) return read_error(timeout_text(), true);
     if (ready < 0) return read_error(os_error(errno));
     ssize_t n = recv(r.s->fd, r.buf.get() + r.end, reader_buffer_size - r.end, MSG_DONTWAIT);
@@ -111,8 +124,8 @@ read_result read_line(line_reader &r, int timeout_ms) {
   }
 }
 
-std::string write_all(stream &s, std::string_view bytes, int timeout_ms) {
-  auto deadline = clock_type::now() + std::chrono::milliseconds(timeout_ms);
+std::string write_all(stream &s, std::string_view bytes, int timeout_ms, lobby_clock &clock) {
+  auto deadline = clock.now() + std::chrono::milliseconds(timeout_ms);
   while (!bytes.empty()) {
     ssize_t n = ::send(s.fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n > 0) {
@@ -120,38 +133,38 @@ std::string write_all(stream &s, std::string_view bytes, int timeout_ms) {
       continue;
     }
     if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return os_error(errno);
-    int ready = wait_ready(s.fd, POLLOUT, deadline);
+    int ready = clock.wait_ready(s.fd, POLLOUT, deadline);
     if (ready == 0) return timeout_text();
     if (ready < 0) return os_error(errno);
   }
   return "";
 }
 
-std::string send(stream &s, std::string_view text, int timeout_ms) {
+std::string send(stream &s, std::string_view text, int timeout_ms, lobby_clock &clock) {
   std::string line;
   line.reserve(text.size() + 1);
   line.append(text);
   line.push_back('\n');
-  return write_all(s, line, timeout_ms);
+  return write_all(s, line, timeout_ms, clock);
 }
 
-uint64_t relay(line_reader &from, stream &to, int timeout_ms, int write_timeout_ms) {
+uint64_t relay(line_reader &from, stream &to, int timeout_ms, int write_timeout_ms, lobby_clock &clock) {
   uint64_t total = 0;
   bool ok = true;
   if (from.end > from.start) {
     std::string_view buffered(from.buf.get() + from.start, from.end - from.start);
-    ok = write_all(to, buffered, write_timeout_ms).empty();
+    ok = write_all(to, buffered, write_timeout_ms, clock).empty();
     if (ok) total += buffered.size();
     from.start = from.end = 0;
   }
   std::unique_ptr<char[]> piece(new char[relay_piece_size]);
   while (ok) {
-    auto deadline = clock_type::now() + std::chrono::milliseconds(timeout_ms);
-    if (wait_ready(from.s->fd, POLLIN, deadline) <= 0) break;
+    auto deadline = clock.now() + std::chrono::milliseconds(timeout_ms);
+    if (clock.wait_ready(from.s->fd, POLLIN, deadline) <= 0) break;
     ssize_t n = recv(from.s->fd, piece.get(), relay_piece_size, MSG_DONTWAIT);
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
     if (n <= 0) break;
-    if (!write_all(to, std::string_view(piece.get(), size_t(n)), write_timeout_ms).empty()) break;
+    if (!write_all(to, std::string_view(piece.get(), size_t(n)), write_timeout_ms, clock).empty()) break;
     total += uint64_t(n);
   }
   shutdown(to.fd, SHUT_RDWR);
@@ -272,7 +285,7 @@ void refuse_now(int fd, std::string_view line) {
 
 }  // namespace
 
-Lobby::Lobby(const lobby_limits &limits) : limits_(limits) {}
+Lobby::Lobby(const lobby_limits &limits, lobby_clock &clock) : limits_(limits), clock_(clock) {}
 
 void Lobby::serve(int listener) {
   for (;;) {
@@ -337,7 +350,7 @@ void Lobby::connection(stream_handle s, const std::string &ip) {
     }
   }
   if (!admitted) {
-    send(*s, "ERROR\ttoo many connections from your address", limits_.write_timeout_ms);
+    send(*s, "ERROR\ttoo many connections from your address", limits_.write_timeout_ms, clock_);
     return;
   }
   int one = 1;
@@ -365,23 +378,23 @@ void Lobby::connection(stream_handle s, const std::string &ip) {
 std::string Lobby::talk(line_reader &reader, connection_info &me) {
   stream &out = *reader.s;
   const int wt = limits_.write_timeout_ms;
-  read_result first = read_line(reader, limits_.line_timeout_ms);
+  read_result first = read_line(reader, limits_.line_timeout_ms, clock_);
   if (first.status == read_status::error) return first.error;
   if (first.status == read_status::end) {
-    send(out, "ERROR\tsay HELLO first", wt);
+    send(out, "ERROR\tsay HELLO first", wt, clock_);
     return "";
   }
   parse_result hello = parse(first.text);
   if (!hello.ok) {
-    send(out, "ERROR\t" + hello.error, wt);
+    send(out, "ERROR\t" + hello.error, wt, clock_);
     return "";
   }
   if (hello.req.kind != request_kind::hello) {
-    send(out, "ERROR\tsay HELLO first", wt);
+    send(out, "ERROR\tsay HELLO first", wt, clock_);
     return "";
   }
   if (hello.req.protocol != 1) {
-    send(out, "ERROR\tthis server speaks a different protocol version", wt);
+    send(out, "ERROR\tthis server speaks a different protocol version", wt, clock_);
     return "";
   }
   me.name = hello.req.name;
@@ -389,27 +402,27 @@ std::string Lobby::talk(line_reader &reader, connection_info &me) {
   log_line(me.ip + ": " + me.name + " says hello, build " + me.build_id);
   me.nonce = nonce();
   if (me.nonce.empty()) return "no random source";
-  if (std::string e = send(out, "OK\t" + me.nonce, wt); !e.empty()) return e;
+  if (std::string e = send(out, "OK\t" + me.nonce, wt, clock_); !e.empty()) return e;
 
   for (;;) {
-    read_result line = read_line(reader, limits_.line_timeout_ms);
+    read_result line = read_line(reader, limits_.line_timeout_ms, clock_);
     if (line.status == read_status::error) return line.error;
     if (line.status == read_status::end) return "";
     parse_result p = parse(line.text);
     std::string e;
     if (!p.ok) {
-      e = send(out, "ERROR\t" + p.error, wt);
+      e = send(out, "ERROR\t" + p.error, wt, clock_);
     } else {
       switch (p.req.kind) {
         case request_kind::ping:
-          e = send(out, "PONG", wt);
+          e = send(out, "PONG", wt, clock_);
           break;
         case request_kind::hello:
         case request_kind::ready:
-          e = send(out, "ERROR\tnot now", wt);
+          e = send(out, "ERROR\tnot now", wt, clock_);
           break;
         case request_kind::list:
-          e = write_all(out, list_lines(me.build_id), wt);
+          e = write_all(out, list_lines(me.build_id), wt, clock_);
           break;
         case request_kind::host: {
           bool stays = false;
@@ -433,7 +446,7 @@ std::string Lobby::list_lines(const std::string &build_id) {
   size_t others = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    auto now = clock_type::now();
+    auto now = clock_.now();
     for (const auto &[id, g] : state_.games) {
       if (g.build_id != build_id) {
         others++;
@@ -462,16 +475,16 @@ std::string Lobby::host(line_reader &reader, connection_info &me, const request 
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (state_.games.size() < limits_.max_games) {
-      Game g{q.name, me.name, me.build_id, q.salt, q.verifier, q.character, clock_type::now(), std::move(tx)};
+      Game g{q.name, me.name, me.build_id, q.salt, q.verifier, q.character, clock_.now(), std::move(tx)};
       inserted = state_.games.try_emplace(id, std::move(g)).second;
     }
   }
   if (!inserted) {
     stays = true;
-    return send(out, "ERROR\tthe server is full", limits_.write_timeout_ms);
+    return send(out, "ERROR\tthe server is full", limits_.write_timeout_ms, clock_);
   }
   log_line(me.ip + ": " + me.name + " hosts game " + std::to_string(id) + " \"" + q.name + "\"");
-  if (std::string e = send(out, "HOSTING\t" + std::to_string(id), limits_.write_timeout_ms); !e.empty()) {
+  if (std::string e = send(out, "HOSTING\t" + std::to_string(id), limits_.write_timeout_ms, clock_); !e.empty()) {
     { auto gone = std::move(rx); }  // a joiner that took the game meanwhile: the host has left
     std::lock_guard<std::mutex> lock(mutex_);
     state_.games.erase(id);
@@ -491,12 +504,12 @@ std::string Lobby::host(line_reader &reader, connection_info &me, const request 
 std::string Lobby::wait_for_joiner(line_reader &reader, channel_receiver<Joiner> joiners) {
   stream_handle self = reader.s;
   const int wt = limits_.write_timeout_ms;
-  auto last_line = clock_type::now();
+  auto last_line = clock_.now();
   for (;;) {
     if (std::optional<Joiner> j = joiners.try_recv()) {
-      if (std::string e = send(*self, "JOINED\t" + j->name, wt); !e.empty()) return e;
+      if (std::string e = send(*self, "JOINED\t" + j->name, wt, clock_); !e.empty()) return e;
       for (;;) {
-        read_result r = read_line(reader, limits_.ready_timeout_ms);
+        read_result r = read_line(reader, limits_.ready_timeout_ms, clock_);
         if (r.status == read_status::error) return r.error;
         if (r.status == read_status::end) return "host did not say READY";
         parse_result p = parse(r.text);
@@ -511,23 +524,24 @@ std::string Lobby::wait_for_joiner(line_reader &reader, channel_receiver<Joiner>
       }
       if (!j->reply.send(self)) return "";
       // Nothing may reach the joiner before its "OK": wait until its thread has written it.
-      while (!j->ok_written.recv_for(std::chrono::milliseconds(1000)) && !j->ok_written.senders_gone()) {
+      while (!j->ok_written.recv_for(std::chrono::milliseconds(1000), clock_) && !j->ok_written.senders_gone()) {
       }
-      uint64_t n = relay(reader, *j->joiner_stream, limits_.relay_timeout_ms, wt);
+      uint64_t n = relay(reader, *j->joiner_stream, limits_.relay_timeout_ms, wt, clock_);
       log_line("relay: " + std::to_string(n) + " bytes from the host");
       return "";
     }
-    read_result r = read_line(reader, limits_.host_poll_ms);
+    read_result r = read_line(reader, limits_.host_poll_ms, clock_);
     if (r.status == read_status::error) {
       if (!r.timed_out) return r.error;
-      if (clock_type::now() - last_line > std::chrono::milliseconds(limits_.line_timeout_ms)) return "host went quiet";
+      if (clock_.now() - last_line > std::chrono::milliseconds(limits_.line_timeout_ms)) return "host went quiet";
       continue;
     }
     if (r.status == read_status::end) return "";
-    last_line = clock_type::now();
+    last_line = clock_.now();
     parse_result p = parse(r.text);
-    std::string e = (p.ok && p.req.kind == request_kind::ping) ? send(*self, "PONG", wt)
-                                                               : send(*self, "ERROR\tonly PING while hosting", wt);
+    std::string e = (p.ok && p.req.kind == request_kind::ping)
+                        ? send(*self, "PONG", wt, clock_)
+                        : send(*self, "ERROR\tonly PING while hosting", wt, clock_);
     if (!e.empty()) return e;
   }
 }
@@ -555,8 +569,8 @@ bool Lobby::join(line_reader &reader, connection_info &me, uint32_t id, const st
     }
   }
   if (reason) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(limits_.refusal_delay_ms));
-    error = send(*self, std::string("DENIED\t") + reason, wt);
+    clock_.sleep_until(clock_.now() + std::chrono::milliseconds(limits_.refusal_delay_ms));
+    error = send(*self, std::string("DENIED\t") + reason, wt, clock_);
     return !error.empty();
   }
   auto [reply_tx, reply_rx] = make_channel<stream_handle>();
@@ -566,21 +580,21 @@ bool Lobby::join(line_reader &reader, connection_info &me, uint32_t id, const st
   std::string game_name = game->name;
   game.reset();
   if (!put) {
-    error = send(*self, "DENIED\tthe host has just left", wt);
+    error = send(*self, "DENIED\tthe host has just left", wt, clock_);
     return !error.empty();
   }
-  std::optional<stream_handle> host = reply_rx.recv_for(std::chrono::milliseconds(limits_.host_answer_ms));
+  std::optional<stream_handle> host = reply_rx.recv_for(std::chrono::milliseconds(limits_.host_answer_ms), clock_);
   if (!host) {
     // Give up the reply queue at once: a host that answers only now finds nobody and ends,
     // instead of relaying into this connection after the refusal.
     { auto gone = std::move(reply_rx); }
-    send(*self, "DENIED\tthe host did not answer", wt);
+    send(*self, "DENIED\tthe host did not answer", wt, clock_);
     shutdown(self->fd, SHUT_RDWR);
     error.clear();
     return true;
   }
   log_line(me.ip + ": " + me.name + " joined game " + std::to_string(id) + " \"" + game_name + "\"");
-  if (std::string e = send(*self, "OK", wt); !e.empty()) {
+  if (std::string e = send(*self, "OK", wt, clock_); !e.empty()) {
     // The joiner is unreachable: end the host's side too rather than leave it to the relay
     // time-out.
     shutdown((*host)->fd, SHUT_RDWR);
@@ -590,7 +604,7 @@ bool Lobby::join(line_reader &reader, connection_info &me, uint32_t id, const st
   }
   ok_tx.send(true);
   { auto drop = std::move(ok_tx); }
-  uint64_t n = relay(reader, **host, limits_.relay_timeout_ms, wt);
+  uint64_t n = relay(reader, **host, limits_.relay_timeout_ms, wt, clock_);
   log_line(me.ip + ": game " + std::to_string(id) + ": " + std::to_string(n) + " bytes from the joiner");
   host->reset();
   error.clear();

@@ -5,7 +5,8 @@
 // small-stacked detached thread per connection. All shared tables sit behind one mutex that is
 // never held across a network read, write, sleep or queue wait. The lower-level pieces (stream,
 // line_reader, read_line, send, relay, nonce) are public so the tests and the fuzzer can drive
-// them directly.
+// them directly. Every instant and every bounded wait goes through a lobby_clock: the server runs
+// on real_clock(); a test can hand in a clock of its own and move time on without waiting.
 #pragma once
 
 #include <atomic>
@@ -13,6 +14,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -37,6 +39,24 @@ struct lobby_limits {
   int host_poll_ms = 250;
   int refusal_delay_ms = 400;
 };
+
+// The server's time: a monotonic clock and the waits bounded by its instants.
+class lobby_clock {
+ public:
+  using time_point = std::chrono::steady_clock::time_point;
+  virtual ~lobby_clock() = default;
+  virtual time_point now() = 0;
+  // Waits until fd is ready for the poll events or the deadline has come: 1 ready, 0 time-out,
+  // -1 error (errno set). A descriptor that is ready at the deadline counts as ready.
+  virtual int wait_ready(int fd, short events, time_point deadline) = 0;
+  // Waits on cv (lock held) until ready() or the deadline; returns ready().
+  virtual bool wait_until(std::condition_variable &cv, std::unique_lock<std::mutex> &lock, time_point deadline,
+                          const std::function<bool()> &ready) = 0;
+  virtual void sleep_until(time_point deadline) = 0;
+};
+
+// The steady clock with poll, condition variables and sleeps: the clock of kvt-lobby.
+lobby_clock &real_clock();
 
 // Stack size of a connection thread: small, so thousands of idle connections fit in little memory.
 constexpr size_t connection_stack_size = 128 * 1024;
@@ -74,14 +94,14 @@ struct read_result {
 };
 
 // Reads one line; the whole line must arrive within timeout_ms (partial bytes stay buffered).
-read_result read_line(line_reader &r, int timeout_ms);
+read_result read_line(line_reader &r, int timeout_ms, lobby_clock &clock = real_clock());
 // Writes all bytes within timeout_ms; returns "" or the error text.
-std::string write_all(stream &s, std::string_view bytes, int timeout_ms);
+std::string write_all(stream &s, std::string_view bytes, int timeout_ms, lobby_clock &clock = real_clock());
 // Writes the text and one LF within timeout_ms; returns "" or the error text.
-std::string send(stream &s, std::string_view text, int timeout_ms);
+std::string send(stream &s, std::string_view text, int timeout_ms, lobby_clock &clock = real_clock());
 // Copies from the reader (buffered bytes first) to the stream until the source ends, fails or is
 // silent for timeout_ms, or a write fails; then shuts both connections down. Returns bytes copied.
-uint64_t relay(line_reader &from, stream &to, int timeout_ms, int write_timeout_ms);
+uint64_t relay(line_reader &from, stream &to, int timeout_ms, int write_timeout_ms, lobby_clock &clock = real_clock());
 // A fresh nonce, 32 lower-case hex digits from the operating system's random source; "" on failure.
 std::string nonce();
 // True when a and b are equal, taking the same time wherever they differ.
@@ -164,15 +184,15 @@ class channel_receiver {
     dropped.swap(core_->items);
   }
   // Takes a value if one is queued, without waiting.
-  std::optional<T> try_recv() { return recv_for(std::chrono::milliseconds(0)); }
-  // Waits up to the duration for a value; nothing on time-out or when every sender has gone.
-  std::optional<T> recv_for(std::chrono::milliseconds wait) {
+  std::optional<T> try_recv() {
     std::unique_lock<std::mutex> lock(core_->m);
-    core_->cv.wait_for(lock, wait, [&] { return !core_->items.empty() || core_->senders == 0; });
-    if (core_->items.empty()) return std::nullopt;
-    T v = std::move(core_->items.front());
-    core_->items.pop_front();
-    return v;
+    return take(lock);
+  }
+  // Waits up to the duration for a value; nothing on time-out or when every sender has gone.
+  std::optional<T> recv_for(std::chrono::milliseconds wait, lobby_clock &clock = real_clock()) {
+    std::unique_lock<std::mutex> lock(core_->m);
+    clock.wait_until(core_->cv, lock, clock.now() + wait, [&] { return !core_->items.empty() || core_->senders == 0; });
+    return take(lock);
   }
 
   // True when every sender has gone (nothing more can arrive once the queue is empty).
@@ -182,6 +202,13 @@ class channel_receiver {
   }
 
  private:
+  // Takes the first queued value (the lock held).
+  std::optional<T> take(std::unique_lock<std::mutex> &) {
+    if (core_->items.empty()) return std::nullopt;
+    T v = std::move(core_->items.front());
+    core_->items.pop_front();
+    return v;
+  }
   std::shared_ptr<channel_core<T>> core_;
 };
 
@@ -203,13 +230,14 @@ struct Joiner {
 struct Game {
   std::string name, host, build_id;
   std::optional<std::string> salt, verifier, character;
-  std::chrono::steady_clock::time_point start;
+  lobby_clock::time_point start;
   channel_sender<Joiner> joiners;
 };
 
 class Lobby : public std::enable_shared_from_this<Lobby> {
  public:
-  explicit Lobby(const lobby_limits &limits);
+  // The clock must outlive the Lobby.
+  explicit Lobby(const lobby_limits &limits, lobby_clock &clock = real_clock());
   // Accepts connections for ever, one detached thread each.
   [[noreturn]] void serve(int listener);
   // Runs one connection from admission to close.
@@ -233,6 +261,7 @@ class Lobby : public std::enable_shared_from_this<Lobby> {
   std::string list_lines(const std::string &build_id);
 
   lobby_limits limits_;
+  lobby_clock &clock_;
   std::atomic<uint32_t> next_id_{1};
   std::atomic<int> connections_{0};
   // Everything the connection threads share, behind mutex_.

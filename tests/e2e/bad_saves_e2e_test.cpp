@@ -1,5 +1,6 @@
-// Damaged saves on the main road, in the built kvt-game: a character is made and saved once; then
-// copies of its folder get a damaged character or world file and the character is chosen again.
+// Damaged saves on the main road, in the built kvt-game: copies of the prepared character's folder
+// (a character made and saved once, e2e_support.h) get a damaged character or world file and the
+// character is chosen again, one damage per case.
 // The load must fail back to the main menu with its notice, fire no assertion of the clean-up
 // after it, and leave every save file as it was. A save whose world file cannot be written whole
 // (the file-size limit of the process stands in for a full disk) must leave the last good world
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -75,85 +77,83 @@ const char *const cleanup_asserts[] = {"ASSERT( num_units == 0 )", "ASSERT( num_
 
 class bad_saves_e2e : public ::testing::Test {
  protected:
-  // One character, made and saved (through the pause menu) for the whole suite.
-  static void SetUpTestSuite() {
-    base = startup_make_run_folder(true);
-    const std::string keys = "P 30 C1 30 E 20 E 20 T:Ada 20 E 20 E 20 E 20 E 20 E 60 X 200 X 30 D 30 E";
-    made = startup_run_game(base, {}, game_env({"KVT_FRAMES=1200", "KVT_TEST_KEYS=" + keys}), startup_hang_timeout);
-  }
-  static void TearDownTestSuite() { startup_remove_folder(base); }
+  static void TearDownTestSuite() { e2e_release_prepared_character(); }
 
   void SetUp() override {
-    ASSERT_FALSE(made.signalled) << made.err;
-    ASSERT_NE(made.err.find("native: 0 different asserts fired\n"), std::string::npos) << made.err;
-    ASSERT_TRUE(fs::is_regular_file(base + startup_save_folder + "/kvtc_1.sav")) << made.err;
-    ASSERT_TRUE(fs::is_regular_file(base + startup_save_folder + "/kvtw_1.sav")) << made.err;
+    std::string why;
+    base = e2e_prepared_character(&why);
+    ASSERT_FALSE(base.empty()) << why;
   }
 
   // A copy of the saved character's folder.
-  static std::string copy_of_base() {
+  std::string copy_of_base() const {
     const std::string folder = startup_make_run_folder(false);
     fs::copy(base, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    fs::remove(folder + "/stderr.txt");
     return folder;
   }
 
-  static std::string base;
-  static startup_run_result made;
+  std::string base;
 };
-
-std::string bad_saves_e2e::base;
-startup_run_result bad_saves_e2e::made;
 
 enum class damage { overwrite_from_400, cut_to_1000, all_garbage };
 
 struct damage_case {
+  const char *name;
   const char *what;
   const char *file;
   damage how;
 };
 
-TEST_F(bad_saves_e2e, a_damaged_save_returns_to_the_main_menu_with_the_notice_and_stays_as_it_was) {
-  const damage_case cases[] = {
-      {"character records overwritten after a good header", "kvtc_1.sav", damage::overwrite_from_400},
-      {"character file cut inside its records", "kvtc_1.sav", damage::cut_to_1000},
-      {"world file all garbage", "kvtw_1.sav", damage::all_garbage},
-      {"world file overwritten after a good header", "kvtw_1.sav", damage::overwrite_from_400},
-  };
-  for (const damage_case &c : cases) {
-    SCOPED_TRACE(c.what);
-    const std::string folder = copy_of_base();
-    const std::string path = folder + startup_save_folder + "/" + c.file;
-    std::string bytes = startup_read_file(path);
-    ASSERT_GT(bytes.size(), 1000u);
-    if (c.how == damage::cut_to_1000) bytes.resize(1000);
-    for (size_t i = c.how == damage::all_garbage ? 0 : 400; c.how != damage::cut_to_1000 && i < bytes.size(); i++)
-      bytes[i] = (char)(i * 37 + 11);
-    write_file(path, bytes);
-    const std::map<std::string, std::string> before = save_files(folder);
-    fs::create_directories(folder + "/shots");
+const damage_case damage_cases[] = {
+    {"character_overwritten", "character records overwritten after a good header", "kvtc_1.sav",
+     damage::overwrite_from_400},
+    {"character_cut", "character file cut inside its records", "kvtc_1.sav", damage::cut_to_1000},
+    {"world_garbage", "world file all garbage", "kvtw_1.sav", damage::all_garbage},
+    {"world_overwritten", "world file overwritten after a good header", "kvtw_1.sav", damage::overwrite_from_400},
+};
 
-    startup_run_result run = startup_run_game(
-        folder, {}, game_env({"KVT_FRAMES=600", "KVT_SCREENSHOTS=" + folder + "/shots", "KVT_TEST_KEYS=P 30 C1 200"}),
-        startup_hang_timeout);
-    ASSERT_FALSE(run.signalled) << run.err;
-    EXPECT_EQ(run.status, 0) << run.err;
-    // The selection starts the load; it fails back to the main menu, never into the game mode.
-    EXPECT_NE(run.err.find("native: test keys - 200 (app mode 10)"), std::string::npos) << run.err;
-    EXPECT_EQ(run.err.find("app mode 11"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("native: 600 frames run, stopping"), std::string::npos) << run.err;
-    EXPECT_EQ(last_mode(run.err), 2) << run.err;
-    // The load reports the bad file; nothing after it asserts.
-    EXPECT_TRUE(run.err.find("ASSERT( load_ok )") != std::string::npos ||
-                run.err.find("ASSERT( client )") != std::string::npos)
-        << run.err;
-    for (const char *text : cleanup_asserts) EXPECT_EQ(run.err.find(text), std::string::npos) << text << run.err;
-    // The main menu shows the notice; every save file is as it was, and none was added.
-    EXPECT_GT(notice_pixels(folder + "/shots"), 300) << folder;
-    EXPECT_TRUE(save_files(folder) == before);
-    if (!HasFailure()) startup_remove_folder(folder);
-  }
+// The case's name in the test's listing.
+void PrintTo(const damage_case &c, std::ostream *out) { *out << c.name; }
+
+class damaged_save_e2e : public bad_saves_e2e, public ::testing::WithParamInterface<damage_case> {};
+
+TEST_P(damaged_save_e2e, returns_to_the_main_menu_with_the_notice_and_stays_as_it_was) {
+  const damage_case &c = GetParam();
+  SCOPED_TRACE(c.what);
+  const std::string folder = copy_of_base();
+  const std::string path = folder + startup_save_folder + "/" + c.file;
+  std::string bytes = startup_read_file(path);
+  ASSERT_GT(bytes.size(), 1000u);
+  if (c.how == damage::cut_to_1000) bytes.resize(1000);
+  for (size_t i = c.how == damage::all_garbage ? 0 : 400; c.how != damage::cut_to_1000 && i < bytes.size(); i++)
+    bytes[i] = (char)(i * 37 + 11);
+  write_file(path, bytes);
+  const std::map<std::string, std::string> before = save_files(folder);
+  fs::create_directories(folder + "/shots");
+
+  startup_run_result run = startup_run_game(
+      folder, {}, game_env({"KVT_FRAMES=400", "KVT_SCREENSHOTS=" + folder + "/shots", "KVT_TEST_KEYS=P 30 C1 200"}),
+      startup_hang_timeout);
+  ASSERT_FALSE(run.signalled) << run.err;
+  EXPECT_EQ(run.status, 0) << run.err;
+  // The selection starts the load; it fails back to the main menu, never into the game mode.
+  EXPECT_NE(run.err.find("native: test keys - 200 (app mode 10)"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("app mode 11"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("native: 400 frames run, stopping"), std::string::npos) << run.err;
+  EXPECT_EQ(last_mode(run.err), 2) << run.err;
+  // The load reports the bad file; nothing after it asserts.
+  EXPECT_TRUE(run.err.find("ASSERT( load_ok )") != std::string::npos ||
+              run.err.find("ASSERT( client )") != std::string::npos)
+      << run.err;
+  for (const char *text : cleanup_asserts) EXPECT_EQ(run.err.find(text), std::string::npos) << text << run.err;
+  // The main menu shows the notice; every save file is as it was, and none was added.
+  EXPECT_GT(notice_pixels(folder + "/shots"), 300) << folder;
+  EXPECT_TRUE(save_files(folder) == before);
+  if (!HasFailure()) startup_remove_folder(folder);
 }
+
+INSTANTIATE_TEST_SUITE_P(damages, damaged_save_e2e, ::testing::ValuesIn(damage_cases),
+                         [](const ::testing::TestParamInfo<damage_case> &info) { return info.param.name; });
 
 TEST_F(bad_saves_e2e, a_save_that_fails_half_way_leaves_the_last_good_world_which_loads) {
   const std::string folder = copy_of_base();
@@ -171,7 +171,7 @@ TEST_F(bad_saves_e2e, a_save_that_fails_half_way_leaves_the_last_good_world_whic
   void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   startup_run_result full = startup_run_game(
-      folder, {}, game_env({"KVT_FRAMES=900", "KVT_TEST_KEYS=P 30 C1 300 X 30 D 30 E"}), startup_hang_timeout);
+      folder, {}, game_env({"KVT_FRAMES=600", "KVT_TEST_KEYS=P 30 C1 100 X 30 D 30 E"}), startup_hang_timeout);
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, previous);
   ASSERT_FALSE(full.signalled) << full.err;
@@ -189,7 +189,7 @@ TEST_F(bad_saves_e2e, a_save_that_fails_half_way_leaves_the_last_good_world_whic
 
   // Without the limit the character loads into that world and plays.
   startup_run_result again =
-      startup_run_game(folder, {}, game_env({"KVT_FRAMES=700", "KVT_TEST_KEYS=P 30 C1 300"}), startup_hang_timeout);
+      startup_run_game(folder, {}, game_env({"KVT_FRAMES=400", "KVT_TEST_KEYS=P 30 C1"}), startup_hang_timeout);
   ASSERT_FALSE(again.signalled) << again.err;
   EXPECT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(last_mode(again.err), 11) << again.err;

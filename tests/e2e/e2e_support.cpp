@@ -1,15 +1,67 @@
 #include "e2e_support.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "startup_support.h"
 
 std::vector<std::string> e2e_game_env(const std::vector<std::string> &extra) {
   std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
                                   "MESA_SHADER_CACHE_DISABLE=true"};
   env.insert(env.end(), extra.begin(), extra.end());
   return env;
+}
+
+std::string e2e_make_character(const std::string &folder) {
+  startup_config_without_bloom(folder);
+  // Escape leaves the intro; in the world Escape opens the pause menu, whose "save and quit" is
+  // one entry down.
+  const std::string keys = "P 30 C1 30 E 20 E 20 T:Ada 20 E 20 E 20 E 20 E 20 E 60 X 200 X 30 D 30 E";
+  const startup_run_result made = startup_run_game(
+      folder, {}, e2e_game_env({"KVT_SEED=1234", "KVT_FRAMES=1000", "KVT_TEST_KEYS=" + keys}), startup_hang_timeout);
+  const std::string saves = folder + startup_save_folder;
+  if (made.signalled) return "the game crashed:\n" + made.err;
+  if (made.err.find("native: 0 different asserts fired\n") == std::string::npos)
+    return "an assertion fired:\n" + made.err;
+  if (made.err.find("frames run, stopping") != std::string::npos) return "the game did not quit:\n" + made.err;
+  for (const char *name : {"/kvtc_1.sav", "/kvtw_1.sav"})
+    if (!std::filesystem::is_regular_file(saves + name)) return std::string("no ") + (name + 1) + ":\n" + made.err;
+  std::filesystem::remove(folder + "/stderr.txt");
+  return "";
+}
+
+namespace {
+
+// This process's own prepared character (made when ctest named none), or why it could not be made.
+std::string own_character, own_character_failure;
+
+}  // namespace
+
+std::string e2e_prepared_character(std::string *why) {
+  if (const char *given = getenv("KVT_E2E_CHARACTER"); given && *given) {
+    if (std::filesystem::is_regular_file(std::string(given) + startup_save_folder + "/kvtw_1.sav")) return given;
+    *why = std::string("the fixture made no character in ") + given;
+    return "";
+  }
+  if (own_character.empty() && own_character_failure.empty()) {
+    const std::string folder = startup_make_run_folder(true);
+    own_character_failure = folder.empty() ? "no run folder" : e2e_make_character(folder);
+    if (own_character_failure.empty())
+      own_character = folder;
+    else
+      startup_remove_folder(folder);
+  }
+  *why = own_character_failure;
+  return own_character;
+}
+
+void e2e_release_prepared_character() {
+  if (!own_character.empty()) startup_remove_folder(own_character);
+  own_character.clear();
 }
 
 SDL_Event e2e_key_event(bool down, SDL_Keycode sym, SDL_Scancode scan) {

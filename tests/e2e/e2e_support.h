@@ -10,6 +10,22 @@
 // The variables of a headless run, then the extra "NAME=value" ones.
 std::vector<std::string> e2e_game_env(const std::vector<std::string> &extra);
 
+// ---- the prepared character ------------------------------------------------------------------------
+
+// Makes the prepared character in a folder holding the test pack (its configuration without the
+// bloom): seed 1234, a new character "Ada" in slot 1 whose new world is played for a few steps,
+// then saved and quit through the pause menu. "" when the character file and the world file were
+// written and nothing asserted, else what went wrong (with the run's standard error).
+std::string e2e_make_character(const std::string &folder);
+
+// The folder of the prepared character, for the tests that need a saved character and check
+// nothing of its making; they work on copies of it. Under ctest it is the folder the fixture test
+// made (KVT_E2E_CHARACTER names it); otherwise the first call of a process makes one below the
+// temporary folder (e2e_release_prepared_character removes it). "" when there is none, with the
+// reason in *why.
+std::string e2e_prepared_character(std::string *why);
+void e2e_release_prepared_character();
+
 // ---- recordings ----------------------------------------------------------------------------------
 
 struct e2e_timed_event {

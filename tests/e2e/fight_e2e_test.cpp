@@ -42,6 +42,7 @@ std::vector<monster_line> monster_lines(const std::string &err) {
 
 TEST(e2e_fight, a_held_button_punches_a_slime_to_death_and_its_gold_is_picked_up) {
   const std::string folder = startup_make_run_folder(true);
+  startup_config_without_bloom(folder);
   std::vector<e2e_timed_event> events;
   events.push_back({pointer_at, e2e_motion_event(pointer_x, pointer_y)});
   events.push_back({press_at, e2e_button_event(true, pointer_x, pointer_y)});

@@ -32,6 +32,7 @@ TEST(missing_sheets_e2e, the_game_plays_and_saves_without_the_players_and_the_mo
   std::vector<uint8_t> pack;
   ASSERT_TRUE(kvt_pack_build(kept, &pack, &error)) << error;
   ASSERT_TRUE(kvt_pack_write_file(folder + "/KVT.zdp", pack, &error)) << error;
+  startup_config_without_bloom(folder);
 
   const std::string keys = "P 30 C1 30 E 20 E 20 T:Ada 20 E 20 E 20 E 20 E 20 E 60 X 200 X 30 D 30 E";
   startup_run_result run = startup_run_game(

@@ -109,6 +109,7 @@ bool is_save_file(const std::string &bytes) {
 
 TEST(e2e_play, create_play_save_quit_then_load_the_character_where_it_was_saved) {
   const std::string folder = startup_make_run_folder(true);
+  startup_config_without_bloom(folder);
   const std::string saves = folder + startup_save_folder;
   e2e_write_recording(folder + "/play.rec", seed, play_events());
 

@@ -1,6 +1,8 @@
 // lobby_test_util: a kvt-lobby child process and small TCP clients for the lobby's tests and
 // benchmark. The server runs on --port 0; its log (standard output) is collected line by line.
 // Clients bind a 127.0.0.x source address before connecting, so each address stands for a host.
+// A server on a manual clock runs the lobby in lobby_clock_server instead, whose time moves only
+// when the test says so.
 #pragma once
 
 #include <arpa/inet.h>
@@ -46,20 +48,33 @@ inline int count_dir(const std::string &path) {
   return n;
 }
 
+// The clock of a server: the real one (kvt-lobby itself), or a manual one (lobby_clock_server).
+enum class server_clock { real, manual };
+
 // The kvt-lobby program as a child process with its log gathered.
 class server {
  public:
-  server() {
+  explicit server(server_clock clock = server_clock::real) {
     signal(SIGPIPE, SIG_IGN);
-    int out[2];
+    int out[2], in[2] = {-1, -1};
     if (pipe2(out, O_CLOEXEC) != 0) return;
+    if (clock == server_clock::manual && pipe2(in, O_CLOEXEC) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
       dup2(out[1], 1);
+      if (clock == server_clock::manual) {
+        dup2(in[0], 0);
+#ifdef KVT_LOBBY_CLOCK_SERVER
+        execl(KVT_LOBBY_CLOCK_SERVER, KVT_LOBBY_CLOCK_SERVER, (char *)nullptr);
+#endif
+        _exit(127);
+      }
       execl(KVT_LOBBY_BIN, KVT_LOBBY_BIN, "--port", "0", (char *)nullptr);
       _exit(127);
     }
     close(out[1]);
+    if (in[0] >= 0) close(in[0]);
+    commands_fd_ = in[1];
     fd_ = out[0];
     reader_ = std::thread([this] { gather(); });
     auto first = wait_log("kvt-lobby: listening on port ", 10000);
@@ -72,6 +87,25 @@ class server {
     }
     if (reader_.joinable()) reader_.join();
     if (fd_ >= 0) close(fd_);
+    if (commands_fd_ >= 0) close(commands_fd_);
+  }
+
+  // Manual clock: moves the server's clock on; true once it has moved.
+  bool advance(std::chrono::milliseconds by) {
+    std::optional<std::string> answer = command("advance " + std::to_string(by.count()));
+    size_t at = answer ? answer->find(" at ") : std::string::npos;
+    if (at == std::string::npos) return false;
+    clock_ms_ = std::stol(answer->substr(at + 4));
+    return true;
+  }
+  // Manual clock: its time in milliseconds since the server started.
+  long clock_ms() const { return clock_ms_; }
+  // Manual clock: true once exactly n of the server's threads wait on its clock (each has taken
+  // the deadline of its wait), false when that does not happen within 10 s.
+  bool await_waiting(int n) {
+    std::optional<std::string> answer = command("waiting " + std::to_string(n));
+    return answer && answer->find(" waiting " + std::to_string(n)) != std::string::npos &&
+           answer->find(" not ") == std::string::npos;
   }
   uint16_t port() const { return port_; }
   pid_t pid() const { return pid_; }
@@ -109,6 +143,13 @@ class server {
   }
 
  private:
+  // Sends a command to lobby_clock_server and returns its answer line.
+  std::optional<std::string> command(const std::string &text) {
+    if (commands_fd_ < 0) return std::nullopt;
+    const std::string line = text + "\n";
+    if (write(commands_fd_, line.data(), line.size()) != ssize_t(line.size())) return std::nullopt;
+    return wait_log("clock: " + std::to_string(++commands_) + " ", 20000);
+  }
   void gather() {
     std::string partial;
     char buf[4096];
@@ -130,6 +171,9 @@ class server {
   }
   pid_t pid_ = -1;
   int fd_ = -1;
+  int commands_fd_ = -1;
+  int commands_ = 0;
+  long clock_ms_ = 0;
   uint16_t port_ = 0;
   std::thread reader_;
   std::mutex m_;

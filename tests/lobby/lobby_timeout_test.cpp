@@ -1,5 +1,7 @@
-// The server's real time-outs (90 s line, 90 s quiet host, 20 s READY, 40 s joiner wait, 120 s
-// relay). Each is its own test so that ctest -j runs them side by side; each takes up to ~2 min.
+// The server's time-outs on the real clock, one test for each kind (90 s line, 90 s quiet host,
+// 20 s READY, 40 s joiner wait, 120 s relay): kvt-lobby itself keeps them. Each is its own test so
+// that ctest -j runs them side by side; each takes up to ~2 min. lobby_clock_test.cpp puts the
+// same time-outs, and a line trickling in byte by byte, to the millisecond on a manual clock.
 #include <gtest/gtest.h>
 
 #include "lobby_test_util.h"
@@ -22,23 +24,6 @@ TEST(LobbyTimeout, IdleClientIsDroppedAfter90Seconds) {
   ASSERT_TRUE(c.hello("Idle"));
   auto t0 = clock_type::now();
   EXPECT_TRUE(c.closed_within(100000));
-  EXPECT_GE(seconds_since(t0), 89);
-  EXPECT_TRUE(srv.wait_log("127.0.0.1: closed: " + timeout_text, 2000));
-}
-
-TEST(LobbyTimeout, TricklingLineIsDroppedAfter90Seconds) {
-  server srv;
-  client c("127.0.0.1", srv.port());
-  ASSERT_TRUE(c.hello("Slow"));
-  auto t0 = clock_type::now();
-  bool closed = false;
-  // One byte a second, never a line end: at most 100 bytes before giving up.
-  for (int i = 0; i < 100 && !closed; i++) {
-    if (!c.send_raw("x")) break;
-    closed = c.closed_within(1000);
-  }
-  closed = closed || c.closed_within(1000);
-  EXPECT_TRUE(closed) << "a bound restarted by each byte would outlast the 100 bytes";
   EXPECT_GE(seconds_since(t0), 89);
   EXPECT_TRUE(srv.wait_log("127.0.0.1: closed: " + timeout_text, 2000));
 }

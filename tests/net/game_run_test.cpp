@@ -82,6 +82,7 @@ const std::string new_character_keys =
 // Runs the new character's game in a fresh save folder; its checksum lines.
 std::string checksum_run(const std::string &folder, const std::string &name, std::vector<std::string> more) {
   startup_remove_folder(folder + "/native_appdata");
+  startup_config_without_bloom(folder);
   const std::string file = folder + "/" + name;
   more.insert(more.end(), {"KVT_FRAMES=700", new_character_keys, "KVT_CHECKSUM=" + file});
   startup_run_result run = startup_run_game(folder, {}, with(more), startup_hang_timeout);

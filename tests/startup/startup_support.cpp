@@ -110,6 +110,15 @@ uint32_t startup_bmp::pixel(int x, int y) const {
   return (uint32_t)p[0] << 16 | (uint32_t)p[1] << 8 | p[2];
 }
 
+void startup_config_without_bloom(const std::string &folder) {
+  const std::string appdata = folder + startup_save_folder;
+  std::filesystem::create_directories(appdata);
+  // The current version, so the game reads the file as it stands and keeps its defaults for every
+  // other key; its lines end in CR LF.
+  std::ofstream(appdata + "/kvt_config.txt", std::ios::binary)
+      << "version " << config_current_version << "\r\nbloom 0\r\n";
+}
+
 std::string startup_read_file(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;

@@ -33,6 +33,12 @@ struct startup_bmp {
 // Where the game keeps its saves, below a run folder.
 inline const std::string startup_save_folder = "/native_appdata/Mirrowdel Games/Cinderdeep";
 
+// Writes the configuration of a run folder before the game's first run there: the game's own
+// defaults but for the bloom, which is off. The bloom's blur passes over the whole picture cost
+// the software renderer most of a game step's time; a run that looks at no picture of the game
+// mode plays the same game (the same checksum lines) in a fraction of the time without them.
+void startup_config_without_bloom(const std::string &folder);
+
 // A whole file's bytes ("" when it cannot be read).
 std::string startup_read_file(const std::string &path);
 
