@@ -468,18 +468,7 @@ void hotbar_left_clicked(int32_t id, bool shift) {
   if (!slot_id_ok(id)) return;
   const int32_t n = id - hotbar_button_id_start;
   // A pending targeting cursor acts on the slot's item instead of taking it, as in the bag.
-  switch (ui_get_cursor_type()) {
-    case cursor_type_identify:
-      return player_attempt_identify_inventory(n);
-    case cursor_type_composter:
-      return player_attempt_composting_inventory(n);
-    case cursor_type_enchant:
-      return player_attempt_enchant_inventory(n);
-    case cursor_type_unbind:
-      return player_attempt_unbind_inventory(n);
-    default:
-      break;
-  }
+  if (inventory_cursor_acts_on_slot(n)) return;
   unit *player = player_get_unit();
   const bool holding = player && player_get_mouse_item(player).item_id != invalid_id;
   if (ui_inventory_is_open() || holding)

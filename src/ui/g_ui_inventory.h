@@ -115,6 +115,9 @@ int32_t inventory_block_entry(int32_t mode, int32_t button_id);
 
 // ---- clicks, hovers and input hooks ----
 void inventory_left_clicked(int32_t button_id, bool shift);
+// A pending targeting cursor (identify, composter, enchant, unbind) acts on the item in hotbar or
+// bag slot `slot` instead of the click taking it; false when no such cursor is pending.
+bool inventory_cursor_acts_on_slot(int32_t slot);
 void inventory_right_clicked(int32_t button_id, bool shift);
 void inventory_mouse_over(int32_t button_id);
 bool inventory_operate_item(int32_t button_id);

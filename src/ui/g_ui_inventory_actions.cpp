@@ -121,17 +121,25 @@ void inventory_left_clicked(int32_t button_id, bool shift) {
     return player_clicked_block_inventory(block_page_classes[entry], shift);
   }
   const int32_t slot = button_id - (inventory_button_id_start - num_hotbar_slots);
+  if (!inventory_cursor_acts_on_slot(slot)) player_clicked_hotbar_or_inventory(slot, shift);
+}
+
+bool inventory_cursor_acts_on_slot(int32_t slot) {
   switch (ui_get_cursor_type()) {
     case cursor_type_identify:
-      return player_attempt_identify_inventory(slot);
+      player_attempt_identify_inventory(slot);
+      return true;
     case cursor_type_composter:
-      return player_attempt_composting_inventory(slot);
+      player_attempt_composting_inventory(slot);
+      return true;
     case cursor_type_enchant:
-      return player_attempt_enchant_inventory(slot);
+      player_attempt_enchant_inventory(slot);
+      return true;
     case cursor_type_unbind:
-      return player_attempt_unbind_inventory(slot);
+      player_attempt_unbind_inventory(slot);
+      return true;
     default:
-      return player_clicked_hotbar_or_inventory(slot, shift);
+      return false;
   }
 }
 
