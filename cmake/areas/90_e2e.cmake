@@ -30,7 +30,9 @@ add_executable(e2e_prepare_character
   ${PROJECT_SOURCE_DIR}/tests/e2e/prepare_character_main.cpp
   ${PROJECT_SOURCE_DIR}/tests/e2e/e2e_support.cpp
   ${PROJECT_SOURCE_DIR}/tests/startup/startup_support.cpp)
-target_link_libraries(e2e_prepare_character PRIVATE kvt_game)
+# The start-up helpers restore the game image through the tests' shared helper, which reports
+# through GoogleTest.
+target_link_libraries(e2e_prepare_character PRIVATE kvt_game GTest::gtest)
 target_include_directories(e2e_prepare_character PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/tests/startup)
 target_compile_definitions(e2e_prepare_character PRIVATE KVT_GAME="$<TARGET_FILE:kvt-game>"
   KVT_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KVT_BINARY_DIR="${CMAKE_BINARY_DIR}")
