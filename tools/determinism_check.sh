@@ -5,6 +5,10 @@
 # through the pause menu and every build loads that save and plays on: the loaded games must agree
 # too (saves made by one build load in another). The builds run side by side, with the bloom off
 # (a pass over the picture only: the game and its checksum lines are the same with it).
+# The checksum lines count the steps from the start of the game mode, and the script's keys count
+# from the main menu; the splash before it waits for its sound to end in real time, so on a busy
+# machine one build may reach the main menu, and everything after it, some steps later and play
+# fewer steps before the step limit. The lines are compared over the steps every build played.
 #
 #   tools/determinism_check.sh <pack KVT.zdp> <kvt-game> [<kvt-game> ...]
 #
@@ -38,6 +42,13 @@ play() {
 games=()
 for given in "$@"; do games+=("$(realpath "$given")"); done
 
+# same <first checksum file> <checksum file>: true when both agree over the lines both have.
+same() {
+  local n
+  n=$(( $(wc -l < "$1") < $(wc -l < "$2") ? $(wc -l < "$1") : $(wc -l < "$2") ))
+  cmp -s <(head -n "$n" "$1") <(head -n "$n" "$2")
+}
+
 keys="P 30 C1 30 E 20 E 20 T:Ada 20 E 20 E 20 E 20 E 20 E 60 X 100 D 1 D 1 D 50 U 30 L 30 L"
 pids=()
 for i in "${!games[@]}"; do
@@ -64,7 +75,7 @@ for i in "${!games[@]}"; do
   fi
   if [ -z "$first" ]; then
     first="$run/checksum.txt"
-  elif ! cmp -s "$first" "$run/checksum.txt"; then
+  elif ! same "$first" "$run/checksum.txt"; then
     echo "determinism_check: $game computes another game than ${games[0]}:" >&2
     diff "$first" "$run/checksum.txt" | head -5 >&2
     status=1
@@ -99,10 +110,15 @@ for i in "${!games[@]}"; do
     status=1
     continue
   fi
-  echo "determinism_check: $game loaded the save: $(wc -l < "$run/checksum.txt") checksum lines"
+  lines=$(wc -l < "$run/checksum.txt")
+  echo "determinism_check: $game loaded the save: $lines checksum lines"
+  if [ "$lines" -lt 100 ]; then
+    echo "determinism_check: $game played the loaded game for fewer than 100 steps" >&2
+    status=1
+  fi
   if [ -z "$first" ]; then
     first="$run/checksum.txt"
-  elif ! cmp -s "$first" "$run/checksum.txt"; then
+  elif ! same "$first" "$run/checksum.txt"; then
     echo "determinism_check: $game plays the loaded game otherwise than ${games[0]}:" >&2
     diff "$first" "$run/checksum.txt" | head -5 >&2
     status=1

@@ -75,10 +75,15 @@ int notice_pixels(const std::string &shots) {
 const char *const cleanup_asserts[] = {"ASSERT( num_units == 0 )", "ASSERT( num_objects == 0 )",
                                        "ASSERT( new_id == invalid_id )", "ASSERT( num_npcs == 0 )"};
 
+// A prepared character this process made itself (when ctest named none) goes after the last case.
+class prepared_character_cleanup : public ::testing::Environment {
+ public:
+  void TearDown() override { e2e_release_prepared_character(); }
+};
+::testing::Environment *const cleanup = ::testing::AddGlobalTestEnvironment(new prepared_character_cleanup);
+
 class bad_saves_e2e : public ::testing::Test {
  protected:
-  static void TearDownTestSuite() { e2e_release_prepared_character(); }
-
   void SetUp() override {
     std::string why;
     base = e2e_prepared_character(&why);
