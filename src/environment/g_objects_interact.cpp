@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int32_t cursor_type_composter = 2;
 constexpr int32_t cursor_type_item_target = 2;
 constexpr uint16_t movement_key_flags = 0x0F;
 constexpr uint32_t white = 0xFFFFFFFFu, green = 0xFF00FF00u, red = 0xFFFF0000u;

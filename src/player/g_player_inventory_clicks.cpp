@@ -22,7 +22,6 @@ namespace {
 
 constexpr int32_t inv = mouse_item_from_inventory;
 constexpr int32_t ancient = mouse_item_from_ancient;
-constexpr int32_t cursor_type_composter = 2;
 
 // Whether a held item's source may act on this click (storage sources need their panel).
 bool source_usable(int32_t location) {

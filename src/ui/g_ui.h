@@ -97,7 +97,9 @@ void ui_image_init();
 int32_t ui_achievement_banner_state();
 // Draws a stack count right-aligned to end at x + 2 units (the inventory's cell drawer).
 void ui_draw_stack_count(int32_t count, bool flag, float x, float y);
-// The current client's cursor type (0 normal pointer .. 4), of a client, and setting it.
+// The current client's cursor type (0 normal pointer .. 4), of a client, and setting it. The
+// targeting cursors act on the item of the slot clicked next instead of the click taking it.
+constexpr int32_t cursor_type_identify = 1, cursor_type_composter = 2, cursor_type_enchant = 3, cursor_type_unbind = 4;
 int32_t ui_get_cursor_type();
 int32_t ui_get_cursor_type(uint32_t client_id);
 void ui_set_cursor_type(int32_t cursor_type);

@@ -66,8 +66,6 @@ constexpr sheet_rect ancient_empty    {286, 225, 20, 20};
 constexpr sheet_rect focus_frame      {261, 441, 20, 20};
 // clang-format on
 constexpr uint32_t white = 0xFFFFFFFFu, count_colour = 0xFFE7D7ABu;
-// The targeting cursors a slot click serves.
-constexpr int32_t cursor_type_identify = 1, cursor_type_composter = 2, cursor_type_enchant = 3, cursor_type_unbind = 4;
 
 box uvs(const sheet_rect &r) { return box{r.x / 1024.0f, r.y / 1024.0f, (r.x + r.w) / 1024.0f, (r.y + r.h) / 1024.0f}; }
 

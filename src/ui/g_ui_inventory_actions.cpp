@@ -23,7 +23,6 @@ namespace {
 
 constexpr uint32_t sound_click = 1;
 constexpr int32_t hover_kind_item = 0, hover_kind_text = 2, hover_kind_equipped = 5, hover_kind_block = 10;
-constexpr int32_t cursor_type_identify = 1, cursor_type_composter = 2, cursor_type_enchant = 3, cursor_type_unbind = 4;
 constexpr int32_t block_objective_quest = 54, block_objective_quest_dungeon = 55;
 
 inventory_panel_data &current_panel() { return inventory_panel[ui_client_index()]; }
