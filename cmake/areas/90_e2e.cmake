@@ -38,7 +38,8 @@ target_compile_definitions(e2e_prepare_character PRIVATE KVT_GAME="$<TARGET_FILE
   KVT_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KVT_BINARY_DIR="${CMAKE_BINARY_DIR}")
 add_dependencies(e2e_prepare_character kvt-game kvt_test_pack)
 add_test(NAME e2e.prepare_character COMMAND e2e_prepare_character ${KVT_E2E_CHARACTER})
-set_tests_properties(e2e.prepare_character PROPERTIES FIXTURES_SETUP e2e_character TIMEOUT 1500 LABELS e2e)
+set_tests_properties(e2e.prepare_character PROPERTIES FIXTURES_SETUP e2e_character TIMEOUT 1500 LABELS e2e
+                     COST 90)
 
 # A new character played, saved, quit and loaded again.
 kvt_add_e2e_test(e2e_play_tests SOURCES ${PROJECT_SOURCE_DIR}/tests/e2e/play_e2e_test.cpp)
