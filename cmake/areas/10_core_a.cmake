@@ -1,15 +1,5 @@
 # Engine core A: game image, assertions, debug log, tracked allocation, random source, matrices,
 # splines, trigonometry, crash trace.
-target_sources(kvt_game PRIVATE
-  src/core/kvt_image.cpp
-  src/core/ec_assert.cpp
-  src/core/ec_debug_log.cpp
-  src/core/ec_memory.cpp
-  src/core/ec_random.cpp
-  src/core/ec_trig.cpp
-  src/core/ec_matrix.cpp
-  src/core/ec_spline.cpp
-  native/native_trace.cpp)
 
 # Crash trace: every function of the game code records its entry (one load and two stores).
 # The trace's own file and system headers are left out; tests and tools are not instrumented.

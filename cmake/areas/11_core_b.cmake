@@ -1,11 +1,5 @@
 # Engine core, part B: platform functions, safe strings and the string table, configuration,
 # packed data file and application-data files, and the kvt-pack tool.
-target_sources(kvt_game PRIVATE
-  ${PROJECT_SOURCE_DIR}/native/native_platform.cpp
-  ${PROJECT_SOURCE_DIR}/src/core/ec_strings.cpp
-  ${PROJECT_SOURCE_DIR}/src/core/ec_excel.cpp
-  ${PROJECT_SOURCE_DIR}/src/core/ec_config.cpp
-  ${PROJECT_SOURCE_DIR}/src/core/ec_fileio.cpp)
 
 # The pack writer (shared by kvt-pack and the tests) and the tool itself.
 add_library(kvt_pack_writer STATIC ${PROJECT_SOURCE_DIR}/tools/kvt_pack/kvt_pack_writer.cpp)

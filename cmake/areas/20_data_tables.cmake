@@ -1,7 +1,6 @@
 # Data tables: the loader of the 22 definition tables (src/core/ec_tables), the table compiler
 # kvt-data (tools/kvt_data) and the pack step that compiles data/tables/*.tsv and
 # data/strings/strings.tsv into ${KVT_PACK_ROOT}/xls/.
-target_sources(kvt_game PRIVATE ${PROJECT_SOURCE_DIR}/src/core/ec_tables.cpp)
 
 # The compiler shares the row structs with the game (the layouts live in one place) but links
 # nothing of it.

@@ -1,6 +1,5 @@
 # Sprite files (src/gfx/vro_sprite), the sprite encoder (tools/rz6) and the generator of the test
 # pack's sheets, sounds, music, news pages and story texts (tools/kvt_assets, data/assets).
-target_sources(kvt_game PRIVATE src/gfx/vro_sprite.cpp)
 
 add_library(kvt_rz6 STATIC tools/rz6/rz6_encode.cpp)
 target_include_directories(kvt_rz6 PUBLIC ${CMAKE_SOURCE_DIR}/tools)

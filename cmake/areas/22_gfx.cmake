@@ -1,13 +1,5 @@
 # Graphics: the drawing device over OpenGL (port/), its built-in programs, presenting and
 # screenshots, textures, materials and models (src/gfx/), and the pack's shader files.
-target_sources(kvt_game PRIVATE
-  port/vro_gl_core.cpp
-  port/vro_gl_shaders.cpp
-  port/vro_gl_backend.cpp
-  src/gfx/vro_present.cpp
-  src/gfx/vro_texture.cpp
-  src/gfx/vro_material.cpp
-  src/gfx/vro_model.cpp)
 
 # The pack's shader files: copied under shaders/dx11 of the pack folder.
 file(GLOB KVT_GFX_SHADER_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/shaders/dx11/*.vso

@@ -1,7 +1,4 @@
 # Sound: the 32 game channels and the software mixer over SDL audio.
-target_sources(kvt_game PRIVATE
-  port/snd_mixer.cpp
-  src/sound/ec_fmod.cpp)
 
 # The mixer runs on SDL's audio thread; keep the crash trace's entry hook out of it.
 set_property(SOURCE port/snd_mixer.cpp APPEND PROPERTY COMPILE_OPTIONS -fno-instrument-functions)

@@ -1,17 +1,5 @@
 # Start-up, app modes and main loop, controller and cursor, text console, views and window,
 # engine modules and frame composition, splash and loading screen; the kvt-game program.
-target_sources(kvt_game PRIVATE
-  ${PROJECT_SOURCE_DIR}/src/core/gdi_main.cpp
-  ${PROJECT_SOURCE_DIR}/src/core/ec_controller.cpp
-  ${PROJECT_SOURCE_DIR}/src/core/ec_cursor.cpp
-  ${PROJECT_SOURCE_DIR}/src/core/s_cmd.cpp
-  ${PROJECT_SOURCE_DIR}/src/core/ec_splash.cpp
-  ${PROJECT_SOURCE_DIR}/src/core/ec_overlay.cpp
-  ${PROJECT_SOURCE_DIR}/src/gfx/vro_view.cpp
-  ${PROJECT_SOURCE_DIR}/src/gfx/vro_engine.cpp
-  ${PROJECT_SOURCE_DIR}/native/native_main.cpp
-  ${PROJECT_SOURCE_DIR}/native/native_window.cpp
-  ${PROJECT_SOURCE_DIR}/native/native_input.cpp)
 
 add_executable(kvt-game ${PROJECT_SOURCE_DIR}/src/main.cpp)
 target_link_libraries(kvt-game PRIVATE kvt_game)

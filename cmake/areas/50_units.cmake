@@ -1,15 +1,4 @@
 # Units: the unit record and table, clients, character classes and the good team.
-target_sources(kvt_game PRIVATE
-  ${PROJECT_SOURCE_DIR}/src/units/g_units.cpp
-  ${PROJECT_SOURCE_DIR}/src/units/g_units_dispatch.cpp
-  ${PROJECT_SOURCE_DIR}/src/units/g_client.cpp
-  ${PROJECT_SOURCE_DIR}/src/units/g_character_class.cpp
-  ${PROJECT_SOURCE_DIR}/src/units/g_teams.cpp
-  ${PROJECT_SOURCE_DIR}/src/units/g_collision.cpp
-  ${PROJECT_SOURCE_DIR}/src/units/g_damage.cpp
-  ${PROJECT_SOURCE_DIR}/src/units/g_missiles.cpp
-  ${PROJECT_SOURCE_DIR}/src/units/g_missiles_beam.cpp
-  ${PROJECT_SOURCE_DIR}/src/units/g_units_save.cpp)
 
 kvt_add_test(NAME units_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp

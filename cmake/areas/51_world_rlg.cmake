@@ -1,11 +1,4 @@
 # The level generator (src/world/g_rlg*): the three worlds' caves, rooms, layouts and ore.
-target_sources(kvt_game PRIVATE
-  ${PROJECT_SOURCE_DIR}/src/world/g_rlg.cpp
-  ${PROJECT_SOURCE_DIR}/src/world/g_rlg_rooms.cpp
-  ${PROJECT_SOURCE_DIR}/src/world/g_rlg_ore.cpp
-  ${PROJECT_SOURCE_DIR}/src/world/g_rlg_badlands.cpp
-  ${PROJECT_SOURCE_DIR}/src/world/g_rlg_layout.cpp
-  ${PROJECT_SOURCE_DIR}/src/world/g_rlg_layout_data.cpp)
 
 kvt_add_test(NAME world_rlg_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp

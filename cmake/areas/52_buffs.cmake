@@ -1,10 +1,4 @@
 # Buffs and debuffs: the lists and pools, the definition rows with their handlers, ancient buffs.
-target_sources(kvt_game PRIVATE
-  ${PROJECT_SOURCE_DIR}/src/units/g_buffdebuff.cpp
-  ${PROJECT_SOURCE_DIR}/src/units/g_buffdebuff_defs.cpp
-  ${PROJECT_SOURCE_DIR}/src/units/g_ancient.cpp
-  ${PROJECT_SOURCE_DIR}/src/units/g_buffdebuff_save.cpp
-  ${PROJECT_SOURCE_DIR}/src/units/g_buffdebuff_display.cpp)
 
 kvt_add_test(NAME buffs_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp

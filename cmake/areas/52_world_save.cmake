@@ -1,10 +1,5 @@
 # World save streams, blueprints and buildings, and object placing (src/world/g_dungeon_save,
 # g_blueprint, g_dungeon_place).
-target_sources(kvt_game PRIVATE
-  ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_save.cpp
-  ${PROJECT_SOURCE_DIR}/src/world/g_blueprint.cpp
-  ${PROJECT_SOURCE_DIR}/src/world/g_blueprint_layouts.cpp
-  ${PROJECT_SOURCE_DIR}/src/world/g_dungeon_place.cpp)
 
 kvt_add_test(NAME world_save_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp

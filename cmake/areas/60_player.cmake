@@ -1,21 +1,5 @@
 # Player character: the player record, creation and removal, stats, the per-step update, needs,
 # hits, death and restart, experience, the quest and achievement state and the player queries.
-target_sources(kvt_game PRIVATE
-  ${PROJECT_SOURCE_DIR}/src/player/g_player.cpp
-  ${PROJECT_SOURCE_DIR}/src/player/g_player_quests.cpp
-  ${PROJECT_SOURCE_DIR}/src/player/g_player_create.cpp
-  ${PROJECT_SOURCE_DIR}/src/player/g_player_stats.cpp
-  ${PROJECT_SOURCE_DIR}/src/player/g_player_step.cpp
-  ${PROJECT_SOURCE_DIR}/src/player/g_player_needs.cpp
-  ${PROJECT_SOURCE_DIR}/src/player/g_player_death.cpp
-  ${PROJECT_SOURCE_DIR}/src/player/g_player_experience.cpp
-  ${PROJECT_SOURCE_DIR}/src/player/g_player_save.cpp
-  ${PROJECT_SOURCE_DIR}/src/player/g_player_save_upgrade.cpp
-  ${PROJECT_SOURCE_DIR}/src/player/g_player_save_repairs.cpp
-  ${PROJECT_SOURCE_DIR}/src/player/g_player_gold.cpp
-  ${PROJECT_SOURCE_DIR}/src/player/g_player_recipes.cpp
-  ${PROJECT_SOURCE_DIR}/src/player/g_player_buildings.cpp
-  ${PROJECT_SOURCE_DIR}/src/player/g_player_scrolls.cpp)
 
 kvt_add_test(NAME player_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp

@@ -1,15 +1,5 @@
 # Items: stacks, crystal sockets and vault marks, picking up, and the player's containers with
 # the mouse item, the hotbar and the smaller containers (src/items, src/player).
-target_sources(kvt_game PRIVATE
-  ${PROJECT_SOURCE_DIR}/src/items/g_items_stack.cpp
-  ${PROJECT_SOURCE_DIR}/src/items/g_items_socket.cpp
-  ${PROJECT_SOURCE_DIR}/src/items/g_items_cosmetic.cpp
-  ${PROJECT_SOURCE_DIR}/src/items/g_items_pickup.cpp
-  ${PROJECT_SOURCE_DIR}/src/player/g_player_inventory.cpp
-  ${PROJECT_SOURCE_DIR}/src/player/g_player_inventory_moves.cpp
-  ${PROJECT_SOURCE_DIR}/src/player/g_player_inventory_clicks.cpp
-  ${PROJECT_SOURCE_DIR}/src/player/g_player_hotbar.cpp
-  ${PROJECT_SOURCE_DIR}/src/player/g_player_hotbar_use.cpp)
 
 # The container tests script the panels, messages, sounds and the player's adders: those calls
 # are wrapped (by mangled name) beside the item fixture's.

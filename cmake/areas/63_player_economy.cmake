@@ -1,5 +1,5 @@
 # The player's economy: currencies and vendor trades, recipes and crafting, buildings, scrolls and
-# the block inventory (sources in 60_player.cmake). The tests run on the item fixture with the real
+# the block inventory. The tests run on the item fixture with the real
 # currency adders; messages, sounds, digging and the draws are wrapped.
 kvt_add_test(NAME player_economy_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp

@@ -1,18 +1,5 @@
 # In-game interface framework: the window core, the frame, fonts and cursor, message lines and
 # popups (src/ui/).
-target_sources(kvt_game PRIVATE
-  ${PROJECT_SOURCE_DIR}/src/ui/g_ui.cpp
-  ${PROJECT_SOURCE_DIR}/src/ui/g_ui_core.cpp
-  ${PROJECT_SOURCE_DIR}/src/ui/g_ui_font.cpp
-  ${PROJECT_SOURCE_DIR}/src/ui/g_ui_cursor.cpp
-  ${PROJECT_SOURCE_DIR}/src/ui/g_ui_messages.cpp
-  ${PROJECT_SOURCE_DIR}/src/ui/g_ui_popup.cpp
-  ${PROJECT_SOURCE_DIR}/src/ui/g_ui_menu.cpp
-  ${PROJECT_SOURCE_DIR}/src/ui/g_ui_boss_hp_bar.cpp
-  ${PROJECT_SOURCE_DIR}/src/ui/g_ui_bars.cpp
-  ${PROJECT_SOURCE_DIR}/src/ui/g_ui_hotbar.cpp
-  ${PROJECT_SOURCE_DIR}/src/ui/g_ui_status.cpp
-  ${PROJECT_SOURCE_DIR}/src/ui/g_ui_selection.cpp)
 
 kvt_add_test(NAME ui_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
@@ -32,11 +19,6 @@ target_compile_definitions(ui_picture_tests PRIVATE KVT_SHADER_DIR="${CMAKE_SOUR
 
 # The inventory panel (window 112): window and buttons, clicks, drawing; the item-class names it
 # shows.
-target_sources(kvt_game PRIVATE
-  ${PROJECT_SOURCE_DIR}/src/ui/g_ui_inventory.cpp
-  ${PROJECT_SOURCE_DIR}/src/ui/g_ui_inventory_actions.cpp
-  ${PROJECT_SOURCE_DIR}/src/ui/g_ui_inventory_draw.cpp
-  ${PROJECT_SOURCE_DIR}/src/items/g_items_class_info.cpp)
 
 # The inventory panel's tests run on the item fixture's player; the panel's outside calls are
 # wrapped (by mangled name) to see what it hands on.

@@ -2,17 +2,6 @@
 # the world step (g_game_frame, g_game_world), the mouse and keyboard input (g_game_input) and
 # the game start (g_game_start), the quests (g_quests, with the start-flow order in
 # port/mod_start_flow), the story texts (g_story) and the intro mode (g_intro).
-target_sources(kvt_game PRIVATE
-  ${PROJECT_SOURCE_DIR}/src/game/g_game.cpp
-  ${PROJECT_SOURCE_DIR}/src/game/g_game_frame.cpp
-  ${PROJECT_SOURCE_DIR}/src/game/g_game_world.cpp
-  ${PROJECT_SOURCE_DIR}/src/game/g_game_input.cpp
-  ${PROJECT_SOURCE_DIR}/src/game/g_game_start.cpp
-  ${PROJECT_SOURCE_DIR}/src/game/g_quests.cpp
-  ${PROJECT_SOURCE_DIR}/src/game/g_quests_flow_services.cpp
-  ${PROJECT_SOURCE_DIR}/src/game/g_story.cpp
-  ${PROJECT_SOURCE_DIR}/src/game/g_intro.cpp
-  ${PROJECT_SOURCE_DIR}/port/mod_start_flow.cpp)
 
 # The game-mode tests record what the frame, the client states and the input handlers ask of the
 # subsystems around them: those calls are wrapped (by mangled name) in tests/game/game_fixture.cpp.

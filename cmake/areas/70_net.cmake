@@ -1,18 +1,6 @@
 # Network play on one copy: the input layer (recording, replay, per-player state), views, the start
 # state and heap hooks, the state hash and checksum file, the per-frame automation hook, the stuck
 # guard, the local co-op key and the co-op spawn placement.
-target_sources(kvt_game PRIVATE
-  ${PROJECT_SOURCE_DIR}/native/native_frame.cpp
-  ${PROJECT_SOURCE_DIR}/native/native_test_hooks.cpp
-  ${PROJECT_SOURCE_DIR}/native/native_views.cpp
-  ${PROJECT_SOURCE_DIR}/native/native_start_state.cpp
-  ${PROJECT_SOURCE_DIR}/native/native_packed.cpp
-  ${PROJECT_SOURCE_DIR}/native/native_stuck.cpp
-  ${PROJECT_SOURCE_DIR}/native/native_session.cpp
-  ${PROJECT_SOURCE_DIR}/net/net_hash.cpp
-  ${PROJECT_SOURCE_DIR}/net/net_debug.cpp
-  ${PROJECT_SOURCE_DIR}/native/mod_local_coop.cpp
-  ${PROJECT_SOURCE_DIR}/native/mod_coop_spawn.cpp)
 
 kvt_add_test(NAME net_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp

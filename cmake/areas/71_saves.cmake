@@ -1,9 +1,5 @@
 # Save files: headers, counters and the safe whole-file write (g_save_header), world and character
 # files with the whole save and load of a game (g_save_load), town and account files (g_save_town).
-target_sources(kvt_game PRIVATE
-  ${PROJECT_SOURCE_DIR}/src/game/g_save_header.cpp
-  ${PROJECT_SOURCE_DIR}/src/game/g_save_load.cpp
-  ${PROJECT_SOURCE_DIR}/src/game/g_save_town.cpp)
 
 kvt_add_test(NAME save_files_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp

@@ -1,9 +1,4 @@
 # Front-end menus: character slots, selection and creation (src/menus/).
-target_sources(kvt_game PRIVATE
-  ${PROJECT_SOURCE_DIR}/src/menus/g_char_slot.cpp
-  ${PROJECT_SOURCE_DIR}/src/menus/g_char_select.cpp
-  ${PROJECT_SOURCE_DIR}/src/menus/g_char_create.cpp
-  ${PROJECT_SOURCE_DIR}/src/menus/g_char_create_pages.cpp)
 
 kvt_add_test(NAME char_menus_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/menus/char_menus_support.cpp
