@@ -33,5 +33,7 @@ add_test(NAME core_a.image_globals_selftest
 add_test(NAME core_a.port_includes COMMAND sh ${CMAKE_SOURCE_DIR}/tools/check_port_includes.sh ${CMAKE_SOURCE_DIR})
 add_test(NAME core_a.port_includes_selftest
   COMMAND sh ${CMAKE_SOURCE_DIR}/tests/core_a/check_port_includes_selftest.sh ${CMAKE_SOURCE_DIR})
+add_test(NAME core_a.includes_selftest
+  COMMAND sh ${CMAKE_SOURCE_DIR}/tests/core_a/check_includes_selftest.sh ${CMAKE_SOURCE_DIR})
 set_tests_properties(core_a.image_globals core_a.image_globals_selftest core_a.port_includes
-                     core_a.port_includes_selftest PROPERTIES TIMEOUT 120 LABELS unit)
+                     core_a.port_includes_selftest core_a.includes_selftest PROPERTIES TIMEOUT 120 LABELS unit)
