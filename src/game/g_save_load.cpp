@@ -158,12 +158,21 @@ bool character_file_temp(int32_t client_index, int32_t slot) {
   return save_file_write_temp(sav, buf, save_header_size + u);
 }
 
-// Puts a slot file's temporary in place (after the slot's refused files were set aside); the
-// temporary is removed when it cannot go in.
-bool commit_slot_file(bool world, int32_t slot) {
+// Puts a slot file's temporary in place, its old file becoming the ".bak"; the temporary is
+// removed when it cannot go in. The slot's refused files must have been set aside before.
+bool put_slot_file_in_place(bool world, int32_t slot) {
   wchar16 sav[save_file_name_size], bak[save_file_name_size];
   save_file_names(world, slot, sav, bak);
-  if (keep_refused_slot_files(slot, world) && save_file_commit(sav, bak)) return true;
+  if (save_file_commit(sav, bak)) return true;
+  save_file_discard_temp(sav);
+  return false;
+}
+
+// Sets the slot's refused files aside, then puts the slot file's temporary in place.
+bool commit_slot_file(bool world, int32_t slot) {
+  if (keep_refused_slot_files(slot, world)) return put_slot_file_in_place(world, slot);
+  wchar16 sav[save_file_name_size];
+  save_file_names(world, slot, sav, nullptr);
   save_file_discard_temp(sav);
   return false;
 }
@@ -194,13 +203,13 @@ void discard_save_set(const save_set &set) {
 // temporaries not yet in place removed, when one cannot go in.
 bool commit_save_set(const save_set &set) {
   for (int32_t c = 0; c < max_clients; c++)
-    if (set.character[c] && !keep_refused_slot_files(set.slot[c], set.slot[c] == set.world_slot)) return false;
+    if (set.character[c] && set.slot[c] != set.world_slot && !keep_refused_slot_files(set.slot[c], false)) return false;
   if (!keep_refused_slot_files(set.world_slot, true)) return false;
   if (!save_file_commit(u"account.sav", nullptr)) return false;
   if (set.town && !save_file_commit(u"town.sav", nullptr)) return false;
   for (int32_t c = 0; c < max_clients; c++)
-    if (set.character[c] && !commit_slot_file(false, set.slot[c])) return false;
-  return commit_slot_file(true, set.world_slot);
+    if (set.character[c] && !put_slot_file_in_place(false, set.slot[c])) return false;
+  return put_slot_file_in_place(true, set.world_slot);
 }
 
 // Tells every local player that the save failed, and the main menu too (shown there once the
