@@ -133,7 +133,7 @@ void ui_menu_close();
 void level_up_button_activate();
 // The current client's selected unit id (invalid_id none), its clearing and the selection actions.
 uint32_t ui_get_selected_id();
-// Clears the current client's hover popup source (stand-in until the selection is built).
+// Clears the current client's hover popup source (and, for an item hover, the ancient shown).
 void ui_clear_hover();
 void ui_clear_selected();
 // Uses the current client's selected unit as a left click; true when it acted.
