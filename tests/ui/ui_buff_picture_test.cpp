@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "../units/buff_entries.h"
 #include "game/g_game.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
@@ -15,6 +16,7 @@
 #include "player/player_defs.h"
 #include "ui/g_ui.h"
 #include "ui/g_ui_font.h"
+#include "ui_picture_player.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_buffdebuff_display.h"
 #include "units/g_client.h"
@@ -49,23 +51,7 @@ struct BuffPicture : UnitTable {
   void SetUp() override {
     ASSERT_TRUE(gfx().ready);
     UnitTable::SetUp();
-    gfx_window_size(width, height);
-    gfx_start_modules();
-    clients_init();
-    player = unit_new(unit_type_player, 0, 0);
-    player->stats.hit_points = 50;
-    pcd_data *pcd = reinterpret_cast<pcd_data *>(player->custom_data);
-    pcd->max_hit_points = 100;
-    pcd->mouse_item_id = invalid_id;
-    for (uint32_t &slot : pcd->inventory) slot = invalid_id;
-    for (uint32_t &slot : pcd->ancient_bar) slot = invalid_id;
-    for (uint32_t &slot : pcd->equipment) slot = invalid_id;
-    client[0].player_id = player->id;
-    game_globals.client = &client[0];
-    game_style = 1;
-    screen_size = ivector2d{width, height};
-    num_views = 1;
-    ui_set_scale_from_resolution(width, height);  // scale 0.5
+    player = ui_picture_player_start(width, height);  // scale 0.5
   }
   void TearDown() override {
     ui_free();
@@ -105,15 +91,8 @@ struct BuffPicture : UnitTable {
     vro_material_safe_new(&icon_material, material_type_ui, icon_texture, 2);
     vro_model_safe_new(&buffdebuff_model_id, icon_material, max_bd_verts);
   }
-  // Links an entry at the head of the player's list.
   void push(uint32_t slot, int32_t type, int32_t duration, int32_t stack) {
-    buffdebuff_data &e = player_buff_debuff_tables[0][slot];
-    e = buffdebuff_data{};
-    e.buffdebuff_type = type;
-    e.duration = duration;
-    e.stack_size = stack;
-    e.next = (int32_t)player->buffdebuff_list;
-    player->buffdebuff_list = slot;
+    buff_entry_push(player, slot, type, duration, stack);
   }
   std::vector<uint32_t> draw_frame() {
     ui_font_reset();

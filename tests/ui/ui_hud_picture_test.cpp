@@ -17,6 +17,7 @@
 #include "ui/g_ui_hotbar.h"
 #include "ui/g_ui_messages.h"
 #include "ui/g_ui_status.h"
+#include "ui_picture_player.h"
 #include "units/g_client.h"
 #include "units/units_fixture.h"
 
@@ -51,23 +52,7 @@ struct HudPicture : UnitTable {
   void SetUp() override {
     ASSERT_TRUE(gfx().ready);
     UnitTable::SetUp();
-    gfx_window_size(width, height);
-    gfx_start_modules();
-    clients_init();
-    player = unit_new(unit_type_player, 0, 0);
-    player->stats.hit_points = 50;
-    pcd_data *pcd = reinterpret_cast<pcd_data *>(player->custom_data);
-    pcd->max_hit_points = 100;
-    pcd->hotbar_selection = 0;
-    pcd->mouse_item_id = invalid_id;
-    for (uint32_t &slot : pcd->inventory) slot = invalid_id;
-    for (uint32_t &slot : pcd->ancient_bar) slot = invalid_id;
-    client[0].player_id = player->id;
-    game_globals.client = &client[0];
-    game_style = 1;  // no hunger or energy rows
-    screen_size = ivector2d{width, height};
-    num_views = 1;
-    ui_set_scale_from_resolution(width, height);  // scale 0.5: u = 1.5, text scale 1, glyph scale 2
+    player = ui_picture_player_start(width, height);  // scale 0.5: u = 1.5, text scale 1, glyph scale 2
   }
   void TearDown() override {
     game_globals.client = nullptr;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "buff_entries.h"
 #include "buffs_fixture.h"
 #include "ui/g_ui.h"
 #include "ui/g_ui_boss_hp_bar.h"
@@ -58,15 +59,8 @@ struct BuffDisplay : Buffs {
     for (boss_bar_caption_data &b : boss_bar_caption) b = boss_bar_caption_data{};
     Buffs::TearDown();
   }
-  // Links an entry at the head of the player's list (so it is drawn after the older ones).
   void push(uint32_t slot, int32_t type, int32_t duration = 600, int32_t stack = 1) {
-    buffdebuff_data &e = player_buff_debuff_tables[0][slot];
-    e = buffdebuff_data{};
-    e.buffdebuff_type = type;
-    e.duration = duration;
-    e.stack_size = stack;
-    e.next = (int32_t)player->buffdebuff_list;
-    player->buffdebuff_list = slot;
+    buff_entry_push(player, slot, type, duration, stack);
   }
 };
 
