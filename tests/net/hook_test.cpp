@@ -6,10 +6,11 @@
 #include <memory>
 #include <sstream>
 
+#include "app/app_frame.h"
+#include "app/mod_local_coop.h"
 #include "core/ec_splash.h"
 #include "game/g_game.h"
 #include "menus/g_multi_select.h"
-#include "mod_local_coop.h"
 #include "net_fixture.h"
 #include "units/g_client.h"
 #include "units/g_missiles.h"
@@ -25,7 +26,7 @@ struct Hook : testing::Test {
     for (const char *name : {"KVT_TEST_KEYS", "KVT_TEST_MODE", "KVT_CHECKSUM", "KVT_SCRIPT", "KVT_FRAMES", "KVT_NET_FD",
                              "KVT_AUTOHOST_NAME"})
       unsetenv(name);
-    native_frame_reset();
+    app_frame_reset();
     keys_seen.clear();
     saved = app_mode_table[appmode_news];
     app_mode_table[appmode_news] = {};
@@ -34,7 +35,7 @@ struct Hook : testing::Test {
   }
   void TearDown() override {
     app_mode_table[appmode_news] = saved;
-    native_frame_reset();
+    app_frame_reset();
     current_app_mode = appmode_init;
     next_app_mode = -1;
   }
@@ -87,7 +88,7 @@ TEST_F(Hook, TestModeMakesAModePendingAtTheTitleFrame) {
     int pending;
   } cases[] = {{"11", 11}, {"16", 16}, {"17", -1}, {"-3", -1}, {"9999999", -1}};
   for (const auto &c : cases) {
-    native_frame_reset();
+    app_frame_reset();
     setenv("KVT_AUTOHOST_NAME", "x", 1);  // quick start: the title frame is the step + 2
     setenv("KVT_TEST_MODE", c.value, 1);
     next_app_mode = -1;
@@ -173,7 +174,7 @@ TEST_F(Hook, TheChecksumFileHasOneLinePerGameStepAndANewNamePerRestart) {
   steps(20, 21, appmode_game);
   KVT_native_script_restart();
   steps(30, 30, appmode_game);
-  native_frame_reset();
+  app_frame_reset();
   auto lines = [](const std::string &file) {
     std::ifstream in(file);
     std::vector<std::string> out;
@@ -194,7 +195,7 @@ TEST_F(Hook, TheStepLimitEndsTheRunWithTheSummary) {
   EXPECT_EXIT(
       {
         setenv("KVT_FRAMES", "500", 1);
-        native_frame_reset();
+        app_frame_reset();
         steps(498, 600, appmode_splash);
       },
       testing::ExitedWithCode(0), "native: 500 frames run, stopping\n(.|\n)*different asserts fired");
