@@ -11,6 +11,7 @@
 #include "core/ec_splash.h"
 #include "game/g_game.h"
 #include "menus/g_multi_select.h"
+#include "native_services.h"
 #include "net_fixture.h"
 #include "units/g_client.h"
 #include "units/g_missiles.h"
@@ -294,6 +295,21 @@ TEST_F(Hook, OneCopyQuitsAsUsualAndLeavesItsScreen) {
   EXPECT_EQ(exits_seen, 2);
   game_globals.client = saved_client;
   client[0].game_state = 0;
+}
+
+// The platform layer calls every entry of its table without a check: an entry left out of the
+// root's definition (designated initializers allow it silently) would be a null call in the
+// pump, the input layer or a rare path such as the stuck guard's census.
+TEST(PlatformServices, TheRootSetsEveryEntryOfThePlatformTable) {
+  const void *const entries[] = {
+      (const void *)native_app.local_coop_key,      (const void *)native_app.frame,
+      (const void *)native_app.current_client,      (const void *)native_app.select_client,
+      (const void *)native_app.leave_client,        (const void *)native_app.force_shutdown,
+      (const void *)native_app.return_to_main_menu, (const void *)native_app.world_block,
+      (const void *)native_app.world_census,
+  };
+  static_assert(sizeof entries == sizeof(native_services), "an entry of the table is missing from this list");
+  for (const void *entry : entries) EXPECT_NE(entry, nullptr);
 }
 
 TEST(LocalCoopKey, F5OnTheMainMenuOpensTheTwoPlayerSetUp) {
