@@ -9,10 +9,8 @@
 
 #include "core/ec_random.h"
 #include "core/gdi_main.h"
-#include "game/g_game.h"
 #include "native_local.h"
-#include "units/g_client.h"
-#include "units/g_units.h"
+#include "native_services.h"
 
 native_input_state native_input;
 
@@ -101,9 +99,7 @@ int poll_replay(KVT_input_source real_poll, SDL_Event *event) {
 int current_player() {
   if (native_input.mode != input_mode_lockstep) return 0;
   if (native_input.event_player == 0 || native_input.event_player == 1) return native_input.event_player;
-  if (game_globals.client == &client[0]) return 0;
-  if (game_globals.client == &client[1]) return 1;
-  return 0;
+  return native_app.current_client() == 1 ? 1 : 0;
 }
 
 int query_replay(int kind, const char **out_text) {
@@ -295,9 +291,5 @@ client_data *KVT_input_select_client() {
   if (native_input.mode != input_mode_lockstep || native_input.event_player < 0 ||
       native_input.event_player >= input_players)
     return nullptr;
-  client_data *c = &client[native_input.event_player];
-  if (c->player_id == invalid_id) return nullptr;
-  c->client_kind = native_input.event_is_pad ? 2 : 1;
-  game_globals.client = c;
-  return c;
+  return native_app.select_client(native_input.event_player, native_input.event_is_pad ? 2 : 1);
 }

@@ -1,4 +1,4 @@
-// The input layer of network play, the start state, and the per-frame automation hook.
+// The input layer of network play and the start state.
 //
 // Every SDL event the game sees passes through KVT_input_poll, and every question about the
 // input devices through the KVT_input_* queries, so that the layer can record (KVT_RECORD),
@@ -10,10 +10,6 @@
 // The first main-menu entry records the start state (KVT_input_snapshot_start_state): the
 // writable game image and every live tracked block. Blocks of the start state are never really
 // freed (KVT_game_free), so the state can be put back later.
-//
-// KVT_native_frame is called by the event pump each time the event queue is empty; it acts at
-// most once per game step: progress lines, the scripts and test hooks of the KVT_* variables, the
-// checksum file of KVT_CHECKSUM, and the step limit of KVT_FRAMES.
 //
 // Use: while (KVT_input_poll(SDL_PollEvent, &event)) dispatch(&event);
 #pragma once
@@ -85,11 +81,3 @@ void KVT_input_snapshot_start_state();
 // Puts the start state back: blocks made since are freed, the image and the recorded blocks get
 // their recorded contents. False (nothing changed) without a start state.
 bool KVT_input_restore_start_state();
-
-// The per-frame automation hook (frame: the pump's pass counter).
-void KVT_native_frame(uint32_t frame);
-// The step limit of KVT_FRAMES (the largest int when unset, not a number or above it).
-uint32_t KVT_native_step_limit();
-// Restarts the scripts: closes the checksum file (the next gets the next generation's name) and
-// counts from the next main-menu step again.
-void KVT_native_script_restart();

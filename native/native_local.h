@@ -81,14 +81,5 @@ void native_input_read_next();
 void native_input_reset();
 // Forgets the remembered view width, the virtual size and the host's size.
 void native_views_reset();
-// Forgets the hook's state and the variables it read once (the tests' fresh start).
-void native_frame_reset();
-// The slots watch of character selection (KVT_WATCH_SLOTS) and the watch and test hooks of a
-// running game (KVT_WATCH_TOWN, KVT_TEST_BLUEPRINT, KVT_TEST_SEASON,
-// KVT_TEST_DROP, KVT_TEST_NPCS, KVT_TEST_QUESTS, KVT_WATCH_PLAYER), the ancient test (KVT_TEST_ANCIENT), and the
-// latter's reset.
-void native_watch_and_test_hooks(uint32_t step);
-void native_test_ancient(uint32_t step);
-void native_test_hooks_reset();
 // Drops the start state (the copies, and the blocks only kept for it): the tests' fresh start.
 void native_start_state_forget();

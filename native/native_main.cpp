@@ -4,9 +4,9 @@
 #include <SDL.h>
 
 #include "core/ec_assert.h"
-#include "mod_local_coop.h"
 #include "mod_net_menu.h"
 #include "native_input.h"
+#include "native_services.h"
 #include "native_window.h"
 
 char **KVT_argv = nullptr;
@@ -19,11 +19,11 @@ int __wrap_SDL_PollEvent(SDL_Event *event) {
     if (event->type == SDL_KEYDOWN || event->type == SDL_KEYUP) {
       native_track_key_event(event);
       bool pressed = event->type == SDL_KEYDOWN && !event->key.repeat;
-      if (KVT_mod_local_coop_key((unsigned)event->key.keysym.sym, pressed)) continue;
+      if (native_app.local_coop_key((unsigned)event->key.keysym.sym, pressed)) continue;
     }
     return 1;
   }
   KVT_mod_net_menu_background();
-  KVT_native_frame(frames++);
+  native_app.frame(frames++);
   return 0;
 }

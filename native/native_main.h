@@ -3,7 +3,8 @@
 // Every event the main loop dispatches comes from __wrap_SDL_PollEvent: it takes the next event
 // through the input layer of network play, offers key events to the local two-player key hook,
 // keeps the keyboard state, and when the queue is empty runs the network menu's background step
-// and the per-frame automation hook and counts the pass in `frames`.
+// and the per-frame automation hook and counts the pass in `frames`. The key hook and the
+// automation hook sit above the platform layer: it reaches them through native_app.
 #pragma once
 
 union SDL_Event;

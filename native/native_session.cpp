@@ -4,10 +4,9 @@
 #include <cstdlib>
 
 #include "core/gdi_main.h"
-#include "game/g_game.h"
 #include "native_input.h"
 #include "native_local.h"
-#include "units/g_client.h"
+#include "native_services.h"
 
 namespace {
 int quit_player = -1;  // -1 none, else 0 or 1
@@ -36,7 +35,7 @@ int KVT_input_net_leaver(int *kind) {
 }
 
 void KVT_input_leave_screen() {
-  if (game_globals.client) game_globals.client->game_state = game_state_none;
+  native_app.leave_client();
   if (app_mode_table[current_app_mode].exit) app_mode_table[current_app_mode].exit();
 }
 
@@ -49,8 +48,8 @@ void KVT_input_test_quit() {
     return;
   native_input.event_player = player - 1;
   if (kind == 2)
-    game_force_shutdown();
+    native_app.force_shutdown();
   else
-    game_return_to_mainmenu();
+    native_app.return_to_main_menu();
   native_input.event_player = -1;
 }

@@ -16,8 +16,9 @@ TARGET=${1:?usage: check_image_globals.sh <object folder | archive>}
 # device (port/vro_gl_*: OpenGL entry points, device objects and bound state, built programs,
 # presenting; the device's own snapshot restores them); the software mixer (port/snd_mixer: owned
 # by the audio thread; the game's queries); the seasonal hooks' own variables (port/mod_season_*);
-# the assertion report's site table and frame counter; the random source's generator state, draw
-# counter and trace; and the compiler's own data (exception personality, sanitizer bookkeeping).
+# the composition root's automation and test hooks (src/app/app_frame, app_test_hooks: they
+# follow a whole run, across a restored start state); the assertion report's site table and frame
+# counter; the random source's generator state, draw counter and trace; and the compiler's own data (exception personality, sanitizer bookkeeping).
 # Every other writable symbol, in port/ too, is game state and belongs in the image.
 # Allowed: "object-path-glob symbol-glob", each the state that is kept outside the image on
 # purpose (so the start-state snapshot neither saves nor restores it). Object paths are matched as
@@ -25,6 +26,8 @@ TARGET=${1:?usage: check_image_globals.sh <object folder | archive>}
 ALLOW='
 native/* *
 native_*.o *
+*app_frame.cpp.o *
+*app_test_hooks.cpp.o *
 net/* *
 net_*.o *
 *vro_gl_core.cpp.o gl

@@ -7,8 +7,8 @@
 # over SDL audio, the hooks of network play). It gets the game state it needs through hooks set at
 # start-up, never by including the game's headers, so game modules can change without it. Allowed:
 # its own headers, the platform layer's (native/), and the few game services listed below.
-# native/ itself is not checked: it hosts the input layer and the automation hook, which are tied
-# to the game's app modes and step counter by design.
+# native/ is not checked here; like port/ it includes no game header, and what it needs from the
+# game comes through its table native_app (native/native_services.h).
 set -eu
 ROOT=${1:?usage: check_port_includes.sh <source root>}
 [ -d "$ROOT/port" ] || { echo "check_port_includes: no port/ folder in $ROOT" >&2; exit 2; }

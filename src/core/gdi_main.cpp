@@ -21,7 +21,6 @@
 #include "game/g_game.h"
 #include "gfx/vro_engine.h"
 #include "gfx/vro_view.h"
-#include "mod_local_coop.h"
 #include "native_input.h"
 #include "native_main.h"
 #include "native_platform.h"

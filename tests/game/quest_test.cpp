@@ -2,12 +2,12 @@
 // rewards and chains, the start actions and the checks other subsystems call.
 #include <algorithm>
 
+#include "app/app_test_hooks.h"
 #include "core/ec_tables.h"
 #include "core/gdi_main.h"
 #include "game/g_game.h"
 #include "game/g_story.h"
 #include "game/quest_fixture.h"
-#include "native_local.h"
 #include "port/mod_start_flow.h"
 #include "units/g_client.h"
 
@@ -394,7 +394,7 @@ TEST_F(QuestWorld, TheQuestTestHookCompletesOneListedQuestEvery60Steps) {
   current_app_mode = appmode_game;
   setenv("KVT_TEST_QUESTS", "5 7", 1);
   testing::internal::CaptureStderr();
-  for (uint32_t s = 290; s <= 500; s++) native_watch_and_test_hooks(s);
+  for (uint32_t s = 290; s <= 500; s++) app_watch_and_test_hooks(s);
   const std::string out = testing::internal::GetCapturedStderr();
   unsetenv("KVT_TEST_QUESTS");
   current_app_mode = appmode_init;

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/app_test_hooks.h"
 #include "core/gdi_main.h"
 #include "environment/g_environment.h"
 #include "monsters/g_npcs.h"
 #include "monsters/monster_fixture.h"
-#include "native_local.h"
 #include "world/g_dungeon_create.h"
 
 namespace {
@@ -23,7 +23,7 @@ struct TestHooks : MonsterWorld {
     MonsterWorld::SetUp();
     for (const char *name : hook_variables) unsetenv(name);
     npcs_image_init();
-    native_test_hooks_reset();
+    app_test_hooks_reset();
     invaders_left = 0;
     current_app_mode = appmode_game;
   }
@@ -35,8 +35,8 @@ struct TestHooks : MonsterWorld {
   }
   static std::string run(uint32_t step) {
     testing::internal::CaptureStderr();
-    native_watch_and_test_hooks(step);
-    native_test_ancient(step);
+    app_watch_and_test_hooks(step);
+    app_test_ancient(step);
     return testing::internal::GetCapturedStderr();
   }
 };

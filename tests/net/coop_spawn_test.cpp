@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "app/mod_coop_spawn.h"
 #include "game/g_game.h"
-#include "mod_coop_spawn.h"
 #include "support/game_image.h"
 #include "units/g_client.h"
 #include "units/g_units.h"

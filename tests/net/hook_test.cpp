@@ -6,10 +6,12 @@
 #include <memory>
 #include <sstream>
 
+#include "app/app_frame.h"
+#include "app/mod_local_coop.h"
 #include "core/ec_splash.h"
 #include "game/g_game.h"
 #include "menus/g_multi_select.h"
-#include "mod_local_coop.h"
+#include "native_services.h"
 #include "net_fixture.h"
 #include "units/g_client.h"
 #include "units/g_missiles.h"
@@ -25,7 +27,7 @@ struct Hook : testing::Test {
     for (const char *name : {"KVT_TEST_KEYS", "KVT_TEST_MODE", "KVT_CHECKSUM", "KVT_SCRIPT", "KVT_FRAMES", "KVT_NET_FD",
                              "KVT_AUTOHOST_NAME"})
       unsetenv(name);
-    native_frame_reset();
+    app_frame_reset();
     keys_seen.clear();
     saved = app_mode_table[appmode_news];
     app_mode_table[appmode_news] = {};
@@ -34,7 +36,7 @@ struct Hook : testing::Test {
   }
   void TearDown() override {
     app_mode_table[appmode_news] = saved;
-    native_frame_reset();
+    app_frame_reset();
     current_app_mode = appmode_init;
     next_app_mode = -1;
   }
@@ -87,7 +89,7 @@ TEST_F(Hook, TestModeMakesAModePendingAtTheTitleFrame) {
     int pending;
   } cases[] = {{"11", 11}, {"16", 16}, {"17", -1}, {"-3", -1}, {"9999999", -1}};
   for (const auto &c : cases) {
-    native_frame_reset();
+    app_frame_reset();
     setenv("KVT_AUTOHOST_NAME", "x", 1);  // quick start: the title frame is the step + 2
     setenv("KVT_TEST_MODE", c.value, 1);
     next_app_mode = -1;
@@ -173,7 +175,7 @@ TEST_F(Hook, TheChecksumFileHasOneLinePerGameStepAndANewNamePerRestart) {
   steps(20, 21, appmode_game);
   KVT_native_script_restart();
   steps(30, 30, appmode_game);
-  native_frame_reset();
+  app_frame_reset();
   auto lines = [](const std::string &file) {
     std::ifstream in(file);
     std::vector<std::string> out;
@@ -194,7 +196,7 @@ TEST_F(Hook, TheStepLimitEndsTheRunWithTheSummary) {
   EXPECT_EXIT(
       {
         setenv("KVT_FRAMES", "500", 1);
-        native_frame_reset();
+        app_frame_reset();
         steps(498, 600, appmode_splash);
       },
       testing::ExitedWithCode(0), "native: 500 frames run, stopping\n(.|\n)*different asserts fired");
@@ -293,6 +295,21 @@ TEST_F(Hook, OneCopyQuitsAsUsualAndLeavesItsScreen) {
   EXPECT_EQ(exits_seen, 2);
   game_globals.client = saved_client;
   client[0].game_state = 0;
+}
+
+// The platform layer calls every entry of its table without a check: an entry left out of the
+// root's definition (designated initializers allow it silently) would be a null call in the
+// pump, the input layer or a rare path such as the stuck guard's census.
+TEST(PlatformServices, TheRootSetsEveryEntryOfThePlatformTable) {
+  const void *const entries[] = {
+      (const void *)native_app.local_coop_key,      (const void *)native_app.frame,
+      (const void *)native_app.current_client,      (const void *)native_app.select_client,
+      (const void *)native_app.leave_client,        (const void *)native_app.force_shutdown,
+      (const void *)native_app.return_to_main_menu, (const void *)native_app.world_block,
+      (const void *)native_app.world_census,
+  };
+  static_assert(sizeof entries == sizeof(native_services), "an entry of the table is missing from this list");
+  for (const void *entry : entries) EXPECT_NE(entry, nullptr);
 }
 
 TEST(LocalCoopKey, F5OnTheMainMenuOpensTheTwoPlayerSetUp) {

@@ -1,10 +1,13 @@
 // The per-frame automation hook: progress lines, the scripts that walk the menus, the test keys,
 // the test mode switch, the checksum file and the step limit, each driven by a KVT_* variable.
+#include "app_frame.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "app_test_hooks.h"
 #include "core/ec_assert.h"
 #include "core/ec_debug_log.h"
 #include "core/ec_splash.h"
@@ -15,7 +18,6 @@
 #include "menus/g_multi_select.h"
 #include "mod_local_coop.h"
 #include "native_input.h"
-#include "native_local.h"
 #include "net_hash.h"
 #include "units/g_missiles.h"
 
@@ -245,10 +247,10 @@ void KVT_native_script_restart() {
   hook.picked = 0;
 }
 
-void native_frame_reset() {
+void app_frame_reset() {
   if (hook.checksum_file) fclose(hook.checksum_file);
   hook = fresh_hook;
-  native_test_hooks_reset();
+  app_test_hooks_reset();
 }
 
 void KVT_native_frame(uint32_t) {
@@ -261,7 +263,7 @@ void KVT_native_frame(uint32_t) {
   if (hook.title_frame < 0 && current_app_mode == appmode_main_menu)
     hook.title_frame = quick_start() ? (int64_t)s + 2 : ((int64_t)s + 10 > 100 ? (int64_t)s + 10 : 100);
   watch_missiles(s);
-  native_watch_and_test_hooks(s);
+  app_watch_and_test_hooks(s);
   const char *script = getenv("KVT_SCRIPT");
   if (script && script[0] == 'c') coop_script(s);
   if ((int64_t)s == hook.title_frame && getenv("KVT_TEST_MODE")) {
@@ -272,7 +274,7 @@ void KVT_native_frame(uint32_t) {
   checksum_step(s);
   test_keys(s);
   KVT_input_test_quit();
-  native_test_ancient(s);
+  app_test_ancient(s);
   if (script) load_and_slot_scripts(s, script);
   if (s >= KVT_native_step_limit()) {
     fprintf(stderr, "native: %u frames run, stopping\n", s);

@@ -1,7 +1,9 @@
 // The watch and test hooks of the automation hook: each KVT_* variable below observes or exercises
-// one game feature at fixed game steps while a game runs (app mode 11), and reports on standard
+// one game feature at fixed game steps while a game runs (appmode_game), and reports on standard
 // error. They change game state only where their variable asks for it, so a run without them is
 // the plain game.
+#include "app_test_hooks.h"
+
 #include <malloc.h>
 #include <unistd.h>
 
@@ -25,7 +27,6 @@
 #include "monsters/g_monsters.h"
 #include "monsters/g_npcs.h"
 #include "monsters/monster_record.h"
-#include "native_local.h"
 #include "player/g_player.h"
 #include "player/g_player_inventory.h"
 #include "player/player_defs.h"
@@ -417,7 +418,7 @@ void watch_memory(uint32_t s) {
 
 }  // namespace
 
-void native_test_ancient(uint32_t s) {
+void app_test_ancient(uint32_t s) {
   if (current_app_mode != appmode_game || !getenv("KVT_TEST_ANCIENT") || s < hooks_start_step) return;
   unit *player = current_player();
   if (!player) return;
@@ -468,13 +469,13 @@ void watch_slots(uint32_t s) {
 
 }  // namespace
 
-void native_test_hooks_reset() {
+void app_test_hooks_reset() {
   ancient = ancient_test_state{-1, {}, {}};
   test_monster_id = invalid_id;
   test_monster_at = vector2d{0.0f, 0.0f};
 }
 
-void native_watch_and_test_hooks(uint32_t s) {
+void app_watch_and_test_hooks(uint32_t s) {
   watch_slots(s);
   if (current_app_mode != appmode_game) return;
   watch_town(s);
