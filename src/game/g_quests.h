@@ -62,3 +62,15 @@ int32_t quest_get_reward_item_class(int32_t quest);
 void quest_check_crafted(int32_t item_class);
 // Quest 46 became active: finishes the tutorial quests and gives what they would have given.
 void quest_skip_tutorial(unit *player);
+
+// ---- objectives and quest checks ----------------------------------------------------------------
+// The quest checks of an item class picked up.
+void quest_check_item_pickup(int32_t item_class);
+// Sets an objective bit of a quest for the player and checks the quest's completion.
+void mark_objective(unit *player, uint32_t quest_id, uint32_t bit, uint32_t done_mask);
+// The quest checks of an item put into a hotbar slot.
+void quest_check_item_hotbar_place(uint32_t item_id);
+// The quest checks of an instant item used from the hotbar.
+void quest_check_instant_hotbar_use(uint32_t item_id);
+// Sets objective bits of a quest for the current client's player (completion mask).
+void mark_player_objective(int32_t quest, int32_t objective, int32_t mask);

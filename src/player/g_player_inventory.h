@@ -259,3 +259,22 @@ constexpr uint32_t container_rule_ring_only    = 0x200;  // only between the two
 #define KVT_CONTAINER_DECLARE(prefix, op, d, s, rules) bool prefix##d##_from_##s(unit *player, int32_t slot);
 KVT_CONTAINER_MEMBERS(KVT_CONTAINER_DECLARE)
 #undef KVT_CONTAINER_DECLARE
+
+// ---- hotbar selection and use, storage panels, socketing from the cursor ------------------------
+// Closes the vendor, bank, altar, refrigerator and vault panels the current client has open.
+void player_close_storage_uis();
+// Selects a hotbar slot (0..5) of the current client's player.
+void player_set_hotbar_selection(int32_t slot, bool from_key);
+// Moves the hotbar selection by wheel steps.
+void player_wheel_hotbar_selection(int32_t delta);
+// Uses the item of an ancient bar slot (0..5) of the current client's player.
+void player_use_hotbar_ancient(int32_t slot);
+// Plants the selected hotbar seed near a mound; whether it was planted.
+bool player_operate_hotbar_seeds(bool show_messages);
+// Sockets the held crystal into the item of an inventory or equipment slot; true when it took.
+bool try_crystal_into_inv_item(unit *player, int32_t slot);
+bool try_crystal_into_equip_item(unit *player, int32_t slot);
+// Whether no unique crystal in the item clashes with the crystals the player wears.
+bool player_check_equipment_item_for_equipped_unique_crystals(unit *player, uint32_t item_id);
+// Takes the first crystal of the list out onto the cursor when there is room.
+void do_crystal_removal(unit *player, uint32_t item_id, const uint32_t *crystal_ids);
