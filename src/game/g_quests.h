@@ -12,8 +12,8 @@
 //      quest_set_active(q);             the quest dialog opened a new quest
 //      quest_complete_ok(q);            the quest dialog's OK on a complete quest
 // Every operation acts on the current client's player unless a player is passed. The checks
-// other subsystems call (quest_check_item_pickup, mark_objective, ...) are declared in
-// game/g_game.h and game/g_story.h where their callers already find them.
+// other subsystems call (quest_check_item_pickup, mark_objective, ...) are declared at the end
+// of this header and in game/g_story.h.
 #pragma once
 #include <cstdint>
 
