@@ -12,6 +12,8 @@
 #include "core/kvt_image.h"
 #include "game/g_loading.h"
 #include "items/g_items.h"
+#include "items/g_items_create.h"
+#include "items/g_items_world.h"
 #include "units/g_units.h"
 #include "world/g_dungeon.h"
 

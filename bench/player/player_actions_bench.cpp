@@ -12,6 +12,7 @@
 #include "player/g_player.h"
 #include "player/g_player_draw.h"
 #include "player/g_player_gfx.h"
+#include "player/g_player_move.h"
 #include "units/g_client.h"
 #include "world/g_dungeon.h"
 

@@ -15,6 +15,7 @@
 #include "monsters/g_monsters.h"
 #include "native_platform.h"
 #include "player/g_player.h"
+#include "player/g_player_step.h"
 #include "sound/ec_fmod.h"
 #include "ui/g_ui.h"
 #include "ui/g_ui_font.h"

@@ -23,7 +23,7 @@
 #include "gfx/vro_view.h"
 #include "monsters/g_monsters.h"
 #include "native_platform.h"
-#include "player/g_player.h"
+#include "player/g_player_gfx.h"
 #include "sound/ec_fmod.h"
 #include "ui/g_ui.h"
 #include "units/g_buffdebuff_display.h"

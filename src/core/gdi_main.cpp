@@ -19,6 +19,7 @@
 #include "core/kvt_image.h"
 #include "core/s_cmd.h"
 #include "game/g_game.h"
+#include "game/g_save_load.h"
 #include "gfx/vro_engine.h"
 #include "gfx/vro_view.h"
 #include "native_input.h"

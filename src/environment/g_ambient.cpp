@@ -15,6 +15,7 @@
 #include "gfx/vro_model.h"
 #include "gfx/vro_texture.h"
 #include "player/g_player.h"
+#include "player/g_player_move.h"
 #include "units/g_client.h"
 #include "units/g_collision.h"
 #include "world/g_dungeon.h"

@@ -6,8 +6,7 @@
 #include "core/ec_random.h"
 #include "core/ec_tables.h"
 #include "environment/objects_local.h"
-#include "items/g_items.h"
-#include "player/g_player.h"
+#include "player/g_player_survival.h"
 #include "sound/ec_fmod.h"
 #include "vfx/g_effects.h"
 

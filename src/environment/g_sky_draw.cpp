@@ -19,6 +19,7 @@
 #include "gfx/vro_texture.h"
 #include "gfx/vro_view.h"
 #include "player/g_player.h"
+#include "player/g_player_forms.h"
 #include "units/g_client.h"
 #include "world/g_dungeon.h"
 

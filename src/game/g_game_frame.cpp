@@ -1,5 +1,7 @@
 // The game mode's frame: the clients in slot order, the world step carried by the first client
 // that steps, lighting, sounds, and the drawing of each local view.
+#include "game/g_game_frame.h"
+
 #include <SDL2/SDL_timer.h>
 
 #include <cstdlib>
@@ -17,13 +19,18 @@
 #include "environment/g_objects.h"
 #include "environment/g_sky.h"
 #include "game/g_game.h"
+#include "game/g_game_controller.h"
+#include "game/g_game_world.h"
 #include "game/g_quests.h"
 #include "gfx/vro_engine.h"
 #include "gfx/vro_model.h"
-#include "items/g_items.h"
+#include "items/g_items_create.h"
+#include "items/g_items_draw.h"
 #include "monsters/g_monsters.h"
 #include "monsters/g_npcs.h"
 #include "player/g_player.h"
+#include "player/g_player_needs.h"
+#include "player/g_player_step.h"
 #include "player/player_defs.h"
 #include "sound/ec_fmod.h"
 #include "ui/g_ui.h"

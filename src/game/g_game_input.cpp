@@ -1,6 +1,8 @@
 // The game mode's mouse and keyboard handlers: each makes its client current and offers the
 // event to the in-game menu, then the interface, then the player. Keys are the configuration's
 // bindings; a key matching several bindings acts on each of them in table order.
+#include "game/g_game_input.h"
+
 #include <SDL2/SDL_keycode.h>
 #include <SDL2/SDL_scancode.h>
 
@@ -11,9 +13,14 @@
 #include "game/g_game.h"
 #include "gfx/vro_view.h"
 #include "items/g_items.h"
+#include "items/g_items_pickup.h"
 #include "native/native_input.h"
 #include "player/g_player.h"
 #include "player/g_player_actions.h"
+#include "player/g_player_inventory.h"
+#include "player/g_player_needs.h"
+#include "player/g_player_porting.h"
+#include "player/g_player_skills.h"
 #include "player/player_defs.h"
 #include "sound/ec_fmod.h"
 #include "ui/g_ui.h"

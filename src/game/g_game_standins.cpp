@@ -1,6 +1,7 @@
 // Stand-ins for the game flow's services built later: controller input.
 #include "core/kvt_image.h"
 #include "game/g_game.h"
+#include "game/g_game_controller.h"
 
 KVT_STATE int32_t msogre_state;
 

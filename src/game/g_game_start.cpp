@@ -1,6 +1,8 @@
 // The game start (the loading mode's work) and its counterpart, the game mode's exit: every
 // per-game table is reset, the world is loaded or made, each local player is loaded or created,
 // and at the end everything is saved (when allowed) and freed again.
+#include "game/g_game_start.h"
+
 #include <cstring>
 
 #include "core/ec_assert.h"
@@ -15,14 +17,23 @@
 #include "environment/g_leaves.h"
 #include "environment/g_objects.h"
 #include "game/g_game.h"
+#include "game/g_game_frame.h"
 #include "game/g_loading.h"
 #include "game/g_quests.h"
 #include "game/g_save_load.h"
 #include "gfx/vro_model.h"
 #include "items/g_items.h"
+#include "items/g_items_create.h"
+#include "items/g_items_draw.h"
+#include "items/g_items_pickup.h"
 #include "monsters/g_monsters.h"
 #include "monsters/g_npcs.h"
 #include "player/g_player.h"
+#include "player/g_player_create.h"
+#include "player/g_player_experience.h"
+#include "player/g_player_porting.h"
+#include "player/g_player_quests.h"
+#include "player/g_player_save.h"
 #include "player/player_defs.h"
 #include "ui/g_ui.h"
 #include "ui/g_ui_font.h"

@@ -1,5 +1,7 @@
 // The world step: every subsystem's per-step work in its fixed order, once per due step however
 // many local clients there are.
+#include "game/g_game_world.h"
+
 #include "core/ec_assert.h"
 #include "core/ec_tables.h"
 #include "environment/g_ambient.h"
@@ -7,8 +9,9 @@
 #include "environment/g_leaves.h"
 #include "environment/g_objects.h"
 #include "game/g_game.h"
+#include "game/g_game_frame.h"
 #include "game/g_quests.h"
-#include "items/g_items.h"
+#include "items/g_items_world.h"
 #include "monsters/g_monsters.h"
 #include "monsters/g_npcs.h"
 #include "player/g_player.h"

@@ -12,8 +12,8 @@
 //      quest_set_active(q);             the quest dialog opened a new quest
 //      quest_complete_ok(q);            the quest dialog's OK on a complete quest
 // Every operation acts on the current client's player unless a player is passed. The checks
-// other subsystems call (quest_check_item_pickup, mark_objective, ...) are declared in
-// game/g_game.h and game/g_story.h where their callers already find them.
+// other subsystems call (quest_check_item_pickup, mark_objective, ...) are declared at the end
+// of this header and in game/g_story.h.
 #pragma once
 #include <cstdint>
 
@@ -62,3 +62,15 @@ int32_t quest_get_reward_item_class(int32_t quest);
 void quest_check_crafted(int32_t item_class);
 // Quest 46 became active: finishes the tutorial quests and gives what they would have given.
 void quest_skip_tutorial(unit *player);
+
+// ---- objectives and quest checks ----------------------------------------------------------------
+// The quest checks of an item class picked up.
+void quest_check_item_pickup(int32_t item_class);
+// Sets an objective bit of a quest for the player and checks the quest's completion.
+void mark_objective(unit *player, uint32_t quest_id, uint32_t bit, uint32_t done_mask);
+// The quest checks of an item put into a hotbar slot.
+void quest_check_item_hotbar_place(uint32_t item_id);
+// The quest checks of an instant item used from the hotbar.
+void quest_check_instant_hotbar_use(uint32_t item_id);
+// Sets objective bits of a quest for the current client's player (completion mask).
+void mark_player_objective(int32_t quest, int32_t objective, int32_t mask);

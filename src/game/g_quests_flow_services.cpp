@@ -2,8 +2,12 @@
 #include "core/ec_tables.h"
 #include "game/g_game.h"
 #include "game/g_quests.h"
-#include "items/g_items.h"
+#include "items/g_items_ancient.h"
+#include "items/g_items_create.h"
+#include "items/g_items_world.h"
 #include "player/g_player.h"
+#include "player/g_player_experience.h"
+#include "player/g_player_inventory.h"
 #include "port/mod_start_flow.h"
 #include "units/g_units.h"
 

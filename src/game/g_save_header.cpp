@@ -8,7 +8,6 @@
 #include "core/ec_random.h"
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
-#include "game/g_game.h"
 #include "game/g_save_load.h"
 #include "game/save_load_local.h"
 #include "native/native_platform.h"

@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/g_game.h"
 #include "player/player_defs.h"
 
 struct client_data;

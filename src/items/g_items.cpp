@@ -11,6 +11,7 @@
 #include "game/g_game.h"
 #include "items/items_local.h"
 #include "player/g_player.h"
+#include "player/g_player_gold.h"
 #include "units/g_client.h"
 #include "units/g_units.h"
 

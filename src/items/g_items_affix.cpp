@@ -1,9 +1,12 @@
 // Item quality and affixes: rarity rolls, the drop level, the one stat-roll formula, prefixes,
 // suffixes, the rare and ultra upgrades, unique crystals and the affix step of every weapon.
 // Draws happen in the order written; every quotient truncates toward zero.
+#include "items/g_items_affix.h"
+
 #include "core/ec_assert.h"
 #include "game/g_game.h"
 #include "game/g_loading.h"
+#include "items/g_items.h"
 #include "items/items_local.h"
 #include "player/g_player.h"
 #include "world/g_rlg.h"

@@ -1,10 +1,15 @@
 // Item kind builders: wands, the five melee weapon kinds, armour (plain, set, nightmare,
 // unique), rings, crystals and enchant books. Each sets the base values from the row and the
 // item level, rolls a grade and calls the quality and affix operations.
+#include "items/g_items_build.h"
+
 #include <cmath>
 
 #include "core/ec_assert.h"
 #include "game/g_game.h"
+#include "items/g_items.h"
+#include "items/g_items_affix.h"
+#include "items/g_items_create.h"
 #include "items/items_local.h"
 #include "player/g_player.h"
 

@@ -6,12 +6,15 @@
 // bookkeeping depends on them.
 #include "core/ec_assert.h"
 #include "core/kvt_image.h"
-#include "game/g_game.h"
+#include "game/g_game_controller.h"
 #include "items/g_items.h"
+#include "items/g_items_ancient.h"
 #include "items/g_items_socket.h"
+#include "items/g_items_use.h"
 #include "items/items_local.h"
 #include "menus/g_account.h"
-#include "player/g_player.h"
+#include "player/g_player_inventory.h"
+#include "player/g_player_skills.h"
 #include "ui/g_ui.h"
 
 bool ui_banker_is_active() { return false; }

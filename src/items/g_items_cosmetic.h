@@ -40,3 +40,25 @@ void item_try_meat_feed(uint32_t item_id);
 void item_try_mushroom_feed(uint32_t item_id);
 // Recomputes max_stack of a stacking class (item_set_stack_size).
 void item_update_stack_size(uint32_t item_id);
+
+// ---- looks, blueprints and mushrooms ------------------------------------------------------------
+// The look of an item (its class row's gfx_offset); 0 for invalid_id.
+int32_t item_get_look(uint32_t item_id);
+int32_t item_unit_get_look(unit *item);
+// The outfit look of an outfit item; 0 for invalid_id.
+int32_t item_get_outfit(uint32_t item_id);
+bool item_is_pick(unit *item);
+// Unlocks the item's cosmetic in the closet; true when new.
+bool item_id_check_closet_unlock(uint32_t item_id);
+bool item_is_blueprint(uint32_t item_id);
+// Deals first .. first + 7 over the 8 entries through the random picker (8 draws); unused is not read.
+void items_init_mushrooms(uint32_t *entries, int32_t unused, int32_t first);
+// Blueprint items (the layouts are the world's, src/world/g_blueprint.h).
+// Points the three layers at the decoded layouts of the item's type (decoding it unless
+// current_blueprint_id is the item already, which it then becomes); null pointers for no blueprint.
+void item_get_blueprints(uint32_t item_id, const int32_t **foreground, const int32_t **background,
+                         const int32_t **farback);
+// The blueprint type 0..15 of a blueprint item, -1 for other items.
+int32_t item_get_blueprint_type(uint32_t item_id);
+// The blueprint type of an item class, -1 for classes that are no blueprint.
+int32_t item_class_get_blueprint_type(int32_t item_class);

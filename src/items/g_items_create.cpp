@@ -1,6 +1,8 @@
 // Item creation and removal: item_new is the one constructor of items (placeholder classes
 // resolved, record filled, kind builders run, amounts, stacks, food, level requirement and
 // binding set); item_delete parks an item on the delete list and destroy_items frees it.
+#include "items/g_items_create.h"
+
 #include <cmath>
 #include <iterator>
 
@@ -9,9 +11,15 @@
 #include "core/ec_tables.h"
 #include "environment/g_environment.h"
 #include "game/g_game.h"
+#include "items/g_items.h"
+#include "items/g_items_build.h"
+#include "items/g_treasure.h"
 #include "items/items_local.h"
 #include "monsters/g_monsters.h"
 #include "player/g_player.h"
+#include "player/g_player_porting.h"
+#include "player/g_player_recipes.h"
+#include "player/g_player_survival.h"
 #include "ui/g_ui.h"
 #include "units/g_character_class.h"
 #include "units/g_client.h"

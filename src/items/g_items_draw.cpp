@@ -1,6 +1,8 @@
 // Item drawing: an item in a world is its icon on a one-tile square standing on its position,
 // lit by its tile, outlined while the current client has it selected, and, when names are
 // shown, its name above it, pushed up until it covers no other item's name.
+#include "items/g_items_draw.h"
+
 #include <cmath>
 
 #include "core/ec_assert.h"
@@ -11,6 +13,9 @@
 #include "game/g_game.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_view.h"
+#include "items/g_items.h"
+#include "items/g_items_names.h"
+#include "items/g_items_world.h"
 #include "items/items_local.h"
 #include "ui/g_ui.h"
 #include "units/g_client.h"

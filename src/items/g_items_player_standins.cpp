@@ -1,7 +1,8 @@
 // Stand-ins for the item services the player uses, until the item subsystem provides them: no
 // item has a look, stats, charges or a class.
 #include "core/ec_random.h"
-#include "items/g_items.h"
+#include "items/g_items_ancient.h"
+#include "items/g_items_world.h"
 #include "player/player_defs.h"
 
 bool item_is_staff(unit *) { return false; }

@@ -1,6 +1,8 @@
 // Item save records: the item part of a unit record is the whole 364-byte item_custom_data;
 // loading re-links an item lying in a world, ids are remapped after every unit of a file is
 // read, and the upgrade chain brings an older record to the current data version.
+#include "items/g_items_save.h"
+
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -8,8 +10,16 @@
 #include "core/ec_assert.h"
 #include "core/ec_tables.h"
 #include "game/g_game.h"
+#include "items/g_items.h"
+#include "items/g_items_affix.h"
+#include "items/g_items_create.h"
+#include "items/g_items_socket.h"
+#include "items/g_items_world.h"
 #include "items/items_local.h"
 #include "player/g_player.h"
+#include "player/g_player_recipes.h"
+#include "player/g_player_save.h"
+#include "player/g_player_survival.h"
 #include "units/g_character_class.h"
 #include "world/g_dungeon.h"
 #include "world/g_dungeon_query.h"

@@ -5,6 +5,9 @@
 
 #include "core/ec_assert.h"
 #include "game/g_game.h"
+#include "game/g_quests.h"
+#include "items/g_items.h"
+#include "items/g_items_world.h"
 #include "items/items_local.h"
 #include "sound/ec_fmod.h"
 #include "ui/g_ui.h"

@@ -36,3 +36,7 @@ void item_clear_old_crystal_id(uint32_t item_id, bool mark);
 void item_mark_vault(uint32_t item_id);
 void item_remove_vault(uint32_t item_id);
 bool item_is_in_vault(uint32_t item_id);
+
+// ---- the vault mark of an item unit -------------------------------------------------------------
+// Whether the item is in the account vault.
+bool item_is_in_vault(const unit *item);

@@ -1,7 +1,10 @@
 // Stand-ins for the item services not built yet: pick-up, containers, names and ancients.
 #include "core/ec_types.h"
 #include "core/kvt_image.h"
-#include "items/g_items.h"
+#include "items/g_items_ancient.h"
+#include "items/g_items_create.h"
+#include "items/g_items_names.h"
+#include "items/g_items_use.h"
 
 safestring *item_get_name(uint32_t) { return nullptr; }
 void do_ancient_reset(unit *, bool) {}

@@ -1,12 +1,18 @@
 // Item queries and items in the world: placing with a random throw, falling and bouncing,
 // resting, decay, pick-up protection, the glow, and the list of items a player lost.
+#include "items/g_items_world.h"
+
 #include <cmath>
 
 #include "core/ec_assert.h"
 #include "core/ec_matrix.h"
 #include "core/ec_tables.h"
+#include "items/g_items.h"
+#include "items/g_items_ancient.h"
+#include "items/g_items_create.h"
 #include "items/items_local.h"
 #include "player/g_player.h"
+#include "player/g_player_death.h"
 #include "units/g_collision.h"
 #include "vfx/g_effects.h"
 #include "vfx/g_particles.h"

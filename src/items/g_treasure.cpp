@@ -1,7 +1,10 @@
 // Treasure tables: up to five weighted outcomes per table, each an item class or another table;
 // table 16 first rolls for a unique against the player's magic find.
+#include "items/g_treasure.h"
+
 #include "core/ec_assert.h"
 #include "core/ec_tables.h"
+#include "items/g_items_create.h"
 #include "items/items_local.h"
 
 namespace {

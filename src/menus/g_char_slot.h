@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 
+#include "game/g_game.h"
 #include "player/player_defs.h"
 
 constexpr int num_character_slots = 10;

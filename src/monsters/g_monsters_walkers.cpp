@@ -11,7 +11,7 @@
 #include "core/ec_trig.h"
 #include "monsters/g_bosses.h"
 #include "monsters/monsters_ai_local.h"
-#include "player/g_player.h"
+#include "player/g_player_buildings.h"
 #include "sound/ec_fmod.h"
 #include "units/g_collision.h"
 #include "units/g_damage.h"

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "core/ec_matrix.h"
+#include "game/g_quests.h"
 
 struct unit;
 

@@ -7,6 +7,8 @@
 #include "monsters/g_npcs.h"
 #include "monsters/npcs_local.h"
 #include "player/g_player.h"
+#include "player/g_player_gold.h"
+#include "player/g_player_recipes.h"
 #include "sound/ec_fmod.h"
 #include "ui/g_ui.h"
 #include "ui/g_ui_messages.h"

@@ -9,6 +9,7 @@
 #include "game/g_mod_hooks.h"
 #include "monsters/npcs_local.h"
 #include "player/g_player.h"
+#include "player/g_player_clock.h"
 #include "port/mod_season.h"
 #include "sound/ec_fmod.h"
 #include "ui/g_ui.h"

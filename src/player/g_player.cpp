@@ -1,5 +1,7 @@
 // The current client's player: lookups and queries, the record helpers shared by the player
 // modules, and the bindings of the outside services.
+#include "player/g_player.h"
+
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -8,7 +10,15 @@
 #include "core/ec_tables.h"
 #include "core/kvt_image.h"
 #include "game/g_game.h"
+#include "game/g_quests.h"
+#include "game/g_save_load.h"
 #include "items/g_items.h"
+#include "items/g_items_world.h"
+#include "player/g_player_actions.h"
+#include "player/g_player_create.h"
+#include "player/g_player_skills.h"
+#include "player/g_player_stats.h"
+#include "player/g_player_step.h"
 #include "player/player_local.h"
 #include "sound/ec_fmod.h"
 #include "ui/g_ui.h"

@@ -1,6 +1,7 @@
 // Stand-ins for the player services of later player modules (ranged attacks, spraying, layers):
 // nothing happens.
 #include "core/ec_assert.h"
+#include "player/g_player.h"
 #include "player/g_player_actions.h"
 #include "player/player_actions_local.h"
 

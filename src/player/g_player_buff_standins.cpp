@@ -1,6 +1,7 @@
 // Stand-ins for the player's forms, familiars and shields that the buffs use, until the player's
 // forms and class skills are built.
-#include "player/g_player.h"
+#include "player/g_player_forms.h"
+#include "player/g_player_skills.h"
 
 void player_start_on_fire(unit *) {}
 void player_end_on_fire(unit *) {}

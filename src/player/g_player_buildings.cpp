@@ -1,14 +1,15 @@
 // The player's bookkeeping of the town's buildings (counts per blueprint type, the saved-building
 // slots of taken-down buildings), the display layer cycling and the block inventory.
+#include "player/g_player_buildings.h"
+
 #include "core/ec_assert.h"
 #include "core/ec_strings.h"
 #include "environment/g_objects.h"
-#include "game/g_game.h"
 #include "gfx/vro_view.h"
 #include "items/g_items.h"
+#include "items/g_items_cosmetic.h"
 #include "items/g_items_stack.h"
 #include "monsters/g_npcs.h"
-#include "player/g_player.h"
 #include "player/player_actions_local.h"
 #include "player/player_economy_local.h"
 #include "player/player_inventory_local.h"

@@ -1,6 +1,8 @@
 // What the day clock and the NPC step ask of the current client's player: whether invasions may
 // start, whether the gatekeeper is dead, the invasion fields and the daily vendor-refresh flag.
 // Every call answers the neutral value when the current client has no player.
+#include "player/g_player_clock.h"
+
 #include "player/g_player.h"
 #include "player/player_local.h"
 

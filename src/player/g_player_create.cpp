@@ -1,5 +1,7 @@
 // Player creation and removal: the player unit of a client, its record's starting values, its
 // look from the equipment, the bars, the class and difficulty buffs and the map kill points.
+#include "player/g_player_create.h"
+
 #include <cstring>
 #include <initializer_list>
 
@@ -9,10 +11,22 @@
 #include "core/ec_tables.h"
 #include "game/g_game.h"
 #include "game/g_loading.h"
+#include "game/g_save_load.h"
 #include "gfx/vro_model.h"
 #include "items/g_items.h"
+#include "items/g_items_cosmetic.h"
+#include "items/g_items_create.h"
+#include "items/g_items_world.h"
 #include "menus/g_character_create.h"
 #include "monsters/g_monsters.h"
+#include "player/g_player_actions.h"
+#include "player/g_player_buildings.h"
+#include "player/g_player_gfx.h"
+#include "player/g_player_inventory.h"
+#include "player/g_player_move.h"
+#include "player/g_player_needs.h"
+#include "player/g_player_skills.h"
+#include "player/g_player_stats.h"
 #include "player/player_local.h"
 #include "ui/g_ui.h"
 #include "units/g_buffdebuff.h"

@@ -1,5 +1,7 @@
 // Hits, healing, death, resurrection and restart of a player, the dropped-item list, and the
 // repair of a player standing inside solid ground.
+#include "player/g_player_death.h"
+
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
@@ -8,8 +10,19 @@
 #include "core/ec_random.h"
 #include "core/ec_tables.h"
 #include "game/g_game.h"
-#include "items/g_items.h"
+#include "items/g_items_ancient.h"
+#include "items/g_items_cosmetic.h"
+#include "items/g_items_pickup.h"
+#include "items/g_items_world.h"
 #include "monsters/g_monsters.h"
+#include "player/g_player.h"
+#include "player/g_player_actions.h"
+#include "player/g_player_create.h"
+#include "player/g_player_forms.h"
+#include "player/g_player_inventory.h"
+#include "player/g_player_needs.h"
+#include "player/g_player_skills.h"
+#include "player/g_player_step.h"
 #include "player/player_local.h"
 #include "ui/g_ui.h"
 #include "units/g_buffdebuff.h"

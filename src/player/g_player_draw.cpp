@@ -13,7 +13,6 @@
 #include "game/g_game.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_view.h"
-#include "player/g_player.h"
 #include "player/g_player_actions.h"
 #include "player/g_player_gfx.h"
 #include "player/player_actions_local.h"

@@ -39,3 +39,9 @@ void player_draw_rotate_layer(int32_t cell, unit *player, float view_x, float z,
                               float body_x, float body_y, float hand_x, float hand_y);
 // The back arm's angle and cell (94 or 95) for a two-handed attack frame (88..93).
 float get_back_arm_angle(unit *player, vector2d shoulder, vector2d hand, int32_t *out_cell);
+
+// ---- the weapon end -----------------------------------------------------------------------------
+struct vector2d;
+// Copies the weapon end position, direction and angle the player update stored in the player's
+// record; false when there is none to copy.
+bool player_copy_wand_end(const unit *player, vector2d *position, vector2d *direction, float *angle);

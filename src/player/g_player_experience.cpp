@@ -1,6 +1,8 @@
 // Experience and levels: gains (shared between the players, scaled by the level gap to the
 // monster), level-ups with their marks, the marks' announcements one step later, leveling points,
 // respec and the account's ancient unlocks.
+#include "player/g_player_experience.h"
+
 #include <cstdio>
 #include <initializer_list>
 
@@ -8,8 +10,11 @@
 #include "core/ec_strings.h"
 #include "core/ec_tables.h"
 #include "game/g_game.h"
-#include "items/g_items.h"
+#include "items/g_items_ancient.h"
 #include "menus/g_account.h"
+#include "player/g_player.h"
+#include "player/g_player_needs.h"
+#include "player/g_player_stats.h"
 #include "player/player_local.h"
 #include "ui/g_ui.h"
 #include "units/g_character_class.h"

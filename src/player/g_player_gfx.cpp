@@ -13,7 +13,6 @@
 #include "gfx/vro_material.h"
 #include "gfx/vro_sprite.h"
 #include "gfx/vro_texture.h"
-#include "player/g_player.h"
 
 KVT_STATE pgfx_location_data shared_pgfx_sprites[num_pgfx_shared_locations];
 KVT_STATE pgfx_location_data human_pgfx_sprites[num_pgfx_race_locations];

@@ -131,3 +131,7 @@ int32_t plrgfx_get_num_skin_colors(const player_look_data *look);
 int32_t plrgfx_get_num_hair_colors(const player_look_data *look);
 int32_t plrgfx_get_num_hair_choices(const player_look_data *look);
 int32_t plrgfx_get_num_overlay_choices(const player_look_data *look);
+
+// ---- the composed picture -----------------------------------------------------------------------
+// The material of the client's composed player picture; invalid_id before the sheets are loaded.
+uint32_t player_get_material_id(uint32_t client_id);

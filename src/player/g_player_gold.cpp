@@ -1,14 +1,19 @@
 // The player's currencies (gold, crystal shards, compost, quartz, heroic emblems, orbs and the two
 // event currencies) and the vendor trades: buying from a vendor's stock, selling for gold and
 // buying back one of the last six items sold.
+#include "player/g_player_gold.h"
+
 #include "core/ec_assert.h"
 #include "core/ec_config.h"
 #include "core/ec_random.h"
-#include "game/g_game.h"
 #include "items/g_items.h"
 #include "items/g_items_cosmetic.h"
 #include "items/g_items_stack.h"
+#include "items/g_items_world.h"
 #include "player/g_player.h"
+#include "player/g_player_inventory.h"
+#include "player/g_player_recipes.h"
+#include "player/g_player_stats.h"
 #include "player/player_economy_local.h"
 #include "player/player_inventory_local.h"
 #include "sound/ec_fmod.h"

@@ -1,13 +1,19 @@
 // The player's containers and the mouse item: the slot access of every container, the mouse
 // item's life cycle and the move family that carries the held item between containers.
+#include "player/g_player_inventory.h"
+
 #include "core/ec_assert.h"
 #include "core/ec_tables.h"
 #include "game/g_game.h"
+#include "game/g_game_controller.h"
 #include "items/g_items.h"
+#include "items/g_items_create.h"
 #include "items/g_items_socket.h"
 #include "items/g_items_stack.h"
+#include "items/g_items_world.h"
 #include "menus/g_account.h"
 #include "player/g_player.h"
+#include "player/g_player_needs.h"
 #include "player/player_inventory_local.h"
 #include "sound/ec_fmod.h"
 #include "ui/g_ui.h"

@@ -107,7 +107,9 @@ uint32_t player_get_inventory_id(unit *player, int32_t slot);
 uint32_t player_get_bank_id(unit *player, int32_t slot);
 
 // ---- hotbar ----
+// Selects a hotbar slot (0..5) of the current client's player.
 void player_set_hotbar_selection(int32_t slot, bool by_key);
+// Moves the hotbar selection by wheel steps.
 void player_wheel_hotbar_selection(int32_t direction);
 bool player_use_instant_item(unit *player, uint32_t item_id);
 // Uses up one unit of the item being placed; true when its slot became empty.
@@ -140,6 +142,7 @@ int32_t controller_button_to_hotbar_button(int32_t button);
 // A controller hotbar button pressed (state 1) or released (state 3).
 void player_use_hotbar_button(int32_t button, int32_t state);
 void player_use_ancient_item(unit *player, uint32_t item_id);
+// Uses the item of an ancient bar slot (0..5) of the current client's player.
 void player_use_hotbar_ancient(int32_t slot);
 // Plants from the selected hotbar slot; whether it planted.
 bool player_operate_hotbar_seeds(bool show_errors);
@@ -259,3 +262,14 @@ constexpr uint32_t container_rule_ring_only    = 0x200;  // only between the two
 #define KVT_CONTAINER_DECLARE(prefix, op, d, s, rules) bool prefix##d##_from_##s(unit *player, int32_t slot);
 KVT_CONTAINER_MEMBERS(KVT_CONTAINER_DECLARE)
 #undef KVT_CONTAINER_DECLARE
+
+// ---- storage panels, socketing from the cursor --------------------------------------------------
+// Closes the vendor, bank, altar, refrigerator and vault panels the current client has open.
+void player_close_storage_uis();
+// Sockets the held crystal into the item of an inventory or equipment slot; true when it took.
+bool try_crystal_into_inv_item(unit *player, int32_t slot);
+bool try_crystal_into_equip_item(unit *player, int32_t slot);
+// Whether no unique crystal in the item clashes with the crystals the player wears.
+bool player_check_equipment_item_for_equipped_unique_crystals(unit *player, uint32_t item_id);
+// Takes the first crystal of the list out onto the cursor when there is room.
+void do_crystal_removal(unit *player, uint32_t item_id, const uint32_t *crystal_ids);

@@ -1,5 +1,7 @@
 // Hunger, energy and sleep: the hunger clock with starvation, eating, spending and regaining
 // energy, falling asleep, the sleep marks and waking up, and the stomach size of each level.
+#include "player/g_player_needs.h"
+
 #include <cmath>
 #include <initializer_list>
 
@@ -8,6 +10,9 @@
 #include "core/ec_trig.h"
 #include "core/gdi_main.h"
 #include "game/g_game.h"
+#include "player/g_player_actions.h"
+#include "player/g_player_create.h"
+#include "player/g_player_forms.h"
 #include "player/player_local.h"
 #include "ui/g_ui.h"
 #include "units/g_buffdebuff.h"

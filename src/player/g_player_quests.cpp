@@ -1,4 +1,6 @@
 // The quest, story and achievement state of a player record.
+#include "player/g_player_quests.h"
+
 #include <cstring>
 #include <initializer_list>
 
@@ -8,7 +10,9 @@
 #include "core/ec_strings.h"
 #include "core/ec_tables.h"
 #include "game/g_game.h"
-#include "items/g_items.h"
+#include "items/g_items_cosmetic.h"
+#include "items/g_items_pickup.h"
+#include "items/g_items_world.h"
 #include "menus/g_account.h"
 #include "player/player_local.h"
 #include "ui/g_ui.h"

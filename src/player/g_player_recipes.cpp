@@ -1,17 +1,22 @@
 // Recipes and crafting: the player's recipe state bytes, the per-client component counts (item
 // stacks in the player's containers and blocks in the block inventory), the craft itself with
 // the quality of crafted food, the mushroom colour knowledge and the search for a nearby station.
+#include "player/g_player_recipes.h"
+
 #include <cmath>
 
 #include "core/ec_assert.h"
 #include "core/ec_tables.h"
 #include "core/kvt_image.h"
 #include "environment/g_objects.h"
-#include "game/g_game.h"
+#include "game/g_quests.h"
 #include "items/g_items.h"
 #include "items/g_items_cosmetic.h"
+#include "items/g_items_create.h"
 #include "items/g_items_stack.h"
+#include "items/g_items_world.h"
 #include "player/g_player.h"
+#include "player/g_player_survival.h"
 #include "player/player_economy_local.h"
 #include "player/player_inventory_local.h"
 #include "sound/ec_fmod.h"

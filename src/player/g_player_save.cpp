@@ -14,6 +14,7 @@
 #include "game/g_game.h"
 #include "game/g_loading.h"
 #include "gfx/vro_model.h"
+#include "player/g_player_create.h"
 #include "player/player_local.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_buffdebuff_display.h"

@@ -114,3 +114,13 @@ void player_remove_item_dupe(unit *player, uint32_t crystal_id, bool full);
 // and over every held item (v3, full).
 void items_fix_crystal_bug_v2(unit *player);
 void items_fix_crystal_bug_v3(unit *player);
+
+// ---- save repairs and upgrades ------------------------------------------------------------------
+// Takes a player standing on the secret world's surface (rows 0..319) to its homestone or the
+// main world's start; anything else is left where it is.
+void player_warp_to_main_world(unit *player);
+// Whether the item (or an older id of it) is in any container or socket of the player.
+bool player_find_crystal_anywhere(unit *player, uint32_t item_id);
+// Whether an armour slot (1..4) other than skip_item holds a crystal other than skip_crystal of
+// the unique type.
+bool player_check_equipped_unique_crystal_type(unit *player, uint32_t skip_item, uint32_t type, uint32_t skip_crystal);

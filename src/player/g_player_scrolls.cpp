@@ -1,6 +1,8 @@
 // The one-shot scrolls a player reads (magic map, destruction, death, portal location and the
 // Christmas scroll that calls a world boss) and the Christmas present. Each works in a disc of
 // tiles around the current client's player's tile, row by row from the top.
+#include "player/g_player_scrolls.h"
+
 #include <cmath>
 
 #include "core/ec_assert.h"
@@ -9,9 +11,10 @@
 #include "core/ec_strings.h"
 #include "core/ec_tables.h"
 #include "environment/g_objects.h"
-#include "items/g_items.h"
+#include "items/g_items_create.h"
 #include "monsters/g_monsters.h"
-#include "player/g_player.h"
+#include "player/g_player_inventory.h"
+#include "player/g_player_needs.h"
 #include "player/player_economy_local.h"
 #include "player/player_inventory_local.h"
 #include "sound/ec_fmod.h"

@@ -3,7 +3,12 @@
 #include "core/kvt_image.h"
 // Stand-ins for the player subsystem until it exists: no current player, no player graphics.
 #include "core/ec_types.h"
-#include "player/g_player.h"
+#include "player/g_player_death.h"
+#include "player/g_player_forms.h"
+#include "player/g_player_inventory.h"
+#include "player/g_player_porting.h"
+#include "player/g_player_skills.h"
+#include "player/g_player_survival.h"
 #include "player/player_defs.h"
 
 KVT_STATE bool skill_targeting_active;

@@ -1,5 +1,7 @@
 // Player stats: which items a player may use, the summing of item stats, level scaling, the
 // damage range and the full rebuild of a player's stats.
+#include "player/g_player_stats.h"
+
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -8,6 +10,11 @@
 #include "core/ec_tables.h"
 #include "game/g_game.h"
 #include "items/g_items.h"
+#include "items/g_items_create.h"
+#include "items/g_items_socket.h"
+#include "items/g_items_world.h"
+#include "player/g_player.h"
+#include "player/g_player_skills.h"
 #include "player/player_local.h"
 #include "ui/g_ui.h"
 #include "units/g_buffdebuff.h"

@@ -2,6 +2,8 @@
 // per-step pieces that belong to no other player module: nearby objects, automatic pick-up,
 // held-button harvesting, attribute and status effects with the pulses, paladin blocks, the wand
 // recharge, the bars, the damage statistics and the wand geometry.
+#include "player/g_player_step.h"
+
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
@@ -19,8 +21,21 @@
 #include "environment/g_objects.h"
 #include "game/g_game.h"
 #include "gfx/vro_view.h"
-#include "items/g_items.h"
+#include "items/g_items_pickup.h"
+#include "items/g_items_world.h"
 #include "monsters/g_monsters.h"
+#include "player/g_player.h"
+#include "player/g_player_actions.h"
+#include "player/g_player_create.h"
+#include "player/g_player_death.h"
+#include "player/g_player_experience.h"
+#include "player/g_player_forms.h"
+#include "player/g_player_inventory.h"
+#include "player/g_player_move.h"
+#include "player/g_player_needs.h"
+#include "player/g_player_porting.h"
+#include "player/g_player_skills.h"
+#include "player/g_player_stats.h"
 #include "player/player_local.h"
 #include "ui/g_ui.h"
 #include "units/g_buffdebuff.h"

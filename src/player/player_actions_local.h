@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "core/ec_matrix.h"
-#include "player/g_player.h"
 #include "player/player_defs.h"
 #include "player/player_local.h"
 #include "units/g_units.h"

@@ -17,6 +17,7 @@
 
 #include "core/ec_matrix.h"
 #include "core/ec_types.h"
+#include "game/g_game.h"
 #include "game/game_defs.h"
 #include "items/item_defs.h"
 #include "ui/ui_defs.h"

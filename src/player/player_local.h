@@ -2,7 +2,8 @@
 // the outside services the player code calls through a table (so the death, save and menu paths
 // can be observed), and the constants of the player rules.
 #pragma once
-#include "player/g_player.h"
+#include "game/g_quests.h"
+#include "game/g_save_load.h"
 
 struct buffdebuff_data;
 

@@ -12,6 +12,7 @@
 #include "gfx/vro_view.h"
 #include "items/g_items.h"
 #include "items/g_items_stack.h"
+#include "items/g_items_world.h"
 #include "player/g_player.h"
 #include "player/player_defs.h"
 #include "ui/g_ui.h"

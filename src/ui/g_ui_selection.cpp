@@ -13,6 +13,7 @@
 #include "game/g_game.h"
 #include "gfx/vro_view.h"
 #include "items/g_items.h"
+#include "items/g_items_names.h"
 #include "items/g_items_pickup.h"
 #include "monsters/g_monsters.h"
 #include "monsters/g_monsters_ai.h"

@@ -12,6 +12,8 @@
 #include "gfx/vro_model.h"
 #include "gfx/vro_view.h"
 #include "player/g_player.h"
+#include "player/g_player_buildings.h"
+#include "player/g_player_needs.h"
 #include "player/player_defs.h"
 #include "ui/g_ui.h"
 #include "ui/g_ui_font.h"

@@ -4,7 +4,9 @@
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
 #include "monsters/g_monsters.h"
-#include "player/g_player.h"
+#include "player/g_player_create.h"
+#include "player/g_player_forms.h"
+#include "player/g_player_skills.h"
 #include "units/buffdebuff_local.h"
 #include "vfx/g_emitters.h"
 

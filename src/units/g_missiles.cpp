@@ -13,6 +13,7 @@
 #include "monsters/g_monsters.h"
 #include "player/g_player.h"
 #include "player/g_player_actions.h"
+#include "player/g_player_death.h"
 #include "sound/ec_fmod.h"
 #include "units/g_collision.h"
 #include "units/g_damage.h"

@@ -9,7 +9,7 @@
 #include "core/gdi_main.h"
 #include "game/g_game.h"
 #include "gfx/vro_view.h"
-#include "player/g_player.h"
+#include "player/g_player_death.h"
 #include "sound/ec_fmod.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"

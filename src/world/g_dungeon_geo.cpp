@@ -14,6 +14,7 @@
 #include "gfx/vro_model.h"
 #include "gfx/vro_texture.h"
 #include "player/g_player.h"
+#include "player/g_player_forms.h"
 #include "world/g_dungeon.h"
 #include "world/g_dungeon_create.h"
 #include "world/g_dungeon_dig.h"

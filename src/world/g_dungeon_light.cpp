@@ -15,6 +15,7 @@
 #include "monsters/g_monsters.h"
 #include "native_window.h"
 #include "player/g_player.h"
+#include "player/g_player_forms.h"
 #include "units/g_client.h"
 #include "units/g_collision.h"
 #include "units/g_units.h"

@@ -10,7 +10,7 @@
 #include "environment/g_objects.h"
 #include "game/g_game.h"
 #include "monsters/g_npcs.h"
-#include "player/g_player.h"
+#include "player/g_player_recipes.h"
 #include "world/g_dungeon.h"
 #include "world/g_dungeon_create.h"
 #include "world/g_dungeon_populate.h"

@@ -5,6 +5,7 @@
 #include "core/ec_random.h"
 #include "environment/g_objects.h"
 #include "game/g_game.h"
+#include "game/g_quests.h"
 #include "monsters/g_monsters.h"
 #include "monsters/g_npcs.h"
 #include "player/g_player.h"

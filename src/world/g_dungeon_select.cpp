@@ -12,6 +12,8 @@
 #include "gfx/vro_view.h"
 #include "items/g_items.h"
 #include "player/g_player.h"
+#include "player/g_player_actions.h"
+#include "player/g_player_inventory.h"
 #include "sound/ec_fmod.h"
 #include "units/g_client.h"
 #include "units/g_collision.h"

@@ -10,7 +10,6 @@
 #include "core/ec_random.h"
 #include "core/ec_strings.h"
 #include "environment/g_environment.h"
-#include "game/g_game.h"
 #include "support/assert_log.h"
 #include "units/g_client.h"
 

@@ -4,7 +4,6 @@
 #include "../support/assert_log.h"
 #include "core/gdi_main.h"
 #include "environment/objects_local.h"
-#include "game/g_game.h"
 #include "objects_fixture.h"
 #include "ui/g_ui.h"
 #include "units/g_client.h"

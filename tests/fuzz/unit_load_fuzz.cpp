@@ -18,7 +18,7 @@
 #include "core/ec_tables.h"
 #include "core/kvt_image.h"
 #include "game/g_game.h"
-#include "player/g_player.h"
+#include "player/g_player_create.h"
 #include "player/g_player_save.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_buffdebuff_display.h"

@@ -3,6 +3,7 @@
 
 #include "core/gdi_main.h"
 #include "game/g_game.h"
+#include "game/g_game_frame.h"
 #include "game/g_loading.h"
 #include "units/g_client.h"
 

@@ -5,7 +5,8 @@
 
 #include "core/ec_config.h"
 #include "core/gdi_main.h"
-#include "game/g_game.h"
+#include "game/g_game_frame.h"
+#include "game/g_game_world.h"
 #include "game_fixture.h"
 #include "gfx/vro_view.h"
 #include "units/g_client.h"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "core/ec_tables.h"
-#include "game/g_game.h"
+#include "game/g_game_world.h"
 #include "game_fixture.h"
 #include "monsters/g_monsters.h"
 #include "units/g_units.h"

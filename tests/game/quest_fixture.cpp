@@ -6,6 +6,7 @@
 
 #include "core/ec_tables.h"
 #include "game/g_game.h"
+#include "game/g_quests.h"
 #include "port/mod_start_flow.h"
 #include "units/g_client.h"
 

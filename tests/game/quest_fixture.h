@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/g_quests.h"
+#include "player/g_player.h"
 #include "player/player_fixture.h"
 
 struct quest_calls {

@@ -6,8 +6,11 @@
 #include "core/ec_tables.h"
 #include "core/gdi_main.h"
 #include "game/g_game.h"
+#include "game/g_game_world.h"
+#include "game/g_quests.h"
 #include "game/g_story.h"
 #include "game/quest_fixture.h"
+#include "player/g_player_quests.h"
 #include "port/mod_start_flow.h"
 #include "units/g_client.h"
 

@@ -23,7 +23,7 @@
 #include "game/g_game.h"
 #include "game/g_save_load.h"
 #include "menus/g_account.h"
-#include "player/g_player.h"
+#include "player/g_player_create.h"
 #include "player/g_player_save.h"
 #include "player/player_fixture.h"
 #include "support/assert_log.h"

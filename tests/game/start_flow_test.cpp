@@ -2,7 +2,9 @@
 // table alone, and that deciding again changes nothing.
 #include <cstring>
 
+#include "game/g_quests.h"
 #include "game/quest_fixture.h"
+#include "player/g_player_quests.h"
 #include "port/mod_start_flow.h"
 
 using StartFlow = QuestWorld;

@@ -9,10 +9,17 @@
 #include <vector>
 
 #include "core/ec_config.h"
+#include "items/g_items.h"
 #include "items/g_items_cosmetic.h"
+#include "items/g_items_create.h"
+#include "items/g_items_pickup.h"
+#include "items/g_items_socket.h"
+#include "items/g_items_stack.h"
+#include "items/g_items_world.h"
 #include "items/item_fixture.h"
 #include "menus/g_account.h"
 #include "player/g_player.h"
+#include "player/g_player_inventory.h"
 #include "support/assert_log.h"
 #include "units/g_client.h"
 #include "units/g_collision.h"

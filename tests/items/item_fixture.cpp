@@ -7,6 +7,8 @@
 #include "core/ec_tables.h"
 #include "game/g_game.h"
 #include "game/g_loading.h"
+#include "items/g_items.h"
+#include "items/g_items_world.h"
 #include "units/g_client.h"
 
 item_test_services services;

@@ -3,6 +3,10 @@
 #include <cmath>
 #include <string>
 
+#include "items/g_items.h"
+#include "items/g_items_create.h"
+#include "items/g_items_draw.h"
+#include "items/g_items_world.h"
 #include "items/item_fixture.h"
 #include "support/assert_log.h"
 #include "ui/g_ui.h"

@@ -8,6 +8,7 @@
 
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
+#include "game/g_save_load.h"
 #include "player/player_defs.h"
 #include "support/game_image.h"
 

@@ -8,6 +8,7 @@
 #include "char_menus_support.h"
 #include "core/gdi_main.h"
 #include "game/g_game.h"
+#include "game/g_save_load.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_sprite.h"
 #include "gfx/vro_texture.h"

@@ -10,6 +10,7 @@
 #include "core/ec_random.h"
 #include "core/gdi_main.h"
 #include "game/g_game.h"
+#include "game/g_save_load.h"
 #include "menus/g_char_select.h"
 #include "menus/g_char_slot.h"
 #include "ui/g_ui_core.h"

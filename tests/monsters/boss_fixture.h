@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/gdi_main.h"
+#include "game/g_game.h"
 #include "monsters/g_bosses.h"
 #include "monsters/g_monsters_ai.h"
 #include "monsters/monster_fixture.h"

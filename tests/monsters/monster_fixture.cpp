@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "core/ec_random.h"
-#include "game/g_game.h"
 #include "game/g_loading.h"
 #include "world/g_dungeon_create.h"
 #include "world/g_rlg.h"

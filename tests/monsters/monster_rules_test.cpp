@@ -8,6 +8,7 @@
 #include "game/g_game.h"
 #include "monsters/g_monsters_ai.h"
 #include "monsters/monster_fixture.h"
+#include "player/g_player_quests.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"
 #include "world/g_dungeon_create.h"

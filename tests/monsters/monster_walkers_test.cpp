@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/ec_random.h"
-#include "game/g_game.h"
+#include "game/g_game_world.h"
 #include "monsters/g_monsters_ai.h"
 #include "monsters/g_monsters_walkers.h"
 #include "monsters/monster_fixture.h"

@@ -7,6 +7,7 @@
 #include "monsters/g_monsters_ai.h"
 #include "monsters/g_npcs.h"
 #include "monsters/monster_fixture.h"
+#include "player/g_player_clock.h"
 #include "ui/g_ui.h"
 #include "world/g_dungeon.h"
 #include "world/g_dungeon_create.h"

@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "game/g_game.h"
+#include "game/g_save_load.h"
 #include "menus/g_character_create.h"
+#include "player/g_player.h"
+#include "player/g_player_create.h"
 #include "player/player_fixture.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"

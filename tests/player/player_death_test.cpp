@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "game/g_game.h"
+#include "player/g_player_death.h"
 #include "player/player_fixture.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"

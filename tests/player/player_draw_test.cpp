@@ -1,7 +1,5 @@
 // Player drawing: the quads of the model, mirroring, status tints and the 48-vertex cap.
 #include "core/ec_strings.h"
-#include "game/g_game.h"
-#include "player/g_player.h"
 #include "player/g_player_actions.h"
 #include "player/g_player_draw.h"
 #include "player/g_player_gfx.h"

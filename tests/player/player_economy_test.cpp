@@ -7,10 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "items/g_items.h"
+#include "items/g_items_create.h"
 #include "items/g_items_pickup.h"
 #include "items/g_items_stack.h"
+#include "items/g_items_world.h"
 #include "items/item_fixture.h"
 #include "player/g_player.h"
+#include "player/g_player_buildings.h"
+#include "player/g_player_create.h"
+#include "player/g_player_gold.h"
+#include "player/g_player_inventory.h"
+#include "player/g_player_recipes.h"
+#include "player/g_player_scrolls.h"
 #include "player/player_economy_local.h"
 #include "support/assert_log.h"
 #include "units/g_buffdebuff.h"

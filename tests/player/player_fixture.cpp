@@ -7,6 +7,7 @@
 #include "core/ec_tables.h"
 #include "core/gdi_main.h"
 #include "game/g_game.h"
+#include "player/g_player_create.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"
 #include "units/g_teams.h"

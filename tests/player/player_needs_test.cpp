@@ -1,6 +1,7 @@
 // Hunger, energy and sleep: the hunger intervals, starvation, eating, energy and the sleep checks.
 #include "core/gdi_main.h"
 #include "game/g_game.h"
+#include "player/g_player_needs.h"
 #include "player/player_fixture.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"

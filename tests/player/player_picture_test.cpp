@@ -9,7 +9,6 @@
 #include "gfx/vro_sprite.h"
 #include "gfx/vro_texture.h"
 #include "gfx_fixture.h"
-#include "player/g_player.h"
 #include "player/g_player_actions.h"
 #include "player/g_player_draw.h"
 #include "player/g_player_gfx.h"

@@ -1,4 +1,7 @@
 // Quest, story and achievement state of the player record.
+#include "player/g_player.h"
+#include "player/g_player_clock.h"
+#include "player/g_player_quests.h"
 #include "player/player_fixture.h"
 
 using PlayerQuests = PlayerWorld;

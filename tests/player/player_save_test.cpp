@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "game/g_game.h"
+#include "player/g_player.h"
+#include "player/g_player_needs.h"
 #include "player/g_player_save.h"
 #include "player/player_fixture.h"
 #include "units/g_buffdebuff_display.h"

@@ -1,6 +1,7 @@
 // Player stats: level scaling, the damage range, the hit-point rescale, the class attribute and
 // the use rules.
 #include "game/g_game.h"
+#include "player/g_player_stats.h"
 #include "player/player_fixture.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_character_class.h"

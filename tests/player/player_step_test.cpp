@@ -4,6 +4,8 @@
 #include "core/gdi_main.h"
 #include "environment/g_leaves.h"
 #include "game/g_game.h"
+#include "player/g_player_death.h"
+#include "player/g_player_step.h"
 #include "player/player_fixture.h"
 #include "units/g_client.h"
 

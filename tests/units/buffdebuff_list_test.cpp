@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/g_game.h"
 #include "support/assert_log.h"
 #include "units/buffs_fixture.h"
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "buffs_fixture.h"
+#include "game/g_game.h"
 #include "units/g_buffdebuff_display.h"
 
 namespace {

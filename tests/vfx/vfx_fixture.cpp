@@ -10,7 +10,6 @@
 #include "core/ec_config.h"
 #include "core/ec_random.h"
 #include "core/ec_tables.h"
-#include "game/g_game.h"
 #include "support/game_image.h"
 #include "vfx/g_effects.h"
 #include "vfx/g_emitters.h"

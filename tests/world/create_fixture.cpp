@@ -3,6 +3,7 @@
 
 #include "core/ec_memory.h"
 #include "environment/g_objects.h"
+#include "game/g_game.h"
 #include "monsters/g_monsters.h"
 
 fake_generator *active_generator;

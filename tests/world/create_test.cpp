@@ -7,6 +7,7 @@
 #include "core/ec_tables.h"
 #include "create_fixture.h"
 #include "environment/g_objects.h"
+#include "game/g_game.h"
 #include "monsters/g_monsters.h"
 #include "support/assert_log.h"
 #include "world/g_dungeon_rooms.h"

@@ -2,6 +2,7 @@
 #include "core/ec_config.h"
 #include "core/gdi_main.h"
 #include "edit_fixture.h"
+#include "game/g_game.h"
 #include "monsters/g_monsters.h"
 #include "support/assert_log.h"
 #include "units/g_client.h"

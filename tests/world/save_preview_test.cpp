@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/gdi_main.h"
+#include "game/g_game.h"
 #include "player/g_player.h"
 #include "units/g_client.h"
 #include "world/g_dungeon_save.h"

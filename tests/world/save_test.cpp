@@ -10,6 +10,7 @@
 #include "core/ec_random.h"
 #include "core/ec_tables.h"
 #include "core/gdi_main.h"
+#include "game/g_game.h"
 #include "support/assert_log.h"
 #include "world/g_dungeon_create.h"
 #include "world/g_dungeon_save.h"

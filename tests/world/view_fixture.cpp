@@ -14,6 +14,7 @@
 #include "core/ec_memory.h"
 #include "core/kvt_image.h"
 #include "environment/g_environment.h"
+#include "game/g_game.h"
 #include "gfx/vro_engine.h"
 #include "gfx/vro_view.h"
 #include "kvt_pack_writer.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/ec_config.h"
+#include "game/g_game.h"
 #include "gfx/vro_view.h"
 #include "support/assert_log.h"
 #include "world_fixture.h"

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "core/ec_tables.h"
-#include "game/g_game.h"
 #include "units/g_units.h"
 #include "world/g_dungeon.h"
 

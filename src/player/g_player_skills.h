@@ -1,0 +1,45 @@
+// Class skills of the current client's player: skill targeting, the mana recharge, the combat
+// triggers of the skill trees and items, and the familiars, summoned pets and ambient pets.
+//
+// Use: player_recharge();                      the recharge key
+//      player_familiar_died(monster_id);       a familiar's death
+#pragma once
+#include <cstdint>
+
+#include "core/ec_matrix.h"
+
+struct unit;
+
+// Heals the current client's player's familiar by its tree's percentage, or by an amount.
+void player_familiar_heal();
+void player_familiar_heal_amount(int32_t amount);
+// The soul-jar trigger, the frozen-shield tree's thunderstorm, the plate chest's melee reflection,
+// the ancient cooldown cut and the firestorm cast.
+void player_trigger_soul_jar(unit *player);
+void player_t_trigger_autostorm(unit *player, int32_t damage);
+void player_trigger_melee_reflect(unit *attacker);
+void player_reduce_ancient_cooldown(unit *player);
+void player_t_trigger_autofire();
+// Creates the ancient familiar of the given rank as the current client's player's pet.
+void player_create_familiar(int32_t rank);
+// Creates the tree familiar from the item's ten node levels when pet slot 0 is empty.
+void player_create_t_familiar(unit *player, const uint8_t *tree);
+// Takes the player's familiar (monster class 43 or 49) off the good team and deletes it.
+void player_remove_familiar(unit *player);
+// Re-activates the tree familiar's items when the player is alive and has no pet in slot 0.
+void player_familiar_res(unit *player);
+extern bool skill_targeting_active;  // skill targeting mode of the current client
+void player_update_recharge_bar(unit *player);
+void player_end_skill_targeting();
+void player_despawn_ambient_pet(unit *player);
+void player_spawn_ambient_pet(unit *player, int32_t ambient_type);
+void player_set_t_familiar_attack_speed(unit *player);
+// A player's summoned pet or familiar died.
+void player_necro_pet_died(uint32_t monster_id);
+void player_familiar_died(uint32_t monster_id);
+// The current player's conductor effect from a shocked monster.
+void player_try_conductor(unit *monster);
+// Starts a recharge of the current client's player's mana skill.
+void player_recharge();
+// The targeting cursor of the current client's skill, relative to its player.
+extern vector2d skill_target_cursor;
