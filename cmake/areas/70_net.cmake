@@ -1,6 +1,7 @@
 # Network play on one copy: the input layer (recording, replay, per-player state), views, the start
 # state and heap hooks, the state hash and checksum file, the per-frame automation hook, the stuck
-# guard, the local co-op key and the co-op spawn placement.
+# guard, the local co-op key and the co-op spawn placement. Between copies: the link, the digests and
+# the packing of session files.
 
 kvt_add_test(NAME net_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
@@ -23,3 +24,10 @@ if(KVT_BENCH)
   add_executable(net_bench ${PROJECT_SOURCE_DIR}/bench/net/start_state_bench.cpp)
   target_link_libraries(net_bench PRIVATE kvt_game benchmark::benchmark)
 endif()
+
+# The link over loopback (the other copy is a thread with plain sockets; the longest wait is a
+# joiner that starts a second before its host) and the digests and packing, with 96 MiB of
+# random bytes packed and unpacked once.
+kvt_add_test(NAME net_link_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/net/link_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/net/digest_test.cpp)

@@ -176,18 +176,12 @@ TEST(LobbyProtocol, Sha256Vectors) {
   // Incremental feeding in uneven pieces gives the same digest as one call.
   std::string msg(1000, 'x');
   for (size_t i = 0; i < msg.size(); i++) msg[i] = char(i * 7);
-  sha256_state s;
-  sha256_init(s);
+  sha256_context s;
+  sha256_start(&s);
   for (size_t at = 0, step = 1; at < msg.size(); at += step, step = step * 2 + 1)
-    sha256_update(s, msg.data() + at, std::min(step, msg.size() - at));
-  uint8_t out[32];
-  sha256_final(s, out);
-  std::string hex;
-  char b[3];
-  for (uint8_t v : out) {
-    snprintf(b, sizeof b, "%02x", v);
-    hex += b;
-  }
+    sha256_add(&s, msg.data() + at, std::min(step, msg.size() - at));
+  char hex[sha256_hex_size];
+  sha256_finish(&s, hex);
   EXPECT_EQ(hex, hex_digest(msg));
 }
 

@@ -1,0 +1,43 @@
+// The link: the one TCP connection (IPv4) over which two copies of the game play one world,
+// either direct (one copy hosts, the other joins) or relayed byte for byte by the lobby server.
+// The lockstep exchange, the lobby client and the session exchange do all their traffic through
+// these calls. The link descriptor is program-static (outside the game image); -1 means no link.
+//
+// The other copy is outside input: a peer that vanishes makes sends fail and receives report a
+// closed link; the process is never killed by a broken pipe. No call here closes the link; a caller
+// that gives up closes net_link_fd() and adopts -1.
+//
+// Use: if (!net_link_join(host, 27960, 30)) return;     // or net_link_host(27960)
+//      net_link_send(bytes, count);
+//      int n = net_link_receive(buffer, sizeof buffer, 0);   // per frame, never blocks
+//      close(net_link_fd()); net_link_adopt(-1);
+//
+// Thread notes: main thread only. host, join, connect and receive_all block the caller until they
+// finish or time out.
+#pragma once
+#include <cstdint>
+
+// Listens on port (all local addresses) and waits, without a time-out, for one joiner, which
+// becomes the link. 1 when it did; 0 otherwise (the link is then the failed accept's result, or
+// unchanged when listening failed).
+int net_link_host(int port);
+// Connects to host:port, retrying every 250 ms for about seconds; 1 when the link exists (also
+// when it existed before the call), 0 with a message otherwise.
+int net_link_join(const char *host, int port, int seconds);
+// A new connected descriptor to host:port (its send time-out, which also bounds the connect, set
+// to seconds), or -1; the link is not touched.
+int net_link_connect(const char *host, int port, int seconds);
+// Makes descriptor the link (-1: no link); switches TCP_NODELAY on when it is 0 or more.
+void net_link_adopt(int descriptor);
+// The link descriptor, -1 when there is none.
+int net_link_fd();
+// 1 when all count bytes were written to the link (at once when count is 0 or less), 0 on failure.
+int net_link_send(const char *bytes, int count);
+// One read of at most room bytes (without blocking when wait is 0): the count read, 0 when nothing
+// is there yet, -1 when the link is closed or failed.
+int net_link_receive(void *buffer, int room, int wait);
+// 1 when exactly count bytes arrived, each wait bounded by seconds (0: unbounded); 0 otherwise,
+// the receive time-out then left set.
+int net_link_receive_all(char *buffer, int count, int seconds);
+// Wall-clock milliseconds in 32 bits (wraps about every 49.7 days): use differences only.
+uint32_t net_link_ms();
