@@ -82,12 +82,6 @@ vector2d monster_random_direction() {
   return d;
 }
 
-float monster_wrap_x(float other_x, float own_x) {
-  if (other_x < 128.0f && own_x > 384.0f) return other_x + 512.0f;
-  if (other_x > 384.0f && own_x < 128.0f) return other_x - 512.0f;
-  return other_x;
-}
-
 float monster_wrap_column(float x) {
   if (x >= 512.0f) return x - 512.0f;
   if (x < 0.0f) return x + 512.0f;

@@ -468,10 +468,7 @@ void end_of_wand_from_offset(unit *m, vector2d offset, vector2d *end, vector2d *
            (def->fly_bob ? reinterpret_cast<monster_custom_data *>(m->custom_data)->bob_offset : 0.0f);
   vector2d target = *end;
   monster_get_target_location(m, &target);
-  if (target.x < 128.0f && end->x > 384.0f)
-    target.x += 512.0f;
-  else if (target.x > 384.0f && end->x < 128.0f)
-    target.x -= 512.0f;
+  target.x = dungeon_wrap_toward(target.x, end->x);
   *direction = {target.x - end->x, target.y - (m->position.y + offset.y)};
   monster_normalise(direction);
   *angle = 0.0f;
