@@ -82,6 +82,11 @@ vector2d monster_random_direction() {
   return d;
 }
 
+int32_t monster_regen_interval(const monster_definition_data &def) {
+  constexpr int32_t steps_per_second = 60;
+  return def.regen_per_sec > 0 ? steps_per_second / def.regen_per_sec : 0;
+}
+
 float monster_wrap_column(float x) {
   if (x >= 512.0f) return x - 512.0f;
   if (x < 0.0f) return x + 512.0f;

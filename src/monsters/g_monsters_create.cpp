@@ -385,7 +385,7 @@ uint32_t monster_create(int32_t monster_class, uint32_t world_id, const vector2d
   mcd->spawn_count = 0;
   mcd->hp_bar_ticks = 0;
   mcd->hp_bar = mcd->hp_bar_black = invalid_id;
-  mcd->regen_interval = def.regen_per_sec > 0 ? 60 / def.regen_per_sec : 0;
+  mcd->regen_interval = monster_regen_interval(def);
   monster_init_end_of_wand(m);
   set_team(m, mcd);
   if (!listed) {

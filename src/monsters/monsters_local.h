@@ -48,6 +48,9 @@ float monster_normalise(vector2d *v);
 float monster_random_fraction();
 // A random unit direction (two draws, x first).
 vector2d monster_random_direction();
+// The steps between two one-point heals of the class's own regeneration: 60 / regen_per_sec
+// (whole steps), 0 (no such regeneration) for a rate of 0 or less.
+int32_t monster_regen_interval(const monster_definition_data &def);
 // x wrapped into [0, 512) by one 512 step.
 float monster_wrap_column(float x);
 // Whether a class is in a list.
