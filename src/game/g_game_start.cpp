@@ -71,19 +71,17 @@ void placing_selections_reset() {
   }
 }
 
-void free_list(unit *&head, void (*release)(unit *));
-
 // Frees every unit of the running game, owner by owner (the players by player_free_all).
 void free_unit_lists() {
   // A game left before its first step (a start whose load failed) still holds the units the
   // start flagged, on lists that the owners' free-all passes do not walk.
   game_delete_flagged_units();
   objects_free();
-  free_list(monster_active_list, monster_free);
-  free_list(monster_inactive_list, monster_free);
+  units_free_type_list(monster_active_list, monster_free);
+  units_free_type_list(monster_inactive_list, monster_free);
   player_free_all();
-  free_list(item_active_list, item_free);
-  free_list(item_inactive_list, item_free);
+  units_free_type_list(item_active_list, item_free);
+  units_free_type_list(item_inactive_list, item_free);
   num_active_items = num_inactive_items = 0;
   missiles_free();
   npcs_free();
@@ -265,16 +263,6 @@ void draw_lists_reset() {
   ui_font_reset();
   if (effects_model_id != invalid_id) vro_model_reset_vertices(effects_model_id);
   num_worldtext_verts = 0;
-}
-
-void free_list(unit *&head, void (*release)(unit *)) {
-  unit *u = head;
-  for (int32_t steps = 0; u && steps < max_units; steps++) {
-    unit *next = u->type_next;
-    release(u);
-    u = next;
-  }
-  head = nullptr;
 }
 
 }  // namespace
