@@ -322,7 +322,7 @@ client_data *game_new_world(bool load_player) {
   get_nightmare_buff();
   client_data *c = nullptr;
   const bool town = game_globals.uses_shared_town;
-  if (!town) dungeon_clear_world(0, 1952);
+  if (!town) dungeon_clear_world(0, irlg_height);
   dungeon_create(true, town);
   dungeon_create_row_models();
   if (load_player) {

@@ -67,7 +67,8 @@ extern dungeon_row_model dungeon_row_models[max_row_models];
 void dungeon_create_image_init();
 
 // Clears the unit and timed links of the main world's rows first..end-1 and of the other worlds,
-// refills the alternate seeds, clears the portals and marks every view column as its own.
+// refills the alternate seeds, clears the portals and marks every view column as its own: the
+// world reset before a world is made and before a saved world (or town) is read in.
 void dungeon_clear_world(int32_t first_row, int32_t end_row);
 // Sets every portal location to (-1, -1).
 void dungeon_clear_portal_locations();
