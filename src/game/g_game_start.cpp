@@ -136,16 +136,7 @@ void world_rebuild_for_version() {
   dungeon_create(corruption_state != 2, false);
   dungeon_rebuild_map();
   units_new_world_version();
-  if (game_globals.uses_shared_town) {
-    respawn_surface_objects();
-    dungeon_spawn_zone_mushrooms();
-    dungeon_spawn_zone_plants();
-    dungeon_spawn_roaming_monsters(0, 6);
-  } else {
-    spawn_main_world_objects();
-  }
-  spawn_surface_vegetation();
-  dungeon_populate_worlds(0, 0);
+  dungeon_populate_new_world(game_globals.uses_shared_town);
 }
 
 void upgrade_requests() {
@@ -331,16 +322,7 @@ client_data *game_new_world(bool load_player) {
     c = player_init(true);
     quests_init(0);
   }
-  if (town) {
-    respawn_surface_objects();
-    dungeon_spawn_zone_mushrooms();
-    dungeon_spawn_zone_plants();
-    dungeon_spawn_roaming_monsters(0, 6);
-  } else {
-    spawn_main_world_objects();
-  }
-  spawn_surface_vegetation();
-  dungeon_populate_worlds(0, 0);
+  dungeon_populate_new_world(town);
   if (!KVT_ASSERT_TEXT(c, "client")) return nullptr;
   return c;
 }
