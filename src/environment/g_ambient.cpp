@@ -64,13 +64,6 @@ int32_t slot_of(uint32_t pet_id) {
   return -1;
 }
 
-// The player's x brought across the wrap towards the pet's.
-float wrap_towards(float player_x, float pet_x) {
-  if (player_x < 128.0f && pet_x > 384.0f) return player_x + 512.0f;
-  if (player_x > 384.0f && pet_x < 128.0f) return player_x - 512.0f;
-  return player_x;
-}
-
 struct surroundings {
   uint8_t cell[window_rows][window_cols];
   bool body_free;
@@ -172,7 +165,7 @@ float target_x(const unit *pet, const unit *player, bool tile_test) {
     const bool floor = dungeon_get_foreground_tile(player->world_id, fx, fy + 1) != 0;
     if (!(empty && floor)) tx = player->position.x;
   }
-  return wrap_towards(tx, pet->position.x);
+  return dungeon_wrap_toward(tx, pet->position.x);
 }
 
 void fly_move(unit *pet, float dx, float dy) {
@@ -345,7 +338,7 @@ void ambients_process() {
 }
 
 bool ambient_check_warp(unit *pet, unit *player) {
-  const float px = wrap_towards(player->position.x, pet->position.x);
+  const float px = dungeon_wrap_toward(player->position.x, pet->position.x);
   if (fabsf(player->position.y - pet->position.y) < 7.0f && fabsf(px - pet->position.x) < 10.0f) return false;
   if (!(player->flags & in_air)) dungeon_warp_unit(pet, &player->position);
   return true;

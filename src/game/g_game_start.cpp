@@ -82,19 +82,17 @@ void placing_selections_reset() {
   }
 }
 
-void free_list(unit *&head, void (*release)(unit *));
-
 // Frees every unit of the running game, owner by owner (the players by player_free_all).
 void free_unit_lists() {
   // A game left before its first step (a start whose load failed) still holds the units the
   // start flagged, on lists that the owners' free-all passes do not walk.
   game_delete_flagged_units();
   objects_free();
-  free_list(monster_active_list, monster_free);
-  free_list(monster_inactive_list, monster_free);
+  units_free_type_list(monster_active_list, monster_free);
+  units_free_type_list(monster_inactive_list, monster_free);
   player_free_all();
-  free_list(item_active_list, item_free);
-  free_list(item_inactive_list, item_free);
+  units_free_type_list(item_active_list, item_free);
+  units_free_type_list(item_inactive_list, item_free);
   num_active_items = num_inactive_items = 0;
   missiles_free();
   npcs_free();
@@ -149,16 +147,7 @@ void world_rebuild_for_version() {
   dungeon_create(corruption_state != 2, false);
   dungeon_rebuild_map();
   units_new_world_version();
-  if (game_globals.uses_shared_town) {
-    respawn_surface_objects();
-    dungeon_spawn_zone_mushrooms();
-    dungeon_spawn_zone_plants();
-    dungeon_spawn_roaming_monsters(0, 6);
-  } else {
-    spawn_main_world_objects();
-  }
-  spawn_surface_vegetation();
-  dungeon_populate_worlds(0, 0);
+  dungeon_populate_new_world(game_globals.uses_shared_town);
 }
 
 void upgrade_requests() {
@@ -278,16 +267,6 @@ void draw_lists_reset() {
   num_worldtext_verts = 0;
 }
 
-void free_list(unit *&head, void (*release)(unit *)) {
-  unit *u = head;
-  for (int32_t steps = 0; u && steps < max_units; steps++) {
-    unit *next = u->type_next;
-    release(u);
-    u = next;
-  }
-  head = nullptr;
-}
-
 }  // namespace
 
 void game_unit_lists_reset() {
@@ -345,7 +324,7 @@ client_data *game_new_world(bool load_player) {
   get_nightmare_buff();
   client_data *c = nullptr;
   const bool town = game_globals.uses_shared_town;
-  if (!town) dungeon_clear_world(0, 1952);
+  if (!town) dungeon_clear_world(0, irlg_height);
   dungeon_create(true, town);
   dungeon_create_row_models();
   if (load_player) {
@@ -354,16 +333,7 @@ client_data *game_new_world(bool load_player) {
     c = player_init(true);
     quests_init(0);
   }
-  if (town) {
-    respawn_surface_objects();
-    dungeon_spawn_zone_mushrooms();
-    dungeon_spawn_zone_plants();
-    dungeon_spawn_roaming_monsters(0, 6);
-  } else {
-    spawn_main_world_objects();
-  }
-  spawn_surface_vegetation();
-  dungeon_populate_worlds(0, 0);
+  dungeon_populate_new_world(town);
   if (!KVT_ASSERT_TEXT(c, "client")) return nullptr;
   return c;
 }

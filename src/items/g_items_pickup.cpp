@@ -127,9 +127,7 @@ bool player_has_equipment_space(unit *player, uint32_t item_id) {
 bool boxes_overlap(const box &a, const box &b) { return !(a.x0 > b.x1 || b.x0 > a.x1 || a.y0 > b.y1 || b.y0 > a.y1); }
 
 void slide_toward(unit *player, unit *item) {
-  float px = player->position.x;
-  if (px < 128.0f && item->position.x > 384.0f) px += 512.0f;
-  if (px > 384.0f && item->position.x < 128.0f) px -= 512.0f;
+  const float px = dungeon_wrap_toward(player->position.x, item->position.x);
   const float dx = px - item->position.x;
   const float dy = player->position.y - item->position.y;
   const float d2 = dx * dx + dy * dy;

@@ -96,16 +96,6 @@ void slot_file_name(wchar16 *out, const char *pattern, int32_t slot) {
   out[i] = 0;
 }
 
-void free_unit_list(unit *&head, void (*release)(unit *)) {
-  unit *u = head;
-  for (int32_t steps = 0; u && steps < max_units; steps++) {
-    unit *next = u->type_next;
-    release(u);
-    u = next;
-  }
-  head = nullptr;
-}
-
 void reset_unit_lists() {
   memset(old_buff_debuffs, 0, sizeof old_buff_debuffs);
   game_unit_lists_reset();
@@ -178,15 +168,15 @@ void account_data_free() {
   ambients_free();
   npcs_free();
   objects_free();
-  free_unit_list(monster_active_list, monster_free);
-  free_unit_list(monster_inactive_list, monster_free);
+  units_free_type_list(monster_active_list, monster_free);
+  units_free_type_list(monster_inactive_list, monster_free);
   missiles_free();
   if (game_globals.client) {
     unit *player = unit_from_id(game_globals.client->player_id);
     if (KVT_ASSERT_TEXT(player, "player")) do_player_free(player);
   }
-  free_unit_list(item_active_list, item_free);
-  free_unit_list(item_inactive_list, item_free);
+  units_free_type_list(item_active_list, item_free);
+  units_free_type_list(item_inactive_list, item_free);
   num_active_items = num_inactive_items = 0;
   free_units();
   dungeon_free_row_models();

@@ -169,13 +169,13 @@ bool boss5_fly_pod(unit *boss, monster_custom_data *mcd) {
   const vector2d want{boss->position.x + pcd->boss_vectors[1].x,
                       boss->position.y - 0.5f * boss->height + 1.0f + pcd->boss_vectors[1].y};
   const float before = pod->position.x;
-  const float step = monster_wrap_x(want.x, before) - before;
+  const float step = dungeon_wrap_toward(want.x, before) - before;
   if (collide_move(pod, {step, want.y - pod->position.y}) != 0) {
     mcd->boss_ints[4]++;
     mcd->boss_floats[1] = mcd->boss_ints[4] == 1 ? 0.1f : 0.25f;
     mcd->boss_floats[0] = -mcd->boss_floats[0];
     // The offset gives back what the wall kept the pod from moving.
-    const float moved = monster_wrap_x(pod->position.x, before) - before;
+    const float moved = dungeon_wrap_toward(pod->position.x, before) - before;
     pcd->boss_vectors[1].x -= step - moved;
   }
   if (mcd->boss_ints[4] == 1 && pcd->attack_timer == 0) {
@@ -187,7 +187,7 @@ bool boss5_fly_pod(unit *boss, monster_custom_data *mcd) {
     }
   }
   if (mcd->boss_ints[4] == 2 &&
-      std::fabs(monster_wrap_x(pod->position.x, boss->position.x) - boss->position.x) <= 1.0f) {
+      std::fabs(dungeon_wrap_toward(pod->position.x, boss->position.x) - boss->position.x) <= 1.0f) {
     if (!(pod->flags & unit_flag_delete)) {
       monster_death_common(pod);
       monster_delete(pod);
@@ -239,7 +239,7 @@ void monster_do_boss5(unit *boss) {
   boss_set_invulnerable(boss, shielded, false);
   monster_set_invulnerable_particle(boss, 4, 8.0f, 0, 0.25f);
   if (const unit *t = target_unit(mcd)) {
-    vector2d d{monster_wrap_x(t->position.x, boss->position.x) - boss->position.x,
+    vector2d d{dungeon_wrap_toward(t->position.x, boss->position.x) - boss->position.x,
                t->position.y - 0.5f * t->height - (boss->position.y - 0.5f * boss->height)};
     monster_normalise(&d);
     if (shielded) d.y *= 0.5f;
@@ -362,7 +362,7 @@ void monster_do_miniboss(unit *m) {
     channel_play_at_position(sound_spray_b, (int32_t)m->world_id, m->position.x, m->position.y);
     return;
   }
-  const float dx = monster_wrap_x(t->position.x, m->position.x) - m->position.x;
+  const float dx = dungeon_wrap_toward(t->position.x, m->position.x) - m->position.x;
   const float dy = t->position.y - m->position.y;
   const float reach = t->width * 0.5f + def->atk_range;
   if (dx * dx + dy * dy > reach * reach) {
@@ -415,7 +415,7 @@ void badlands_boss_rise_up(unit *boss) {
   const unit *t = target_unit(mcd);
   if (!t) return;
   mcd->boss_ints[4] =
-      boss->position.x > monster_wrap_x(t->position.x, boss->position.x) ? state_run_left : state_run_right;
+      boss->position.x > dungeon_wrap_toward(t->position.x, boss->position.x) ? state_run_left : state_run_right;
   mcd->boss_ints[7] = 360 + KVT_RAND() % 241;
   boss_set_invulnerable(boss, true, false);
 }
@@ -559,7 +559,7 @@ void monster_do_badlands_boss(unit *boss) {
   monster_set_invulnerable_particle(boss, 4, 8.0f, 4, 0.25f);
   badlands_beams(boss, mcd);
   if (const unit *t = target_unit(mcd)) {
-    const float tx = monster_wrap_x(t->position.x, boss->position.x);
+    const float tx = dungeon_wrap_toward(t->position.x, boss->position.x);
     for (int32_t k = 0; k < 4; k++) {
       vector2d d{tx - (boss->position.x + shoot_points[k].x),
                  t->position.y - 0.5f * t->height - (boss->position.y - 0.5f * boss->height + shoot_points[k].y) +

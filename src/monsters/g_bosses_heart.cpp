@@ -123,7 +123,7 @@ unit *boss_part(uint32_t id, int32_t monster_class, const char *text, monster_cu
 }
 
 void boss_move_part_to(unit *part, vector2d p) {
-  part->unwrapped_position = {monster_wrap_x(p.x, part->position.x) - part->position.x, p.y - part->position.y};
+  part->unwrapped_position = {dungeon_wrap_toward(p.x, part->position.x) - part->position.x, p.y - part->position.y};
   dungeon_move_unit(part);
 }
 
@@ -339,7 +339,7 @@ bool boss3_see_target(unit *boss) {
   const unit *t = target_unit(mcd);
   if (!t) return false;
   const vector2d from{boss->position.x, boss->position.y - boss->height};
-  const vector2d to{monster_wrap_x(t->position.x, boss->position.x), t->position.y - 0.5f * t->height};
+  const vector2d to{dungeon_wrap_toward(t->position.x, boss->position.x), t->position.y - 0.5f * t->height};
   collision_result cr{};
   dungeon_fast_light_line_collide(boss->world_id, &from, &to, &cr);
   return (cr.result & colresult_hit) == 0;
@@ -433,7 +433,7 @@ void boss4_beam_attack(unit *boss) {
       for (unit *u = dungeon_get_unit_list(boss->world_id, boss_column((float)(cx + dx)), row); u;
            u = u->dungeon_next) {
         if (u->unit_type != unit_type_monster || u->unit_class != 41) continue;
-        vector2d d{monster_wrap_x(u->position.x, boss->position.x) - boss->position.x,
+        vector2d d{dungeon_wrap_toward(u->position.x, boss->position.x) - boss->position.x,
                    u->position.y - boss->position.y};
         monster_normalise(&d);
         missile_add(boss, &boss->stats, &from, &d, 46);
@@ -485,7 +485,7 @@ void monster_do_boss4(unit *boss) {
     bounce(&dir, collide_move(boss, {dir.x * 0.2f, dir.y * 0.2f}));
   }
   if (const unit *t = target_unit(mcd)) {
-    vector2d d{monster_wrap_x(t->position.x, boss->position.x) - boss->position.x,
+    vector2d d{dungeon_wrap_toward(t->position.x, boss->position.x) - boss->position.x,
                t->position.y - (boss->position.y - 0.5f * boss->height)};
     monster_normalise(&d);
     mcd->boss_vectors[1] = {d.x * 0.2f, d.y * 0.2f};

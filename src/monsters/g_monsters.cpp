@@ -82,10 +82,9 @@ vector2d monster_random_direction() {
   return d;
 }
 
-float monster_wrap_x(float other_x, float own_x) {
-  if (other_x < 128.0f && own_x > 384.0f) return other_x + 512.0f;
-  if (other_x > 384.0f && own_x < 128.0f) return other_x - 512.0f;
-  return other_x;
+int32_t monster_regen_interval(const monster_definition_data &def) {
+  constexpr int32_t steps_per_second = 60;
+  return def.regen_per_sec > 0 ? steps_per_second / def.regen_per_sec : 0;
 }
 
 float monster_wrap_column(float x) {

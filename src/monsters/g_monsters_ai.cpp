@@ -40,7 +40,9 @@ unit *unit_of(uint32_t id) { return id == invalid_id ? nullptr : unit_from_id(id
 bool in_shadows(const unit *u) { return u->unit_type == unit_type_player && player_id_is_in_shadows(u->id); }
 
 // The target's x brought beside the monster, minus the monster's x.
-float wrapped_dx(const unit *m, const unit *t) { return monster_wrap_x(t->position.x, m->position.x) - m->position.x; }
+float wrapped_dx(const unit *m, const unit *t) {
+  return dungeon_wrap_toward(t->position.x, m->position.x) - m->position.x;
+}
 
 float reach_of(const unit *t, const monster_definition_data *def) { return t->width * 0.5f + def->atk_range; }
 
@@ -174,7 +176,7 @@ bool monster_can_see_target(unit *m, unit *t) {
       class_in(m->unit_class, {27, 35, 38}))
     return true;
   const vector2d a{m->position.x, m->position.y - m->height * 0.5f};
-  const vector2d b{monster_wrap_x(t->position.x, m->position.x), t->position.y - t->height * 0.5f};
+  const vector2d b{dungeon_wrap_toward(t->position.x, m->position.x), t->position.y - t->height * 0.5f};
   collision_result cr{};
   dungeon_fast_light_line_collide(m->world_id, &a, &b, &cr);
   return (cr.result & colresult_hit) == 0;

@@ -248,7 +248,7 @@ bool life_step(unit *m, monster_custom_data *mcd, const monster_definition_data 
   if (mcd->regen_interval == 0) return true;
   if (--mcd->regen_interval != 0) return true;
   monster_heal_amount(m, 1);
-  mcd->regen_interval = def->regen_per_sec > 0 ? 60 / def->regen_per_sec : 0;
+  mcd->regen_interval = monster_regen_interval(*def);
   return true;
 }
 

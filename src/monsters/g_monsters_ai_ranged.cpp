@@ -41,7 +41,7 @@ vector2d front(const unit *m, float k) {
 vector2d to_target(unit *m, vector2d from) {
   vector2d t = m->position;
   monster_get_target_location(m, &t);
-  vector2d d{monster_wrap_x(t.x, from.x) - from.x, t.y - from.y};
+  vector2d d{dungeon_wrap_toward(t.x, from.x) - from.x, t.y - from.y};
   monster_normalise(&d);
   return d;
 }

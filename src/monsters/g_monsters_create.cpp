@@ -385,7 +385,7 @@ uint32_t monster_create(int32_t monster_class, uint32_t world_id, const vector2d
   mcd->spawn_count = 0;
   mcd->hp_bar_ticks = 0;
   mcd->hp_bar = mcd->hp_bar_black = invalid_id;
-  mcd->regen_interval = def.regen_per_sec > 0 ? 60 / def.regen_per_sec : 0;
+  mcd->regen_interval = monster_regen_interval(def);
   monster_init_end_of_wand(m);
   set_team(m, mcd);
   if (!listed) {
@@ -468,10 +468,7 @@ void end_of_wand_from_offset(unit *m, vector2d offset, vector2d *end, vector2d *
            (def->fly_bob ? reinterpret_cast<monster_custom_data *>(m->custom_data)->bob_offset : 0.0f);
   vector2d target = *end;
   monster_get_target_location(m, &target);
-  if (target.x < 128.0f && end->x > 384.0f)
-    target.x += 512.0f;
-  else if (target.x > 384.0f && end->x < 128.0f)
-    target.x -= 512.0f;
+  target.x = dungeon_wrap_toward(target.x, end->x);
   *direction = {target.x - end->x, target.y - (m->position.y + offset.y)};
   monster_normalise(direction);
   *angle = 0.0f;

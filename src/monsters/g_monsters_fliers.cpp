@@ -80,7 +80,7 @@ vector2d towards(const unit *m, vector2d p, float s) {
 }
 
 // The target's x on the monster's side of the seam.
-float near_x(const unit *m, const unit *t) { return monster_wrap_x(t->position.x, m->position.x); }
+float near_x(const unit *m, const unit *t) { return dungeon_wrap_toward(t->position.x, m->position.x); }
 
 // One column on the monster's own side of the target, at the target's y plus dy.
 vector2d near_point(const unit *m, const unit *t, float dy) {
@@ -318,7 +318,7 @@ bool wisp_try_attack(unit *m) {
   if (!monster_check(m, &mcd, &def) || mcd->target_id == invalid_id) return false;
   vector2d at = m->position;
   monster_get_target_location(m, &at);
-  vector2d d{monster_wrap_x(at.x, m->position.x) - m->position.x, at.y - m->position.y};
+  vector2d d{dungeon_wrap_toward(at.x, m->position.x) - m->position.x, at.y - m->position.y};
   const float sq = d.x * d.x + d.y * d.y;
   if (sq >= def->atk_range * def->atk_range || mcd->attack_timer != 0) return false;
   const float length = std::sqrt(sq);
@@ -354,7 +354,7 @@ void monster_do_mini_wisp_seek(unit *m) {
     return;
   }
   vector2d p = mcd->boss_vectors[1];
-  p.x = monster_wrap_x(p.x, m->position.x);
+  p.x = dungeon_wrap_toward(p.x, m->position.x);
   if (squared_to(m, p) > leash) {
     mini_wisp_set_seek_target(m);
     return;

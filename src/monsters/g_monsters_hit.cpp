@@ -77,11 +77,7 @@ unit *nearest_candidate(unit *m, unit *const candidates[4], int32_t count) {
   for (int32_t i = 0; i < count; i++) {
     unit *p = candidates[i];
     const int32_t dy = (int32_t)std::floor(m->position.y) - (int32_t)std::floor(p->position.y);
-    float mx = m->position.x;
-    if (mx < 128.0f && p->position.x > 384.0f)
-      mx += 512.0f;
-    else if (mx > 384.0f && p->position.x < 128.0f)
-      mx -= 512.0f;
+    const float mx = dungeon_wrap_toward(m->position.x, p->position.x);
     const int32_t dx = (int32_t)std::floor(mx - p->position.x);
     if (dy > max_target_rows || dy < -max_target_rows) continue;
     const int64_t d = (int64_t)dx * dx + (int64_t)dy * dy;
@@ -183,11 +179,11 @@ void monster_face_target(unit *m, float max_dy) {
   vector2d t = m->position;
   monster_get_target_location(m, &t);
   if (std::fabs(m->position.y - t.y) >= max_dy) return;
-  t.x = monster_wrap_x(t.x, m->position.x);
+  t.x = dungeon_wrap_toward(t.x, m->position.x);
   m->forces = {t.x - m->position.x < 0.0f ? -1.0f : 1.0f, 0.0f};
   if (!def->ranged_atk) return;
   monster_get_target_location(m, &t);
-  t.x = monster_wrap_x(t.x, m->position.x);
+  t.x = dungeon_wrap_toward(t.x, m->position.x);
   vector2d d{t.x - m->position.x, t.y - (m->position.y - m->height / 2.0f)};
   monster_normalise(&d);
   mcd->wand_direction = d;
@@ -283,7 +279,7 @@ void monster_knockback(unit *m) {
   if (mcd->knockback_source_id == invalid_id) return;
   unit *source = live_player(mcd->knockback_source_id);
   if (!KVT_ASSERT_TEXT(source, "player")) return;
-  vector2d d{m->position.x - monster_wrap_x(source->position.x, m->position.x),
+  vector2d d{m->position.x - dungeon_wrap_toward(source->position.x, m->position.x),
              (m->flags & unit_flag_airborne) ? m->position.y - source->position.y : 0.0f};
   monster_normalise(&d);
   const float k = (m->stats.status_flags & unit_status_pushed) ? 0.5f : 0.3f;
@@ -300,7 +296,7 @@ void monster_start_yanked(unit *m, const vector2d *point) {
   if (!mcd || !point) return;
   if (!KVT_ASSERT_TEXT(m->stats.status_flags & unit_status_yanked, "monster->stats.status_flags & status_flag_yanked"))
     return;
-  vector2d d{monster_wrap_x(point->x, m->position.x) - m->position.x, point->y - m->position.y};
+  vector2d d{dungeon_wrap_toward(point->x, m->position.x) - m->position.x, point->y - m->position.y};
   const float l = monster_normalise(&d);
   mcd->yank_direction = d;
   mcd->yank_speed = l / 15.0f;

@@ -84,7 +84,7 @@ bool monster_do_necro_pet_warp(unit *pet, unit *master, int32_t columns, int32_t
   if (!mcd || !KVT_ASSERT_TEXT(master, "master") ||
       !KVT_ASSERT_TEXT(master->unit_type == unit_type_player, "master->unit_type == unit_type_player"))
     return false;
-  const float dx = std::fabs(monster_wrap_x(master->position.x, pet->position.x) - pet->position.x);
+  const float dx = std::fabs(dungeon_wrap_toward(master->position.x, pet->position.x) - pet->position.x);
   const float dy = std::fabs(master->position.y - pet->position.y);
   if (dx < (float)columns && dy < (float)rows) return false;
   vector2d p = home_of(master, mcd);
@@ -125,7 +125,7 @@ void necro_pet_check_los(unit *m, unit *t, collision_result *cr) {
   vector2d direction{0.0f, 0.0f};
   float angle = 0.0f;
   monster_get_end_of_wand(m, &start, &direction, &angle);
-  const vector2d end{monster_wrap_x(t->position.x, start.x), t->position.y - 0.5f * t->height};
+  const vector2d end{dungeon_wrap_toward(t->position.x, start.x), t->position.y - 0.5f * t->height};
   dungeon_line_collide(m->world_id, &start, &end, cr);
 }
 
@@ -161,7 +161,7 @@ void monster_do_necro_pet_wander(unit *m) {
   if (!master || monster_do_necro_pet_warp(m, master, 10, 7)) return;
   run_familiar_effect(m, mcd);
   vector2d home = home_of(master, mcd);
-  home.x = monster_wrap_x(home.x, m->position.x);
+  home.x = dungeon_wrap_toward(home.x, m->position.x);
   const float dx = home.x - m->position.x;
   const float dy = home.y - m->position.y;
   if (dx * dx + dy * dy > 0.25f) {
@@ -202,7 +202,7 @@ void monster_do_necro_pet_seek(unit *m) {
     back_to_following(m, mcd);
     return;
   }
-  const float tx = monster_wrap_x(t->position.x, m->position.x);
+  const float tx = dungeon_wrap_toward(t->position.x, m->position.x);
   const vector2d aim{tx >= m->position.x ? tx - 1.0f : tx + 1.0f, t->position.y - 2.0f};
   const float dx = aim.x - m->position.x;
   const float dy = aim.y - m->position.y;
@@ -252,7 +252,7 @@ void monster_do_violet_eye_seek(unit *m) {
   const vector2d anchor = mcd->boss_vectors[0];
   const float px = anchor.x + monster_random_fraction() * 6.0f - 3.0f;
   const float py = anchor.y + monster_random_fraction() * 6.0f - 3.0f;
-  vector2d d{monster_wrap_x(px, m->position.x) - m->position.x, py - m->position.y};
+  vector2d d{dungeon_wrap_toward(px, m->position.x) - m->position.x, py - m->position.y};
   monster_normalise(&d);
   mcd->boss_vectors[1] = d;
   mcd->boss_ints[1] = 30 + KVT_RAND() % 30;

@@ -55,7 +55,7 @@ unit *target_of(monster_custom_data *mcd) {
   return t;
 }
 
-float wrapped_dx(const unit *m, float x) { return monster_wrap_x(x, m->position.x) - m->position.x; }
+float wrapped_dx(const unit *m, float x) { return dungeon_wrap_toward(x, m->position.x) - m->position.x; }
 
 float distance_squared(const unit *m, vector2d p) {
   const float dx = wrapped_dx(m, p.x);

@@ -152,11 +152,7 @@ void step_by_class(unit *npc, npc_custom_data *ncd, const vector2d &p) {
 
 void face_player(unit *npc, const vector2d *p) {
   if (!npc_check(npc) || !KVT_ASSERT_TEXT(p, "position")) return;
-  float n = npc->position.x;
-  if (p->x > 384.0f && n < 128.0f)
-    n += 512.0f;
-  else if (p->x < 128.0f && n > 384.0f)
-    n -= 512.0f;
+  const float n = dungeon_wrap_toward(npc->position.x, p->x);
   npc->forces.x = n - p->x >= 0.0f ? -1.0f : 1.0f;
 }
 

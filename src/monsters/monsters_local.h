@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "monsters/g_monsters.h"
+#include "world/g_dungeon.h"  // dungeon_wrap_toward, the seam rule of every monster
 
 // Classes by number.
 // clang-format off
@@ -47,8 +48,9 @@ float monster_normalise(vector2d *v);
 float monster_random_fraction();
 // A random unit direction (two draws, x first).
 vector2d monster_random_direction();
-// Another unit's x brought to the side of the wrap where own_x lies.
-float monster_wrap_x(float other_x, float own_x);
+// The steps between two one-point heals of the class's own regeneration: 60 / regen_per_sec
+// (whole steps), 0 (no such regeneration) for a rate of 0 or less.
+int32_t monster_regen_interval(const monster_definition_data &def);
 // x wrapped into [0, 512) by one 512 step.
 float monster_wrap_column(float x);
 // Whether a class is in a list.

@@ -431,8 +431,7 @@ int32_t player_get_num_dropped(unit *u) {
     unit *item = unit_from_id(id);
     if (!item) break;
     vector2d a = u->position, b = item->position;
-    if (a.x < 128.0f && b.x > 384.0f) a.x += 512.0f;
-    if (a.x > 384.0f && b.x < 128.0f) a.x -= 512.0f;
+    a.x = dungeon_wrap_toward(a.x, b.x);
     float dx = a.x - b.x, dy = a.y - b.y;
     if (dx * dx + dy * dy >= 64.0f) count++;
     id = link_or_none(item_get_dropped_next(id));

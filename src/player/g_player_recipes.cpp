@@ -379,9 +379,7 @@ uint32_t player_get_closest_nearby(int32_t object_class) {
       for (unit *u = dungeon_get_unit_list(player->world_id, x & (irlg_width - 1), y); u; u = u->dungeon_next) {
         if (u->unit_type != unit_type_object || !(u->client_flags[c] & near_bit) || !object_is_nearby(u, object_class))
           continue;
-        float ax = px;
-        if (ax < 128.0f && u->position.x > 384.0f) ax += 512.0f;
-        if (ax > 384.0f && u->position.x < 128.0f) ax -= 512.0f;
+        const float ax = dungeon_wrap_toward(px, u->position.x);
         const float dx = u->position.x - ax, dy = u->position.y - py;
         const float d2 = dx * dx + dy * dy;
         if (d2 < best_d2) {

@@ -86,8 +86,7 @@ static void player_update_hurt_flash(unit *player, pcd_data *pcd) {
 
 // Squared distance with the world's wrap: x of the player moved by 512 when the two lie across it.
 static float wrapped_distance_sq(vector2d a, vector2d b) {
-  if (a.x < 128.0f && b.x > 384.0f) a.x += 512.0f;
-  if (a.x > 384.0f && b.x < 128.0f) a.x -= 512.0f;
+  a.x = dungeon_wrap_toward(a.x, b.x);
   float dx = a.x - b.x, dy = a.y - b.y;
   return dx * dx + dy * dy;
 }

@@ -296,8 +296,7 @@ bool pointer_on_interface(uint32_t c) {
 }  // namespace
 
 float ui_selection_wrapped_distance_squared(float px, float py, float sx, float sy) {
-  if (px < 128.0f && sx > 384.0f) px += (float)world_columns;
-  if (px > 384.0f && sx < 128.0f) px -= (float)world_columns;
+  px = dungeon_wrap_toward(px, sx);
   return (px - sx) * (px - sx) + (py - sy) * (py - sy);
 }
 

@@ -348,19 +348,11 @@ void dungeon_circle_collide_unit(uint32_t filter, unit *u, collision_result *cr)
 
 namespace {
 
-// The end of a grid walk, moved across the seam the short way.
-vector2d seam_corrected(const vector2d &start, vector2d end) {
-  if (start.x > 384.0f && end.x < 128.0f)
-    end.x += 512.0f;
-  else if (start.x < 128.0f && end.x > 384.0f)
-    end.x -= 512.0f;
-  return end;
-}
-
 // Walks the cells of the integer line from start to end (Bresenham); true when a cell blocks,
-// or, with corners, when a diagonal step squeezes between two blocking cells.
+// or, with corners, when a diagonal step squeezes between two blocking cells. The end is first
+// moved across the seam the short way.
 bool grid_walk(uint32_t world_id, const vector2d &start, const vector2d &end_in, bool corners) {
-  const vector2d end = seam_corrected(start, end_in);
+  const vector2d end{dungeon_wrap_toward(end_in.x, start.x), end_in.y};
   int32_t x = cfloor(start.x), y = cfloor(start.y);
   const int32_t nx = cfloor(end.x - start.x), ny = cfloor(end.y) - y;
   const int32_t sx = x <= cfloor(end.x) ? 1 : -1, sy = ny >= 0 ? 1 : -1;

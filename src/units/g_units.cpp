@@ -136,6 +136,16 @@ void unit_free(unit *u) {
   num_units--;
 }
 
+void units_free_type_list(unit *&head, void (*release)(unit *)) {
+  unit *u = head;
+  for (int32_t steps = 0; u && steps < max_units; steps++) {
+    unit *next = u->type_next;
+    release(u);
+    u = next;
+  }
+  head = nullptr;
+}
+
 uint32_t unit_id_get_world(uint32_t id) {
   if (!KVT_ASSERT_TEXT(id != invalid_id, "unit_id != invalid_id")) return 0;
   unit *u = unit_from_id(id);

@@ -298,6 +298,9 @@ unit *unit_from_id(uint32_t id);
 unit *unit_new(int32_t unit_type, int32_t unit_class, uint32_t world_id);
 // Releases the unit's slot (id invalid_id, num_units - 1); asserts the slot holds this unit.
 void unit_free(unit *u);
+// Hands every unit of a per-type list (linked by type_next, at most max_units of them) to its
+// owner's release, reading each next link first, then empties the list head.
+void units_free_type_list(unit *&head, void (*release)(unit *));
 // The next free slot (moving the cursor as unit_new does), or -1 when none.
 int32_t unit_find_free_slot();
 // The world of a live unit's id; 0 (asserted) when the id names no live unit.

@@ -28,6 +28,16 @@ constexpr float dungeon_height_f = 1952.0f;
 constexpr int max_tile_alt_seeds = 800;
 constexpr int max_view_clients = 4;
 
+// The seam: x brought across the column wrap to the side where toward_x lies, so that their
+// difference is the short way round. When one of the two lies in the first quarter of the columns
+// (x < 128) and the other in the last (x > 384), x moves by one world width (+512 or -512);
+// otherwise it is returned unchanged.
+constexpr float dungeon_wrap_toward(float x, float toward_x) {
+  if (x < 128.0f && toward_x > 384.0f) return x + dungeon_width_f;
+  if (x > 384.0f && toward_x < 128.0f) return x - dungeon_width_f;
+  return x;
+}
+
 constexpr int tile_layer_fore = 0;
 constexpr int tile_layer_back = 1;
 constexpr int tile_layer_farback = 2;

@@ -469,6 +469,19 @@ void dungeon_redo(int32_t old_difficulty, int32_t new_difficulty) {
   spawn_surface_vegetation();
 }
 
+void dungeon_populate_new_world(bool town_kept) {
+  if (town_kept) {
+    respawn_surface_objects();
+    dungeon_spawn_zone_mushrooms();
+    dungeon_spawn_zone_plants();
+    dungeon_spawn_roaming_monsters(0, num_zones);
+  } else {
+    spawn_main_world_objects();
+  }
+  spawn_surface_vegetation();
+  dungeon_populate_worlds(0, 0);
+}
+
 // ---- terrain row models -------------------------------------------------------------------------
 
 void dungeon_free_row_models() {

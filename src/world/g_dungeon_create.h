@@ -4,7 +4,7 @@
 // for a world made without them, and the shift of the surface 40 rows down.
 //
 // Use (new world): dungeon_clear_world(0, irlg_height); dungeon_create(true, false);
-//      ... dungeon_populate_worlds(0, 0);
+//      ... dungeon_populate_new_world(false);
 // Every random draw comes from the shared random source in the order the operations give.
 #pragma once
 #include "core/ec_matrix.h"
@@ -67,7 +67,8 @@ extern dungeon_row_model dungeon_row_models[max_row_models];
 void dungeon_create_image_init();
 
 // Clears the unit and timed links of the main world's rows first..end-1 and of the other worlds,
-// refills the alternate seeds, clears the portals and marks every view column as its own.
+// refills the alternate seeds, clears the portals and marks every view column as its own: the
+// world reset before a world is made and before a saved world (or town) is read in.
 void dungeon_clear_world(int32_t first_row, int32_t end_row);
 // Sets every portal location to (-1, -1).
 void dungeon_clear_portal_locations();
@@ -79,6 +80,10 @@ void dungeon_setup_rooms(const rlg_output *rlg);
 void dungeon_corrupt_column(int32_t x);
 // Spawn codes, room monsters and uniques of all worlds, then the room buildings.
 void dungeon_populate_worlds(int32_t first_unique_zone, int32_t difficulty);
+// Fills a world just made by dungeon_create: under a kept (shared) town the town's surface objects
+// again plus the zone mushrooms, plants and roaming monsters of every zone, else a new main
+// world's surface objects; then the badlands planting and dungeon_populate_worlds(0, 0).
+void dungeon_populate_new_world(bool town_kept);
 // Turns one world's spawn codes into objects, spots and flags.
 void dungeon_process_spawn_codes(uint32_t world_id, int32_t difficulty);
 // Creates the monsters of one world's rooms.

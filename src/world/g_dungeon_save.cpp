@@ -10,7 +10,6 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_bytes.h"
-#include "core/ec_random.h"
 #include "core/ec_tables.h"
 #include "core/kvt_image.h"
 #include "environment/g_objects.h"
@@ -502,23 +501,6 @@ void apply_oldest(const uint8_t *data) {
   version_upgrade_flags.create_badlands = false;
 }
 
-// Clears the timed and unit links (the main world from first_main_row), refills the alternate
-// seeds, clears the portals and marks every view column as its own.
-void clear_links(int32_t first_main_row) {
-  for (uint32_t w = 0; w < (uint32_t)num_worlds; w++) {
-    world_list[w].timed_list = nullptr;
-    for (int32_t y = w == world_main ? first_main_row : 0; y < irlg_height; y++)
-      for (dungeon_location &loc : world_list[w].dungeon[y]) {
-        loc.timed_next = nullptr;
-        loc.unit_list = nullptr;
-      }
-  }
-  for (int32_t &seed : tile_alt_seeds) seed = KVT_RAND() % 1000;
-  dungeon_clear_portal_locations();
-  for (auto &client_columns : view_columns)
-    for (view_column_data &column : client_columns) column.identity = 1;
-}
-
 bool worlds_ready() { return KVT_ASSERT_TEXT(world_list != nullptr, "world_list"); }
 
 // ---- town ---------------------------------------------------------------------------------------
@@ -724,7 +706,7 @@ bool dungeon_load_v5(const uint8_t *data, uint32_t size, int32_t version, bool t
             : version <= 7 ? check_old(data, size, irlg_height, true, true, &tail)
                            : check_compressed(data, size, mode, secret_surface, &tail);
   if (!ok) return false;
-  clear_links(town_kept ? zone_height : 0);
+  dungeon_clear_world(town_kept ? zone_height : 0, irlg_height);
   if (version <= 2)
     apply_oldest(data);
   else if (version <= 4)
@@ -762,19 +744,7 @@ bool dungeon_town_load(const uint8_t *data, uint32_t size) {
   block_tail tail;
   if (!check_tail(data, size, pos, town_rows, dungeon_load_mode_town, pos, &tail)) return false;
   // Links: the town's rows and every row of the other worlds.
-  for (uint32_t w = 0; w < (uint32_t)num_worlds; w++) {
-    world_list[w].timed_list = nullptr;
-    int32_t end = w == world_main ? zone_height : irlg_height;
-    for (int32_t y = 0; y < end; y++)
-      for (dungeon_location &loc : world_list[w].dungeon[y]) {
-        loc.timed_next = nullptr;
-        loc.unit_list = nullptr;
-      }
-  }
-  for (int32_t &seed : tile_alt_seeds) seed = KVT_RAND() % 1000;
-  dungeon_clear_portal_locations();
-  for (auto &client_columns : view_columns)
-    for (view_column_data &column : client_columns) column.identity = 1;
+  dungeon_clear_world(0, zone_height);
   apply_rows(world_main, data, size, town_rows);
   for (int32_t y = town_rows.first; y < town_rows.end; y++)
     for (int32_t x = 0; x < irlg_width; x++)

@@ -298,14 +298,17 @@ TEST_F(Dispatch, a_dead_target_player_sends_the_seeker_idle) {
 
 TEST_F(Dispatch, the_class_regeneration_never_divides_by_a_missing_rate) {
   unit *m = walker(60.5f);
-  for (int32_t rate : {0, -5, 20}) {
-    SCOPED_TRACE(rate);
-    row(fixture_plain_class).regen_per_sec = rate;
+  struct regen_case {
+    int32_t rate, next_interval;
+  };
+  for (const regen_case c : {regen_case{0, 0}, regen_case{-5, 0}, regen_case{20, 3}, regen_case{7, 8}}) {
+    SCOPED_TRACE(c.rate);
+    row(fixture_plain_class).regen_per_sec = c.rate;
     m->stats.hit_points = mcd(m)->max_hit_points - 10;
     mcd(m)->regen_interval = 1;  // a timer that runs out now (a loaded record)
     monster_process(m);
     EXPECT_EQ(m->stats.hit_points, mcd(m)->max_hit_points - 9);
-    EXPECT_EQ(mcd(m)->regen_interval, rate > 0 ? 60 / rate : 0);
+    EXPECT_EQ(mcd(m)->regen_interval, c.next_interval);
   }
 }
 

@@ -140,7 +140,7 @@ TEST_F(Walkers, a_rat_runs_from_a_near_player_and_forgets_a_far_one) {
       EXPECT_EQ(mcd(rat)->target_id, player->id);
       EXPECT_EQ(rat->forces.x, c.flees);
       EXPECT_NE(rat->position.x, c.rat_x);
-      EXPECT_GT((monster_wrap_x(rat->position.x, c.rat_x) - c.rat_x) * c.flees, 0.0f);
+      EXPECT_GT((dungeon_wrap_toward(rat->position.x, c.rat_x) - c.rat_x) * c.flees, 0.0f);
     } else {
       EXPECT_EQ(mcd(rat)->target_id, invalid_id);
       EXPECT_EQ(rat->position.x, c.rat_x);

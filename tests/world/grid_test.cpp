@@ -226,4 +226,30 @@ TEST_F(grid_test, a_short_tile_table_is_never_read_past_its_end) {
   EXPECT_EQ(tile(0, 3, 2).dirt_overlay, 0);
 }
 
+TEST(seam_wrap, an_x_crosses_the_seam_only_from_one_outer_quarter_towards_the_other) {
+  struct wrap_case {
+    float x, toward, expected;
+  };
+  const wrap_case cases[] = {
+      {127.5f, 384.5f, 639.5f},   // both just inside the outer quarters: one width up
+      {0.0f, 511.75f, 512.0f},    // the two columns at the seam
+      {-0.5f, 400.0f, 511.5f},    // an x left of column 0 counts as the first quarter
+      {128.0f, 500.0f, 128.0f},   // 128 is no longer the first quarter
+      {0.0f, 384.0f, 0.0f},       // nor is 384 the last
+      {384.5f, 127.5f, -127.5f},  // the other way: one width down
+      {511.75f, 0.0f, -0.25f},    // the two columns at the seam, from the right
+      {600.0f, 0.0f, 88.0f},      // an x right of the last column counts as the last quarter
+      {384.0f, 0.0f, 384.0f},     // 384 is not the last quarter
+      {500.0f, 128.0f, 500.0f},   // nor is 128 the first
+      {10.0f, 20.0f, 10.0f},      // same side: unchanged
+      {450.0f, 500.0f, 450.0f},   // same side: unchanged
+      {250.0f, 500.0f, 250.0f},   // the middle half never moves
+      {250.0f, 10.0f, 250.0f},
+  };
+  for (const wrap_case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << " toward " << c.toward);
+    EXPECT_EQ(dungeon_wrap_toward(c.x, c.toward), c.expected);
+  }
+}
+
 }  // namespace
