@@ -6,12 +6,14 @@
 #include <cstring>
 #include <vector>
 
+#include "app/app_image.h"
 #include "core/ec_memory.h"
 #include "core/ec_random.h"
-#include "core/ec_tables.h"
 #include "core/kvt_image.h"
 #include "game/g_loading.h"
 #include "items/g_items.h"
+#include "items/item_defs.h"
+#include "monsters/monster_defs.h"
 #include "units/g_units.h"
 #include "world/g_dungeon.h"
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_image.h"
 #include "core/ec_config.h"
 #include "core/ec_fileio.h"
 #include "core/ec_random.h"

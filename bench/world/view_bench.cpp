@@ -7,9 +7,9 @@
 
 #include <cstdio>
 
+#include "app/app_image.h"
 #include "core/ec_config.h"
 #include "core/ec_memory.h"
-#include "core/ec_tables.h"
 #include "core/kvt_image.h"
 #include "game/g_game.h"
 #include "gfx/vro_engine.h"
@@ -22,6 +22,7 @@
 #include "world/g_dungeon_create.h"
 #include "world/g_dungeon_geo.h"
 #include "world/g_dungeon_light.h"
+#include "world/world_defs.h"
 
 namespace {
 

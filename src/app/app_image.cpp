@@ -1,25 +1,25 @@
-// Builds the game image: each module's image-init function sets its non-zero initial values and
+// The image-init sequence: each module's image-init function sets its non-zero initial values and
 // binds its handler tables. Keep this a plain list in a fixed order; add one line per module.
-#include "core/kvt_image.h"
+#include "app/app_image.h"
 
-#include <cstdint>
-#include <cstring>
-
+#include "app/app_hooks.h"
 #include "core/ec_assert.h"
 #include "core/ec_controller.h"
 #include "core/ec_splash.h"
 #include "core/ec_strings.h"
-#include "core/ec_tables.h"
 #include "core/gdi_main.h"
 #include "core/s_cmd.h"
+#include "environment/environment_defs.h"
 #include "environment/g_ambient.h"
 #include "environment/g_environment.h"
 #include "environment/g_objects.h"
 #include "game/g_game.h"
 #include "game/g_intro.h"
+#include "game/game_defs.h"
 #include "gfx/vro_engine.h"
 #include "gfx/vro_material.h"
 #include "items/g_items_pickup.h"
+#include "items/item_defs.h"
 #include "menus/g_account.h"
 #include "menus/g_char_select.h"
 #include "menus/g_character_create.h"
@@ -32,27 +32,48 @@
 #include "monsters/g_monsters.h"
 #include "monsters/g_monsters_ai.h"
 #include "monsters/g_npcs.h"
+#include "monsters/monster_defs.h"
 #include "player/g_player.h"
 #include "sound/ec_fmod.h"
+#include "sound/sound_defs.h"
 #include "ui/g_ui.h"
 #include "ui/g_ui_font.h"
+#include "ui/ui_defs.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_buffdebuff_display.h"
 #include "units/g_missiles.h"
 #include "units/g_units.h"
 #include "units/g_units_save.h"
+#include "units/unit_defs.h"
 #include "vfx/g_effects.h"
 #include "vfx/g_emitters.h"
+#include "vfx/vfx_defs.h"
 #include "world/g_blueprint.h"
 #include "world/g_dungeon_create.h"
 #include "world/g_dungeon_geo.h"
 #include "world/g_dungeon_select.h"
 #include "world/g_rlg.h"
+#include "world/world_defs.h"
+
+// The data tables' owners describe them to the loader (the order of the calls is free: each
+// writes its own rows; the loader's order is the table numbers').
+static void data_tables_image_init() {
+  sound_defs_image_init();
+  unit_defs_image_init();
+  world_defs_image_init();
+  item_defs_image_init();
+  monster_defs_image_init();
+  environment_defs_image_init();
+  vfx_defs_image_init();
+  game_defs_image_init();
+  ui_defs_image_init();
+}
 
 void KVT_image_init() {
+  app_hooks_image_init();           // the engine's calls into the game (binds pointers only)
   assert_reset_sites();             // debug-log assertion sites: every slot free (line -1)
   strings_image_init();             // the string table's descriptor
-  ec_tables_image_init();           // the 22 data-table descriptors
+  data_tables_image_init();         // the 22 data-table descriptors, each by its records' owner
   ec_fmod_image_init();             // game sound channels: no voice, sound -1
   environment_image_init();         // environment: channel ids -1, music silent, a new game's clock
   vro_materials_image_init();       // the 14 material types' operations
@@ -93,22 +114,4 @@ void KVT_image_init() {
   g_game_image_init();              // app modes 10 and 11, no ancient page, no panel
   intro_image_init();               // app mode 9, its graphics and channel ids unset
   items_pickup_image_init();        // no targeting cursor item
-}
-
-void kvt_image_clear(void *p, size_t n) {
-  constexpr uintptr_t page = 4096;
-  uint8_t *at = static_cast<uint8_t *>(p), *end = at + n;
-  while (at < end) {
-    // One page at a time (the first and last may be partial); reading a never-written page
-    // answers zeros without making it resident.
-    uint8_t *stop = reinterpret_cast<uint8_t *>((reinterpret_cast<uintptr_t>(at) | (page - 1)) + 1);
-    if (stop > end) stop = end;
-    for (const uint8_t *q = at; q < stop; q++) {
-      if (*q) {
-        memset(at, 0, (size_t)(stop - at));
-        break;
-      }
-    }
-    at = stop;
-  }
 }

@@ -4,10 +4,11 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
-#include "core/ec_tables.h"
+#include "environment/environment_defs.h"
 #include "environment/objects_local.h"
 #include "game/g_game.h"
 #include "items/g_items.h"
+#include "items/item_defs.h"
 #include "player/g_player.h"
 #include "sound/ec_fmod.h"
 #include "units/g_collision.h"

@@ -1,7 +1,6 @@
 // The world step: every subsystem's per-step work in its fixed order, once per due step however
 // many local clients there are.
 #include "core/ec_assert.h"
-#include "core/ec_tables.h"
 #include "environment/g_ambient.h"
 #include "environment/g_environment.h"
 #include "environment/g_leaves.h"
@@ -11,6 +10,7 @@
 #include "items/g_items.h"
 #include "monsters/g_monsters.h"
 #include "monsters/g_npcs.h"
+#include "monsters/monster_defs.h"
 #include "player/g_player.h"
 #include "player/player_defs.h"
 #include "units/g_client.h"

@@ -6,8 +6,8 @@
 #include <initializer_list>
 
 #include "core/ec_assert.h"
-#include "core/ec_tables.h"
 #include "game/g_game.h"
+#include "items/item_defs.h"
 #include "items/items_local.h"
 #include "player/g_player.h"
 #include "units/g_character_class.h"

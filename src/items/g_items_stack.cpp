@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "core/ec_assert.h"
-#include "core/ec_tables.h"
+#include "items/item_defs.h"
 #include "items/items_local.h"
 #include "player/g_player.h"
 #include "sound/ec_fmod.h"

@@ -4,7 +4,7 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_matrix.h"
-#include "core/ec_tables.h"
+#include "items/item_defs.h"
 #include "items/items_local.h"
 #include "player/g_player.h"
 #include "units/g_collision.h"

@@ -1,7 +1,7 @@
 // Treasure tables: up to five weighted outcomes per table, each an item class or another table;
 // table 16 first rolls for a unique against the player's magic find.
 #include "core/ec_assert.h"
-#include "core/ec_tables.h"
+#include "items/item_defs.h"
 #include "items/items_local.h"
 
 namespace {

@@ -5,7 +5,6 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
-#include "core/ec_tables.h"
 #include "game/g_game.h"
 #include "monsters/monsters_ai_local.h"
 #include "player/g_player.h"

@@ -6,7 +6,6 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
-#include "core/ec_tables.h"
 #include "core/ec_trig.h"
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
@@ -15,6 +14,7 @@
 #include "monsters/g_bosses.h"
 #include "monsters/g_monsters_fliers.h"
 #include "monsters/g_monsters_walkers.h"
+#include "monsters/monster_defs.h"
 #include "monsters/monsters_ai_local.h"
 #include "sound/ec_fmod.h"
 #include "units/g_buffdebuff.h"

@@ -7,7 +7,6 @@
 #include "core/ec_config.h"
 #include "core/ec_random.h"
 #include "core/ec_strings.h"
-#include "core/ec_tables.h"
 #include "core/ec_trig.h"
 #include "core/gdi_main.h"
 #include "environment/g_environment.h"

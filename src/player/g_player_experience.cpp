@@ -6,8 +6,8 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_strings.h"
-#include "core/ec_tables.h"
 #include "game/g_game.h"
+#include "game/game_defs.h"
 #include "items/g_items.h"
 #include "menus/g_account.h"
 #include "player/player_local.h"

@@ -2,12 +2,12 @@
 // smaller containers: equipment, altar, refrigerator and the block inventory.
 #include "core/ec_assert.h"
 #include "core/ec_controller.h"
-#include "core/ec_tables.h"
 #include "game/g_game.h"
 #include "items/g_items.h"
 #include "items/g_items_cosmetic.h"
 #include "items/g_items_socket.h"
 #include "items/g_items_stack.h"
+#include "items/item_defs.h"
 #include "player/g_player.h"
 #include "player/player_actions_local.h"
 #include "player/player_inventory_local.h"

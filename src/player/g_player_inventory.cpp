@@ -1,7 +1,6 @@
 // The player's containers and the mouse item: the slot access of every container, the mouse
 // item's life cycle and the move family that carries the held item between containers.
 #include "core/ec_assert.h"
-#include "core/ec_tables.h"
 #include "game/g_game.h"
 #include "items/g_items.h"
 #include "items/g_items_socket.h"

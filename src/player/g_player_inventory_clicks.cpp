@@ -4,12 +4,12 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_controller.h"
-#include "core/ec_tables.h"
 #include "game/g_game.h"
 #include "items/g_items.h"
 #include "items/g_items_cosmetic.h"
 #include "items/g_items_socket.h"
 #include "items/g_items_stack.h"
+#include "items/item_defs.h"
 #include "menus/g_account.h"
 #include "player/g_player.h"
 #include "player/player_actions_local.h"

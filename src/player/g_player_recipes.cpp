@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "core/ec_assert.h"
-#include "core/ec_tables.h"
 #include "core/kvt_image.h"
 #include "environment/g_objects.h"
 #include "game/g_game.h"
 #include "items/g_items.h"
 #include "items/g_items_cosmetic.h"
 #include "items/g_items_stack.h"
+#include "items/item_defs.h"
 #include "player/g_player.h"
 #include "player/player_economy_local.h"
 #include "player/player_inventory_local.h"

@@ -8,13 +8,13 @@
 #include "core/ec_assert.h"
 #include "core/ec_config.h"
 #include "core/ec_random.h"
-#include "core/ec_tables.h"
 #include "core/kvt_image.h"
 #include "game/g_game.h"
 #include "items/g_items.h"
 #include "items/g_items_cosmetic.h"
 #include "items/g_items_socket.h"
 #include "items/g_items_stack.h"
+#include "items/item_defs.h"
 #include "menus/g_account.h"
 #include "monsters/g_monsters.h"
 #include "monsters/g_npcs.h"
@@ -29,6 +29,7 @@
 #include "world/g_blueprint.h"
 #include "world/g_dungeon.h"
 #include "world/g_dungeon_populate.h"
+#include "world/world_defs.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
-#include "core/ec_tables.h"
 #include "core/gdi_main.h"
 #include "game/g_game.h"
 #include "items/g_items.h"
 #include "monsters/g_monsters.h"
+#include "monsters/monster_defs.h"
 #include "player/g_player.h"
 #include "sound/ec_fmod.h"
 #include "units/g_buffdebuff.h"

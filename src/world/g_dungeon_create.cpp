@@ -7,7 +7,6 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
-#include "core/ec_tables.h"
 #include "core/kvt_image.h"
 #include "environment/g_objects.h"
 #include "game/g_game.h"
@@ -22,6 +21,7 @@
 #include "world/g_dungeon_populate.h"
 #include "world/g_dungeon_timed.h"
 #include "world/g_rlg.h"
+#include "world/world_defs.h"
 #include "world/world_local.h"
 
 KVT_STATE dungeon_room dungeon_rooms[max_dungeon_rooms];

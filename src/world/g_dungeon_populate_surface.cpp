@@ -5,7 +5,6 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
-#include "core/ec_tables.h"
 #include "environment/g_environment.h"
 #include "environment/g_objects.h"
 #include "game/g_game.h"
@@ -15,6 +14,7 @@
 #include "world/g_dungeon_create.h"
 #include "world/g_dungeon_populate.h"
 #include "world/g_dungeon_populate_local.h"
+#include "world/world_defs.h"
 
 namespace {
 

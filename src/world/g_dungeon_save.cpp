@@ -11,7 +11,6 @@
 #include "core/ec_assert.h"
 #include "core/ec_bytes.h"
 #include "core/ec_random.h"
-#include "core/ec_tables.h"
 #include "core/kvt_image.h"
 #include "environment/g_objects.h"
 #include "game/g_game.h"
@@ -23,6 +22,7 @@
 #include "world/g_dungeon_geo.h"
 #include "world/g_dungeon_select.h"
 #include "world/g_rlg.h"
+#include "world/world_defs.h"
 #include "world/world_local.h"
 
 static_assert(std::endian::native == std::endian::little, "save records are written as they lie in memory");

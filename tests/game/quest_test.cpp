@@ -2,7 +2,6 @@
 // rewards and chains, the start actions and the checks other subsystems call.
 #include <algorithm>
 
-#include "core/ec_tables.h"
 #include "core/gdi_main.h"
 #include "game/g_game.h"
 #include "game/g_story.h"

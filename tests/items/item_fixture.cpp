@@ -4,9 +4,10 @@
 #include <cstring>
 
 #include "core/ec_random.h"
-#include "core/ec_tables.h"
 #include "game/g_game.h"
 #include "game/g_loading.h"
+#include "items/item_defs.h"
+#include "monsters/monster_defs.h"
 #include "units/g_client.h"
 
 item_test_services services;

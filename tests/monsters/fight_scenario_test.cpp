@@ -12,13 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "core/ec_tables.h"
 #include "core/gdi_main.h"
 #include "game/g_game.h"
 #include "items/g_items.h"
+#include "items/item_defs.h"
 #include "monsters/monster_fixture.h"
 #include "player/g_player.h"
 #include "player/g_player_actions.h"
+#include "sound/sound_defs.h"
 #include "support/assert_log.h"
 #include "ui/g_ui_core.h"
 #include "units/g_client.h"

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/app_overlay.h"
 #include "core/ec_assert.h"
 #include "core/ec_controller.h"
 #include "core/ec_cursor.h"

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/app_graphics.h"
 #include "core/ec_config.h"
 #include "core/ec_fileio.h"
 #include "core/ec_memory.h"

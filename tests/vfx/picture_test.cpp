@@ -6,7 +6,6 @@
 #include "core/ec_config.h"
 #include "core/ec_random.h"
 #include "core/ec_splash.h"
-#include "core/ec_tables.h"
 #include "game/g_game.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
@@ -18,6 +17,7 @@
 #include "vfx/g_effects.h"
 #include "vfx/g_emitters.h"
 #include "vfx/g_particles.h"
+#include "vfx/vfx_defs.h"
 #include "world/g_dungeon.h"
 
 extern "C" uint32_t __wrap__Z19player_get_world_idv() { return 0; }

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "core/ec_tables.h"
 #include "environment/environment_defs.h"
 #include "environment/g_objects.h"
 #include "monsters/g_npcs.h"

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "core/ec_random.h"
-#include "core/ec_tables.h"
 #include "core/gdi_main.h"
 #include "support/assert_log.h"
 #include "world/g_dungeon_create.h"
 #include "world/g_dungeon_save.h"
 #include "world/g_rlg.h"
+#include "world/world_defs.h"
 #include "world_fixture.h"
 
 namespace {
