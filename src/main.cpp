@@ -1,6 +1,7 @@
 // Program entry of kvt-game: crash trace, game image, start-up lobby path, then the engine's
 // start-up routine, whose result is the exit status; the assertion summary
 // closes a normal end.
+#include "app/app_image.h"
 #include "core/ec_assert.h"
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"

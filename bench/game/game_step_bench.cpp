@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/app_image.h"
 #include "core/ec_assert.h"
 #include "core/ec_config.h"
 #include "core/ec_debug_log.h"
@@ -31,7 +32,6 @@
 #include "core/ec_memory.h"
 #include "core/ec_random.h"
 #include "core/ec_strings.h"
-#include "core/ec_tables.h"
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
 #include "environment/g_ambient.h"
@@ -44,6 +44,7 @@
 #include "items/g_items.h"
 #include "items/g_items_create.h"
 #include "items/g_items_world.h"
+#include "items/item_defs.h"
 #include "monsters/g_monsters.h"
 #include "monsters/g_npcs.h"
 #include "player/g_player.h"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_image.h"
 #include "core/ec_config.h"
 #include "core/ec_fileio.h"
 #include "core/kvt_image.h"

@@ -6,14 +6,16 @@
 #include <cstring>
 #include <vector>
 
+#include "app/app_image.h"
 #include "core/ec_memory.h"
 #include "core/ec_random.h"
-#include "core/ec_tables.h"
 #include "core/kvt_image.h"
 #include "game/g_loading.h"
 #include "items/g_items.h"
 #include "items/g_items_create.h"
 #include "items/g_items_world.h"
+#include "items/item_defs.h"
+#include "monsters/monster_defs.h"
 #include "units/g_units.h"
 #include "world/g_dungeon.h"
 

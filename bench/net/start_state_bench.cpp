@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "app/app_image.h"
 #include "core/ec_memory.h"
 #include "core/kvt_image.h"
 #include "native_input.h"

@@ -4,6 +4,7 @@
 // Run by hand from the build folder: ./player_actions_bench
 #include <benchmark/benchmark.h>
 
+#include "app/app_image.h"
 #include "core/ec_fileio.h"
 #include "core/ec_memory.h"
 #include "core/kvt_image.h"

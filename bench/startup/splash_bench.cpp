@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/app_image.h"
 #include "core/ec_config.h"
 #include "core/ec_fileio.h"
 #include "core/ec_memory.h"

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "app/app_image.h"
 #include "core/ec_memory.h"
 #include "core/kvt_image.h"
 #include "units/g_collision.h"

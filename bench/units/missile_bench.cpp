@@ -2,11 +2,12 @@
 // lists 21 units. Run by hand: ./missile_bench
 #include <benchmark/benchmark.h>
 
+#include "app/app_image.h"
 #include "core/ec_memory.h"
-#include "core/ec_tables.h"
 #include "core/kvt_image.h"
 #include "units/g_collision.h"
 #include "units/g_missiles.h"
+#include "units/unit_defs.h"
 #include "world/g_dungeon.h"
 
 namespace {

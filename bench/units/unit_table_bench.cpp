@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "app/app_image.h"
 #include "core/ec_memory.h"
 #include "core/kvt_image.h"
 #include "units/g_units.h"

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_image.h"
 #include "core/ec_config.h"
 #include "core/ec_fileio.h"
 #include "core/ec_random.h"
@@ -23,6 +24,7 @@
 #include "gfx/vro_sprite.h"
 #include "gfx/vro_texture.h"
 #include "gfx/vro_view.h"
+#include "items/item_defs.h"
 #include "kvt_pack_writer.h"
 #include "native_window.h"
 #include "units/g_client.h"

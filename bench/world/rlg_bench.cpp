@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "app/app_image.h"
 #include "core/ec_memory.h"
 #include "core/ec_random.h"
 #include "core/kvt_image.h"

@@ -7,21 +7,23 @@
 
 #include <cstdio>
 
+#include "app/app_image.h"
 #include "core/ec_config.h"
 #include "core/ec_memory.h"
-#include "core/ec_tables.h"
 #include "core/kvt_image.h"
 #include "game/g_game.h"
 #include "gfx/vro_engine.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_view.h"
+#include "items/item_defs.h"
 #include "units/g_client.h"
 #include "units/g_units.h"
 #include "world/g_dungeon.h"
 #include "world/g_dungeon_create.h"
 #include "world/g_dungeon_geo.h"
 #include "world/g_dungeon_light.h"
+#include "world/world_defs.h"
 
 namespace {
 

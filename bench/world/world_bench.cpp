@@ -9,14 +9,15 @@
 
 #include <vector>
 
+#include "app/app_image.h"
 #include "core/ec_memory.h"
-#include "core/ec_tables.h"
 #include "core/kvt_image.h"
 #include "gfx/vro_view.h"
 #include "units/g_units.h"
 #include "world/g_dungeon.h"
 #include "world/g_dungeon_create.h"
 #include "world/g_rlg.h"
+#include "world/world_defs.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // and of the corruption band's rescan. Run by hand: ./world_edit_bench
 #include <benchmark/benchmark.h>
 
+#include "app/app_image.h"
 #include "core/ec_memory.h"
-#include "core/ec_tables.h"
 #include "core/kvt_image.h"
 #include "units/g_units.h"
 #include "world/g_dungeon.h"
@@ -13,6 +13,7 @@
 #include "world/g_dungeon_query.h"
 #include "world/g_dungeon_rooms.h"
 #include "world/g_dungeon_timed.h"
+#include "world/world_defs.h"
 
 namespace {
 

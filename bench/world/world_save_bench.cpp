@@ -5,12 +5,13 @@
 
 #include <vector>
 
+#include "app/app_image.h"
 #include "core/ec_memory.h"
-#include "core/ec_tables.h"
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
 #include "world/g_dungeon.h"
 #include "world/g_dungeon_save.h"
+#include "world/world_defs.h"
 
 namespace {
 

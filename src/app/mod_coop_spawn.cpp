@@ -7,6 +7,7 @@
 #include "core/ec_strings.h"
 #include "core/kvt_image.h"
 #include "game/g_game.h"
+#include "items/item_defs.h"
 #include "native_input.h"
 #include "ui/g_ui.h"
 #include "units/g_client.h"

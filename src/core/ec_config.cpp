@@ -9,10 +9,10 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_fileio.h"
+#include "core/ec_game_hooks.h"
 #include "core/ec_memory.h"
 #include "core/kvt_image.h"
 #include "native_platform.h"
-#include "ui/g_ui.h"
 
 KVT_STATE config_data config;
 KVT_STATE char (*config_file_save_data)[config_file_line_size];
@@ -166,13 +166,17 @@ void set_key_default(config_data *record, int index) {
 }
 
 // The camera distance follows the window: wide windows see further.
-void camera_follows_window() {
-  float aspect = (float)config.window_width / (float)config.window_height;
-  float divisor = aspect < 2.0f ? 40.0f : 53.0f;
-  config.camera_dist = clamp_float((float)(config.window_width / 32) / divisor * 20.0f, 20.0f, 31.0f);
-}
+void camera_follows_window() { config.camera_dist = home_camera_dist(config.window_width, config.window_height); }
 
 }  // namespace
+
+float home_camera_dist(int32_t view_width, int32_t view_height) {
+  const float aspect = view_height > 0 ? (float)view_width / (float)view_height : 0.0f;
+  const float divisor = aspect < 2.0f ? 40.0f : 53.0f;
+  const float distance = (float)(view_width / 32) / divisor * 20.0f;
+  return distance < home_camera_dist_min ? home_camera_dist_min
+                                         : (distance > home_camera_dist_max ? home_camera_dist_max : distance);
+}
 
 const char config_key_names[num_config_keys][64] = {
     "version",
@@ -409,7 +413,7 @@ void config_load() {
   for (int i = 0; i < num_config_keys; i++) set_key_default(&config, i);
   config.map_zoom = config.map_offset_x = config.map_offset_y = 0.0f;
   config_reset_key_bindings();
-  ui_set_scale_from_resolution(1920, 1080);
+  game_hooks.set_interface_scale(1920, 1080);
   if (!appdata_file_exist(u"kvt_config.txt")) {
     config_file_save(&config);
     return;
@@ -442,5 +446,5 @@ void config_load() {
       break;
   }
   if (version_read <= 3) config_file_save(&config);
-  ui_set_scale_from_resolution(config.window_width, config.window_height);
+  game_hooks.set_interface_scale(config.window_width, config.window_height);
 }

@@ -58,6 +58,12 @@ extern int32_t num_config_file_lines;
 // The key names in table order (lookup order and saved line order).
 extern const char config_key_names[num_config_keys][64];
 
+// The camera distance that suits a view of the given size, the one the Home key restores and a
+// newly chosen window size sets: view width / 32 / 40 * 20 (wide views of aspect 2 or more divide
+// by 53 and see further), clamped to 20..31. A height of 0 or less counts as a narrow view.
+constexpr float home_camera_dist_min = 20.0f, home_camera_dist_max = 31.0f;
+float home_camera_dist(int32_t view_width, int32_t view_height);
+
 // Defaults, read, upgrade, and write back when upgraded.
 void config_load();
 // Writes every key of the record to "kvt_config.txt" (the file is left as it was on failure).

@@ -6,10 +6,9 @@
 #include "core/ec_assert.h"
 #include "core/ec_config.h"
 #include "core/ec_debug_log.h"
+#include "core/ec_game_hooks.h"
 #include "core/kvt_image.h"
-#include "game/g_game.h"
 #include "native_window.h"
-#include "units/g_client.h"
 
 KVT_STATE SDL_GameController *main_gamepad;
 KVT_STATE bool controller_is_connected;
@@ -31,7 +30,7 @@ static bool controller_id_valid(int32_t id) {
 
 // The current client's controller id (0 without a current client), checked; -1 when bad.
 static int32_t current_controller_id() {
-  int32_t id = game_globals.client ? game_globals.client->controller_id : 0;
+  int32_t id = game_hooks.current_controller_id();
   return controller_id_valid(id) ? id : -1;
 }
 
@@ -98,14 +97,7 @@ void controller_init() {
 
 bool controller_is_active() {
   if (!main_gamepad || !controller_is_connected) return false;
-  if (game_globals.client) {
-    if (game_globals.client->client_kind == 1) return false;
-    return num_local_players == 1 ? config.gamepad != 0 : true;
-  }
-  if (game_globals.menu_total_players < 2) return config.gamepad != 0;
-  int32_t menu_id = game_globals.menu_player_count - 1;
-  if (!KVT_ASSERT_TEXT(menu_id >= 0 && menu_id < max_clients, "menu_id < max_clients")) return false;
-  return client[menu_id].client_kind == 2;
+  return game_hooks.current_player_uses_controller();
 }
 
 int32_t controller_axis_to_step(int value) {

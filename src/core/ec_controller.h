@@ -17,7 +17,6 @@
 #include "core/ec_matrix.h"
 #include "core/ec_strings.h"
 #include "core/ec_types.h"
-#include "units/g_client.h"
 
 typedef struct _SDL_GameController SDL_GameController;
 

@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "core/ec_assert.h"
+#include "core/ec_game_hooks.h"
 #include "core/ec_matrix.h"
 #include "core/ec_strings.h"
 #include "core/kvt_image.h"
-#include "game/g_game.h"
 #include "gfx/vro_view.h"
 #include "native_platform.h"
 
@@ -23,10 +23,10 @@ void cursor_show_system(bool show) {
   system_cursor_shown = show;
 }
 
-static int32_t cursor_area_width() { return num_views == 2 ? screen_size.x / 2 : screen_size.x; }
+static int32_t cursor_area_width() { return vro_view_get_num_views() == 2 ? screen_size.x / 2 : screen_size.x; }
 
 void cursor_set_position(int x, int y) {
-  uint32_t index = game_globals.client ? game_globals.client->client_id : 0;
+  uint32_t index = game_hooks.current_client_index();
   if (!KVT_ASSERT(index < max_clients)) return;
   int32_t px = (int32_t)floorf((float)x * mouse_scale.x + 0.5f);
   int32_t py = (int32_t)floorf((float)y * mouse_scale.y + 0.5f);
@@ -41,7 +41,7 @@ void cursor_set_position(int x, int y) {
   cursor_show_system(!inside);
 }
 
-uint32_t cursor_current_client() { return game_globals.client ? game_globals.client->client_id : 0; }
+uint32_t cursor_current_client() { return game_hooks.current_client_index(); }
 
 ivector2d cursor_get_position(uint32_t client_index) {
   if (!KVT_ASSERT_TEXT(client_index < max_clients, "index < max_clients")) return ivector2d{0, 0};
@@ -50,7 +50,7 @@ ivector2d cursor_get_position(uint32_t client_index) {
 
 void cursor_centre_all() {
   int32_t x = screen_size.x / 2;
-  if (num_views == 2) x /= 2;
+  if (vro_view_get_num_views() == 2) x /= 2;
   int32_t y = screen_size.y / 2;
   for (ivector2d &position : cursor_positions) position = ivector2d{x, y};
   system_cursor_shown = true;
@@ -61,7 +61,7 @@ void cursor_centre_all() {
 
 void cursor_debug_string(safestring *text) {
   if (!KVT_ASSERT(text)) return;
-  uint32_t view_client = game_globals.client ? game_globals.client->client_id : 0;
+  uint32_t view_client = game_hooks.current_client_index();
   vector3d world{0.0f, 0.0f, 0.0f};
   vro_view_to_world(view_client, cursor_positions[0], &world);
   float world_y = world.y < 0.0f ? 0.0f : (world.y > 1951.9999f ? 1951.9999f : world.y);

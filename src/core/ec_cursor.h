@@ -5,7 +5,6 @@
 // Use: the mouse-move handlers call cursor_set_position(x, y) for the current client.
 #pragma once
 #include "core/ec_types.h"
-#include "units/g_client.h"
 
 extern ivector2d cursor_positions[max_clients];
 extern bool cursor_in_window;     // the last position lay inside the drawing area

@@ -2,7 +2,8 @@
 // handlers. Three switches select the information block (F1), the player's damage-per-second
 // line (F2) and the last 16 lines of the debug log (F3).
 //
-// Use: debug_draw_overlay() once per frame; debug_info_lines() builds the block's rows for tests.
+// Use: debug_draw_overlay() once per frame; it draws through the hook the composition root installs
+// (app/app_overlay.h holds the overlay's content and debug_info_lines() for tests).
 #pragma once
 #include "core/ec_strings.h"
 #include "core/ec_types.h"
@@ -18,11 +19,5 @@ extern bool debug_overlay;
 extern bool debug_show_dps;
 extern bool debug_show_log;
 
-// Draws what the switches select.
+// Draws what the switches select (through game_hooks.draw_debug_overlay).
 void debug_draw_overlay();
-// Draws the information block.
-void debug_info_string();
-// Builds the rows of the information block; answers how many.
-int debug_info_lines(safestring rows[max_debug_info_rows]);
-// Builds the unit-count row: units and the object, monster and item list counts.
-void debug_count_string(safestring *row);

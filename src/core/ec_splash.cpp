@@ -1,4 +1,4 @@
-// Splash and loading screen, and the loading of all game graphics and sounds.
+// Splash and loading screen; the ids of the shared game graphics.
 #include "core/ec_splash.h"
 
 #include <cmath>
@@ -8,27 +8,18 @@
 #include "core/ec_config.h"
 #include "core/ec_controller.h"
 #include "core/ec_cursor.h"
-#include "core/ec_overlay.h"
-#include "core/ec_tables.h"
+#include "core/ec_game_hooks.h"
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
-#include "environment/g_environment.h"
-#include "environment/g_objects.h"
-#include "game/g_game.h"
-#include "game/g_story.h"
 #include "gfx/vro_engine.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
+#include "gfx/vro_quad.h"
 #include "gfx/vro_texture.h"
 #include "gfx/vro_view.h"
-#include "monsters/g_monsters.h"
 #include "native_platform.h"
 #include "player/g_player_gfx.h"
 #include "sound/ec_fmod.h"
-#include "ui/g_ui.h"
-#include "units/g_buffdebuff_display.h"
-#include "units/g_client.h"
-#include "world/g_dungeon_geo.h"
 
 KVT_STATE int32_t splash_state;
 KVT_STATE int32_t splash_fade;
@@ -56,9 +47,6 @@ KVT_STATE texture_rect pet_rects[num_pet_rects];
 KVT_STATE texture_rect vfx_rects[num_vfx_rects];
 KVT_STATE texture_rect buff_icon_rects[num_buff_icon_rects];
 
-constexpr int splash_layer = 2;
-constexpr int sprite_layer = 9;
-constexpr int vfx_layer = 16;
 constexpr float logo_head_size = 320.0f, logo_block_height = 576.0f, logo_words_width = 768.0f,
                 logo_words_height = 192.0f, logo_words_offset = 384.0f, logo_head_offset = 256.0f;
 constexpr float bar_width = 1024.0f, bar_height = 64.0f;
@@ -133,7 +121,7 @@ void appmode_splash_keydown(unsigned key) {
 }
 
 void appmode_splash_controller_button(bool pressed, int button) {
-  int32_t id = game_globals.client ? game_globals.client->controller_id : 0;
+  int32_t id = game_hooks.current_controller_id();
   if (handle_my_button_input(id, pressed, controller_sdl_to_button(button)) != button_state_up) skip_to_fade_out();
 }
 
@@ -153,7 +141,7 @@ void appmode_splash_frame() {
       }
       break;
     case splash_state_load:
-      game_load_all_graphics();
+      game_hooks.load_all_graphics();
       splash_state = splash_state_sound;
       splash_sound_channel = channel_play(splash_logo_sound, 0.5f);
       break;
@@ -187,24 +175,13 @@ static void add_bar_vert(float x, float y, uint32_t colour) {
   bar_verts[num_bar_verts++] = bar_vertex{x, y, 0.0f, 1.0f, colour};
 }
 
-// Two triangles: top-left, bottom-left, bottom-right and top-left, bottom-right, top-right.
 static void add_logo_quad(float x0, float y0, float x1, float y1, uint32_t colour) {
-  add_logo_vert(x0, y0, 0.0f, 0.0f, colour);
-  add_logo_vert(x0, y1, 0.0f, 1.0f, colour);
-  add_logo_vert(x1, y1, 1.0f, 1.0f, colour);
-  add_logo_vert(x0, y0, 0.0f, 0.0f, colour);
-  add_logo_vert(x1, y1, 1.0f, 1.0f, colour);
-  add_logo_vert(x1, y0, 1.0f, 0.0f, colour);
+  vro_quad_corners(x0, y0, x1, y1, [&](float x, float y, float u, float v) { add_logo_vert(x, y, u, v, colour); });
 }
 
 static void add_bar_rect(int x0, int y0, int x1, int y1, uint32_t colour) {
-  float l = (float)x0, t = (float)y0, r = (float)x1, b = (float)y1;
-  add_bar_vert(l, t, colour);
-  add_bar_vert(l, b, colour);
-  add_bar_vert(r, b, colour);
-  add_bar_vert(l, t, colour);
-  add_bar_vert(r, b, colour);
-  add_bar_vert(r, t, colour);
+  vro_quad_corners((float)x0, (float)y0, (float)x1, (float)y1,
+                   [&](float x, float y, float, float) { add_bar_vert(x, y, colour); });
 }
 
 static void logo_to_model(uint32_t model_id) {
@@ -240,7 +217,7 @@ void splash_build_vertices(int32_t width, int32_t height, float s) {
 }
 
 void splash_draw() {
-  splash_build_vertices(vro_view_width(), screen_size.y, ui_scale);
+  splash_build_vertices(vro_view_width(), screen_size.y, game_hooks.interface_scale());
   uint32_t red = (uint32_t)(splash_fade * (int32_t)splash_background_red / 100);
   uint32_t green = (uint32_t)(splash_fade * (int32_t)splash_background_green / 100);
   uint32_t blue = (uint32_t)(splash_fade * (int32_t)splash_background_blue / 100);
@@ -248,11 +225,6 @@ void splash_draw() {
 }
 
 // ---- loading of all game graphics ------------------------------------------------------------------
-
-static void bar(int32_t percent) {
-  splash_progress = percent;
-  splash_draw();
-}
 
 void splash_fill_grid_rects(texture_rect *rects, int count, int columns, int rows) {
   float du = 1.0f / (float)columns, dv = 1.0f / (float)rows, u = 0.0f, v = 0.0f;
@@ -266,99 +238,7 @@ void splash_fill_grid_rects(texture_rect *rects, int count, int columns, int row
   }
 }
 
-static void load_set(graphics_set_data &set, const char *file, int material_type, int layer, int max_vertices) {
-  vro_texture_safe_new(&set.texture_id, file);
-  vro_material_safe_new(&set.material_id, material_type, set.texture_id, layer);
-  vro_model_safe_new(&set.model_id, set.material_id, max_vertices);
-}
-
-static void free_set(graphics_set_data &set) {
-  vro_model_safe_free(&set.model_id);
-  vro_material_safe_free(&set.material_id);
-  vro_texture_safe_free(&set.texture_id);
-}
-
-static void objects_load_gfx() {
-  KVT_ASSERT(object_texture_id == invalid_id);
-  if (object_texture_id == invalid_id)
-    object_texture_id = vro_texture_add_empty_from_rz6file("units\\objects_base.rz6");
-  KVT_ASSERT(object_texture_id != invalid_id);
-  objects_update_seasons_gfx();
-  vro_material_safe_new(&object_material_id, material_type_sprite, object_texture_id, sprite_layer);
-  vro_model_safe_standard_indexed_new(&object_model_id, object_material_id, 2048, 3072);
-  calc_object_uvs();
-}
-
-static void pets_load_gfx() {
-  char file[128];
-  const char *sheet =
-      (ambient_definitions && num_ambient_definitions > 0) ? ambient_definitions[0].sprite_filename : "";
-  snprintf(file, sizeof(file), "units\\pets\\%.63s.rz6", sheet);
-  for (int c = 0; c < max_clients; c++) {
-    unset(pet_gfx[c]);
-    vro_texture_safe_new(&pet_gfx[c].texture_id, file);
-    pet_gfx_value[c] = 0.0f;
-    vro_material_safe_new(&pet_gfx[c].material_id, material_type_sprite, pet_gfx[c].texture_id, sprite_layer);
-    vro_model_safe_new(&pet_gfx[c].model_id, pet_gfx[c].material_id, 48);
-  }
-  splash_fill_grid_rects(pet_rects, num_pet_rects, 8, 4);
-}
-
-void game_load_all_graphics() {
-  if (game_graphics_loaded) return;
-  environment_create_materials();
-  bar(10);
-  env_one_calculate_uvs();
-  bar(15);
-  player_load_gfx();
-  bar(20);
-  monster_load_gfx();
-  bar(25);
-  load_set(item_icon_gfx, "ui_gfx\\item_icons.rz6", material_type_sprite, sprite_layer, 6144);
-  splash_fill_grid_rects(item_icon_rects, num_item_icon_rects, 32, 32);
-  bar(30);
-  objects_load_gfx();
-  bar(35);
-  load_set(npc_gfx, "units\\npcs\\npcs.rz6", material_type_sprite, sprite_layer, 192);
-  splash_fill_grid_rects(npc_rects, num_npc_rects, 16, 8);
-  bar(40);
-  pets_load_gfx();
-  bar(45);
-  ui_init_graphics();
-  bar(50);
-  vro_material_safe_new(&vfx_plain_material_id, material_type_plain, invalid_id, vfx_layer);
-  vro_texture_safe_new(&vfx_gfx.texture_id, "units\\vfx.rz6");
-  vro_material_safe_new(&vfx_gfx.material_id, material_type_alpha_sprite, vfx_gfx.texture_id, vfx_layer);
-  splash_fill_grid_rects(vfx_rects, num_vfx_rects, 8, 8);
-  bar(55);
-  load_set(buff_icon_gfx, "ui_gfx\\buffdebuff.rz6", material_type_ui, splash_layer, 384);
-  splash_fill_grid_rects(buff_icon_rects, num_buff_icon_rects, 8, 16);
-  buffdebuff_model_id = buff_icon_gfx.model_id;
-  bar(60);
-  bar(65);
-  sounds_load_all();
-  bar(75);
-  story_load_all();
-  debug_overlay = debug_show_dps = debug_show_log = false;
-  bar(80);
-  bar(100);
-  game_graphics_loaded = true;
-}
-
-void game_free_all_graphics() {
-  free_set(buff_icon_gfx);
-  buffdebuff_model_id = invalid_id;
-  vro_material_safe_free(&vfx_plain_material_id);
-  vro_material_safe_free(&vfx_gfx.material_id);
-  vro_texture_safe_free(&vfx_gfx.texture_id);
-  ui_free_graphics();
-  for (graphics_set_data &set : pet_gfx) free_set(set);
-  free_set(npc_gfx);
-  vro_model_safe_free(&object_model_id);
-  vro_material_safe_free(&object_material_id);
-  vro_texture_safe_free(&object_texture_id);
-  free_set(item_icon_gfx);
-  monster_free_gfx();
-  player_free_gfx();
-  environment_free_materials();
+void splash_show_progress(int32_t percent) {
+  splash_progress = percent;
+  splash_draw();
 }

@@ -1,12 +1,11 @@
 // Splash and loading screen (app mode 1), and the loading of every game graphic and sound.
 //
 // The splash fades the maker's logo in on a warm off-white background, loads all game graphics
-// and sounds in one step while a progress bar shows how far the loading has got, plays the logo
+// and sounds in one step (game_hooks.load_all_graphics, the root's game_load_all_graphics in
+// app/app_graphics.h) while a progress bar shows how far the loading has got, plays the logo
 // sound, fades out and asks for app mode 13. Once everything is loaded a click, Escape or a
-// controller button skips to the fade-out. game_load_all_graphics() creates the shared sprite
-// sheets (item icons, objects, town characters, pets, effects, buff icons) and calls the other
-// subsystems' loaders in a fixed order, redrawing the bar between the steps;
-// game_free_all_graphics() frees all of it again (app mode 12).
+// controller button skips to the fade-out. The ids of the shared sprite sheets (item icons,
+// objects, town characters, pets, effects, buff icons) are kept here for the game's drawing.
 #pragma once
 #include "core/ec_types.h"
 
@@ -15,6 +14,9 @@ constexpr int max_bar_verts = 18;
 constexpr uint32_t splash_logo_sound = 0;
 constexpr uint32_t splash_background_red = 231, splash_background_green = 224, splash_background_blue = 195;
 constexpr uint32_t splash_bar_colour = 0xFF600000u;
+constexpr int splash_layer = 2;  // drawing layers of the splash and of the shared sheets
+constexpr int sprite_layer = 9;
+constexpr int vfx_layer = 16;
 
 enum splash_state_id : int32_t {
   splash_state_fade_in = 0,
@@ -91,9 +93,7 @@ void splash_draw();
 // Builds the logo and bar vertices of the current state into the arrays and models (no drawing).
 void splash_build_vertices(int32_t width, int32_t height, float scale);
 
-// Loads every game graphic and sound once (nothing when already loaded).
-void game_load_all_graphics();
-// Frees what game_load_all_graphics made, in the fixed order.
-void game_free_all_graphics();
+// Redraws the splash with the progress bar at the given percent.
+void splash_show_progress(int32_t percent);
 // Fills count rectangles of a grid of columns x rows cells, row by row.
 void splash_fill_grid_rects(texture_rect *rects, int count, int columns, int rows);

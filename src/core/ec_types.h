@@ -9,6 +9,8 @@ typedef char16_t wchar16;  // one UTF-16 code unit of visible text (never wchar_
 constexpr uint32_t invalid_id = 0xFFFFFFFFu;  // "no such id"; compares equal to (int32_t)-1 after conversion
 constexpr int32_t invalid_index = -1;
 
+constexpr int max_clients = 4;  // player slots of one game: one per player, local or over the network
+
 // An integer point or size (tiles, pixels).
 struct ivector2d {
   int32_t x, y;

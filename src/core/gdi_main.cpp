@@ -11,14 +11,13 @@
 #include "core/ec_cursor.h"
 #include "core/ec_debug_log.h"
 #include "core/ec_fileio.h"
+#include "core/ec_game_hooks.h"
 #include "core/ec_memory.h"
 #include "core/ec_random.h"
-#include "core/ec_splash.h"
 #include "core/ec_strings.h"
 #include "core/ec_tables.h"
 #include "core/kvt_image.h"
 #include "core/s_cmd.h"
-#include "game/g_game.h"
 #include "game/g_save_load.h"
 #include "gfx/vro_engine.h"
 #include "gfx/vro_view.h"
@@ -27,11 +26,6 @@
 #include "native_platform.h"
 #include "native_window.h"
 #include "sound/ec_fmod.h"
-#include "ui/g_ui_messages.h"
-#include "units/g_client.h"
-#include "units/g_units.h"
-#include "world/g_dungeon.h"
-#include "world/g_rlg.h"
 
 KVT_STATE app_mode_data app_mode_table[num_app_modes];
 KVT_STATE int32_t current_app_mode;
@@ -129,7 +123,7 @@ static void pause_for_background() {
   if (!app_is_active) return;
   app_is_active = false;
   channel_pause(true);
-  if (game_globals.client && game_is_active()) game_save_state_pre_menu_pause();
+  if (game_hooks.game_has_active_client()) game_hooks.menu_pause();
 }
 
 static void resume_from_background() {
@@ -172,7 +166,7 @@ int app_background_watch(void *, SDL_Event *event) {
   pause_for_background();
   if (current_app_mode == appmode_game) {
     debug_log_add_line(u"Game Suspended -- saving game\n");
-    game_save(0, 0);
+    game_hooks.suspend_save();
   }
   debug_log_add_line(u"Suspending DX11\n");
   return 0;
@@ -199,10 +193,10 @@ bool app_event_dispatch(const SDL_Event *event) {
   const app_mode_data *row = current_mode_row();
   switch (event->type) {
     case SDL_QUIT:
-      if (game_is_inactive()) {
+      if (game_hooks.game_is_inactive()) {
         if (current_app_mode != appmode_quit) set_app_mode(appmode_quit);
       } else {
-        game_force_shutdown();
+        game_hooks.force_shutdown();
       }
       return true;
     case SDL_APP_DIDENTERFOREGROUND:
@@ -263,7 +257,7 @@ bool app_event_dispatch(const SDL_Event *event) {
     case SDL_CONTROLLERDEVICEREMOVED:
       if (main_gamepad) {
         controller_close();
-        if (current_app_mode == appmode_game) game_save_state_pre_menu_pause();
+        if (current_app_mode == appmode_game) game_hooks.menu_pause();
       }
       break;
     default:
@@ -348,7 +342,7 @@ bool save_memory_get(int32_t kind, save_memory_buffers *out) {
 void appmode_init_enter() {
   kvt_srand((uint32_t)KVT_time64(nullptr));
   game_clock_reset(SDL_GetTicks());
-  if (!world_allocate_memory() || !rlg_init_memory() || !units_get_memory()) {
+  if (!game_hooks.allocate_game_memory()) {
     set_app_mode(appmode_quit);
     return;
   }
@@ -357,42 +351,24 @@ void appmode_init_enter() {
   set_app_mode(appmode_splash);
 }
 
-template <typename T>
-static void free_game_area(T **pointer) {
-  if (*pointer) kuv_free(*pointer);
-  *pointer = nullptr;
-}
-
 void appmode_quit_init() {
   if (game_graphics_loaded) {
     channels_stop_all();
     sounds_free_all();
-    game_free_all_graphics();
+    game_hooks.free_all_graphics();
   }
   if (definitions_loaded) {
     free_binary_excel_file();
     definitions_loaded = false;
   }
-  free_game_area(&unit_id_remap);
-  free_game_area(&unit_hash_table);
-  free_game_area(&world_rlg);
-  free_game_area(&world_list);
+  game_hooks.free_game_memory();
   game_graphics_loaded = false;
 }
 
 // ---- start-up --------------------------------------------------------------------------------
 
 static void reset_game_wide_state() {
-  memset(load_character, 0, sizeof(load_character));
-  for (bool &may_save : player_may_save) may_save = true;
-  game_globals.uses_shared_town = false;
-  memset(game_start_flags, 0, sizeof(game_start_flags));
-  pending_notice_id = -1;
-  game_globals.client = nullptr;
-  num_local_players = 1;
-  game_globals.menu_player_count = 1;
-  game_globals.menu_total_players = 1;
-  num_views = 1;
+  game_hooks.reset_game_wide_state();
   server_mode = false;
 }
 
@@ -553,7 +529,7 @@ int gdi_init(int argc, char **argv) {
   read_data_excel_file();
   debug_log_start();
   save_memory_allocate();
-  clients_init();
+  game_hooks.clients_init();
   config_load();
   bool started = server_mode ? console_start() : engine_start();
   if (!started) return failure_exit();

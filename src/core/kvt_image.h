@@ -5,7 +5,8 @@
 // Use: declare each game-logic global or file-level static with KVT_STATE, e.g.
 //     KVT_STATE static int32_t num_things;
 // Such globals are always zero at start. Non-zero initial values and handler tables are set by
-// the module's own image-init function, which KVT_image_init() calls in a fixed order.
+// the module's own image-init function, which KVT_image_init() (app/app_image.h) calls in a fixed
+// order.
 // Platform- and input-layer state (native/, the sound thread's device state) is ordinary globals.
 #pragma once
 #include <cstddef>
@@ -15,10 +16,6 @@
 
 extern "C" char kvt_image_begin[];  // first byte of the writable range (from the linker script)
 extern "C" char kvt_image_end[];    // one past the last byte
-
-// Builds the image: sets every module's initial values and handler tables. Called once at
-// program entry before any other game code.
-void KVT_image_init();
 
 // Size in bytes of the writable range.
 inline size_t kvt_image_size() { return (size_t)(kvt_image_end - kvt_image_begin); }

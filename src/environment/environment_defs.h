@@ -90,3 +90,17 @@ struct ambient_definition_data {
 static_assert(sizeof(ambient_definition_data) == 1096);
 static_assert(offsetof(ambient_definition_data, sprite_filename) == 68);
 static_assert(offsetof(ambient_definition_data, is_flying) == 1092);
+
+// ---- the data tables of these records (loaded by core/ec_tables.h) --------------------
+
+extern object_definition_data *object_definitions;
+extern int32_t num_object_definitions;
+extern ambient_definition_data *ambient_definitions;
+extern int32_t num_ambient_definitions;
+
+// Checked row access: the row, or null with an assertion when the index lies outside the table
+// actually loaded.
+const object_definition_data *object_definition_get(int32_t object_class);
+const ambient_definition_data *ambient_definition_get(int32_t type);
+// Describes these tables to the data-table loader with their derived fields (image-init).
+void environment_defs_image_init();

@@ -8,7 +8,6 @@
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
 #include "core/ec_splash.h"
-#include "core/ec_tables.h"
 #include "core/kvt_image.h"
 #include "environment/environment_defs.h"
 #include "game/g_game.h"

@@ -14,6 +14,7 @@
 #include "environment/g_objects.h"
 #include "environment/g_sky.h"
 #include "game/g_game.h"
+#include "items/item_defs.h"
 #include "monsters/g_monsters.h"
 #include "player/g_player_clock.h"
 #include "player/g_player_quests.h"

@@ -8,6 +8,7 @@
 #include "environment/environment_local.h"
 #include "environment/g_environment.h"
 #include "game/g_game.h"
+#include "items/item_defs.h"
 #include "sound/ec_fmod.h"
 #include "units/g_client.h"
 #include "vfx/g_effects.h"

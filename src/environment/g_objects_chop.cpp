@@ -4,7 +4,7 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
-#include "core/ec_tables.h"
+#include "environment/environment_defs.h"
 #include "environment/objects_local.h"
 #include "player/g_player_survival.h"
 #include "sound/ec_fmod.h"

@@ -3,8 +3,8 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_splash.h"
-#include "core/ec_tables.h"
 #include "core/kvt_image.h"
+#include "environment/environment_defs.h"
 #include "environment/g_environment.h"
 #include "environment/objects_local.h"
 #include "gfx/vro_model.h"

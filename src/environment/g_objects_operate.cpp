@@ -4,7 +4,7 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
-#include "core/ec_tables.h"
+#include "environment/environment_defs.h"
 #include "environment/objects_local.h"
 #include "game/g_game.h"
 #include "items/g_items.h"
@@ -13,6 +13,7 @@
 #include "items/g_items_pickup.h"
 #include "items/g_items_world.h"
 #include "items/g_treasure.h"
+#include "items/item_defs.h"
 #include "player/g_player.h"
 #include "player/g_player_inventory.h"
 #include "player/g_player_needs.h"

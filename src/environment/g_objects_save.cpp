@@ -7,10 +7,11 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
-#include "core/ec_tables.h"
+#include "environment/environment_defs.h"
 #include "environment/g_environment.h"
 #include "environment/objects_local.h"
 #include "game/g_game.h"
+#include "items/item_defs.h"
 #include "player/g_player_buildings.h"
 #include "player/g_player_porting.h"
 #include "units/g_client.h"

@@ -4,7 +4,7 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
-#include "core/ec_tables.h"
+#include "environment/environment_defs.h"
 #include "environment/objects_local.h"
 #include "game/g_game.h"
 #include "game/g_quests.h"

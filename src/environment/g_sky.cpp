@@ -12,6 +12,7 @@
 #include "environment/g_environment.h"
 #include "game/g_game.h"
 #include "gfx/vro_view.h"
+#include "items/item_defs.h"
 
 KVT_STATE cloud_record clouds[max_clouds];
 KVT_STATE cloud_record rain_clouds[max_clouds];

@@ -181,13 +181,7 @@ void binding_keys(unsigned key) {
 }  // namespace
 
 float game_home_camera_dist(int32_t width, int32_t height, int32_t views) {
-  const int32_t w = views == 2 ? width / 2 : width;
-  const float aspect = height > 0 ? (float)w / (float)height : 0.0f;
-  const float divisor = aspect < 2.0f ? 40.0f : 53.0f;
-  float d = (float)(w / 32) / divisor * 20.0f;
-  if (d < camera_dist_min) d = camera_dist_min;
-  if (d > camera_dist_home_max) d = camera_dist_home_max;
-  return d;
+  return home_camera_dist(views == 2 ? width / 2 : width, height);
 }
 
 bool game_select_mouse_client() {

@@ -2,6 +2,7 @@
 #include "core/kvt_image.h"
 #include "game/g_game.h"
 #include "game/g_game_controller.h"
+#include "items/item_defs.h"
 
 KVT_STATE int32_t msogre_state;
 

@@ -3,7 +3,6 @@
 #include "game/g_game_world.h"
 
 #include "core/ec_assert.h"
-#include "core/ec_tables.h"
 #include "environment/g_ambient.h"
 #include "environment/g_environment.h"
 #include "environment/g_leaves.h"
@@ -14,6 +13,7 @@
 #include "items/g_items_world.h"
 #include "monsters/g_monsters.h"
 #include "monsters/g_npcs.h"
+#include "monsters/monster_defs.h"
 #include "player/g_player.h"
 #include "player/player_defs.h"
 #include "units/g_client.h"

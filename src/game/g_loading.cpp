@@ -14,6 +14,7 @@
 #include "gfx/vro_engine.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
+#include "gfx/vro_quad.h"
 #include "gfx/vro_texture.h"
 #include "gfx/vro_view.h"
 #include "menus/g_main_menu.h"
@@ -97,12 +98,7 @@ void add_title_vert(float x, float y, float u, float v, uint32_t colour) {
 }
 
 void add_title_rect(float x0, float y0, float x1, float y1, uint32_t colour) {
-  add_title_vert(x0, y0, 0.0f, 0.0f, colour);
-  add_title_vert(x0, y1, 0.0f, 1.0f, colour);
-  add_title_vert(x1, y1, 1.0f, 1.0f, colour);
-  add_title_vert(x0, y0, 0.0f, 0.0f, colour);
-  add_title_vert(x1, y1, 1.0f, 1.0f, colour);
-  add_title_vert(x1, y0, 1.0f, 0.0f, colour);
+  vro_quad_corners(x0, y0, x1, y1, [&](float x, float y, float u, float v) { add_title_vert(x, y, u, v, colour); });
 }
 
 void add_bar_vert(float x, float y, uint32_t colour) {
@@ -111,12 +107,7 @@ void add_bar_vert(float x, float y, uint32_t colour) {
 }
 
 void add_bar_rect(float l, float t, float r, float b, uint32_t colour) {
-  add_bar_vert(l, t, colour);
-  add_bar_vert(l, b, colour);
-  add_bar_vert(r, b, colour);
-  add_bar_vert(l, t, colour);
-  add_bar_vert(r, b, colour);
-  add_bar_vert(r, t, colour);
+  vro_quad_corners(l, t, r, b, [&](float x, float y, float, float) { add_bar_vert(x, y, colour); });
 }
 
 }  // namespace

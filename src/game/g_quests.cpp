@@ -3,10 +3,10 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_controller.h"
-#include "core/ec_tables.h"
 #include "core/kvt_image.h"
 #include "game/g_game.h"
 #include "game/g_story.h"
+#include "game/game_defs.h"
 #include "items/g_items.h"
 #include "items/g_items_ancient.h"
 #include "items/g_items_cosmetic.h"
@@ -24,6 +24,7 @@
 #include "ui/g_ui.h"
 #include "ui/g_ui_messages.h"
 #include "units/g_units.h"
+#include "units/unit_defs.h"
 #include "world/g_dungeon_rooms.h"
 
 KVT_STATE int32_t quest_start_chain[max_clients][num_quests];

@@ -1,7 +1,7 @@
 // The game services the start-flow quest order uses (port/mod_start_flow.h).
-#include "core/ec_tables.h"
 #include "game/g_game.h"
 #include "game/g_quests.h"
+#include "game/game_defs.h"
 #include "items/g_items_ancient.h"
 #include "items/g_items_create.h"
 #include "items/g_items_world.h"
@@ -10,6 +10,7 @@
 #include "player/g_player_inventory.h"
 #include "port/mod_start_flow.h"
 #include "units/g_units.h"
+#include "units/unit_defs.h"
 
 namespace {
 

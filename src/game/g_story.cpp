@@ -5,7 +5,7 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_fileio.h"
-#include "core/ec_tables.h"
+#include "game/game_defs.h"
 
 namespace {
 

@@ -68,3 +68,18 @@ struct story_definition_data {
 static_assert(sizeof(story_definition_data) == 9288);
 static_assert(offsetof(story_definition_data, text_filename) == 64);
 static_assert(offsetof(story_definition_data, text) == 1088);
+
+// ---- the data tables of these records (loaded by core/ec_tables.h) --------------------
+
+extern quest_definition_data *quest_definitions;
+extern int32_t num_quest_definitions;
+extern level_definition_data *level_definitions;
+extern int32_t num_level_definitions;
+extern story_definition_data *story_definitions;
+extern int32_t num_story_definitions;
+
+// Checked row access: the row, or null with an assertion when the index lies outside the table
+// actually loaded.
+const level_definition_data *level_definition_get(int32_t row);
+// Describes these tables to the data-table loader with their derived fields (image-init).
+void game_defs_image_init();

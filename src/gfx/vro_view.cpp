@@ -12,6 +12,7 @@
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
 #include "game/g_game.h"
+#include "items/item_defs.h"
 #include "native_platform.h"
 #include "native_window.h"
 #include "ui/g_ui.h"

@@ -6,9 +6,9 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_matrix.h"
-#include "core/ec_tables.h"
 #include "core/kvt_image.h"
 #include "game/g_game.h"
+#include "items/item_defs.h"
 #include "items/items_local.h"
 #include "player/g_player.h"
 #include "player/g_player_gold.h"

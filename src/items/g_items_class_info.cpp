@@ -1,7 +1,7 @@
 // Item classes as the panels name them: the block type a class places and its display name.
 #include "core/ec_assert.h"
-#include "core/ec_tables.h"
 #include "items/g_items.h"
+#include "items/item_defs.h"
 #include "items/items_local.h"
 #include "player/player_defs.h"
 

@@ -8,12 +8,12 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_strings.h"
-#include "core/ec_tables.h"
 #include "environment/g_environment.h"
 #include "game/g_game.h"
 #include "items/g_items.h"
 #include "items/g_items_build.h"
 #include "items/g_treasure.h"
+#include "items/item_defs.h"
 #include "items/items_local.h"
 #include "monsters/g_monsters.h"
 #include "player/g_player.h"

@@ -8,7 +8,6 @@
 #include "core/ec_assert.h"
 #include "core/ec_splash.h"
 #include "core/ec_strings.h"
-#include "core/ec_tables.h"
 #include "core/kvt_image.h"
 #include "game/g_game.h"
 #include "gfx/vro_model.h"

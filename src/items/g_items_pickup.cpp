@@ -7,7 +7,6 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_config.h"
-#include "core/ec_tables.h"
 #include "core/kvt_image.h"
 #include "game/g_game.h"
 #include "game/g_quests.h"

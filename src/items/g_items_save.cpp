@@ -8,13 +8,13 @@
 #include <initializer_list>
 
 #include "core/ec_assert.h"
-#include "core/ec_tables.h"
 #include "game/g_game.h"
 #include "items/g_items.h"
 #include "items/g_items_affix.h"
 #include "items/g_items_create.h"
 #include "items/g_items_socket.h"
 #include "items/g_items_world.h"
+#include "items/item_defs.h"
 #include "items/items_local.h"
 #include "player/g_player.h"
 #include "player/g_player_recipes.h"

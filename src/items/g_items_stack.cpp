@@ -5,12 +5,12 @@
 #include <initializer_list>
 
 #include "core/ec_assert.h"
-#include "core/ec_tables.h"
 #include "items/g_items.h"
 #include "items/g_items_cosmetic.h"
 #include "items/g_items_create.h"
 #include "items/g_items_use.h"
 #include "items/g_items_world.h"
+#include "items/item_defs.h"
 #include "items/items_local.h"
 #include "player/g_player_buildings.h"
 #include "sound/ec_fmod.h"

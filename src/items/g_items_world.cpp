@@ -6,10 +6,10 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_matrix.h"
-#include "core/ec_tables.h"
 #include "items/g_items.h"
 #include "items/g_items_ancient.h"
 #include "items/g_items_create.h"
+#include "items/item_defs.h"
 #include "items/items_local.h"
 #include "player/g_player.h"
 #include "player/g_player_death.h"

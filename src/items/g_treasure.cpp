@@ -3,8 +3,8 @@
 #include "items/g_treasure.h"
 
 #include "core/ec_assert.h"
-#include "core/ec_tables.h"
 #include "items/g_items_create.h"
+#include "items/item_defs.h"
 #include "items/items_local.h"
 
 namespace {

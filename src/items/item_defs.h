@@ -188,3 +188,28 @@ static_assert(offsetof(runeword_definition_data, any_crystal) == 80);
 static_assert(offsetof(runeword_definition_data, runeword_item) == 84);
 static_assert(offsetof(runeword_definition_data, item_1) == 88);
 static_assert(offsetof(runeword_definition_data, item_7) == 112);
+
+// ---- the data tables of these records (loaded by core/ec_tables.h) --------------------
+
+extern equipment_slot_definition_data *equipment_slot_definitions;
+extern int32_t num_equipment_slot_definitions;
+extern item_definition_data *item_definitions;
+extern int32_t num_item_definitions;
+extern treasure_definition_data *treasure_definitions;
+extern int32_t num_treasure_definitions;
+extern recipe_definition_data *recipe_definitions;
+extern int32_t num_recipe_definitions;
+extern runeword_definition_data *runeword_definitions;
+extern int32_t num_runeword_definitions;
+
+// The recipe row at each crafting-list position; -1 where no row claimed the position. The
+// crafting panel walks it as recipe_order; the loader's own name for it is recipe_sort_index.
+extern int32_t recipe_order[num_recipes];
+inline constexpr int32_t (&recipe_sort_index)[num_recipes] = recipe_order;
+
+// Checked row access: the row, or null with an assertion when the index lies outside the table
+// actually loaded.
+const item_definition_data *item_definition_get(int32_t item_class);
+const recipe_definition_data *recipe_definition_get(int32_t row);
+// Describes these tables to the data-table loader with their derived fields (image-init).
+void item_defs_image_init();

@@ -23,6 +23,7 @@
 #include "gfx/vro_engine.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
+#include "gfx/vro_quad.h"
 #include "gfx/vro_view.h"
 #include "items/g_items.h"
 #include "items/g_items_create.h"
@@ -80,12 +81,7 @@ void add_bar_vert(float x, float y, uint32_t colour) {
 }
 
 void add_bar_quad(float x0, float y0, float x1, float y1, uint32_t colour) {
-  add_bar_vert(x0, y0, colour);
-  add_bar_vert(x0, y1, colour);
-  add_bar_vert(x1, y1, colour);
-  add_bar_vert(x0, y0, colour);
-  add_bar_vert(x1, y1, colour);
-  add_bar_vert(x1, y0, colour);
+  vro_quad_corners(x0, y0, x1, y1, [&](float x, float y, float, float) { add_bar_vert(x, y, colour); });
 }
 
 void slot_file_name(wchar16 *out, const char *pattern, int32_t slot) {

@@ -10,6 +10,7 @@
 #include "gfx/vro_engine.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
+#include "gfx/vro_quad.h"
 #include "gfx/vro_texture.h"
 #include "menus/g_menu_common.h"
 #include "native_platform.h"
@@ -106,12 +107,8 @@ void create_back() {
 }
 
 void add_icon_quad(float x0, float y0, float x1, float y1, const box &uv) {
-  ui_add_vert(x0, y0, uv.x0, uv.y0, white);
-  ui_add_vert(x0, y1, uv.x0, uv.y1, white);
-  ui_add_vert(x1, y1, uv.x1, uv.y1, white);
-  ui_add_vert(x0, y0, uv.x0, uv.y0, white);
-  ui_add_vert(x1, y1, uv.x1, uv.y1, white);
-  ui_add_vert(x1, y0, uv.x1, uv.y0, white);
+  vro_quad_corners(x0, y0, x1, y1, uv.x0, uv.y0, uv.x1, uv.y1,
+                   [](float x, float y, float u, float v) { ui_add_vert(x, y, u, v, white); });
 }
 
 void draw_community_link_btns() {

@@ -14,6 +14,7 @@
 #include "gfx/vro_engine.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
+#include "gfx/vro_quad.h"
 #include "gfx/vro_texture.h"
 #include "gfx/vro_view.h"
 #include "menus/g_menu_common.h"
@@ -85,12 +86,8 @@ void add_picture_vert(float x, float y, float u, float v, uint32_t colour, float
 }
 
 void add_picture_quad(float x0, float y0, float x1, float y1, uint32_t colour, float z = 0.0f) {
-  add_picture_vert(x0, y0, 0.0f, 0.0f, colour, z);
-  add_picture_vert(x0, y1, 0.0f, 1.0f, colour, z);
-  add_picture_vert(x1, y1, 1.0f, 1.0f, colour, z);
-  add_picture_vert(x0, y0, 0.0f, 0.0f, colour, z);
-  add_picture_vert(x1, y1, 1.0f, 1.0f, colour, z);
-  add_picture_vert(x1, y0, 1.0f, 0.0f, colour, z);
+  vro_quad_corners(x0, y0, x1, y1,
+                   [&](float x, float y, float u, float v) { add_picture_vert(x, y, u, v, colour, z); });
 }
 
 void picture_to_model(uint32_t model, int32_t capacity, const char *assertion) {

@@ -18,7 +18,9 @@
 #include "gfx/vro_engine.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
+#include "gfx/vro_quad.h"
 #include "gfx/vro_view.h"
+#include "items/item_defs.h"
 #include "native_platform.h"
 #include "sound/ec_fmod.h"
 #include "ui/g_ui.h"
@@ -46,12 +48,7 @@ constexpr uint32_t grey_glyph = 0xFF808080u;
 int32_t menu_controller_id() { return game_globals.client ? game_globals.client->controller_id : 0; }
 
 void add_quad_to(float x0, float y0, float x1, float y1, uint32_t colour) {
-  alpha_ui_add_vert(x0, y0, 0.0f, colour);
-  alpha_ui_add_vert(x0, y1, 0.0f, colour);
-  alpha_ui_add_vert(x1, y1, 0.0f, colour);
-  alpha_ui_add_vert(x0, y0, 0.0f, colour);
-  alpha_ui_add_vert(x1, y1, 0.0f, colour);
-  alpha_ui_add_vert(x1, y0, 0.0f, colour);
+  vro_quad_corners(x0, y0, x1, y1, [&](float x, float y, float, float) { alpha_ui_add_vert(x, y, 0.0f, colour); });
 }
 
 // Hands the alpha buffer to a model (at most the capacity), then empties the buffer.

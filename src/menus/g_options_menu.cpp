@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/ec_assert.h"
+#include "core/ec_config.h"
 #include "core/ec_controller.h"
 #include "core/ec_cursor.h"
 #include "core/ec_overlay.h"
@@ -156,10 +157,7 @@ void options_step_resolution(config_data *record, bool forward) {
   record->window_width = display_modes[index].x;
   record->window_height = display_modes[index].y;
   if (!forward) return;
-  int32_t width = record->window_width, height = record->window_height;
-  int32_t divisor = height > 0 && (float)width / (float)height >= 2.0f ? 53 : 40;
-  float dist = (float)(width / 32) / (float)divisor * 20.0f;
-  record->camera_dist = std::fmin(std::fmax(dist, 20.0f), 31.0f);
+  record->camera_dist = home_camera_dist(record->window_width, record->window_height);
 }
 
 int32_t options_display_mode_index_of(int32_t width, int32_t height) {

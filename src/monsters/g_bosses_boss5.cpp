@@ -8,6 +8,7 @@
 #include "core/ec_trig.h"
 #include "core/gdi_main.h"
 #include "game/g_game.h"
+#include "items/item_defs.h"
 #include "monsters/g_bosses.h"
 #include "monsters/monsters_ai_local.h"
 #include "sound/ec_fmod.h"

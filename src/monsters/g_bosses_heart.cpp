@@ -8,6 +8,7 @@
 #include "core/ec_random.h"
 #include "core/ec_trig.h"
 #include "game/g_game.h"
+#include "items/item_defs.h"
 #include "monsters/g_bosses.h"
 #include "monsters/monsters_ai_local.h"
 #include "units/g_client.h"

@@ -1,7 +1,7 @@
 // Monster level and stat scaling: the lookups over the 110-row scaling table.
 #include "core/ec_assert.h"
-#include "core/ec_tables.h"
 #include "monsters/g_monsters.h"
+#include "monsters/monster_defs.h"
 
 int32_t monster_get_expected_armor(int32_t level) {
   if (!KVT_ASSERT(level > 0) || !KVT_ASSERT(level <= num_scaling_definitions)) return 0;

@@ -7,8 +7,8 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
-#include "core/ec_tables.h"
 #include "core/kvt_image.h"
+#include "monsters/monster_defs.h"
 #include "monsters/monsters_local.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"

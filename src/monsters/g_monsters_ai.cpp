@@ -5,8 +5,8 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
-#include "core/ec_tables.h"
 #include "game/g_game.h"
+#include "items/item_defs.h"
 #include "monsters/monsters_ai_local.h"
 #include "player/g_player_buildings.h"
 #include "player/g_player_death.h"

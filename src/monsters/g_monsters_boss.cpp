@@ -9,6 +9,7 @@
 #include "core/ec_trig.h"
 #include "core/kvt_image.h"
 #include "game/g_game.h"
+#include "items/item_defs.h"
 #include "monsters/monsters_local.h"
 #include "world/g_dungeon.h"
 #include "world/g_dungeon_rooms.h"

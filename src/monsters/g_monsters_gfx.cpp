@@ -8,13 +8,14 @@
 #include "core/ec_assert.h"
 #include "core/ec_memory.h"
 #include "core/ec_random.h"
-#include "core/ec_tables.h"
 #include "core/kvt_image.h"
 #include "game/g_game.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_sprite.h"
 #include "gfx/vro_texture.h"
+#include "items/item_defs.h"
+#include "monsters/monster_defs.h"
 #include "monsters/monsters_ai_local.h"
 
 KVT_STATE unique_monster_gfx_data unique_gfx[max_unique_monsters];

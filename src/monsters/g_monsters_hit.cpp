@@ -8,6 +8,7 @@
 #include "core/ec_trig.h"
 #include "core/gdi_main.h"
 #include "game/g_game.h"
+#include "items/item_defs.h"
 #include "monsters/monsters_ai_local.h"
 #include "monsters/monsters_local.h"
 #include "player/g_player_buildings.h"

@@ -3,8 +3,8 @@
 // affix.
 #include "core/ec_assert.h"
 #include "core/ec_strings.h"
-#include "core/ec_tables.h"
 #include "monsters/g_monsters.h"
+#include "monsters/monster_defs.h"
 #include "monsters/monsters_local.h"
 #include "player/g_player.h"
 #include "ui/g_ui.h"

@@ -4,11 +4,12 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
-#include "core/ec_tables.h"
 #include "core/kvt_image.h"
 #include "game/g_game.h"
 #include "game/g_loading.h"
+#include "items/item_defs.h"
 #include "monsters/g_npcs.h"
+#include "monsters/monster_defs.h"
 #include "monsters/monsters_local.h"
 #include "ui/g_ui.h"
 #include "units/g_client.h"

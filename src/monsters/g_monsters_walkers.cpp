@@ -7,9 +7,9 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
-#include "core/ec_tables.h"
 #include "core/ec_trig.h"
 #include "monsters/g_bosses.h"
+#include "monsters/monster_defs.h"
 #include "monsters/monsters_ai_local.h"
 #include "player/g_player_buildings.h"
 #include "sound/ec_fmod.h"

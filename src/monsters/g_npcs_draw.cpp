@@ -9,6 +9,7 @@
 #include "core/kvt_image.h"
 #include "game/g_game.h"
 #include "gfx/vro_model.h"
+#include "items/item_defs.h"
 #include "monsters/g_monsters_ai.h"
 #include "monsters/g_npcs.h"
 #include "ui/g_ui.h"

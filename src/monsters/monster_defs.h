@@ -125,3 +125,19 @@ static_assert(offsetof(monster_scaling_definition_data, expected_plr_armor) == 2
 static_assert(offsetof(monster_scaling_definition_data, xp_per_mob) == 32);
 
 constexpr int32_t monster_type_badlands_boss = 70;  // monster class of the badlands boss
+
+// ---- the data tables of these records (loaded by core/ec_tables.h) --------------------
+
+extern monster_sprite_definition_data *monster_sprite_sheet_definitions;
+extern int32_t num_monster_sprite_sheet_definitions;
+extern monster_definition_data *monster_definitions;
+extern int32_t num_monster_definitions;
+extern monster_scaling_definition_data *scaling_definitions;
+extern int32_t num_scaling_definitions;
+
+// Checked row access: the row, or null with an assertion when the index lies outside the table
+// actually loaded.
+const monster_definition_data *monster_definition_get(int32_t monster_class);
+const monster_scaling_definition_data *scaling_definition_get(int32_t row);
+// Describes these tables to the data-table loader with their derived fields (image-init).
+void monster_defs_image_init();

@@ -7,11 +7,11 @@
 #include <initializer_list>
 
 #include "core/ec_assert.h"
-#include "core/ec_tables.h"
 #include "core/kvt_image.h"
 #include "game/g_game.h"
 #include "game/g_quests.h"
 #include "game/g_save_load.h"
+#include "game/game_defs.h"
 #include "items/g_items.h"
 #include "items/g_items_world.h"
 #include "player/g_player_actions.h"
@@ -25,6 +25,7 @@
 #include "units/g_buffdebuff.h"
 #include "units/g_character_class.h"
 #include "units/g_client.h"
+#include "units/unit_defs.h"
 #include "world/g_dungeon.h"
 
 KVT_STATE player_import_table player_imports;

@@ -8,7 +8,6 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
-#include "core/ec_tables.h"
 #include "game/g_game.h"
 #include "items/g_items_ancient.h"
 #include "items/g_items_cosmetic.h"

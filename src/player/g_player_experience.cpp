@@ -8,8 +8,8 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_strings.h"
-#include "core/ec_tables.h"
 #include "game/g_game.h"
+#include "game/game_defs.h"
 #include "items/g_items_ancient.h"
 #include "menus/g_account.h"
 #include "player/g_player.h"

@@ -2,7 +2,6 @@
 // smaller containers: equipment, altar, refrigerator and the block inventory.
 #include "core/ec_assert.h"
 #include "core/ec_controller.h"
-#include "core/ec_tables.h"
 #include "game/g_game.h"
 #include "game/g_game_controller.h"
 #include "game/g_quests.h"
@@ -13,6 +12,7 @@
 #include "items/g_items_stack.h"
 #include "items/g_items_use.h"
 #include "items/g_items_world.h"
+#include "items/item_defs.h"
 #include "player/g_player.h"
 #include "player/g_player_buildings.h"
 #include "player/g_player_inventory.h"

@@ -3,7 +3,6 @@
 #include "player/g_player_inventory.h"
 
 #include "core/ec_assert.h"
-#include "core/ec_tables.h"
 #include "game/g_game.h"
 #include "game/g_game_controller.h"
 #include "items/g_items.h"

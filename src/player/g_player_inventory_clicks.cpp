@@ -4,7 +4,6 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_controller.h"
-#include "core/ec_tables.h"
 #include "game/g_quests.h"
 #include "items/g_items.h"
 #include "items/g_items_ancient.h"
@@ -15,6 +14,7 @@
 #include "items/g_items_stack.h"
 #include "items/g_items_use.h"
 #include "items/g_items_world.h"
+#include "items/item_defs.h"
 #include "menus/g_account.h"
 #include "player/g_player.h"
 #include "player/g_player_buildings.h"

@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "core/ec_assert.h"
-#include "core/ec_tables.h"
 #include "core/kvt_image.h"
 #include "environment/g_objects.h"
 #include "game/g_quests.h"
@@ -15,6 +14,7 @@
 #include "items/g_items_create.h"
 #include "items/g_items_stack.h"
 #include "items/g_items_world.h"
+#include "items/item_defs.h"
 #include "player/g_player.h"
 #include "player/g_player_survival.h"
 #include "player/player_economy_local.h"

@@ -8,7 +8,6 @@
 #include "core/ec_assert.h"
 #include "core/ec_config.h"
 #include "core/ec_random.h"
-#include "core/ec_tables.h"
 #include "core/kvt_image.h"
 #include "game/g_game.h"
 #include "game/g_quests.h"
@@ -20,6 +19,7 @@
 #include "items/g_items_socket.h"
 #include "items/g_items_stack.h"
 #include "items/g_items_world.h"
+#include "items/item_defs.h"
 #include "menus/g_account.h"
 #include "monsters/g_monsters.h"
 #include "monsters/g_npcs.h"
@@ -45,6 +45,7 @@
 #include "world/g_blueprint.h"
 #include "world/g_dungeon.h"
 #include "world/g_dungeon_populate.h"
+#include "world/world_defs.h"
 
 namespace {
 

@@ -7,18 +7,19 @@
 #include <initializer_list>
 
 #include "core/ec_assert.h"
-#include "core/ec_tables.h"
 #include "game/g_game.h"
 #include "items/g_items.h"
 #include "items/g_items_create.h"
 #include "items/g_items_socket.h"
 #include "items/g_items_world.h"
+#include "items/item_defs.h"
 #include "player/g_player.h"
 #include "player/g_player_skills.h"
 #include "player/player_local.h"
 #include "ui/g_ui.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_character_class.h"
+#include "units/unit_defs.h"
 
 // Tables indexed by tree node levels and buff ranks (saved data: every index is clamped).
 static constexpr int32_t tree_shield_base[7] = {50, 100, 250, 500, 900, 1500, 3000};

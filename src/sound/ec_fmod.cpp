@@ -9,11 +9,11 @@
 #include "core/ec_fileio.h"
 #include "core/ec_matrix.h"
 #include "core/ec_random.h"
-#include "core/ec_tables.h"
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
 #include "environment/g_environment.h"
 #include "player/g_player.h"
+#include "sound/sound_defs.h"
 #include "world/g_dungeon.h"
 
 KVT_STATE channel_data channels[max_channels];

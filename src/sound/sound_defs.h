@@ -32,3 +32,14 @@ static_assert(offsetof(sound_definition_data, volume_mod) == 72);
 static_assert(offsetof(sound_definition_data, num_alts) == 76);
 static_assert(offsetof(sound_definition_data, filename1) == 80);
 static_assert(offsetof(sound_definition_data, filename4) == 272);
+
+// ---- the data tables of these records (loaded by core/ec_tables.h) --------------------
+
+extern sound_definition_data *sound_definitions;
+extern int32_t num_sound_definitions;
+
+// Checked row access: the row, or null with an assertion when the index lies outside the table
+// actually loaded.
+const sound_definition_data *sound_definition_get(int32_t id);
+// Describes these tables to the data-table loader with their derived fields (image-init).
+void sound_defs_image_init();

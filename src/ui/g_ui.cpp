@@ -13,8 +13,10 @@
 #include "game/g_game.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
+#include "gfx/vro_quad.h"
 #include "gfx/vro_texture.h"
 #include "gfx/vro_view.h"
+#include "items/item_defs.h"
 #include "native/native_input.h"
 #include "ui/g_ui_bars.h"
 #include "ui/g_ui_boss_hp_bar.h"
@@ -180,12 +182,8 @@ void ui_add_depth_vert(float x, float y, float u, float v, float z, uint32_t) {
 
 void ui_add_polys(float x0, float y0, float x1, float y1, const box *uvs, uint32_t colour) {
   if (!KVT_ASSERT(uvs != NULL)) return;
-  ui_add_vert(x0, y0, uvs->x0, uvs->y0, colour);
-  ui_add_vert(x0, y1, uvs->x0, uvs->y1, colour);
-  ui_add_vert(x1, y1, uvs->x1, uvs->y1, colour);
-  ui_add_vert(x0, y0, uvs->x0, uvs->y0, colour);
-  ui_add_vert(x1, y1, uvs->x1, uvs->y1, colour);
-  ui_add_vert(x1, y0, uvs->x1, uvs->y0, colour);
+  vro_quad_corners(x0, y0, x1, y1, uvs->x0, uvs->y0, uvs->x1, uvs->y1,
+                   [&](float x, float y, float u, float v) { ui_add_vert(x, y, u, v, colour); });
 }
 
 void alpha_ui_add_vert(float x, float y, float z, uint32_t colour) {

@@ -5,6 +5,7 @@
 #include "core/ec_cursor.h"
 #include "core/kvt_image.h"
 #include "game/g_game.h"
+#include "items/item_defs.h"
 #include "ui/g_ui.h"
 #include "ui/ui_local.h"
 #include "units/g_client.h"

@@ -8,6 +8,7 @@
 #include "core/kvt_image.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
+#include "gfx/vro_quad.h"
 #include "ui/g_ui.h"
 
 KVT_STATE uint32_t font_texture;
@@ -67,12 +68,8 @@ box cell_box(int32_t index, float first_row_y, float cell) {
 }
 
 void add_glyph_quad(bool interface_layer, float x, float y, float s, const box &uv, uint32_t colour) {
-  add_font_vert(interface_layer, colour, x, y, uv.x0, uv.y0);
-  add_font_vert(interface_layer, colour, x, y + s, uv.x0, uv.y1);
-  add_font_vert(interface_layer, colour, x + s, y + s, uv.x1, uv.y1);
-  add_font_vert(interface_layer, colour, x, y, uv.x0, uv.y0);
-  add_font_vert(interface_layer, colour, x + s, y + s, uv.x1, uv.y1);
-  add_font_vert(interface_layer, colour, x + s, y, uv.x1, uv.y0);
+  vro_quad_corners(x, y, x + s, y + s, uv.x0, uv.y0, uv.x1, uv.y1,
+                   [&](float cx, float cy, float u, float v) { add_font_vert(interface_layer, colour, cx, cy, u, v); });
 }
 
 float draw_text(float x, float y, const safestring *text, uint32_t colour, float scale, bool layer, bool outlined) {

@@ -15,6 +15,7 @@
 #include "game/g_game.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
+#include "gfx/vro_quad.h"
 #include "items/g_items_create.h"
 #include "player/g_player.h"
 #include "player/g_player_death.h"
@@ -79,12 +80,7 @@ void draw_centred(float y, int32_t string_id, uint32_t colour, float scale, bool
 }
 
 void alpha_quad(float x0, float y0, float x1, float y1, uint32_t colour) {
-  alpha_ui_add_vert(x0, y0, 0.0f, colour);
-  alpha_ui_add_vert(x0, y1, 0.0f, colour);
-  alpha_ui_add_vert(x1, y1, 0.0f, colour);
-  alpha_ui_add_vert(x0, y0, 0.0f, colour);
-  alpha_ui_add_vert(x1, y1, 0.0f, colour);
-  alpha_ui_add_vert(x1, y0, 0.0f, colour);
+  vro_quad_corners(x0, y0, x1, y1, [&](float x, float y, float, float) { alpha_ui_add_vert(x, y, 0.0f, colour); });
 }
 
 void draw_tip(const menu_data &m) {

@@ -15,3 +15,10 @@ struct achievement_definition_data {
 static_assert(sizeof(achievement_definition_data) == 80);
 static_assert(offsetof(achievement_definition_data, name_string) == 68);
 static_assert(offsetof(achievement_definition_data, points) == 76);
+
+// ---- the data tables of these records (loaded by core/ec_tables.h) --------------------
+
+extern achievement_definition_data *achievement_definitions;
+extern int32_t num_achievement_definitions;
+// Describes these tables to the data-table loader with their derived fields (image-init).
+void ui_defs_image_init();

@@ -6,6 +6,7 @@
 #include "core/ec_assert.h"
 #include "core/kvt_image.h"
 #include "game/g_game.h"
+#include "items/item_defs.h"
 #include "units/buffdebuff_local.h"
 #include "units/g_buffdebuff_display.h"
 #include "units/g_client.h"

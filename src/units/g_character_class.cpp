@@ -2,7 +2,7 @@
 #include "units/g_character_class.h"
 
 #include "core/ec_assert.h"
-#include "core/ec_tables.h"
+#include "units/unit_defs.h"
 
 // The row of a class, or null (asserted) when the class lies outside the table.
 static const character_class_definition_data *character_class_row(int32_t char_class) {

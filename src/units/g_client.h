@@ -10,8 +10,6 @@
 
 struct unit;
 
-constexpr int max_clients = 4;
-
 enum game_state_id : int32_t {
   game_state_none = 0,
   game_state_window_open = 1,

@@ -7,7 +7,6 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
-#include "core/ec_tables.h"
 #include "core/ec_trig.h"
 #include "core/kvt_image.h"
 #include "monsters/g_monsters.h"
@@ -18,6 +17,7 @@
 #include "units/g_collision.h"
 #include "units/g_damage.h"
 #include "units/missiles_local.h"
+#include "units/unit_defs.h"
 #include "vfx/g_effects.h"
 #include "vfx/g_emitters.h"
 #include "vfx/g_particles.h"

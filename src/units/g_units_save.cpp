@@ -6,8 +6,8 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_config.h"
-#include "core/ec_tables.h"
 #include "core/kvt_image.h"
+#include "environment/environment_defs.h"
 #include "environment/g_ambient.h"
 #include "environment/g_objects.h"
 #include "game/g_game.h"
@@ -20,6 +20,7 @@
 #include "menus/g_account.h"
 #include "monsters/g_monsters.h"
 #include "monsters/g_npcs.h"
+#include "monsters/monster_defs.h"
 #include "player/g_player.h"
 #include "player/g_player_save.h"
 #include "player/g_player_skills.h"

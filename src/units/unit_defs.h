@@ -67,3 +67,18 @@ static_assert(offsetof(character_class_definition_data, uses_int) == 73);
 static_assert(offsetof(character_class_definition_data, weapon_flags) == 76);
 static_assert(offsetof(character_class_definition_data, ancient_1) == 80);
 static_assert(offsetof(character_class_definition_data, ancient_20) == 96);
+
+// ---- the data tables of these records (loaded by core/ec_tables.h) --------------------
+
+extern damage_type_definition_data *damage_type_definitions;
+extern int32_t num_damage_type_definitions;
+extern missile_definition_data *missile_definitions;
+extern int32_t num_missile_definitions;
+extern character_class_definition_data *character_class_definitions;
+extern int32_t num_character_class_definitions;
+
+// Checked row access: the row, or null with an assertion when the index lies outside the table
+// actually loaded.
+const missile_definition_data *missile_definition_get(int32_t type);
+// Describes these tables to the data-table loader with their derived fields (image-init).
+void unit_defs_image_init();

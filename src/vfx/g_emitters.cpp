@@ -5,7 +5,6 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_memory.h"
-#include "core/ec_tables.h"
 #include "core/ec_trig.h"
 #include "core/kvt_image.h"
 #include "environment/g_objects.h"

@@ -14,3 +14,10 @@ struct emitter_definition_data {
 static_assert(sizeof(emitter_definition_data) == 72);
 static_assert(offsetof(emitter_definition_data, rate) == 64);
 static_assert(offsetof(emitter_definition_data, attach_unit) == 68);
+
+// ---- the data tables of these records (loaded by core/ec_tables.h) --------------------
+
+extern emitter_definition_data *emitter_definitions;
+extern int32_t num_emitter_definitions;
+// Describes these tables to the data-table loader with their derived fields (image-init).
+void vfx_defs_image_init();

@@ -6,9 +6,10 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_memory.h"
-#include "core/ec_tables.h"
 #include "core/kvt_image.h"
 #include "game/g_game.h"
+#include "items/item_defs.h"
+#include "world/world_defs.h"
 #include "world/world_local.h"
 
 KVT_STATE world_data *world_list;

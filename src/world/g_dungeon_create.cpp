@@ -7,13 +7,13 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
-#include "core/ec_tables.h"
 #include "core/kvt_image.h"
 #include "environment/g_objects.h"
 #include "game/g_game.h"
 #include "gfx/vro_model.h"
 #include "items/g_items_create.h"
 #include "items/g_items_world.h"
+#include "items/item_defs.h"
 #include "monsters/g_monsters.h"
 #include "monsters/g_npcs.h"
 #include "player/g_player_buildings.h"
@@ -23,6 +23,7 @@
 #include "world/g_dungeon_populate.h"
 #include "world/g_dungeon_timed.h"
 #include "world/g_rlg.h"
+#include "world/world_defs.h"
 #include "world/world_local.h"
 
 KVT_STATE dungeon_room dungeon_rooms[max_dungeon_rooms];

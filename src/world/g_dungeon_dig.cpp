@@ -6,7 +6,6 @@
 #include "core/ec_assert.h"
 #include "core/ec_config.h"
 #include "core/ec_random.h"
-#include "core/ec_tables.h"
 #include "environment/g_environment.h"
 #include "environment/g_objects.h"
 #include "game/g_game.h"
@@ -30,6 +29,7 @@
 #include "vfx/g_effects.h"
 #include "world/g_dungeon.h"
 #include "world/g_dungeon_query.h"
+#include "world/world_defs.h"
 #include "world/world_local.h"
 
 namespace {

@@ -7,7 +7,6 @@
 #include "core/ec_assert.h"
 #include "core/ec_config.h"
 #include "core/ec_debug_log.h"
-#include "core/ec_tables.h"
 #include "core/kvt_image.h"
 #include "environment/g_environment.h"
 #include "gfx/vro_material.h"
@@ -20,6 +19,7 @@
 #include "world/g_dungeon_dig.h"
 #include "world/g_dungeon_query.h"
 #include "world/g_dungeon_select.h"
+#include "world/world_defs.h"
 #include "world/world_light_local.h"
 #include "world/world_local.h"
 

@@ -7,7 +7,6 @@
 #include "core/ec_assert.h"
 #include "core/ec_config.h"
 #include "core/ec_controller.h"
-#include "core/ec_tables.h"
 #include "core/kvt_image.h"
 #include "environment/g_environment.h"
 #include "environment/g_objects.h"
@@ -20,6 +19,7 @@
 #include "units/g_collision.h"
 #include "units/g_units.h"
 #include "world/g_dungeon.h"
+#include "world/world_defs.h"
 #include "world/world_light_local.h"
 #include "world/world_local.h"
 

@@ -6,7 +6,7 @@
 #include <initializer_list>
 
 #include "core/ec_assert.h"
-#include "core/ec_tables.h"
+#include "environment/environment_defs.h"
 #include "environment/g_objects.h"
 #include "game/g_game.h"
 #include "game/g_quests.h"

@@ -8,6 +8,7 @@
 #include "core/ec_random.h"
 #include "environment/g_objects.h"
 #include "game/g_game.h"
+#include "items/item_defs.h"
 #include "monsters/g_monsters.h"
 #include "world/g_blueprint.h"
 #include "world/g_dungeon.h"

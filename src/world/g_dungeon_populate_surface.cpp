@@ -5,16 +5,17 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
-#include "core/ec_tables.h"
 #include "environment/g_environment.h"
 #include "environment/g_objects.h"
 #include "game/g_game.h"
+#include "items/item_defs.h"
 #include "monsters/g_npcs.h"
 #include "player/g_player_recipes.h"
 #include "world/g_dungeon.h"
 #include "world/g_dungeon_create.h"
 #include "world/g_dungeon_populate.h"
 #include "world/g_dungeon_populate_local.h"
+#include "world/world_defs.h"
 
 namespace {
 

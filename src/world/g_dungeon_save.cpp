@@ -10,10 +10,10 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_bytes.h"
-#include "core/ec_tables.h"
 #include "core/kvt_image.h"
 #include "environment/g_objects.h"
 #include "game/g_game.h"
+#include "items/item_defs.h"
 #include "ui/g_ui_map.h"
 #include "units/g_client.h"
 #include "units/g_units.h"
@@ -22,6 +22,7 @@
 #include "world/g_dungeon_geo.h"
 #include "world/g_dungeon_select.h"
 #include "world/g_rlg.h"
+#include "world/world_defs.h"
 #include "world/world_local.h"
 
 static_assert(std::endian::native == std::endian::little, "save records are written as they lie in memory");

@@ -5,7 +5,6 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_cursor.h"
-#include "core/ec_tables.h"
 #include "core/kvt_image.h"
 #include "environment/g_objects.h"
 #include "game/g_game.h"

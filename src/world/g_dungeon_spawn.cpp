@@ -2,10 +2,11 @@
 // and the roaming monsters.
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
-#include "core/ec_tables.h"
 #include "environment/g_objects.h"
 #include "game/g_game.h"
+#include "items/item_defs.h"
 #include "monsters/g_monsters.h"
+#include "monsters/monster_defs.h"
 #include "units/g_units.h"
 #include "world/g_dungeon_create.h"
 #include "world/g_dungeon_populate.h"

@@ -3,6 +3,7 @@
 
 #include "core/ec_assert.h"
 #include "game/g_game.h"
+#include "items/item_defs.h"
 #include "player/g_player_death.h"
 #include "units/g_units.h"
 #include "world/g_dungeon.h"

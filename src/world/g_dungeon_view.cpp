@@ -6,6 +6,7 @@
 #include "core/ec_config.h"
 #include "game/g_game.h"
 #include "gfx/vro_view.h"
+#include "items/item_defs.h"
 #include "native_input.h"
 #include "units/g_client.h"
 #include "units/g_units.h"

@@ -107,3 +107,20 @@ static_assert(offsetof(tile_definition_data, map_red) == 128);
 static_assert(offsetof(tile_definition_data, map_color) == 140);
 static_assert(offsetof(tile_definition_data, map_color_half) == 144);
 static_assert(offsetof(tile_definition_data, map_color_quarter) == 148);
+
+// ---- the data tables of these records (loaded by core/ec_tables.h) --------------------
+
+extern block_texture_definition_data *block_texture_definitions;
+extern int32_t num_block_texture_definitions;
+extern prop_definition_data *prop_definitions;
+extern int32_t num_prop_definitions;
+extern tile_definition_data *tile_definitions;
+extern int32_t num_tile_definitions;
+
+// Checked row access: the row, or null with an assertion when the index lies outside the table
+// actually loaded.
+const block_texture_definition_data *block_texture_definition_get(int32_t id);
+const prop_definition_data *prop_definition_get(int32_t id);
+const tile_definition_data *tile_definition_get(int32_t id);
+// Describes these tables to the data-table loader with their derived fields (image-init).
+void world_defs_image_init();

@@ -12,6 +12,7 @@
 #include "core/ec_random.h"
 #include "core/gdi_main.h"
 #include "game/g_game.h"
+#include "items/item_defs.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"
 #include "units/g_damage.h"

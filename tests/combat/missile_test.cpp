@@ -13,12 +13,13 @@
 #include "combat/combat_fixture.h"
 #include "core/ec_cursor.h"
 #include "core/ec_random.h"
-#include "core/ec_tables.h"
 #include "game/g_game.h"
 #include "gfx/vro_view.h"
+#include "items/item_defs.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"
 #include "units/g_missiles.h"
+#include "units/unit_defs.h"
 #include "vfx/g_particles.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "app/app_image.h"
 #include "core/kvt_image.h"
 
 extern "C" char __executable_start[];

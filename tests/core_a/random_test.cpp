@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/app_image.h"
 #include "core/ec_random.h"
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"

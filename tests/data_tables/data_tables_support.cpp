@@ -4,6 +4,7 @@
 
 #include "core/ec_fileio.h"
 #include "core/ec_memory.h"
+#include "core/ec_tables.h"
 #include "core/kvt_image.h"
 #include "kvt_pack_writer.h"
 #include "support/assert_log.h"

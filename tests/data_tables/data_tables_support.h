@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "core/ec_tables.h"
-
 // One pack entry made of raw bytes.
 struct test_entry {
   std::string name;

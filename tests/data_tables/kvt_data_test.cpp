@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-#include "core/ec_tables.h"
+#include "units/unit_defs.h"
 
 namespace {
 

@@ -10,8 +10,18 @@
 
 #include "core/ec_fileio.h"
 #include "core/ec_strings.h"
+#include "core/ec_tables.h"
 #include "data_tables_support.h"
+#include "environment/environment_defs.h"
+#include "game/game_defs.h"
+#include "items/item_defs.h"
 #include "kvt_pack_writer.h"
+#include "monsters/monster_defs.h"
+#include "sound/sound_defs.h"
+#include "ui/ui_defs.h"
+#include "units/unit_defs.h"
+#include "vfx/vfx_defs.h"
+#include "world/world_defs.h"
 
 namespace {
 

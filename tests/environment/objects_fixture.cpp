@@ -2,10 +2,11 @@
 #include "objects_fixture.h"
 
 #include "core/ec_random.h"
-#include "core/ec_tables.h"
 #include "core/gdi_main.h"
+#include "environment/environment_defs.h"
 #include "environment/g_environment.h"
 #include "game/g_game.h"
+#include "items/item_defs.h"
 #include "units/g_client.h"
 #include "units/g_collision.h"
 

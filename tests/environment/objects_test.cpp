@@ -8,6 +8,7 @@
 #include "environment/g_environment.h"
 #include "environment/objects_local.h"
 #include "game/g_game.h"
+#include "items/item_defs.h"
 #include "objects_fixture.h"
 #include "units/g_client.h"
 

@@ -13,11 +13,13 @@
 #include <cstring>
 #include <vector>
 
+#include "app/app_image.h"
 #include "core/ec_memory.h"
 #include "core/ec_random.h"
-#include "core/ec_tables.h"
 #include "core/kvt_image.h"
 #include "game/g_game.h"
+#include "game/game_defs.h"
+#include "items/item_defs.h"
 #include "player/g_player_create.h"
 #include "player/g_player_save.h"
 #include "units/g_buffdebuff.h"
@@ -25,7 +27,9 @@
 #include "units/g_client.h"
 #include "units/g_teams.h"
 #include "units/g_units_save.h"
+#include "units/unit_defs.h"
 #include "world/g_dungeon.h"
+#include "world/world_defs.h"
 
 namespace {
 

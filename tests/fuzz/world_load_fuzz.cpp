@@ -10,13 +10,14 @@
 #include <cstring>
 #include <vector>
 
+#include "app/app_image.h"
 #include "core/ec_memory.h"
-#include "core/ec_tables.h"
 #include "core/kvt_image.h"
 #include "world/g_dungeon.h"
 #include "world/g_dungeon_create.h"
 #include "world/g_dungeon_save.h"
 #include "world/g_rlg.h"
+#include "world/world_defs.h"
 
 namespace {
 

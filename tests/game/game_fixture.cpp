@@ -5,6 +5,7 @@
 #include "game/g_game.h"
 #include "game/g_game_frame.h"
 #include "game/g_loading.h"
+#include "items/item_defs.h"
 #include "units/g_client.h"
 
 game_calls *game_record;

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <memory>
 
-#include "core/ec_tables.h"
 #include "game/g_game_world.h"
 #include "game_fixture.h"
 #include "monsters/g_monsters.h"
+#include "monsters/monster_defs.h"
 #include "units/g_units.h"
 
 namespace {

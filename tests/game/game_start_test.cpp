@@ -4,6 +4,7 @@
 #include "game/g_game.h"
 #include "game/g_loading.h"
 #include "game_fixture.h"
+#include "items/item_defs.h"
 #include "ui/g_ui.h"
 #include "units/g_client.h"
 

@@ -9,6 +9,7 @@
 #include "game/g_game_input.h"
 #include "game_fixture.h"
 #include "gfx/vro_view.h"
+#include "items/item_defs.h"
 #include "units/g_client.h"
 
 namespace {

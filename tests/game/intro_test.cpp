@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "core/ec_random.h"
-#include "core/ec_tables.h"
 #include "core/gdi_main.h"
 #include "game/g_game.h"
 #include "game/g_intro.h"
 #include "game/g_story.h"
+#include "game/game_defs.h"
 #include "gfx/vro_view.h"
+#include "items/item_defs.h"
 #include "support/assert_log.h"
 #include "ui/g_ui_font.h"
 

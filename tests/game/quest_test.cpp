@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/app_test_hooks.h"
-#include "core/ec_tables.h"
 #include "core/gdi_main.h"
 #include "game/g_game.h"
 #include "game/g_game_world.h"

@@ -18,7 +18,6 @@
 #include "core/ec_fileio.h"
 #include "core/ec_random.h"
 #include "core/ec_strings.h"
-#include "core/ec_tables.h"
 #include "core/gdi_main.h"
 #include "game/g_game.h"
 #include "game/g_save_load.h"
@@ -34,6 +33,7 @@
 #include "world/g_dungeon.h"
 #include "world/g_dungeon_create.h"
 #include "world/g_dungeon_select.h"
+#include "world/world_defs.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "core/ec_cursor.h"
 #include "core/ec_strings.h"
-#include "core/ec_tables.h"
 #include "core/gdi_main.h"
+#include "environment/environment_defs.h"
 #include "environment/g_objects.h"
 #include "game/g_game.h"
 #include "game/g_save_load.h"
@@ -24,8 +24,10 @@
 #include "items/g_items_save.h"
 #include "items/g_items_socket.h"
 #include "items/g_items_world.h"
+#include "items/item_defs.h"
 #include "menus/g_account.h"
 #include "monsters/g_npcs.h"
+#include "monsters/monster_defs.h"
 #include "player/g_player_inventory.h"
 #include "player/g_player_save.h"
 #include "player/g_player_stats.h"
@@ -37,6 +39,7 @@
 #include "world/g_dungeon_place.h"
 #include "world/g_dungeon_select.h"
 #include "world/g_rlg.h"
+#include "world/world_defs.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "core/ec_random.h"
-#include "core/ec_tables.h"
 #include "game/g_game.h"
 #include "game/g_loading.h"
 #include "items/g_items.h"

@@ -4,11 +4,12 @@
 #include <cstring>
 
 #include "core/ec_random.h"
-#include "core/ec_tables.h"
 #include "game/g_game.h"
 #include "game/g_loading.h"
 #include "items/g_items.h"
 #include "items/g_items_world.h"
+#include "items/item_defs.h"
+#include "monsters/monster_defs.h"
 #include "units/g_client.h"
 
 item_test_services services;

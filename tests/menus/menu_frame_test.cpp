@@ -7,6 +7,7 @@
 #include "core/ec_overlay.h"
 #include "game/g_game.h"
 #include "gfx/vro_view.h"
+#include "items/item_defs.h"
 #include "menus/g_menu_common.h"
 #include "menus/g_news.h"
 #include "support/assert_log.h"

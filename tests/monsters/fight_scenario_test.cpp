@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "core/ec_tables.h"
 #include "core/gdi_main.h"
 #include "game/g_game.h"
 #include "game/g_game_input.h"
@@ -20,11 +19,13 @@
 #include "items/g_items.h"
 #include "items/g_items_create.h"
 #include "items/g_items_world.h"
+#include "items/item_defs.h"
 #include "monsters/monster_fixture.h"
 #include "player/g_player_actions.h"
 #include "player/g_player_gold.h"
 #include "player/g_player_quests.h"
 #include "player/g_player_step.h"
+#include "sound/sound_defs.h"
 #include "support/assert_log.h"
 #include "ui/g_ui_core.h"
 #include "units/g_client.h"

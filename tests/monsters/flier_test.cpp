@@ -3,13 +3,13 @@
 // dungeon flier's seek and the badlands eye.
 #include <cmath>
 
-#include "core/ec_tables.h"
 #include "core/gdi_main.h"
 #include "monsters/g_monsters_ai.h"
 #include "monsters/g_monsters_fliers.h"
 #include "monsters/monster_fixture.h"
 #include "ui/g_ui_messages.h"
 #include "units/g_missiles.h"
+#include "units/unit_defs.h"
 #include "world/g_dungeon.h"
 
 namespace {

@@ -6,7 +6,6 @@
 #include <functional>
 #include <vector>
 
-#include "core/ec_tables.h"
 #include "monsters/g_monsters.h"
 #include "player/player_fixture.h"
 

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "core/ec_config.h"
-#include "core/ec_tables.h"
 #include "environment/g_ambient.h"
 #include "game/g_game.h"
 #include "items/g_items.h"
 #include "items/g_items_create.h"
 #include "items/g_items_socket.h"
 #include "items/g_items_world.h"
+#include "items/item_defs.h"
 #include "menus/g_account.h"
 #include "monsters/g_npcs.h"
 #include "player/g_player_save.h"

@@ -7,10 +7,10 @@
 
 #include "core/ec_config.h"
 #include "core/ec_random.h"
-#include "core/ec_tables.h"
 #include "core/gdi_main.h"
 #include "environment/g_environment.h"
 #include "sound/ec_fmod.h"
+#include "sound/sound_defs.h"
 #include "sound_test_util.h"
 #include "support/assert_log.h"
 

@@ -12,6 +12,7 @@
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
 #include "sound/ec_fmod.h"
+#include "sound/sound_defs.h"
 #include "support/assert_log.h"
 #include "support/game_image.h"
 

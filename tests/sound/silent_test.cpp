@@ -10,9 +10,9 @@
 #include <string>
 
 #include "core/ec_config.h"
-#include "core/ec_tables.h"
 #include "core/gdi_main.h"
 #include "sound/ec_fmod.h"
+#include "sound/sound_defs.h"
 #include "sound_test_util.h"
 
 namespace {

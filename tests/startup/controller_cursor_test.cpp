@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/app_overlay.h"
 #include "core/ec_assert.h"
 #include "core/ec_controller.h"
 #include "core/ec_cursor.h"
@@ -16,6 +17,7 @@
 #include "core/kvt_image.h"
 #include "game/g_game.h"
 #include "gfx/vro_view.h"
+#include "items/item_defs.h"
 #include "native_window.h"
 #include "support/assert_log.h"
 #include "support/fresh_process.h"

@@ -7,12 +7,15 @@
 #include <climits>
 #include <string>
 
+#include "app/app_image.h"
 #include "core/ec_controller.h"
 #include "core/ec_cursor.h"
+#include "core/ec_game_hooks.h"
 #include "core/ec_memory.h"
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
 #include "game/g_game.h"
+#include "items/item_defs.h"
 #include "support/assert_log.h"
 #include "support/game_image.h"
 #include "units/g_client.h"
@@ -51,6 +54,21 @@ TEST_F(ControllerServices, ImageStartsOnTheXboxSetWithRestingSticksAndNoBindings
   }
   for (const auto &bindings : controller_button_bindings)
     for (int32_t slot : bindings) EXPECT_EQ(slot, controller_binding_unbound);
+}
+
+// The engine reaches the game only through game_hooks: an unbound slot would crash the first
+// caller, so building the image binds every one, and they answer for the current client.
+TEST_F(ControllerServices, ImageBindsEveryEngineCallIntoTheGame) {
+  game_hooks = game_hooks_data{};
+  EXPECT_FALSE(game_hooks_all_set());
+  KVT_image_init();
+  EXPECT_TRUE(game_hooks_all_set());
+  EXPECT_EQ(game_hooks.current_controller_id(), 0);
+  EXPECT_EQ(game_hooks.current_client_index(), 0u);
+  client[1].client_id = 1;
+  use_controller(3);
+  EXPECT_EQ(game_hooks.current_controller_id(), 3);
+  EXPECT_EQ(game_hooks.current_client_index(), 1u);
 }
 
 TEST_F(ControllerServices, ModesAxesAndButtonsOfTheCurrentController) {

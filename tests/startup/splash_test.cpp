@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/app_frame.h"
+#include "app/app_graphics.h"
 #include "core/ec_config.h"
 #include "core/ec_fileio.h"
 #include "core/ec_memory.h"

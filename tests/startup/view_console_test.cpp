@@ -17,6 +17,7 @@
 #include "gfx/vro_engine.h"
 #include "gfx/vro_texture.h"
 #include "gfx/vro_view.h"
+#include "items/item_defs.h"
 #include "support/assert_log.h"
 #include "support/game_image.h"
 

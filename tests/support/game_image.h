@@ -21,6 +21,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/app_image.h"
 #include "core/ec_memory.h"
 #include "core/ec_random.h"
 #include "core/kvt_image.h"

@@ -10,11 +10,11 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_cursor.h"
-#include "core/ec_tables.h"
 #include "core/gdi_main.h"
 #include "game/g_game.h"
 #include "gfx/vro_view.h"
 #include "items/g_items.h"
+#include "monsters/monster_defs.h"
 #include "monsters/monster_record.h"
 #include "player/g_player.h"
 #include "player/g_player_death.h"

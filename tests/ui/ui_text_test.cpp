@@ -9,6 +9,7 @@
 #include "core/ec_strings.h"
 #include "game/g_game.h"
 #include "gfx/vro_view.h"
+#include "items/item_defs.h"
 #include "support/assert_log.h"
 #include "ui/g_ui.h"
 #include "ui/g_ui_font.h"

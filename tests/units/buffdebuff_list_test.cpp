@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/g_game.h"
+#include "items/item_defs.h"
 #include "support/assert_log.h"
 #include "units/buffs_fixture.h"
 

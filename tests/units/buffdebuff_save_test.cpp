@@ -5,6 +5,7 @@
 
 #include "buffs_fixture.h"
 #include "game/g_game.h"
+#include "items/item_defs.h"
 #include "units/g_buffdebuff_display.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/g_game.h"
+#include "items/item_defs.h"
 #include "units/buffdebuff_local.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_character_class.h"

@@ -6,10 +6,11 @@
 #include <string>
 
 #include "core/ec_config.h"
-#include "core/ec_tables.h"
 #include "game/g_game.h"
+#include "items/item_defs.h"
 #include "units/g_character_class.h"
 #include "units/g_client.h"
+#include "units/unit_defs.h"
 #include "units/units_fixture.h"
 
 namespace {

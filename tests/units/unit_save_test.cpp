@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/ec_tables.h"
 #include "game/g_game.h"
+#include "monsters/monster_defs.h"
 #include "player/g_player_save.h"
 #include "units/g_client.h"
 #include "units/g_units_save.h"

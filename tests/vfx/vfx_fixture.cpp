@@ -9,11 +9,11 @@
 
 #include "core/ec_config.h"
 #include "core/ec_random.h"
-#include "core/ec_tables.h"
 #include "support/game_image.h"
 #include "vfx/g_effects.h"
 #include "vfx/g_emitters.h"
 #include "vfx/g_particles.h"
+#include "vfx/vfx_defs.h"
 #include "world/g_dungeon.h"
 
 uint32_t test_player_world;

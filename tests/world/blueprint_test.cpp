@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/ec_tables.h"
 #include "environment/environment_defs.h"
 #include "environment/g_objects.h"
 #include "game/g_game.h"
+#include "items/item_defs.h"
 #include "monsters/g_npcs.h"
 #include "support/assert_log.h"
 #include "units/g_client.h"

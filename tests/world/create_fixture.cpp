@@ -4,6 +4,7 @@
 #include "core/ec_memory.h"
 #include "environment/g_objects.h"
 #include "game/g_game.h"
+#include "items/item_defs.h"
 #include "monsters/g_monsters.h"
 
 fake_generator *active_generator;

@@ -4,11 +4,12 @@
 #include <algorithm>
 #include <set>
 
-#include "core/ec_tables.h"
 #include "create_fixture.h"
 #include "environment/g_objects.h"
 #include "game/g_game.h"
+#include "items/item_defs.h"
 #include "monsters/g_monsters.h"
+#include "monsters/monster_defs.h"
 #include "support/assert_log.h"
 #include "world/g_dungeon_rooms.h"
 

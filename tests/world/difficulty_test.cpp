@@ -3,6 +3,7 @@
 
 #include "game/g_game.h"
 #include "game/g_loading.h"
+#include "items/item_defs.h"
 #include "support/assert_log.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include "core/ec_random.h"
 #include "environment/g_environment.h"
 #include "game/g_game.h"
+#include "items/item_defs.h"
 #include "units/g_client.h"
 #include "units/g_collision.h"
 

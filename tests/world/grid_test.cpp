@@ -2,6 +2,7 @@
 // dirt overlays, room ids, column ground, the box and point tests, and the seam between
 // column 511 and column 0.
 #include "game/g_game.h"
+#include "items/item_defs.h"
 #include "support/assert_log.h"
 #include "world_fixture.h"
 

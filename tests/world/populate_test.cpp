@@ -10,6 +10,7 @@
 #include "environment/g_environment.h"
 #include "environment/g_objects.h"
 #include "game/g_game.h"
+#include "items/item_defs.h"
 #include "monsters/g_monsters.h"
 #include "monsters/g_npcs.h"
 #include "support/assert_log.h"

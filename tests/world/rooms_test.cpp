@@ -3,6 +3,7 @@
 #include "core/gdi_main.h"
 #include "edit_fixture.h"
 #include "game/g_game.h"
+#include "items/item_defs.h"
 #include "monsters/g_monsters.h"
 #include "support/assert_log.h"
 #include "units/g_client.h"

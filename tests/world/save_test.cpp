@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "core/ec_random.h"
-#include "core/ec_tables.h"
 #include "core/gdi_main.h"
 #include "game/g_game.h"
+#include "items/item_defs.h"
 #include "support/assert_log.h"
 #include "world/g_dungeon_create.h"
 #include "world/g_dungeon_save.h"
 #include "world/g_rlg.h"
+#include "world/world_defs.h"
 #include "world_fixture.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // Per-tile unit lists: placing, removing, moving across the seam, warping and transferring, and
 // the start position for units off the world.
 #include "game/g_game.h"
+#include "items/item_defs.h"
 #include "support/assert_log.h"
 #include "world/g_rlg.h"
 #include "world_fixture.h"

@@ -17,6 +17,7 @@
 #include "game/g_game.h"
 #include "gfx/vro_engine.h"
 #include "gfx/vro_view.h"
+#include "items/item_defs.h"
 #include "kvt_pack_writer.h"
 #include "rz6/rz6_encode.h"
 #include "support/game_image.h"

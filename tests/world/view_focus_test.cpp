@@ -5,6 +5,7 @@
 #include "core/ec_config.h"
 #include "game/g_game.h"
 #include "gfx/vro_view.h"
+#include "items/item_defs.h"
 #include "support/assert_log.h"
 #include "world_fixture.h"
 

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "core/ec_tables.h"
 #include "units/g_units.h"
 #include "world/g_dungeon.h"
 

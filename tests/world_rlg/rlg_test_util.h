@@ -5,6 +5,7 @@
 
 #include "core/ec_random.h"
 #include "game/g_game.h"
+#include "items/item_defs.h"
 #include "world/g_rlg.h"
 #include "world/g_rlg_local.h"
 

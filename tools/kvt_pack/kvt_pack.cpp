@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_image.h"
 #include "core/ec_fileio.h"
 #include "core/kvt_image.h"
 #include "kvt_pack_writer.h"

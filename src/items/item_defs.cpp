@@ -1,0 +1,62 @@
+// The data tables of the records of items/ (see item_defs.h).
+#include "items/item_defs.h"
+
+#include "core/ec_assert.h"
+#include "core/ec_tables.h"
+#include "core/kvt_image.h"
+
+KVT_STATE equipment_slot_definition_data *equipment_slot_definitions;
+KVT_STATE int32_t num_equipment_slot_definitions;
+KVT_STATE item_definition_data *item_definitions;
+KVT_STATE int32_t num_item_definitions;
+KVT_STATE treasure_definition_data *treasure_definitions;
+KVT_STATE int32_t num_treasure_definitions;
+KVT_STATE recipe_definition_data *recipe_definitions;
+KVT_STATE int32_t num_recipe_definitions;
+KVT_STATE runeword_definition_data *runeword_definitions;
+KVT_STATE int32_t num_runeword_definitions;
+KVT_STATE int32_t recipe_order[num_recipes];
+
+namespace {
+
+// Named after the item code's own check so the report shows where the limit belongs. Tables
+// indexed by item class hold max_item_defs entries, so a longer table is cut to the classes they
+// can hold: a class the pack adds past them is refused by every class check instead of indexing
+// past those tables.
+void init_item_definitions() {
+  if (!KVT_ASSERT(num_item_definitions < max_item_defs)) num_item_definitions = max_item_defs - 1;
+}
+
+// The crafting list order: position sort_order of each of the 284 rows gets that row (a later
+// row overwrites an earlier one at the same position). A short table and a sort_order outside
+// 0..283 are reported and never write outside recipe_order; unclaimed positions stay -1.
+void derive_recipe_order() {
+  for (int32_t &entry : recipe_order) entry = invalid_index;
+  (void)KVT_ASSERT(num_recipe_definitions >= num_recipes);  // go on with the rows there are
+  int32_t rows = num_recipe_definitions < num_recipes ? num_recipe_definitions : num_recipes;
+  for (int32_t r = 0; r < rows; r++) {
+    int32_t position = recipe_definitions[r].sort_order;
+    if (!KVT_ASSERT(position >= 0 && position < num_recipes)) continue;
+    recipe_order[position] = r;
+  }
+}
+
+}  // namespace
+
+void item_defs_image_init() {
+  data_table_describe(table_equipment_slots, "xls\\equipment_slots.zdt", &equipment_slot_definitions,
+                      &num_equipment_slot_definitions);
+  data_table_describe(table_items, "xls\\items.zdt", &item_definitions, &num_item_definitions, init_item_definitions);
+  data_table_describe(table_treasure, "xls\\treasure.zdt", &treasure_definitions, &num_treasure_definitions);
+  data_table_describe(table_recipes, "xls\\recipes.zdt", &recipe_definitions, &num_recipe_definitions,
+                      derive_recipe_order);
+  data_table_describe(table_runewords, "xls\\runewords.zdt", &runeword_definitions, &num_runeword_definitions);
+}
+
+const item_definition_data *item_definition_get(int32_t item_class) {
+  return DATA_TABLE_ROW(item_definitions, num_item_definitions, item_class, "item_class < num_item_definitions");
+}
+
+const recipe_definition_data *recipe_definition_get(int32_t row) {
+  return DATA_TABLE_ROW(recipe_definitions, num_recipe_definitions, row, "row < num_recipe_definitions");
+}
