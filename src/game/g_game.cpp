@@ -7,6 +7,8 @@
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
 #include "game/g_loading.h"
+#include "gfx/vro_material.h"
+#include "gfx/vro_view.h"
 #include "native/native_input.h"
 #include "player/g_player.h"
 #include "ui/g_ui.h"
@@ -30,6 +32,15 @@ namespace {
 constexpr int32_t pause_menu_title = 65;
 constexpr int32_t pause_menu_entries[4] = {66, 67, 68, 69};
 enum pause_entry : int32_t { pause_resume = 0, pause_save = 1, pause_main_menu = 2, pause_quit = 3 };
+
+int32_t views_drawn() { return num_views; }
+
+// The drawing engine's questions to the game: the views shown, the interface scale, the map.
+void install_drawing_imports() {
+  vro_view_imports.num_views = views_drawn;
+  vro_view_imports.window_shrunk = ui_set_scale_from_resolution;
+  vro_material_imports.map_display_values = ui_map_get_display_values;
+}
 
 client_data *current() { return KVT_ASSERT(game_globals.client) ? game_globals.client : nullptr; }
 
@@ -78,6 +89,7 @@ void game_leave(int quit_kind, int32_t mode) {
 }  // namespace
 
 void g_game_image_init() {
+  install_drawing_imports();
   app_mode_data &game = app_mode_table[appmode_game];
   game.exit = appmode_game_exit;
   game.frame = appmode_game_frame;

@@ -5,7 +5,6 @@
 #include "core/ec_config.h"
 #include "core/ec_debug_log.h"
 #include "core/kvt_image.h"
-#include "game/g_game.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_present.h"
