@@ -1,7 +1,5 @@
 // The game mode's frame: the clients in slot order, the world step carried by the first client
 // that steps, lighting, sounds, and the drawing of each local view.
-#include <SDL2/SDL_timer.h>
-
 #include <cstdlib>
 
 #include "core/ec_assert.h"
@@ -23,6 +21,7 @@
 #include "items/g_items.h"
 #include "monsters/g_monsters.h"
 #include "monsters/g_npcs.h"
+#include "native/native_platform.h"
 #include "player/g_player.h"
 #include "player/player_defs.h"
 #include "sound/ec_fmod.h"
@@ -91,7 +90,7 @@ bool client_interface_only(bool step_due) {
       floating_damage_numbers_update(true);
     }
   } else {
-    const uint32_t now = SDL_GetTicks();
+    const uint32_t now = KVT_native_ticks();
     if (now - game_ui_wall_ticks >= paused_ui_interval_ms) {
       game_ui_wall_ticks = now;
       ui_update();

@@ -3,6 +3,7 @@
 #include "core/ec_assert.h"
 #include "game/g_game.h"
 #include "items/g_items.h"
+#include "native/native_keys.h"
 #include "player/g_player.h"
 #include "player/g_player_actions.h"
 #include "player/player_actions_local.h"
@@ -15,8 +16,9 @@
 
 namespace {
 
-// SDL controller buttons of the four hotbar bindings: X, Y, right and left shoulder.
-constexpr int32_t hotbar_controller_buttons[num_controller_hotbar] = {2, 3, 10, 9};
+// Controller buttons of the four hotbar bindings: X, Y, right and left shoulder.
+constexpr int32_t hotbar_controller_buttons[num_controller_hotbar] = {
+    KVT_PAD_BUTTON_X, KVT_PAD_BUTTON_Y, KVT_PAD_BUTTON_RIGHTSHOULDER, KVT_PAD_BUTTON_LEFTSHOULDER};
 constexpr int32_t seed_beds[] = {72, 73, 152, 153};
 constexpr int32_t button_pressed = 1;
 constexpr int32_t button_released = 3;
