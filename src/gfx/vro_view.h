@@ -11,7 +11,6 @@
 // Use (start-up): vro_create_app_window(); vro_choose_display_size(); vro_apply_window_mode();
 //      ... vro_view_init();  Later: vro_world_to_view(client, &p, &screen).
 #pragma once
-#include "core/ec_cursor.h"
 #include "core/ec_matrix.h"
 #include "core/ec_types.h"
 
