@@ -3,6 +3,7 @@
 #include "game/g_game.h"
 
 #include "core/ec_assert.h"
+#include "core/ec_config.h"
 #include "core/ec_controller.h"
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
@@ -35,10 +36,20 @@ enum pause_entry : int32_t { pause_resume = 0, pause_save = 1, pause_main_menu =
 
 int32_t views_drawn() { return num_views; }
 
+// The window was cut to the desktop's size: the camera's home distance and the interface scale
+// follow the new size.
+void window_cut_to_desktop(int32_t width, int32_t height) {
+  float divisor = (float)width / (float)height < 2.0f ? 40.0f : 53.0f;
+  float distance = (float)(width / 32) / divisor * 20.0f;
+  config.camera_dist = distance < camera_dist_min ? camera_dist_min
+                                                  : (distance > camera_dist_home_max ? camera_dist_home_max : distance);
+  ui_set_scale_from_resolution(width, height);
+}
+
 // The drawing engine's questions to the game: the views shown, the interface scale, the map.
 void install_drawing_imports() {
   vro_view_imports.num_views = views_drawn;
-  vro_view_imports.window_shrunk = ui_set_scale_from_resolution;
+  vro_view_imports.window_shrunk = window_cut_to_desktop;
   vro_material_imports.map_display_values = ui_map_get_display_values;
 }
 

@@ -68,9 +68,6 @@ void vro_choose_windowed_size(int desktop_width, int desktop_height) {
     height = desktop_height;
     config.window_width = width;
     config.window_height = height;
-    float divisor = (float)width / (float)height < 2.0f ? 40.0f : 53.0f;
-    float distance = (float)(width / 32) / divisor * 20.0f;
-    config.camera_dist = distance < 20.0f ? 20.0f : (distance > 31.0f ? 31.0f : distance);
     if (vro_view_imports.window_shrunk) vro_view_imports.window_shrunk(width, height);
   }
   chosen_display_size = ivector2d{width, height};

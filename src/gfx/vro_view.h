@@ -4,9 +4,9 @@
 // whole drawing and of one local view, and conversions between the world and a client's view.
 // It is the fifth engine module (vro_view_init; no free operation).
 //
-// The number of local views and the interface's answer to a shrunk window belong to the game: it
-// hands them in through vro_view_imports during the image set-up (without them: one view, and
-// nothing to rescale).
+// The number of local views and what follows from a window cut to the desktop (the camera's home
+// distance, the interface scale) belong to the game: it hands them in through vro_view_imports
+// during the image set-up (without them: one view, and nothing else changes).
 //
 // Use (start-up): vro_create_app_window(); vro_choose_display_size(); vro_apply_window_mode();
 //      ... vro_view_init();  Later: vro_world_to_view(client, &p, &screen).
@@ -35,7 +35,7 @@ struct client_view_data {
 // What the views ask the game.
 struct vro_view_import_table {
   int32_t (*num_views)();                                // local views drawn side by side, 1 or 2
-  void (*window_shrunk)(int32_t width, int32_t height);  // the window was cut to the desktop size
+  void (*window_shrunk)(int32_t width, int32_t height);  // the window was cut to the desktop's size
 };
 
 extern vro_view_import_table vro_view_imports;  // set by the game's image set-up
