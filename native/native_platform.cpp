@@ -458,6 +458,8 @@ int KVT_MessageBoxW(void *, const wchar16 *text, const wchar16 *caption, uint32_
 
 uint32_t KVT_GetTickCount() { return 0; }
 
+uint32_t KVT_native_ticks() { return SDL_GetTicks(); }
+
 void KVT_Sleep(uint32_t) {}
 
 void *KVT_GetActiveWindow() { return &window_token; }

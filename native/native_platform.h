@@ -116,6 +116,9 @@ SDL_RWops *__wrap_SDL_RWFromFile(const char *path, const char *mode);
 int KVT_MessageBoxW(void *owner, const wchar16 *text, const wchar16 *caption, uint32_t type);
 // Game timers built on this never advance: always 0.
 uint32_t KVT_GetTickCount();
+// Milliseconds since the platform layer started (SDL's tick counter): the wall clock of interface
+// timers, never of game rules.
+uint32_t KVT_native_ticks();
 // Returns at once: nothing waits here. Frames are paced by the display instead (the window's
 // swap interval is 1 whatever the vsync setting), so a mode that "sleeps" with vsync off still
 // runs at the display's rate.

@@ -8,7 +8,6 @@
 #include "core/kvt_image.h"
 #include "native_input.h"
 #include "net_hash.h"
-#include "units/g_units.h"
 
 namespace {
 
@@ -16,7 +15,7 @@ struct debug_unit {
   uint32_t id, type, class_, motion, whole;
 };
 
-// One hash step's state (invariant: units <= unit_hash_size, pages <= page_count()).
+// One hash step's state (invariant: units <= the game's max_units, pages <= page_count()).
 struct debug_record {
   uint32_t step;  // hash step + 1, 0 empty
   uint32_t rand;
@@ -39,15 +38,8 @@ void home_path(char *out, size_t size, const char *name) {
     snprintf(out, size, "%s", name);
 }
 
-// The whole record's hash leaves out the run-time links (addresses differ between processes,
-// so they would make every unit differ between the copies).
-uint32_t whole_unit_hash(const unit &u) {
-  unit copy;
-  memcpy(&copy, &u, sizeof copy);
-  copy.anim = copy.default_anim = nullptr;
-  copy.dungeon_next = copy.type_previous = copy.type_next = copy.team_next = nullptr;
-  return net_fnv_bytes(fnv_basis, &copy, sizeof copy);
-}
+// Room for every unit of the game's table (one entry at least, so the block exists).
+size_t max_units() { return net_game_imports.max_units > 0 ? (size_t)net_game_imports.max_units : 1; }
 
 bool allocate_records() {
   if (records) return true;
@@ -55,7 +47,7 @@ bool allocate_records() {
   if (!records) return false;
   for (int i = 0; i < net_debug_records; i++) {
     records[i].pages = static_cast<uint32_t *>(calloc(page_count() + 1, sizeof(uint32_t)));
-    records[i].unit = static_cast<debug_unit *>(calloc(unit_hash_size, sizeof(debug_unit)));
+    records[i].unit = static_cast<debug_unit *>(calloc(max_units(), sizeof(debug_unit)));
     if (!records[i].pages || !records[i].unit) {
       net_debug_forget();
       debug_decided = 1;
@@ -90,13 +82,15 @@ void net_debug_record(uint32_t step) {
     r.pages[p] = net_fnv_bytes(fnv_basis, kvt_image_begin + p * page_size, length);
   }
   r.units = 0;
-  int end = unit_hash_table ? (unit_slots_reached < unit_hash_size ? unit_slots_reached : unit_hash_size) : 0;
+  const net_game_import_table &game = net_game_imports;
+  int end = game.unit_slots && game.unit_at && game.unit_whole_hash ? game.unit_slots() : 0;
+  if (end > game.max_units) end = game.max_units;
   for (int slot = 0; slot < end; slot++) {
-    if (!unit_slot_is_live(slot)) continue;
-    const unit &u = unit_hash_table[slot];
-    uint32_t motion = net_fnv_bytes(fnv_basis, &u.position, 8);
-    motion = net_fnv_bytes(motion, &u.forces, 8);
-    r.unit[r.units++] = {u.id, (uint32_t)u.unit_type, (uint32_t)u.unit_class, motion, whole_unit_hash(u)};
+    net_unit_view u;
+    if (!game.unit_at(slot, &u)) continue;
+    uint32_t motion = net_fnv_bytes(fnv_basis, u.position, 8);
+    motion = net_fnv_bytes(motion, u.forces, 8);
+    r.unit[r.units++] = {u.id, (uint32_t)u.unit_type, (uint32_t)u.unit_class, motion, game.unit_whole_hash(slot)};
   }
 }
 

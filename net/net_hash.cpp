@@ -2,7 +2,9 @@
 #include "net_hash.h"
 
 #include "core/ec_random.h"
-#include "units/g_units.h"
+#include "core/kvt_image.h"
+
+KVT_STATE net_game_import_table net_game_imports;
 
 uint32_t net_fnv_bytes(uint32_t h, const void *data, size_t n) {
   const uint8_t *p = static_cast<const uint8_t *>(data);
@@ -13,21 +15,18 @@ uint32_t net_fnv_bytes(uint32_t h, const void *data, size_t n) {
 namespace {
 uint32_t fnv_word(uint32_t h, uint32_t word) { return (h ^ word) * fnv_prime; }
 
-// Slots past unit_slots_reached were never written: zero pages, free (slot 0 is marked free when
-// the table is made), so the walk stops there and never touches them.
-int reached_slots() {
-  if (!unit_hash_table) return 0;
-  if (unit_slots_reached < 0) return 0;
-  return unit_slots_reached < unit_hash_size ? unit_slots_reached : unit_hash_size;
-}
+int reached_slots() { return net_game_imports.unit_slots ? net_game_imports.unit_slots() : 0; }
+
+// The unit of a live slot (false for a free one).
+bool live_unit(int slot, net_unit_view *u) { return net_game_imports.unit_at && net_game_imports.unit_at(slot, u); }
 
 // The checksum's hash of one unit: id, type and class, position, forces, level, 64 custom bytes.
-uint32_t checksum_unit_hash(const unit &u) {
+uint32_t checksum_unit_hash(const net_unit_view &u) {
   uint32_t h = net_fnv_bytes(fnv_basis, &u.id, 4);
   h = net_fnv_bytes(h, &u.unit_type, 4);
   h = net_fnv_bytes(h, &u.unit_class, 4);
-  h = net_fnv_bytes(h, &u.position, 8);
-  h = net_fnv_bytes(h, &u.forces, 8);
+  h = net_fnv_bytes(h, u.position, 8);
+  h = net_fnv_bytes(h, u.forces, 8);
   h = net_fnv_bytes(h, &u.level, 4);
   return net_fnv_bytes(h, u.custom_data, 64);
 }
@@ -36,11 +35,11 @@ uint32_t checksum_unit_hash(const unit &u) {
 uint32_t net_state_hash() {
   uint32_t h = KVT_native_rand_state() ^ fnv_basis;
   for (int slot = 0, end = reached_slots(); slot < end; slot++) {
-    if (!unit_slot_is_live(slot)) continue;
-    const unit &u = unit_hash_table[slot];
+    net_unit_view u;
+    if (!live_unit(slot, &u)) continue;
     h = fnv_word(h, u.id);
-    h = net_fnv_bytes(h, &u.position, 8);
-    h = net_fnv_bytes(h, &u.forces, 8);
+    h = net_fnv_bytes(h, u.position, 8);
+    h = net_fnv_bytes(h, u.forces, 8);
   }
   return h;
 }
@@ -52,8 +51,8 @@ bool net_checksum_write(FILE *file, uint32_t steps) {
   for (uint32_t &h : by_type) h = fnv_basis;
   uint32_t count = 0;
   for (int slot = 0, end = reached_slots(); slot < end; slot++) {
-    if (!unit_slot_is_live(slot)) continue;
-    const unit &u = unit_hash_table[slot];
+    net_unit_view u;
+    if (!live_unit(slot, &u)) continue;
     uint32_t h = checksum_unit_hash(u);
     total = fnv_word(total, h);
     if (u.unit_type >= 0 && u.unit_type < types) by_type[u.unit_type] = fnv_word(by_type[u.unit_type], h);

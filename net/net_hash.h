@@ -1,6 +1,9 @@
 // State hashes of network play: the 32-bit FNV-1a hash two copies compare every 32 steps, and
 // the per-step checksum line of automated single-copy runs (KVT_CHECKSUM).
 //
+// The unit table is the game's: it hands the hashes a walk over it through net_game_imports
+// during the image set-up (without it the hashes see no unit).
+//
 // Use: uint32_t h = net_state_hash();
 //      net_checksum_write(file, steps_since_open);   // once per game step
 #pragma once
@@ -9,6 +12,27 @@
 
 constexpr uint32_t fnv_basis = 0x811C9DC5u;
 constexpr uint32_t fnv_prime = 16777619u;
+
+// One live unit as the hashes read it: its values and the addresses of its stored bytes.
+struct net_unit_view {
+  uint32_t id;
+  int32_t unit_type;  // types 0..7 are also counted apart in the checksum line
+  int32_t unit_class;
+  int32_t level;
+  const void *position;     // 8 bytes
+  const void *forces;       // 8 bytes
+  const void *custom_data;  // its first 64 bytes are hashed
+};
+
+// What the hashes ask the game about its unit table.
+struct net_game_import_table {
+  int32_t max_units;                                  // slots of the unit table
+  int32_t (*unit_slots)();                            // slots to walk (0 without a table)
+  bool (*unit_at)(int32_t slot, net_unit_view *out);  // false for a free slot
+  uint32_t (*unit_whole_hash)(int32_t slot);          // the live record's hash without its run-time links
+};
+
+extern net_game_import_table net_game_imports;  // set by the game's image set-up
 
 // FNV-1a of n bytes continued from h.
 uint32_t net_fnv_bytes(uint32_t h, const void *data, size_t n);

@@ -111,8 +111,15 @@ extern float music_fade_step;
 extern int32_t music_timer;  // steps of silence left before the next music
 extern int32_t boss_music_quiet_steps;
 
-// Image set-up of the environment's sound channel ids (all -1) and the music state.
+// Image set-up of the environment's sound channel ids (all -1) and the music state; connects the
+// sound channels to the game (environment_sound_connect).
 void environment_sound_image_init();
+// Hands the sound channels the listener (the current client's player, seen across the world's
+// seam) and the long-running channels.
+void environment_sound_connect();
+// The channels paused with the game's sounds, in order: music, ambient, old ambient, and the rain
+// while it is on; their count.
+int32_t environment_long_running_channels(int32_t ids[4]);
 // Resets the music to silence with a first delay of 300..3599 steps (one draw).
 void environment_sound_start();
 // One step of the ambient loop and the music (world step); nothing while the sounds are paused.

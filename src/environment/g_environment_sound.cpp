@@ -11,6 +11,7 @@
 #include "player/g_player.h"
 #include "sound/ec_fmod.h"
 #include "units/g_units.h"
+#include "world/g_dungeon.h"
 
 KVT_STATE int32_t ambient_channel;
 KVT_STATE int32_t ambient_zone;
@@ -186,7 +187,23 @@ void change_ambient(int32_t row, uint32_t world, int32_t zone) {
 
 }  // namespace
 
+int32_t environment_long_running_channels(int32_t ids[max_long_running_channels]) {
+  int32_t n = 0;
+  ids[n++] = music_channel;
+  ids[n++] = ambient_channel;
+  ids[n++] = old_ambient_channel;
+  if (rain_mode != rain_mode_waiting) ids[n++] = rain_channel;
+  return n;
+}
+
+void environment_sound_connect() {
+  sound_game_imports.listener_position = player_get_position;
+  sound_game_imports.listener_view_x = dungeon_wrap_view_x;
+  sound_game_imports.long_running_channels = environment_long_running_channels;
+}
+
 void environment_sound_image_init() {
+  environment_sound_connect();
   ambient_channel = -1;
   ambient_zone = -1;
   old_ambient_channel = -1;

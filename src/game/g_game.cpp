@@ -3,6 +3,7 @@
 #include "game/g_game.h"
 
 #include "core/ec_assert.h"
+#include "core/ec_config.h"
 #include "core/ec_controller.h"
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
@@ -11,6 +12,8 @@
 #include "game/g_game_start.h"
 #include "game/g_loading.h"
 #include "game/g_save_load.h"
+#include "gfx/vro_material.h"
+#include "gfx/vro_view.h"
 #include "native/native_input.h"
 #include "player/g_player.h"
 #include "player/g_player_quests.h"
@@ -35,6 +38,25 @@ namespace {
 constexpr int32_t pause_menu_title = 65;
 constexpr int32_t pause_menu_entries[4] = {66, 67, 68, 69};
 enum pause_entry : int32_t { pause_resume = 0, pause_save = 1, pause_main_menu = 2, pause_quit = 3 };
+
+int32_t views_drawn() { return num_views; }
+
+// The window was cut to the desktop's size: the camera's home distance and the interface scale
+// follow the new size.
+void window_cut_to_desktop(int32_t width, int32_t height) {
+  float divisor = (float)width / (float)height < 2.0f ? 40.0f : 53.0f;
+  float distance = (float)(width / 32) / divisor * 20.0f;
+  config.camera_dist = distance < camera_dist_min ? camera_dist_min
+                                                  : (distance > camera_dist_home_max ? camera_dist_home_max : distance);
+  ui_set_scale_from_resolution(width, height);
+}
+
+// The drawing engine's questions to the game: the views shown, the interface scale, the map.
+void install_drawing_imports() {
+  vro_view_imports.num_views = views_drawn;
+  vro_view_imports.window_shrunk = window_cut_to_desktop;
+  vro_material_imports.map_display_values = ui_map_get_display_values;
+}
 
 client_data *current() { return KVT_ASSERT(game_globals.client) ? game_globals.client : nullptr; }
 
@@ -83,6 +105,7 @@ void game_leave(int quit_kind, int32_t mode) {
 }  // namespace
 
 void g_game_image_init() {
+  install_drawing_imports();
   app_mode_data &game = app_mode_table[appmode_game];
   game.exit = appmode_game_exit;
   game.frame = appmode_game_frame;

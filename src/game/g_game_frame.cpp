@@ -2,8 +2,6 @@
 // that steps, lighting, sounds, and the drawing of each local view.
 #include "game/g_game_frame.h"
 
-#include <SDL2/SDL_timer.h>
-
 #include <cstdlib>
 
 #include "core/ec_assert.h"
@@ -28,6 +26,7 @@
 #include "items/g_items_draw.h"
 #include "monsters/g_monsters.h"
 #include "monsters/g_npcs.h"
+#include "native/native_platform.h"
 #include "player/g_player.h"
 #include "player/g_player_needs.h"
 #include "player/g_player_step.h"
@@ -98,7 +97,7 @@ bool client_interface_only(bool step_due) {
       floating_damage_numbers_update(true);
     }
   } else {
-    const uint32_t now = SDL_GetTicks();
+    const uint32_t now = KVT_native_ticks();
     if (now - game_ui_wall_ticks >= paused_ui_interval_ms) {
       game_ui_wall_ticks = now;
       ui_update();

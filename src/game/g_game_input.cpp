@@ -3,9 +3,6 @@
 // bindings; a key matching several bindings acts on each of them in table order.
 #include "game/g_game_input.h"
 
-#include <SDL2/SDL_keycode.h>
-#include <SDL2/SDL_scancode.h>
-
 #include "core/ec_assert.h"
 #include "core/ec_config.h"
 #include "core/ec_cursor.h"
@@ -15,6 +12,7 @@
 #include "items/g_items.h"
 #include "items/g_items_pickup.h"
 #include "native/native_input.h"
+#include "native/native_keys.h"
 #include "player/g_player.h"
 #include "player/g_player_actions.h"
 #include "player/g_player_inventory.h"
@@ -65,7 +63,7 @@ int32_t state() { return game_globals.client->game_state; }
 
 bool ctrl_held() {
   const uint8_t *keys = KVT_input_keys();
-  return keys && (keys[SDL_SCANCODE_LCTRL] || keys[SDL_SCANCODE_RCTRL]);
+  return keys && (keys[KVT_SCANCODE_LCTRL] || keys[KVT_SCANCODE_RCTRL]);
 }
 
 void item_change_ancient_page(int32_t delta) {
@@ -119,10 +117,10 @@ void escape_key() {
 }
 
 void fixed_keys(unsigned key) {
-  if (key == SDLK_F1) debug_overlay = !debug_overlay;
-  if (key == SDLK_F2) debug_show_dps = !debug_show_dps;
-  if (key == SDLK_F3) debug_show_log = !debug_show_log;
-  if (key == SDLK_HOME) config.camera_dist = game_home_camera_dist(screen_size.x, screen_size.y, num_views);
+  if (key == KVT_KEY_F1) debug_overlay = !debug_overlay;
+  if (key == KVT_KEY_F2) debug_show_dps = !debug_show_dps;
+  if (key == KVT_KEY_F3) debug_show_log = !debug_show_log;
+  if (key == KVT_KEY_HOME) config.camera_dist = game_home_camera_dist(screen_size.x, screen_size.y, num_views);
 }
 
 void menu_keys(unsigned key) {

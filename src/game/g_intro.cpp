@@ -1,8 +1,6 @@
 // The intro mode: paragraphs, reveal, voices, lights, fades and input.
 #include "game/g_intro.h"
 
-#include <SDL2/SDL_keycode.h>
-
 #include "core/ec_assert.h"
 #include "core/ec_config.h"
 #include "core/ec_controller.h"
@@ -20,6 +18,7 @@
 #include "gfx/vro_texture.h"
 #include "gfx/vro_view.h"
 #include "items/item_defs.h"
+#include "native/native_keys.h"
 #include "native_platform.h"
 #include "sound/ec_fmod.h"
 #include "ui/g_ui.h"
@@ -454,9 +453,9 @@ void appmode_intro_lbutton(bool down, unsigned) {
 }
 
 void appmode_intro_keydown(unsigned key) {
-  if (key == SDLK_ESCAPE) begin_fade_out();
-  if (key == SDLK_SPACE) press_space();
-  if (key == SDLK_F1) debug_overlay = !debug_overlay;
+  if (key == KVT_KEY_ESCAPE) begin_fade_out();
+  if (key == KVT_KEY_SPACE) press_space();
+  if (key == KVT_KEY_F1) debug_overlay = !debug_overlay;
 }
 
 void appmode_intro_controller_button(bool pressed, int button) {

@@ -13,8 +13,8 @@
 #include "gfx/vro_texture.h"
 #include "gfx/vro_view.h"
 #include "port/vro_gl_backend.h"
-#include "ui/g_ui.h"
 
+KVT_STATE vro_material_import_table vro_material_imports;
 KVT_STATE vro_material_data materials[max_materials];
 KVT_STATE int num_materials;
 KVT_STATE vro_material_shaders shaders[num_material_types];
@@ -28,6 +28,12 @@ KVT_STATE gl_object *sampler_states[num_sampler_kinds];
 
 // ---- the material types ---------------------------------------------------------------------------------------
 namespace {
+// The game's map display values; the plain values (level 1, black 0, point sampling) without it.
+void map_display_values(float *alpha_level, float *alpha_black, bool *smooth) {
+  if (vro_material_imports.map_display_values)
+    vro_material_imports.map_display_values(alpha_level, alpha_black, smooth);
+}
+
 enum layout_kind {
   layout_world_colour,
   layout_world_textured,
@@ -116,7 +122,7 @@ void fx_set_globals(uint32_t client, uint32_t material_id, int pass) {
     if (kind == sampler_map) {
       float level = 1.0f, black = 0.0f;
       bool smooth = false;
-      ui_map_get_display_values(&level, &black, &smooth);
+      map_display_values(&level, &black, &smooth);
       kind = smooth ? 2 : 1;
     }
     vro_material_set_shader_sampler(kind);
@@ -383,7 +389,7 @@ void vro_material_set_shader_vars(uint32_t client, int pass) {
 void vro_material_set_global_data_shader_vars(int horizontal, int split, float scale) {
   float level = 1.0f, black = 0.0f;
   bool smooth = false;
-  ui_map_get_display_values(&level, &black, &smooth);
+  map_display_values(&level, &black, &smooth);
   int width = 0, height = 0;
   vro_view_get_drawing_size(&width, &height);
   if (split && vro_view_get_num_views() == 2) width = (int)((unsigned)width / 2u);

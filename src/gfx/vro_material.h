@@ -7,6 +7,9 @@
 // the two constant buffers (matrices, global data), two blend states and three samplers that all
 // drawing shares, and draws a material: binds its type's objects, then draws each of its models.
 //
+// The map's display values (its fade level, its black level, smooth sampling) come from the game
+// through vro_material_imports, set during the image set-up (without it: 1, 0, point sampling).
+//
 // Use: vro_material_safe_new(&m, material_type_sprite, my_texture, 12);
 //      vro_model_safe_new(&model, m, 600); ... (each frame: reset, append) ...
 //      vro_model_safe_free(&model); vro_material_safe_free(&m);
@@ -64,6 +67,13 @@ struct material_type_operations {
   void (*vertex_copy)(gl_object *buffer, int start, int count, const void *vertices);
 };
 
+// What the materials ask the game.
+struct vro_material_import_table {
+  // The map's alpha level, its black level and whether it is sampled smoothly.
+  void (*map_display_values)(float *alpha_level, float *alpha_black, bool *smooth);
+};
+
+extern vro_material_import_table vro_material_imports;  // set by the game's image set-up
 extern vro_material_data materials[max_materials];
 extern int num_materials;
 extern vro_material_shaders shaders[num_material_types];

@@ -11,12 +11,11 @@
 #include "core/ec_strings.h"
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
-#include "game/g_game.h"
 #include "items/item_defs.h"
 #include "native_platform.h"
 #include "native_window.h"
-#include "ui/g_ui.h"
 
+KVT_STATE vro_view_import_table vro_view_imports;
 KVT_STATE SDL_Window *vro_main_window;
 KVT_STATE ivector2d screen_size;
 KVT_STATE ivector2d chosen_display_size;
@@ -32,6 +31,8 @@ KVT_STATE int32_t num_display_modes;
 constexpr uint32_t title_string_id = 0;
 constexpr uint32_t console_title_string_id = 4218;
 constexpr uint32_t no_window_string_id = 76;
+
+static int32_t views_shown() { return vro_view_imports.num_views ? vro_view_imports.num_views() : 1; }
 
 static void clear_window_surface() {
   SDL_Surface *surface = __wrap_SDL_GetWindowSurface(vro_main_window);
@@ -68,10 +69,7 @@ void vro_choose_windowed_size(int desktop_width, int desktop_height) {
     height = desktop_height;
     config.window_width = width;
     config.window_height = height;
-    float divisor = (float)width / (float)height < 2.0f ? 40.0f : 53.0f;
-    float distance = (float)(width / 32) / divisor * 20.0f;
-    config.camera_dist = distance < 20.0f ? 20.0f : (distance > 31.0f ? 31.0f : distance);
-    ui_set_scale_from_resolution(width, height);
+    if (vro_view_imports.window_shrunk) vro_view_imports.window_shrunk(width, height);
   }
   chosen_display_size = ivector2d{width, height};
 }
@@ -151,7 +149,7 @@ int32_t vro_create_display_mode_list() {
 }
 
 void vro_view_init() {
-  int32_t view_width = num_views == 2 ? (int32_t)((uint32_t)screen_size.x / 2u) : screen_size.x;
+  int32_t view_width = views_shown() == 2 ? (int32_t)((uint32_t)screen_size.x / 2u) : screen_size.x;
   drawing_viewport = matrix_viewport{0.0f, 0.0f, (float)screen_size.x, (float)screen_size.y};
   view_viewport = matrix_viewport{0.0f, 0.0f, (float)view_width, (float)screen_size.y};
   view_size = ivector2d{view_width, screen_size.y};
@@ -216,6 +214,6 @@ void vro_view_get_drawing_size(int *width, int *height) {
   if (height) *height = screen_size.y;
 }
 
-int vro_view_get_num_views() { return num_views; }
+int vro_view_get_num_views() { return views_shown(); }
 
-int32_t vro_view_width() { return num_views == 2 ? (int32_t)((uint32_t)screen_size.x / 2u) : screen_size.x; }
+int32_t vro_view_width() { return views_shown() == 2 ? (int32_t)((uint32_t)screen_size.x / 2u) : screen_size.x; }

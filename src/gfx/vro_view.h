@@ -4,10 +4,13 @@
 // whole drawing and of one local view, and conversions between the world and a client's view.
 // It is the fifth engine module (vro_view_init; no free operation).
 //
+// The number of local views and what follows from a window cut to the desktop (the camera's home
+// distance, the interface scale) belong to the game: it hands them in through vro_view_imports
+// during the image set-up (without them: one view, and nothing else changes).
+//
 // Use (start-up): vro_create_app_window(); vro_choose_display_size(); vro_apply_window_mode();
 //      ... vro_view_init();  Later: vro_world_to_view(client, &p, &screen).
 #pragma once
-#include "core/ec_cursor.h"
 #include "core/ec_matrix.h"
 #include "core/ec_types.h"
 
@@ -29,6 +32,13 @@ struct client_view_data {
   matrix view;
 };
 
+// What the views ask the game.
+struct vro_view_import_table {
+  int32_t (*num_views)();                                // local views drawn side by side, 1 or 2
+  void (*window_shrunk)(int32_t width, int32_t height);  // the window was cut to the desktop's size
+};
+
+extern vro_view_import_table vro_view_imports;  // set by the game's image set-up
 extern SDL_Window *vro_main_window;
 extern ivector2d screen_size;  // drawing width and height in pixels
 extern ivector2d chosen_display_size;

@@ -1,8 +1,7 @@
 // Account check and save conversion (app mode 13) and the account-wide data.
 #include "menus/g_account.h"
 
-#include <SDL.h>
-
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -370,11 +369,12 @@ void appmode_account_frame() {
   ui_font_init();
   account_bar_drawn = false;
   account_data_initialized = false;
-  const uint32_t t0 = SDL_GetTicks();
+  const uint32_t t0 = KVT_native_ticks();
   check_account_file();
   convert_slot_saves();
   if (account_bar_drawn) {
-    for (uint32_t elapsed = SDL_GetTicks() - t0; elapsed < account_minimum_display_ms; elapsed = SDL_GetTicks() - t0)
+    for (uint32_t elapsed = KVT_native_ticks() - t0; elapsed < account_minimum_display_ms;
+         elapsed = KVT_native_ticks() - t0)
       draw_account_bar((int32_t)(elapsed * 100 / account_minimum_display_ms));
     draw_account_bar(100);
   }

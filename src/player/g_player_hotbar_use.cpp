@@ -9,6 +9,7 @@
 #include "items/g_items_create.h"
 #include "items/g_items_use.h"
 #include "items/g_items_world.h"
+#include "native/native_keys.h"
 #include "player/g_player.h"
 #include "player/g_player_actions.h"
 #include "player/g_player_inventory.h"
@@ -24,8 +25,9 @@
 
 namespace {
 
-// SDL controller buttons of the four hotbar bindings: X, Y, right and left shoulder.
-constexpr int32_t hotbar_controller_buttons[num_controller_hotbar] = {2, 3, 10, 9};
+// Controller buttons of the four hotbar bindings: X, Y, right and left shoulder.
+constexpr int32_t hotbar_controller_buttons[num_controller_hotbar] = {
+    KVT_PAD_BUTTON_X, KVT_PAD_BUTTON_Y, KVT_PAD_BUTTON_RIGHTSHOULDER, KVT_PAD_BUTTON_LEFTSHOULDER};
 constexpr int32_t seed_beds[] = {72, 73, 152, 153};
 constexpr int32_t button_pressed = 1;
 constexpr int32_t button_released = 3;

@@ -136,7 +136,7 @@ int32_t player_get_inventory_item_count(unit *player, int32_t item_class);
 bool player_attempt_rapid_harvest();
 
 // ---- using items from the hotbar and the inventory ----
-// The binding index 0..3 of an SDL controller button (X, Y, right, left shoulder); -1 (reported)
+// The binding index 0..3 of a controller button (X, Y, right, left shoulder); -1 (reported)
 // for any other.
 int32_t controller_button_to_hotbar_button(int32_t button);
 // A controller hotbar button pressed (state 1) or released (state 3).

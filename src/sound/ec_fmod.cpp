@@ -11,11 +11,9 @@
 #include "core/ec_random.h"
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
-#include "environment/g_environment.h"
-#include "player/g_player.h"
 #include "sound/sound_defs.h"
-#include "world/g_dungeon.h"
 
+KVT_STATE sound_game_import_table sound_game_imports;
 KVT_STATE channel_data channels[max_channels];
 KVT_STATE int32_t num_active_channels;
 KVT_STATE FMOD_SOUND *fmod_sound[max_sound_definitions][max_sound_alts];
@@ -249,10 +247,11 @@ float sound_distance_volume(float d) {
 }
 
 int32_t channel_play_at_position(uint32_t sound_id, int32_t world_id, float x, float y) {
+  if (!sound_game_imports.listener_position || !sound_game_imports.listener_view_x) return -1;
   vector2d player{0.0f, 0.0f};
-  int32_t player_world = player_get_position(&player);
+  int32_t player_world = sound_game_imports.listener_position(&player);
   if (player_world != world_id) return -1;
-  float dx = player.x - dungeon_wrap_view_x(x);
+  float dx = player.x - sound_game_imports.listener_view_x(x);
   float dy = player.y - y;
   float d = dx * dx + dy * dy;
   if (d >= 2304.0f) return -1;
@@ -301,10 +300,10 @@ bool channel_is_playing(int32_t channel_id) {
 void channel_pause(bool pause) {
   if (pause == sound_paused) return;
   sound_paused = pause;
-  pause_channel(music_channel, pause);
-  pause_channel(ambient_channel, pause);
-  pause_channel(old_ambient_channel, pause);
-  if (rain_mode != 0) pause_channel(rain_channel, pause);
+  if (!sound_game_imports.long_running_channels) return;
+  int32_t ids[max_long_running_channels];
+  int32_t count = sound_game_imports.long_running_channels(ids);
+  for (int32_t i = 0; i < count && i < max_long_running_channels; i++) pause_channel(ids[i], pause);
 }
 
 void sounds_update() {

@@ -8,6 +8,10 @@
 // state, the step counter and the volume settings, never on the audio thread, so two machines of
 // a network session make the same draws.
 //
+// The listener and the long-running channels belong to the game: it hands them in through
+// sound_game_imports during the image set-up (without them no sound is placed in the world and
+// pausing touches no channel).
+//
 // Use: int32_t ch = channel_play(sound_id, 1.0f);   // -1 when nothing plays
 //      ch = channel_loop(sound_id, 0.5f); ... channel_stop(ch);
 //      sounds_update();                               // once per pass of a mode that plays sounds
@@ -16,6 +20,8 @@
 #include "core/ec_types.h"
 #include "port/snd_mixer.h"
 #include "sound/sound_defs.h"
+
+struct vector2d;
 
 constexpr int max_channels = 32;
 constexpr int max_sound_definitions = 138;  // rows that have room for sound handles
@@ -32,6 +38,20 @@ struct channel_data {
   bool started_this_update;    // set by channel_play, cleared by the next sounds_update
 };
 
+constexpr int max_long_running_channels = 4;
+
+// What the channels ask the game.
+struct sound_game_import_table {
+  // World id of the listener (the current client's player); its position through position.
+  int32_t (*listener_position)(vector2d *position);
+  // The x of a world point as the listener sees it (across the world's seam).
+  float (*listener_view_x)(float x);
+  // The channels channel_pause pauses and resumes, in order (-1 entries allowed); their count,
+  // at most max_long_running_channels.
+  int32_t (*long_running_channels)(int32_t ids[max_long_running_channels]);
+};
+
+extern sound_game_import_table sound_game_imports;  // set by the game's image set-up
 extern channel_data channels[max_channels];
 extern int32_t num_active_channels;                                    // channels found playing by the last update
 extern FMOD_SOUND *fmod_sound[max_sound_definitions][max_sound_alts];  // handles per row and alternative

@@ -2,8 +2,6 @@
 // the interface of a client is set up, drawn and stepped.
 #include "ui/g_ui.h"
 
-#include <SDL2/SDL.h>
-
 #include <cmath>
 #include <initializer_list>
 
@@ -18,6 +16,7 @@
 #include "gfx/vro_view.h"
 #include "items/item_defs.h"
 #include "native/native_input.h"
+#include "native/native_platform.h"
 #include "ui/g_ui_bars.h"
 #include "ui/g_ui_boss_hp_bar.h"
 #include "ui/g_ui_core.h"
@@ -226,7 +225,7 @@ void ui_init() {
   ui_hotbar_init();
   achievements_enabled = true;
   ui_cursor_init();
-  ui_last_tick_time = SDL_GetTicks();
+  ui_last_tick_time = KVT_native_ticks();
 }
 
 void ui_free() {

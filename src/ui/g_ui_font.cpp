@@ -2,13 +2,12 @@
 // drawing and measuring, the small font and its key pictures.
 #include "ui/g_ui_font.h"
 
-#include <SDL2/SDL.h>
-
 #include "core/ec_assert.h"
 #include "core/kvt_image.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_quad.h"
+#include "native/native_keys.h"
 #include "ui/g_ui.h"
 
 KVT_STATE uint32_t font_texture;
@@ -86,10 +85,10 @@ struct key_glyph {
   int32_t key, code;
 };
 constexpr key_glyph named_key_glyphs[] = {
-  {SDLK_BACKSPACE, 129}, {SDLK_RETURN, 133}, {SDLK_KP_ENTER, 133}, {SDLK_RETURN2, 133},
-  {SDLK_SPACE, 136},       {SDLK_DELETE, 134}, {SDLK_INSERT, 130},     {SDLK_HOME, 128},
-  {SDLK_PAGEUP, 131},      {SDLK_END, 135},      {SDLK_PAGEDOWN, 132}, {SDLK_RIGHT, 138},
-  {SDLK_LEFT, 137},        {SDLK_DOWN, 140},     {SDLK_UP, 139}};
+  {KVT_KEY_BACKSPACE, 129}, {KVT_KEY_RETURN, 133},   {KVT_KEY_KP_ENTER, 133}, {KVT_KEY_RETURN2, 133},
+  {KVT_KEY_SPACE, 136},     {KVT_KEY_DELETE, 134},   {KVT_KEY_INSERT, 130},   {KVT_KEY_HOME, 128},
+  {KVT_KEY_PAGEUP, 131},    {KVT_KEY_END, 135},      {KVT_KEY_PAGEDOWN, 132}, {KVT_KEY_RIGHT, 138},
+  {KVT_KEY_LEFT, 137},      {KVT_KEY_DOWN, 140},     {KVT_KEY_UP, 139}};
 // clang-format on
 
 }  // namespace
@@ -195,12 +194,12 @@ float ui_smallfont_draw_index(float x, float y, int32_t code, uint32_t colour, f
 }
 
 int32_t key_to_smallfont_char(int32_t key) {
-  if (key == SDLK_UNKNOWN) return -1;
+  if (key == KVT_KEY_UNKNOWN) return -1;
   for (const key_glyph &n : named_key_glyphs)
     if (n.key == key) return n.code;
-  if (key >= SDLK_0 && key <= SDLK_9) return key;
-  if (key >= SDLK_a && key <= SDLK_z) return key - 'a' + 'A';
-  if (key >= SDLK_F1 && key <= SDLK_F12) return 141 + (key - SDLK_F1);
-  const char *name = SDL_GetKeyName((SDL_Keycode)key);
+  if (key >= KVT_KEY_0 && key <= KVT_KEY_9) return key;
+  if (key >= KVT_KEY_a && key <= KVT_KEY_z) return key - 'a' + 'A';
+  if (key >= KVT_KEY_F1 && key <= KVT_KEY_F12) return 141 + (key - KVT_KEY_F1);
+  const char *name = KVT_native_key_name(key);
   return name ? (int32_t)(uint8_t)name[0] : -1;
 }

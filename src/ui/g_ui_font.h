@@ -61,8 +61,8 @@ float draw_char(float x, float y, int32_t code, uint32_t colour, float scale, bo
 void add_font_vert(bool interface_layer, uint32_t colour, float x, float y, float u, float v);
 // Draws one small-font character on the interface layer; its advance.
 float ui_smallfont_draw_index(float x, float y, int32_t code, uint32_t colour, float scale, bool layer = true);
-// The small-font code picturing an SDL key, -1 for the unknown key.
-int32_t key_to_smallfont_char(int32_t sdl_key);
+// The small-font code picturing a key code (native_keys.h), -1 for the unknown key.
+int32_t key_to_smallfont_char(int32_t key);
 // Creates the cursor material and model and resets every client's cursor type; frees them.
 void ui_cursor_init();
 void ui_cursor_free();

@@ -2,8 +2,6 @@
 // drawing and the choices of the utility and town-transfer menus.
 #include "ui/g_ui_menu.h"
 
-#include <SDL2/SDL.h>
-
 #include <cmath>
 
 #include "core/ec_assert.h"
@@ -17,6 +15,7 @@
 #include "gfx/vro_model.h"
 #include "gfx/vro_quad.h"
 #include "items/g_items_create.h"
+#include "native/native_platform.h"
 #include "player/g_player.h"
 #include "player/g_player_death.h"
 #include "player/g_player_experience.h"
@@ -256,7 +255,7 @@ void ui_menu_start(client_data *) {
     m.menu_tip_index = KVT_RAND() % num_menu_tips;
   } while (m.menu_tip_index == previous);
   m.menu_tip_countdown = 10;
-  m.menu_tip_time = SDL_GetTicks();
+  m.menu_tip_time = KVT_native_ticks();
   if (controller_is_active()) {
     m.menu_selection = 0;
     controller_set_left_mode(3);

@@ -9,6 +9,7 @@
 #include "core/ec_memory.h"
 #include "core/ec_trig.h"
 #include "core/kvt_image.h"
+#include "net/net_hash.h"
 
 KVT_STATE unit *unit_hash_table;
 KVT_STATE uint32_t *unit_id_remap;
@@ -75,6 +76,44 @@ bool unit_slot_is_live(int32_t slot) {
   if (!unit_hash_table || slot < 0 || slot >= unit_hash_size) return false;
   uint32_t id = unit_hash_table[slot].id;
   return id != invalid_id && (id & unit_id_mask) == (uint32_t)slot;
+}
+
+// ---- the network hashes' walk over the table ---------------------------------------------------
+
+namespace {
+
+// Slots past unit_slots_reached were never written: zero pages, free (slot 0 is marked free when
+// the table is made), so the walk stops there and never touches them.
+int32_t net_unit_slots() {
+  if (!unit_hash_table) return 0;
+  if (unit_slots_reached < 0) return 0;
+  return unit_slots_reached < unit_hash_size ? unit_slots_reached : unit_hash_size;
+}
+
+bool net_unit_at(int32_t slot, net_unit_view *out) {
+  if (!unit_slot_is_live(slot)) return false;
+  const unit &u = unit_hash_table[slot];
+  *out = net_unit_view{u.id, u.unit_type, u.unit_class, u.level, &u.position, &u.forces, u.custom_data};
+  return true;
+}
+
+// The whole record's hash leaves out the run-time links (addresses differ between processes,
+// so they would make every unit differ between the copies).
+uint32_t net_unit_whole_hash(int32_t slot) {
+  unit copy;
+  memcpy(&copy, &unit_hash_table[slot], sizeof copy);
+  copy.anim = copy.default_anim = nullptr;
+  copy.dungeon_next = copy.type_previous = copy.type_next = copy.team_next = nullptr;
+  return net_fnv_bytes(fnv_basis, &copy, sizeof copy);
+}
+
+}  // namespace
+
+void units_connect_net() {
+  net_game_imports.max_units = unit_hash_size;
+  net_game_imports.unit_slots = net_unit_slots;
+  net_game_imports.unit_at = net_unit_at;
+  net_game_imports.unit_whole_hash = net_unit_whole_hash;
 }
 
 unit *unit_from_id(uint32_t id) {

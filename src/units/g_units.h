@@ -276,8 +276,11 @@ extern int32_t num_units;           // live units
 extern int32_t unit_search_cursor;  // next slot the free-slot search tests, 0..16383
 extern int32_t unit_slots_reached;  // slots below this were written since allocation; the rest are zero pages
 
-// Binds the unit types' activate, draw and delete handlers (called by KVT_image_init).
+// Binds the unit types' activate, draw and delete handlers and the network hashes' walk over the
+// table (called by KVT_image_init).
 void units_image_init();
+// Hands the network state hashes the walk over the unit table (live units, whole-record hashes).
+void units_connect_net();
 // Allocates the unit table and the id remap table zero-filled (each must be null before); false on
 // failure. Untouched pages of the table stay unresident.
 bool units_get_memory();

@@ -82,6 +82,7 @@ bool unit_counts_in_crowd(const unit *u) {
 }  // namespace
 
 void units_image_init() {
+  units_connect_net();
   for (int t = 0; t < num_unit_types; t++) {
     const unit_type_handler_row &row = unit_type_handler_rows[t];
     unit_type_handlers[t].activate = row.activate ? row.activate : unit_handler_none;

@@ -1,5 +1,4 @@
 // Constant particles, world text, floating numbers, screen shake, and the effects' start and end.
-#include <SDL.h>
 
 #include <cmath>
 #include <cstring>
@@ -13,6 +12,7 @@
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_view.h"
+#include "native/native_platform.h"
 #include "player/g_player.h"
 #include "ui/g_ui_font.h"
 #include "units/g_client.h"
@@ -378,7 +378,7 @@ void effects_init() {
   screen_shake_decay = screen_shake_magnitude = 0.0f;
   screen_shake_offset = vector2d{0.0f, 0.0f};
   num_floating_damage_numbers = 0;
-  floating_numbers_last_ticks = SDL_GetTicks();
+  floating_numbers_last_ticks = KVT_native_ticks();
 }
 
 void effects_free() {

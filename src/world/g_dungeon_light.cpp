@@ -12,7 +12,7 @@
 #include "environment/g_objects.h"
 #include "game/g_game.h"
 #include "monsters/g_monsters.h"
-#include "native_window.h"
+#include "native/native_keys.h"
 #include "player/g_player.h"
 #include "player/g_player_forms.h"
 #include "units/g_client.h"
@@ -36,9 +36,7 @@ constexpr int32_t draw_rows_below = 6;
 constexpr int32_t draw_columns_left = 4;
 constexpr int32_t draw_columns_right = 3;
 constexpr int32_t last_tall_object_row = irlg_height - 1 - tall_object_rows;  // 1939
-constexpr int scancode_left_alt = 226;
-constexpr int scancode_right_alt = 230;
-constexpr uint32_t player_light_through_walls = 0x4u;  // attribute2_flags
+constexpr uint32_t player_light_through_walls = 0x4u;                         // attribute2_flags
 
 inline dungeon_location &at(uint32_t world_id, int32_t x, int32_t y) {
   return world_list[world_id].dungeon[y][x & (irlg_width - 1)];
@@ -151,10 +149,10 @@ inline bool tile_solid(uint32_t world_id, int32_t x, int32_t y) {
 
 bool keyboard_alt_down() {
   int count = 0;
-  const uint8_t *keys = __wrap_SDL_GetKeyboardState(&count);
+  const uint8_t *keys = KVT_native_keyboard_state(&count);
   if (!keys) return false;
-  return (count > scancode_left_alt && keys[scancode_left_alt]) ||
-         (count > scancode_right_alt && keys[scancode_right_alt]);
+  return (count > KVT_SCANCODE_LALT && keys[KVT_SCANCODE_LALT]) ||
+         (count > KVT_SCANCODE_RALT && keys[KVT_SCANCODE_RALT]);
 }
 
 }  // namespace

@@ -53,6 +53,7 @@ class Channels : public ::testing::Test {
     config.sfx_volume = config.music_volume = config.combat_volume = 1.0f;
     music_channel = ambient_channel = old_ambient_channel = rain_channel = -1;
     rain_mode = 0;
+    environment_sound_connect();  // the pause set is the environment's long-running channels
     sound_paused = false;
     game_tick_count = 0;
     sound_connect_mixer();  // the mixer follows game_tick_count
