@@ -18,7 +18,6 @@
 #include "gfx/vro_texture.h"
 #include "gfx/vro_view.h"
 #include "native_platform.h"
-#include "player/g_player_gfx.h"
 #include "sound/ec_fmod.h"
 
 KVT_STATE int32_t splash_state;

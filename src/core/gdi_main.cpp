@@ -18,7 +18,6 @@
 #include "core/ec_tables.h"
 #include "core/kvt_image.h"
 #include "core/s_cmd.h"
-#include "game/g_save_load.h"
 #include "gfx/vro_engine.h"
 #include "gfx/vro_view.h"
 #include "native_input.h"

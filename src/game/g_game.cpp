@@ -44,10 +44,7 @@ int32_t views_drawn() { return num_views; }
 // The window was cut to the desktop's size: the camera's home distance and the interface scale
 // follow the new size.
 void window_cut_to_desktop(int32_t width, int32_t height) {
-  float divisor = (float)width / (float)height < 2.0f ? 40.0f : 53.0f;
-  float distance = (float)(width / 32) / divisor * 20.0f;
-  config.camera_dist = distance < camera_dist_min ? camera_dist_min
-                                                  : (distance > camera_dist_home_max ? camera_dist_home_max : distance);
+  config.camera_dist = home_camera_dist(width, height);
   ui_set_scale_from_resolution(width, height);
 }
 

@@ -12,8 +12,7 @@ void player_quick_sleep(int32_t unused);
 // Inverts the current client's directional digging and shows the matching located line.
 void toggle_directional_dig();
 constexpr float camera_dist_min = 20.0f;
-constexpr float camera_dist_max = 41.5f;       // reached by Ctrl + wheel
-constexpr float camera_dist_home_max = 31.0f;  // the Home key's limit
+constexpr float camera_dist_max = 41.5f;  // reached by Ctrl + wheel
 // Makes the client of a mouse or keyboard event current; false (asserted) when there is none.
 bool game_select_mouse_client();
 // The camera distance the Home key sets for a drawing size and view count (20..31).

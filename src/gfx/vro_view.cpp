@@ -11,7 +11,6 @@
 #include "core/ec_strings.h"
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
-#include "items/item_defs.h"
 #include "native_platform.h"
 #include "native_window.h"
 
