@@ -243,7 +243,7 @@ TEST_F(Session, BothCopiesEndWithTheSameFilesAndTheirOwnKeepLists) {
     unlink(save(true, "kvt_config.txt").c_str());
     unlink(save(true, "account.sav").c_str());
     if (e.host_config_and_account) {
-      write_text(save(true, "kvt_config.txt"), "version 4\r\ngamma 1.00\r\n");
+      write_text(save(true, "kvt_config.txt"), "version 4\r\ngamma 5\r\n");
       write_text(save(true, "account.sav"), "account");
     }
     pair();
@@ -276,6 +276,11 @@ TEST_F(Session, BothCopiesEndWithTheSameFilesAndTheirOwnKeepLists) {
     EXPECT_EQ(read_text(session_save(false, "kvtc_1.sav")), "host character");
     EXPECT_EQ(read_text(session_save(true, "kvtc_2.sav")), "joiner character");
     EXPECT_EQ(exists(session_save(false, "kvt_config.txt")), e.host_config_and_account);
+    if (e.host_config_and_account) {
+      // The host's settings as both copies play with them: held to the options menu's ranges.
+      EXPECT_EQ(read_text(session_save(false, "kvt_config.txt")), "version 4\r\ngamma 1.20\r\n");
+      EXPECT_EQ(read_text(save(true, "kvt_config.txt")), "version 4\r\ngamma 5\r\n");
+    }
     EXPECT_EQ(exists(session_save(false, "account.sav")), e.host_config_and_account);
     EXPECT_EQ(read_text(session(true) + "/keep.txt"),
               "kvtc_1.sav\t" + save(true, host_character) + "\nkvtw_1.sav\t" + save(true, host_world) + "\n");
