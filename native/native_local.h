@@ -83,3 +83,18 @@ void native_input_reset();
 void native_views_reset();
 // Drops the start state (the copies, and the blocks only kept for it): the tests' fresh start.
 void native_start_state_forget();
+
+// The session epoch. The mode choice calls native_session_inherited when it adopts an inherited
+// link: the epoch is then pending, and an exit handler (registered once) copies the session's saves
+// back, or reports them not kept when the copies fell out of step. The first main-menu entry runs a
+// pending epoch (native_epoch_run_pending, true when it ran); native_net_epoch runs it at once.
+void native_session_inherited(bool guest, uint32_t seed);
+bool native_epoch_run_pending();
+void native_net_epoch(bool guest, uint32_t seed);
+// Forgets a pending quit (the epoch's fresh start).
+void native_session_quit_reset();
+// The lockstep exchange's part of the epoch: its rings, counters, inbox, chat, fake input and
+// random trace begin afresh with this copy's role (guest: the joiner).
+void native_lockstep_reset(bool guest);
+// Whether the two copies have fallen out of step in the running session.
+bool native_lockstep_out_of_step();

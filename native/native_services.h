@@ -29,5 +29,7 @@ struct native_services {
   // world's zones on standard error (nothing without the block).
   const void *(*world_block)();
   void (*world_census)();
+  // Restarts the automation hook's scripts (the session epoch: the two-player script begins).
+  void (*script_restart)();
 };
 extern const native_services native_app;

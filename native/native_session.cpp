@@ -14,6 +14,11 @@ int quit_kind;         // 1 back to the main menu, 2 exit the program
 bool net_in_place;     // the running session began in place
 }  // namespace
 
+void native_session_quit_reset() {
+  quit_player = -1;
+  quit_kind = 0;
+}
+
 bool KVT_input_net_in_place() { return native_input.mode == input_mode_lockstep && net_in_place; }
 
 int KVT_input_net_quit(int kind) {

@@ -61,6 +61,8 @@ void KVT_game_free(void *block) {
 
 void KVT_input_snapshot_start_state() {
   native_input_decide();
+  // A copy started with an inherited link records nothing: its first entry begins the session.
+  if (native_epoch_run_pending()) return;
   if (start_recorded || getenv("KVT_NET_FD")) return;
   if (!native_pack(&start_globals, kvt_image_begin, kvt_image_size())) return;
   start_recorded = true;

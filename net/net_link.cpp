@@ -4,8 +4,10 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,6 +17,26 @@ namespace {
 
 // The current link; -1 when there is none. Platform state, outside the game image.
 int link_socket = -1;
+// A send that makes no progress for this long fails.
+int send_stall_seconds = 60;
+
+// Monotonic milliseconds: deadlines must not move with the wall clock.
+int64_t monotonic_ms() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Waits up to ms for the link to become readable (POLLIN) or writable (POLLOUT): 1 when it did (or
+// reports an error the next call will see), 0 on a time-out.
+int wait_for(short events, int64_t ms) {
+  pollfd p = {link_socket, events, 0};
+  for (;;) {
+    int n = poll(&p, 1, ms > 0x7fffffff ? 0x7fffffff : int(ms));
+    if (n >= 0) return n > 0;
+    if (errno != EINTR) return 1;  // the following send or recv reports the failure
+  }
+}
 
 void set_no_delay(int fd) {
   int on = 1;
@@ -125,23 +147,27 @@ int net_link_fd() { return link_socket; }
 
 int net_link_send(const char *bytes, int count) {
   int sent = 0;
+  int64_t last_progress = monotonic_ms();
   while (sent < count) {
     // MSG_NOSIGNAL: a closed peer fails the send instead of killing the process with SIGPIPE.
-    ssize_t n = send(link_socket, bytes + sent, size_t(count - sent), MSG_NOSIGNAL);
+    // MSG_DONTWAIT: a full socket is waited for below, bounded, never inside send.
+    ssize_t n = send(link_socket, bytes + sent, size_t(count - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n > 0) {
       sent += int(n);
+      last_progress = monotonic_ms();
       continue;
     }
     if (n == 0) return 0;
-    // A full socket (or an expired send time-out) waits a little and tries again.
-    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
-      sleep_ms(1);
-      continue;
-    }
-    return 0;
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return 0;
+    // A full socket: wait for room, but a peer that takes nothing for the stall time is given up.
+    int64_t left = last_progress + int64_t(send_stall_seconds) * 1000 - monotonic_ms();
+    if (left <= 0 || !wait_for(POLLOUT, left)) return 0;
   }
   return 1;
 }
+
+void net_link_set_send_stall(int seconds) { send_stall_seconds = seconds > 0 ? seconds : 60; }
 
 int net_link_receive(void *buffer, int room, int wait) {
   // No room reads nothing: a read of 0 bytes would look like a closed link, and a negative room
@@ -155,11 +181,19 @@ int net_link_receive(void *buffer, int room, int wait) {
 }
 
 int net_link_receive_all(char *buffer, int count, int seconds) {
-  // The time-out bounds each single wait, not the whole transfer.
-  timeval limit = {seconds, 0};
-  setsockopt(link_socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  // The seconds bound the whole record: a peer trickling a byte now and then is still cut off.
+  // Each blocking recv gets the time that is left as its receive time-out.
+  int64_t deadline = monotonic_ms() + int64_t(seconds) * 1000;
   int got = 0;
   while (got < count) {
+    timeval limit = {0, 0};
+    if (seconds > 0) {
+      int64_t left = deadline - monotonic_ms();
+      if (left <= 0) return 0;  // the time is up: the last time-out stays set
+      limit.tv_sec = time_t(left / 1000);
+      limit.tv_usec = suseconds_t(left % 1000) * 1000;
+    }
+    setsockopt(link_socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     ssize_t n = recv(link_socket, buffer + got, size_t(count - got), 0);
     if (n > 0) {
       got += int(n);

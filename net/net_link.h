@@ -31,13 +31,16 @@ int net_link_connect(const char *host, int port, int seconds);
 void net_link_adopt(int descriptor);
 // The link descriptor, -1 when there is none.
 int net_link_fd();
-// 1 when all count bytes were written to the link (at once when count is 0 or less), 0 on failure.
+// 1 when all count bytes were written to the link (at once when count is 0 or less), 0 on failure,
+// also when the peer took nothing for 60 seconds (the send stall).
 int net_link_send(const char *bytes, int count);
+// Sets the send stall in seconds (0 or less: back to 60); tests shorten it.
+void net_link_set_send_stall(int seconds);
 // One read of at most room bytes (without blocking when wait is 0): the count read, 0 when nothing
 // is there yet, -1 when the link is closed or failed.
 int net_link_receive(void *buffer, int room, int wait);
-// 1 when exactly count bytes arrived, each wait bounded by seconds (0: unbounded); 0 otherwise,
-// the receive time-out then left set.
+// 1 when exactly count bytes arrived within seconds for the whole record (0: unbounded); 0
+// otherwise, the receive time-out then left set (at what was left of the seconds).
 int net_link_receive_all(char *buffer, int count, int seconds);
 // Wall-clock milliseconds in 32 bits (wraps about every 49.7 days): use differences only.
 uint32_t net_link_ms();

@@ -9,7 +9,8 @@ kvt_add_test(NAME net_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/net/state_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/net/packed_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/net/hook_test.cpp
-  ${PROJECT_SOURCE_DIR}/tests/net/coop_spawn_test.cpp)
+  ${PROJECT_SOURCE_DIR}/tests/net/coop_spawn_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/net/epoch_test.cpp)
 
 kvt_add_test(NAME net_game_run_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/startup/startup_support.cpp
@@ -31,3 +32,13 @@ endif()
 kvt_add_test(NAME net_link_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/net/link_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/net/digest_test.cpp)
+
+# The exchange of saves between two copies (forked children over socket pairs, time-outs cut to a
+# second or two), the copy-back, and the restart of a small helper program into the session folder
+# and back home.
+add_executable(net_session_restart_helper ${PROJECT_SOURCE_DIR}/tests/net/session_restart_helper.cpp)
+target_link_libraries(net_session_restart_helper PRIVATE kvt_game)
+kvt_add_test(NAME net_session_tests SOURCES ${PROJECT_SOURCE_DIR}/tests/net/session_test.cpp TIMEOUT 120)
+target_compile_definitions(net_session_tests PRIVATE
+  KVT_SESSION_HELPER="$<TARGET_FILE:net_session_restart_helper>")
+add_dependencies(net_session_tests net_session_restart_helper)

@@ -81,4 +81,5 @@ const native_services native_app = {
     .return_to_main_menu = game_return_to_mainmenu,
     .world_block = world_block,
     .world_census = world_census,
+    .script_restart = KVT_native_script_restart,
 };

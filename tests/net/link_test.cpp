@@ -8,6 +8,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -313,7 +314,7 @@ TEST_F(Link, ReceiveAllWaitsPieceByPieceAndClearsItsTimeOut) {
   link_to_peer();
   std::string message(45, 0);
   for (int i = 0; i < 45; i++) message[i] = char('A' + i % 26);
-  // Three pieces 1.2 s apart: the whole takes longer than the 2-second time-out, each wait not.
+  // Three pieces 1.2 s apart, well inside the 30 seconds the whole record may take.
   std::thread other([&] {
     for (int piece = 0; piece < 3; piece++) {
       if (piece) pause_ms(1200);
@@ -321,7 +322,7 @@ TEST_F(Link, ReceiveAllWaitsPieceByPieceAndClearsItsTimeOut) {
     }
   });
   char buffer[45];
-  int got = net_link_receive_all(buffer, 45, 2);
+  int got = net_link_receive_all(buffer, 45, 30);
   other.join();
   EXPECT_EQ(got, 1);
   EXPECT_EQ(std::string(buffer, 45), message);
@@ -336,11 +337,38 @@ TEST_F(Link, ReceiveAllFailsOnATimeOutOrAClosedPeer) {
   ASSERT_EQ(send(peer, "1234", 4, 0), 4);
   EXPECT_EQ(net_link_receive_all(buffer, 10, 1), 0);  // four bytes, then silence
   timeval limit = time_option(net_link_fd(), SO_RCVTIMEO);
-  EXPECT_EQ(limit.tv_sec, 1) << "the time-out stays set after a failure";
+  EXPECT_TRUE(limit.tv_sec > 0 || limit.tv_usec > 0) << "the time-out stays set after a failure";
   ASSERT_EQ(send(peer, "56", 2, 0), 2);
   close(peer);
   peer = -1;
   EXPECT_EQ(net_link_receive_all(buffer, 10, 30), 0);  // two bytes, then the peer is gone
+}
+
+TEST_F(Link, ReceiveAllCutsOffAPeerThatTricklesWithinEachWait) {
+  link_to_peer();
+  // One byte every 300 ms never lets a single wait reach the second, yet the 20 bytes would take
+  // six: the second holds for the whole record, so the receive gives up.
+  std::atomic<bool> stop{false};
+  std::thread other([&] {
+    for (int i = 0; i < 20 && !stop; i++) {
+      send(peer, "x", 1, MSG_NOSIGNAL);
+      pause_ms(300);
+    }
+  });
+  char buffer[20];
+  EXPECT_EQ(net_link_receive_all(buffer, 20, 1), 0);
+  stop = true;
+  other.join();
+}
+
+TEST_F(Link, SendGivesUpOnAPeerThatTakesNothing) {
+  link_to_peer();
+  net_link_set_send_stall(1);
+  // The peer never reads: once both socket buffers are full nothing moves, and after the stall
+  // time the send fails instead of blocking the program.
+  std::string bytes(64 << 20, 'z');
+  EXPECT_EQ(net_link_send(bytes.data(), int(bytes.size())), 0);
+  net_link_set_send_stall(0);
 }
 
 TEST(LinkClock, IsTheWallClockInMillisecondsModulo32Bits) {
