@@ -62,6 +62,7 @@ struct native_input_state {
   int event_player = -1;
   bool event_is_pad;
   bool net_guest;
+  bool epoch_pending;  // an inherited link waits for the epoch at the first main-menu entry
   char query_text[4][record_text_size];
   int query_next;
 };

@@ -4,3 +4,7 @@
 void net_session_from_environment(char **) {}
 
 void net_session_drop_old_connections() {}
+
+void net_session_continue(int, char **) {}
+
+void net_session_keep(int) {}

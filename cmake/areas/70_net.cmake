@@ -6,6 +6,7 @@
 kvt_add_test(NAME net_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
   ${PROJECT_SOURCE_DIR}/tests/net/input_layer_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/net/lockstep_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/net/state_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/net/packed_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/net/hook_test.cpp
