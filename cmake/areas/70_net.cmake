@@ -32,3 +32,11 @@ endif()
 kvt_add_test(NAME net_link_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/net/link_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/net/digest_test.cpp)
+
+# Two copies of kvt-game in lockstep over a direct link on loopback, each in its own folder.
+kvt_add_test(NAME net_lockstep_run_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/startup/startup_support.cpp
+  ${PROJECT_SOURCE_DIR}/tests/net/lockstep_run_test.cpp
+  TIMEOUT 900 LABELS game-run)
+target_compile_definitions(net_lockstep_run_tests PRIVATE KVT_GAME="$<TARGET_FILE:kvt-game>")
+add_dependencies(net_lockstep_run_tests kvt-game kvt_test_pack)
