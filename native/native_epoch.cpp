@@ -26,7 +26,7 @@ bool epoch_guest;
 uint32_t epoch_seed;
 bool exit_handler_set;
 
-void keep_at_exit() { net_session_keep(native_lockstep_out_of_step() ? 0 : 1); }
+void keep_at_exit() { net_session_keep(KVT_input_net_out_of_step() ? 0 : 1); }
 
 }  // namespace
 
@@ -64,7 +64,7 @@ void native_net_epoch(bool guest, uint32_t seed) {
   native_input.event_player = -1;
   native_input.net_guest = guest;
   native_input.mode = input_mode_lockstep;
-  native_lockstep_reset(guest);
+  native_lockstep_epoch(guest);
   setenv("KVT_SCRIPT", "coop", 1);
   setenv("KVT_SLOT", "1", 1);
   setenv("KVT_SLOT2", "2", 1);

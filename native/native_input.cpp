@@ -3,14 +3,23 @@
 #include "native_input.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "core/ec_random.h"
 #include "core/gdi_main.h"
 #include "native_local.h"
+#include "native_lockstep.h"
 #include "native_services.h"
+#include "net_link.h"
+#include "net_session.h"
 
 native_input_state native_input;
 
@@ -129,6 +138,89 @@ int query_replay(int kind, const char **out_text) {
   return answer;
 }
 
+// ---- links -------------------------------------------------------------------------------------
+
+// A copy started by the session restart: the link is the inherited descriptor, the seed and the
+// role are handed over, and the epoch at the first main-menu entry starts the lockstep. The
+// variable is outside input: only an open stream socket above the standard streams is taken.
+void choose_inherited(const char *text) {
+  char *end = nullptr;
+  long fd = strtol(text, &end, 10);
+  int type = 0;
+  socklen_t length = sizeof type;
+  if (end == text || *end != 0 || fd <= 2 || fd > 65535 || fcntl((int)fd, F_GETFD) == -1 ||
+      getsockopt((int)fd, SOL_SOCKET, SO_TYPE, &type, &length) != 0 || type != SOCK_STREAM) {
+    fprintf(stderr, "native input: KVT_NET_FD=%s names no open stream socket above 2; this copy plays alone\n", text);
+    return;
+  }
+  net_link_adopt((int)fd);
+  const char *seed = getenv("KVT_NET_SEED");
+  native_input.seed = seed ? (uint32_t)strtoul(seed, nullptr, 10) : 1u;
+  native_input.have_seed = true;
+  const char *role = getenv("KVT_NET_ROLE");
+  native_input.net_guest = role && strcmp(role, "join") == 0;
+  native_session_inherited(native_input.net_guest, native_input.seed);
+}
+
+// Waits at most seconds in all for count bytes from the link; true when they came.
+bool receive_within(uint8_t *bytes, int count, int seconds) {
+  uint32_t start = native_lockstep_clock();
+  int got = 0;
+  while (got < count) {
+    uint32_t spent = native_lockstep_clock() - start;
+    if (spent >= (uint32_t)seconds * 1000u) return false;
+    pollfd p = {net_link_fd(), POLLIN, 0};
+    int ready = poll(&p, 1, (int)((uint32_t)seconds * 1000u - spent));
+    if (ready < 0 && errno != EINTR) return false;
+    if (ready <= 0) continue;
+    int n = net_link_receive(bytes + got, count - got, 0);
+    if (n < 0) return false;
+    got += n;
+  }
+  return true;
+}
+
+void drop_link() {
+  if (net_link_fd() >= 0) close(net_link_fd());
+  net_link_adopt(-1);
+}
+
+// A direct link set up from the environment: no lobby, no exchange, no epoch; both copies run from
+// their own state with the host's seed.
+void choose_direct(const char *host, const char *join) {
+  uint32_t seed = 0;
+  bool guest = false;
+  if (host) {
+    if (!net_link_host(atoi(host))) return;
+    const char *wanted = getenv("KVT_SEED");
+    seed = wanted ? (uint32_t)strtol(wanted, nullptr, 10) : (uint32_t)time(nullptr);
+    uint8_t hello[5] = {'H'};
+    put_u32(hello + 1, seed);
+    if (net_link_send(reinterpret_cast<const char *>(hello), 5) != 1) {
+      drop_link();
+      return;
+    }
+  } else {
+    char name[128];
+    const char *colon = strchr(join, ':');
+    size_t length = colon ? (size_t)(colon - join) : strlen(join);
+    snprintf(name, sizeof name, "%.*s", (int)(length < 127 ? length : 127), join);
+    int port = colon ? atoi(colon + 1) : 27960;
+    if (!net_link_join(name, port, 30)) return;
+    uint8_t hello[5];
+    // The host's greeting comes within the joiner's 30 seconds, or the joiner plays alone.
+    if (!receive_within(hello, 5, 30) || hello[0] != 'H') {
+      drop_link();
+      return;
+    }
+    seed = read_u32(hello + 1);
+    guest = true;
+  }
+  native_lockstep_begin(guest, seed);
+  fprintf(stderr, "native input: connected as %s (seed %u)\n",
+          guest ? "player 2, the joining copy" : "player 1, the hosting copy", seed);
+}
+
 }  // namespace
 
 bool native_input_event_recordable(uint32_t type) { return type <= 0xFFF && type != SDL_SYSWMEVENT; }
@@ -141,9 +233,15 @@ void native_input_decide() {
     choose_replay(replay);
     return;
   }
-  // A direct or inherited link needs the lockstep exchange, which this build does not have yet:
-  // such a copy plays alone.
-  if (getenv("KVT_NET_FD") || getenv("KVT_NET_HOST") || getenv("KVT_NET_JOIN")) return;
+  if (const char *fd = getenv("KVT_NET_FD")) {
+    choose_inherited(fd);
+    return;
+  }
+  const char *host = getenv("KVT_NET_HOST"), *join = getenv("KVT_NET_JOIN");
+  if (host || join) {
+    choose_direct(host, join);
+    return;
+  }
   if (const char *record = getenv("KVT_RECORD")) choose_record(record);
 }
 
@@ -202,6 +300,7 @@ void native_input_apply(int player, const SDL_Event *event) {
 
 void native_input_reset() {
   if (native_input.file) fclose(native_input.file);
+  native_lockstep_reset();
   native_input = native_input_state{};
   native_views_reset();
 }
@@ -226,12 +325,12 @@ int KVT_input_poll(KVT_input_source source, SDL_Event *event) {
       return poll_record(source, event);
     case input_mode_replay:
       return poll_replay(source, event);
+    case input_mode_lockstep:
+      return native_lockstep_poll(source, event);
     default:
       return source ? source(event) : 0;
   }
 }
-
-bool KVT_input_tick_allowed() { return true; }
 
 bool KVT_input_replaying() {
   native_input_decide();

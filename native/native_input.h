@@ -63,6 +63,14 @@ void KVT_input_host_size(int width, int height);
 // This copy's game size for the session's start record.
 void KVT_input_game_size(int *width, int *height);
 
+// Sends a chat text (cut to 255 bytes) to the other copy: the send's result, 0 without sending
+// when length is 0 or less, outside lockstep or once the session ended.
+int KVT_input_net_send_chat(const char *text, int length);
+// Why the session ended, once (cleared by the call); null while it runs or when already told.
+const char *KVT_input_net_ended();
+// Whether the two copies' states disagreed.
+bool KVT_input_net_out_of_step();
+
 // Whether a session that began in place is running.
 bool KVT_input_net_in_place();
 // A player's choice to leave (kind 1 main menu, 2 exit): 1 when a session in place takes it over

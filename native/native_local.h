@@ -94,7 +94,5 @@ void native_net_epoch(bool guest, uint32_t seed);
 // Forgets a pending quit (the epoch's fresh start).
 void native_session_quit_reset();
 // The lockstep exchange's part of the epoch: its rings, counters, inbox, chat, fake input and
-// random trace begin afresh with this copy's role (guest: the joiner).
-void native_lockstep_reset(bool guest);
-// Whether the two copies have fallen out of step in the running session.
-bool native_lockstep_out_of_step();
+// random trace begin afresh with this copy's role (guest: the joiner) and native_input.seed.
+void native_lockstep_epoch(bool guest);

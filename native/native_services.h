@@ -25,6 +25,11 @@ struct native_services {
   // The game's two ways to leave: the program, or back to the main menu.
   void (*force_shutdown)();
   void (*return_to_main_menu)();
+  // Saves the running game (account, town, characters, world) when a session ends in step.
+  void (*save_game)();
+  // The state dump of a hash step while disagreement records are on: the live players, the
+  // cursors and devices, and the line "... step %u state hash %08x ..." with the unit counts.
+  void (*state_dump)(uint32_t step, uint32_t hash);
   // The level generator's work block (null when there is none), and the census of its first
   // world's zones on standard error (nothing without the block).
   const void *(*world_block)();

@@ -125,6 +125,16 @@ void net_debug_write(uint32_t step) {
           (unsigned)net_debug_records, path);
 }
 
+void net_debug_trace_start() {
+  if (!net_debug_on()) return;
+  char path[1024];
+  home_path(path, sizeof path, "net_rand_trace.txt");
+  FILE *f = fopen(path, "w");
+  if (!f) return;
+  KVT_native_rand_trace(f, net_rand_trace_steps);
+  fprintf(stderr, "native input: random numbers of the first %u steps are listed in %s\n", net_rand_trace_steps, path);
+}
+
 void net_debug_forget() {
   for (int i = 0; records && i < net_debug_records; i++) {
     free(records[i].pages);

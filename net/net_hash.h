@@ -59,3 +59,7 @@ void net_debug_record(uint32_t step);
 void net_debug_write(uint32_t step);
 // Drops the records and the decision (the tests' fresh start).
 void net_debug_forget();
+// With records on, starts the trace of the random draws of the first net_rand_trace_steps steps in
+// "net_rand_trace.txt" of the session home folder (KVT_NET_HOME, else the working folder).
+constexpr uint32_t net_rand_trace_steps = 400;
+void net_debug_trace_start();

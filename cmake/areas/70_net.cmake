@@ -6,6 +6,7 @@
 kvt_add_test(NAME net_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
   ${PROJECT_SOURCE_DIR}/tests/net/input_layer_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/net/lockstep_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/net/state_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/net/packed_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/net/hook_test.cpp
@@ -42,3 +43,11 @@ kvt_add_test(NAME net_session_tests SOURCES ${PROJECT_SOURCE_DIR}/tests/net/sess
 target_compile_definitions(net_session_tests PRIVATE
   KVT_SESSION_HELPER="$<TARGET_FILE:net_session_restart_helper>")
 add_dependencies(net_session_tests net_session_restart_helper)
+
+# Two copies of kvt-game in lockstep over a direct link on loopback, each in its own folder.
+kvt_add_test(NAME net_lockstep_run_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/startup/startup_support.cpp
+  ${PROJECT_SOURCE_DIR}/tests/net/lockstep_run_test.cpp
+  TIMEOUT 900 LABELS game-run)
+target_compile_definitions(net_lockstep_run_tests PRIVATE KVT_GAME="$<TARGET_FILE:kvt-game>")
+add_dependencies(net_lockstep_run_tests kvt-game kvt_test_pack)

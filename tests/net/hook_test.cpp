@@ -305,7 +305,8 @@ TEST(PlatformServices, TheRootSetsEveryEntryOfThePlatformTable) {
       (const void *)native_app.local_coop_key,      (const void *)native_app.frame,
       (const void *)native_app.current_client,      (const void *)native_app.select_client,
       (const void *)native_app.leave_client,        (const void *)native_app.force_shutdown,
-      (const void *)native_app.return_to_main_menu, (const void *)native_app.world_block,
+      (const void *)native_app.return_to_main_menu, (const void *)native_app.save_game,
+      (const void *)native_app.state_dump,          (const void *)native_app.world_block,
       (const void *)native_app.world_census,        (const void *)native_app.script_restart,
   };
   static_assert(sizeof entries == sizeof(native_services), "an entry of the table is missing from this list");
