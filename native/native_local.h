@@ -81,6 +81,9 @@ void native_input_read_next();
 void native_input_reset();
 // Forgets the remembered view width, the virtual size and the host's size.
 void native_views_reset();
+// Back to one view under double width: the remembered view width becomes the drawing width again
+// (every lockstep poll).
+void native_views_one_view();
 // Drops the start state (the copies, and the blocks only kept for it): the tests' fresh start.
 void native_start_state_forget();
 

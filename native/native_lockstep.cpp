@@ -487,6 +487,7 @@ int native_lockstep_poll(int (*real_poll)(SDL_Event *), SDL_Event *event) {
     L.ping_sent_ms = now;
     if (!send_kind_u32('P', now)) return 0;
   }
+  native_views_one_view();
   receive(t);
   if (L.lost) return 0;
   check_waiting(t);

@@ -26,6 +26,11 @@ void KVT_input_views(int views) {
 
 bool KVT_input_full_views() { return double_width(); }
 
+void native_views_one_view() {
+  if (!double_width() || view_base_width <= 0 || vro_view_get_num_views() != 1) return;
+  if (screen_size.x != view_base_width) screen_size.x = view_base_width;
+}
+
 int KVT_input_view_offset() { return wider_than_base() && native_input.net_guest ? view_base_width : 0; }
 
 int KVT_input_view_width(int real_width) { return wider_than_base() ? screen_size.x : real_width; }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/vro_view.h"
 #include "native_input.h"
 #include "native_lockstep.h"
 #include "net_fixture.h"
@@ -533,6 +534,47 @@ TEST_F(Lockstep, ChatTextsAreCutTo255Bytes) {
   send(std::string("M\x03", 2) + "abc" + std::string("M\0", 2));
   poll_step(0);
   EXPECT_EQ(native_lockstep.inbox_size, 0u);
+  EXPECT_FALSE(native_lockstep.lost);
+}
+
+int views_shown = 2;
+int32_t shown_views() { return views_shown; }
+
+// Under double width a game that draws one view again gets the remembered view width back as its
+// drawing width at the next poll; with two views, or with the split override, the width stays.
+TEST_F(Lockstep, BackAtOneViewThePollRestoresTheViewWidth) {
+  struct restore {
+    int32_t (*views)() = vro_view_imports.num_views;
+    ivector2d size = screen_size;
+    ~restore() {
+      vro_view_imports.num_views = views;
+      screen_size = size;
+    }
+  } saved;
+  vro_view_imports.num_views = shown_views;
+  start(true);
+  screen_size = {1920, 1080};
+  views_shown = 2;
+  KVT_input_views(2);
+  ASSERT_EQ(screen_size.x, 3840);
+  poll_step(0);
+  EXPECT_EQ(screen_size.x, 3840);  // two views drawn
+  views_shown = 1;
+  poll_step(0);
+  EXPECT_EQ(screen_size.x, 1920);
+  EXPECT_EQ(KVT_input_view_offset(), 0);
+  EXPECT_EQ(KVT_input_view_width(1920), 1920);
+  setenv("KVT_NET_SPLIT", "1", 1);
+  screen_size.x = 3840;
+  poll_step(0);
+  EXPECT_EQ(screen_size.x, 3840);
+  unsetenv("KVT_NET_SPLIT");
+  // No view width remembered yet: nothing to write back.
+  TearDown();
+  start(false);
+  screen_size = {2560, 1080};
+  poll_step(0);
+  EXPECT_EQ(screen_size.x, 2560);
   EXPECT_FALSE(native_lockstep.lost);
 }
 
