@@ -25,6 +25,8 @@ add_dependencies(net_game_run_tests kvt-game kvt_test_pack)
 if(KVT_BENCH)
   add_executable(net_bench ${PROJECT_SOURCE_DIR}/bench/net/start_state_bench.cpp)
   target_link_libraries(net_bench PRIVATE kvt_game benchmark::benchmark)
+  add_executable(net_lockstep_bench ${PROJECT_SOURCE_DIR}/bench/net/lockstep_bench.cpp)
+  target_link_libraries(net_lockstep_bench PRIVATE kvt_game benchmark::benchmark)
 endif()
 
 # The link over loopback (the other copy is a thread with plain sockets; the longest wait is a
