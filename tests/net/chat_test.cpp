@@ -388,4 +388,15 @@ TEST_F(Chat, AFloodOfReceivedLinesIsDroppedNotPrinted) {
   EXPECT_EQ(log_of(1).back(), "steady 19");
 }
 
+// The chat calls every entry of the root's table without a check.
+TEST(ChatServices, TheRootSetsEveryEntryOfTheChatTable) {
+  const void *const entries[] = {
+      (const void *)mod_chat_game.game_mode, (const void *)mod_chat_game.player_name,
+      (const void *)mod_chat_game.log_lines, (const void *)mod_chat_game.log_text,
+      (const void *)mod_chat_game.log_set,   (const void *)mod_chat_game.log_add,
+  };
+  static_assert(sizeof entries == sizeof(mod_chat_services), "an entry of the table is missing from this list");
+  for (const void *entry : entries) EXPECT_NE(entry, nullptr);
+}
+
 }  // namespace
