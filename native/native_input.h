@@ -71,6 +71,19 @@ const char *KVT_input_net_ended();
 // Whether the two copies' states disagreed.
 bool KVT_input_net_out_of_step();
 
+// Begins a session in place (the caller has entered the session folder): the start state and the
+// configuration come back, the joiner takes the host's size, the session epoch runs with this
+// copy's role (guest: the joiner) and the agreed seed, and the main menu is entered. 1 begun, 0
+// without a start state (nothing changed).
+int KVT_input_net_begin(int guest, uint32_t agreed_seed);
+// Ends a session in place (the caller has gone back home): the layer off, the start state and this
+// copy's configuration back, the automation restarted, the main menu entered. 1 ended, 0 when no
+// session in place runs.
+int KVT_input_net_end();
+// After a session start in place that failed once the session folder was entered: back to the home
+// folder (KVT_NET_HOME) and the hand-over variables KVT_NET_HOME and KVT_NET_KEEP removed, so later
+// saves land at home.
+void KVT_input_net_begin_undo();
 // Whether a session that began in place is running.
 bool KVT_input_net_in_place();
 // A player's choice to leave (kind 1 main menu, 2 exit): 1 when a session in place takes it over

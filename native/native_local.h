@@ -84,6 +84,15 @@ void native_views_reset();
 // Back to one view under double width: the remembered view width becomes the drawing width again
 // (every lockstep poll).
 void native_views_one_view();
+// A session's begin in place: the view width and the virtual size are forgotten; the joiner plays
+// at the host's size (a dimension the host did not give is the configured window's) when it lies
+// within 320..8192 x 200..8192 and differs from the drawing size: that becomes the virtual and the
+// drawing size, the mouse scale 1 x 1, and the interface scale follows it.
+void native_views_session_begin(bool guest, int window_width, int window_height);
+// A session's end in place: the virtual size is forgotten.
+void native_views_session_end();
+// Whether a start state was recorded.
+bool native_start_state_recorded();
 // Drops the start state (the copies, and the blocks only kept for it): the tests' fresh start.
 void native_start_state_forget();
 

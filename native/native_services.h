@@ -36,5 +36,10 @@ struct native_services {
   void (*world_census)();
   // Restarts the automation hook's scripts (the session epoch: the two-player script begins).
   void (*script_restart)();
+  // What follows a reload of the configuration (a session's begin or end in place): the sizes the
+  // game derives from the configured window.
+  void (*config_reloaded)();
+  // Recomputes the interface scale for a drawing size (the joiner playing at the host's size).
+  void (*interface_scale)(int32_t width, int32_t height);
 };
 extern const native_services native_app;

@@ -1,17 +1,37 @@
-// A player's choice to leave a two-player game, and the automated test of it. Only a session that
-// began in place defers a quit; this build runs no lockstep yet, so a quit always goes its usual way.
+// A session in place: it begins from the start state without restarting the program, and ends by
+// restoring it again, so the program is back at a clean main menu. A player's choice to leave
+// during such a session is deferred: both copies take it at the same step (it arrives as a
+// delivered event), the session ends, and the network menu carries the end out. The automated test
+// of that choice lives here too.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/ec_config.h"
+#include "core/ec_random.h"
 #include "core/gdi_main.h"
 #include "native_input.h"
 #include "native_local.h"
+#include "native_lockstep.h"
 #include "native_services.h"
 
 namespace {
 int quit_player = -1;  // -1 none, else 0 or 1
 int quit_kind;         // 1 back to the main menu, 2 exit the program
-bool net_in_place;     // the running session began in place
+
+void reload_configuration() {
+  config_load();
+  native_app.config_reloaded();
+}
+
+// The main menu at once, its enter handler run (which finds the start state there).
+void enter_main_menu() {
+  app_is_active = true;
+  current_app_mode = appmode_main_menu;
+  next_app_mode = -1;
+  if (app_mode_table[appmode_main_menu].enter) app_mode_table[appmode_main_menu].enter();
+}
 }  // namespace
 
 void native_session_quit_reset() {
@@ -19,13 +39,54 @@ void native_session_quit_reset() {
   quit_kind = 0;
 }
 
-bool KVT_input_net_in_place() { return native_input.mode == input_mode_lockstep && net_in_place; }
+bool KVT_input_net_in_place() { return native_input.mode == input_mode_lockstep && native_lockstep.in_place; }
+
+int KVT_input_net_begin(int guest, uint32_t agreed_seed) {
+  native_input_decide();
+  if (!native_start_state_recorded()) return 0;
+  KVT_input_restore_start_state();
+  reload_configuration();
+  native_views_session_begin(guest != 0, config.window_width, config.window_height);
+  native_net_epoch(guest != 0, agreed_seed);
+  native_lockstep.in_place = true;  // after the epoch, which starts the exchange afresh
+  enter_main_menu();
+  return 1;
+}
+
+int KVT_input_net_end() {
+  if (!KVT_input_net_in_place()) return 0;
+  native_input.mode = input_mode_off;
+  native_lockstep.in_place = false;
+  native_input.event_player = -1;
+  native_views_session_end();
+  unsetenv("KVT_SCRIPT");
+  KVT_input_restore_start_state();
+  reload_configuration();
+  native_app.script_restart();
+  enter_main_menu();
+  return 1;
+}
+
+void KVT_input_net_begin_undo() {
+  const char *home = getenv("KVT_NET_HOME");
+  if (home && chdir(home) != 0) fprintf(stderr, "net: cannot go back to %s\n", home);
+  unsetenv("KVT_NET_HOME");
+  unsetenv("KVT_NET_KEEP");
+}
 
 int KVT_input_net_quit(int kind) {
-  if (!KVT_input_net_in_place()) return 0;
+  if (!KVT_input_net_in_place() || native_lockstep.window_closing) return 0;
   if (quit_player >= 0) return 1;
-  quit_player = native_input.event_player >= 0 ? native_input.event_player : 0;
+  int current = native_app.current_client();
+  quit_player = native_input.event_player >= 0 ? native_input.event_player : (current == 1 ? 1 : 0);
   quit_kind = kind;
+  // The session ends here; the network menu's end of it leaves the game screen, which saves.
+  if (!native_lockstep.lost) {
+    bool own = quit_player == (native_input.net_guest ? 1 : 0);
+    native_lockstep.lost = true;
+    native_lockstep.ended_why = own ? "this player has left the game" : "the other player has left the game";
+    KVT_native_rand_trace(nullptr, 0);
+  }
   fprintf(stderr, "native input: player %d chose to %s at step %u\n", quit_player + 1,
           kind == 2 ? "exit" : "go back to the main menu", game_tick_count);
   return 1;
@@ -47,7 +108,7 @@ void KVT_input_leave_screen() {
 void KVT_input_test_quit() {
   const char *text = getenv("KVT_TEST_QUIT");
   int player = 0, kind = 0, step = 0;
-  if (!text || sscanf(text, "%d %d %d", &player, &kind, &step) != 3) return;
+  if (!text || sscanf(text, "%d %d %d", &player, &kind, &step) != 3 || player < 1 || player > input_players) return;
   if (native_input.mode != input_mode_lockstep || quit_player >= 0 || (int64_t)game_tick_count != step ||
       current_app_mode != appmode_game)
     return;

@@ -86,6 +86,8 @@ void KVT_input_snapshot_start_state() {
           (unsigned)(total >> 20));
 }
 
+bool native_start_state_recorded() { return start_recorded; }
+
 bool KVT_input_restore_start_state() {
   if (!start_recorded) return false;
   for (int slot = 0; slot < memory_hash_tbl_size; slot++) {

@@ -1,10 +1,12 @@
 // Views and host-size scaling: the drawing sizes the game sees in a session, and the letterbox.
+#include <cstdio>
 #include <cstdlib>
 
 #include "gfx/vro_present.h"
 #include "gfx/vro_view.h"
 #include "native_input.h"
 #include "native_local.h"
+#include "native_services.h"
 
 namespace {
 int view_base_width;
@@ -48,7 +50,7 @@ void KVT_input_letterbox(int window_width, int window_height, int *x, int *y, in
   vro_present_letterbox(vw, vh, window_width, window_height, x, y, w, h);
 }
 
-// The host's size is kept for the session's begin on the joiner (not built yet).
+// The host's size is kept for the session's begin on the joiner.
 void KVT_input_host_size(int width, int height) {
   host_width = width;
   host_height = height;
@@ -59,6 +61,28 @@ void KVT_input_game_size(int *width, int *height) {
   if (width) *width = native_input.mode == input_mode_lockstep && view_base_width > 0 ? view_base_width : screen_size.x;
   if (height) *height = screen_size.y;
 }
+
+void native_views_session_begin(bool guest, int window_width, int window_height) {
+  view_base_width = 0;
+  virtual_width = virtual_height = 0;
+  if (!guest) return;
+  int width = host_width > 0 ? host_width : window_width;
+  int height = host_height > 0 ? host_height : window_height;
+  if (width < 320 || width > 8192 || height < 200 || height > 8192) return;
+  if (width == screen_size.x && height == screen_size.y) return;
+  fprintf(stderr,
+          "native input: the host plays at %dx%d and this window is %dx%d; playing at the host's size, scaled to this "
+          "window\n",
+          width, height, screen_size.x, screen_size.y);
+  virtual_width = width;
+  virtual_height = height;
+  screen_size = {width, height};
+  chosen_display_size = {width, height};
+  mouse_scale = {1.0f, 1.0f};
+  native_app.interface_scale(width, height);
+}
+
+void native_views_session_end() { virtual_width = virtual_height = 0; }
 
 void native_views_reset() {
   view_base_width = 0;

@@ -15,7 +15,8 @@ TARGET=${1:?usage: check_image_globals.sh <object folder | archive>}
 # own state (net/: hashes, disagreement records; program-static by design); the drawing
 # device (port/vro_gl_*: OpenGL entry points, device objects and bound state, built programs,
 # presenting; the device's own snapshot restores them); the software mixer (port/snd_mixer: owned
-# by the audio thread; the game's queries); the seasonal hooks' own variables (port/mod_season_*);
+# by the audio thread; the game's queries); the seasonal hooks' own variables (port/mod_season_*); the chat's typing, text and clocks
+# (port/mod_chat: each copy's own, never part of the shared game);
 # the composition root's automation and test hooks (src/app/app_frame, app_test_hooks: they
 # follow a whole run, across a restored start state); the assertion report's site table and frame
 # counter; the random source's generator state, draw counter and trace; and the compiler's own data (exception personality, sanitizer bookkeeping).
@@ -52,6 +53,7 @@ net_*.o *
 *mod_season_buildings.cpp.o *patch*
 *mod_season_outfits.cpp.o *applied*
 *mod_season_outfits.cpp.o *pixels*
+*mod_chat.cpp.o *
 *ec_assert.cpp.o *assert_sites*
 *ec_assert.cpp.o frames
 *ec_random.cpp.o *rand_state*

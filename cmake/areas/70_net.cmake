@@ -11,7 +11,9 @@ kvt_add_test(NAME net_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/net/packed_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/net/hook_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/net/coop_spawn_test.cpp
-  ${PROJECT_SOURCE_DIR}/tests/net/epoch_test.cpp)
+  ${PROJECT_SOURCE_DIR}/tests/net/epoch_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/net/chat_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/net/in_place_test.cpp)
 
 kvt_add_test(NAME net_game_run_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/startup/startup_support.cpp

@@ -8,11 +8,13 @@
 #include "core/ec_controller.h"
 #include "core/ec_cursor.h"
 #include "core/ec_random.h"
+#include "environment/g_sky.h"
 #include "game/g_game.h"
 #include "game/g_save_load.h"
 #include "gfx/vro_view.h"
 #include "mod_local_coop.h"
 #include "native_services.h"
+#include "ui/g_ui.h"
 #include "units/g_client.h"
 #include "units/g_units.h"
 #include "world/g_rlg.h"
@@ -127,4 +129,6 @@ const native_services native_app = {
     .world_block = world_block,
     .world_census = world_census,
     .script_restart = KVT_native_script_restart,
+    .config_reloaded = clouds_set_unit,
+    .interface_scale = ui_set_scale_from_resolution,
 };

@@ -308,6 +308,7 @@ TEST(PlatformServices, TheRootSetsEveryEntryOfThePlatformTable) {
       (const void *)native_app.return_to_main_menu, (const void *)native_app.save_game,
       (const void *)native_app.state_dump,          (const void *)native_app.world_block,
       (const void *)native_app.world_census,        (const void *)native_app.script_restart,
+      (const void *)native_app.config_reloaded,     (const void *)native_app.interface_scale,
   };
   static_assert(sizeof entries == sizeof(native_services), "an entry of the table is missing from this list");
   for (const void *entry : entries) EXPECT_NE(entry, nullptr);
