@@ -64,6 +64,8 @@ addrinfo *resolve(const char *host, int port) {
 
 }  // namespace
 
+void (*net_link_pause)(int ms) = sleep_ms;
+
 int net_link_host(int port) {
   int listener = socket(AF_INET, SOCK_STREAM, 0);
   if (listener < 0) return 0;
@@ -101,12 +103,12 @@ int net_link_join(const char *host, int port, int seconds) {
   for (long long i = 0; i < attempts && link_socket < 0; i++) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0) {
-      sleep_ms(250);
+      net_link_pause(250);
       continue;
     }
     if (connect(fd, found->ai_addr, found->ai_addrlen) != 0) {
       close(fd);
-      sleep_ms(250);
+      net_link_pause(250);
       continue;
     }
     link_socket = fd;

@@ -36,6 +36,8 @@ int net_link_fd();
 int net_link_send(const char *bytes, int count);
 // Sets the send stall in seconds (0 or less: back to 60); tests shorten it.
 void net_link_set_send_stall(int seconds);
+// The pause between two of the joiner's attempts (ms); tests count the pauses instead of waiting.
+extern void (*net_link_pause)(int ms);
 // One read of at most room bytes (without blocking when wait is 0): the count read, 0 when nothing
 // is there yet, -1 when the link is closed or failed.
 int net_link_receive(void *buffer, int room, int wait);

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "net_link.h"
 
@@ -204,6 +205,24 @@ TEST_F(Link, JoinWithNobodyHostingGivesUpWithTheMessage) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
     EXPECT_EQ(net_link_fd(), -1);
   }
+}
+
+// The pauses of a join, counted instead of waited.
+std::vector<int> join_pauses;
+
+TEST_F(Link, AThirtySecondJoinAgainstNobodyMakes120AttemptsAQuarterSecondApart) {
+  const int port = free_port();
+  join_pauses.clear();
+  void (*const real_pause)(int) = net_link_pause;
+  net_link_pause = [](int ms) { join_pauses.push_back(ms); };
+  testing::internal::CaptureStderr();
+  const int joined = net_link_join("127.0.0.1", port, 30);
+  const std::string said = testing::internal::GetCapturedStderr();
+  net_link_pause = real_pause;
+  EXPECT_EQ(joined, 0);
+  EXPECT_EQ(said, "net: nobody is hosting at 127.0.0.1:" + std::to_string(port) + "\n");
+  EXPECT_EQ(join_pauses, std::vector<int>(120, 250));
+  EXPECT_EQ(net_link_fd(), -1);
 }
 
 TEST_F(Link, JoinKeepsALinkThatAlreadyExists) {
