@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -591,6 +592,60 @@ TEST(LobbyAutohost, ThePasswordTravelsInAnInheritedPipeReadOnce) {
   EXPECT_EQ(child_status(pid), 0);
 }
 
+// A session in place: entered and left in the same process, the progress copied back at the end.
+TEST(SessionInPlace, EnterNotesHomeLeaveCopiesBackAndAbandonKeepsNothing) {
+  char pattern[] = "/tmp/kvt_in_place_XXXXXX";
+  ASSERT_TRUE(mkdtemp(pattern));
+  const std::string root = pattern;
+  pid_t pid = in_child([&] {
+    const std::string home = root + "/home", session = root + "/net/session_host";
+    const std::string saves = std::string("/") + net_session_save_folder;
+    for (const std::string &folder : {home + saves, session + saves}) {
+      std::string prefix;
+      std::stringstream parts(folder);
+      for (std::string part; std::getline(parts, part, '/');) mkdir((prefix += part + "/").c_str(), 0755);
+    }
+    write_text(home + saves + "/kvtc_1.sav", "old");
+    write_text(session + saves + "/kvtc_1.sav", "new");
+    write_text(session + "/keep.txt", "kvtc_1.sav\t" + home + saves + "/kvtc_1.sav\n");
+    if (chdir(home.c_str()) != 0) return 2;
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) return 3;
+    net_link_adopt(ends[0]);
+    char cwd[1024];
+    if (net_session_enter(session.c_str()) != 0) return 4;
+    if (!getcwd(cwd, sizeof cwd) || session.find(cwd) == std::string::npos) return 5;
+    if (!getenv("KVT_NET_HOME") || getenv("KVT_NET_HOME") != home) return 6;
+    if (!getenv("KVT_NET_KEEP") || getenv("KVT_NET_KEEP") != session + "/keep.txt") return 7;
+    net_session_leave(1);
+    if (read_text(home + saves + "/kvtc_1.sav") != "new" || read_text(home + saves + "/kvtc_1.sav.before_net") != "old")
+      return 8;
+    if (!getcwd(cwd, sizeof cwd) || home != cwd) return 9;
+    if (getenv("KVT_NET_HOME") || getenv("KVT_NET_KEEP") || net_link_fd() != -1) return 10;
+    char c;
+    if (read(ends[1], &c, 1) != 0) return 11;  // the link was closed
+    if (net_session_enter((root + "/no such folder").c_str()) == 0) return 12;
+
+    // A start that failed after the hand-over began: home again, nothing handed over any more.
+    if (chdir(home.c_str()) != 0) return 13;
+    setenv("KVT_NET_HOME", home.c_str(), 1);
+    for (const char *name : {"KVT_NET_FD", "KVT_NET_ROLE", "KVT_NET_SEED", "KVT_NET_KEEP", "KVT_SCRIPT", "KVT_SLOT",
+                             "KVT_SLOT2", "KVT_AUTOHOST_NAME"})
+      setenv(name, "1", 1);
+    write_text(home + saves + "/kvtc_1.sav", "kept at home");
+    if (chdir(session.c_str()) != 0) return 14;
+    net_session_abandon();
+    if (!getcwd(cwd, sizeof cwd) || home != cwd) return 15;
+    for (const char *name : {"KVT_NET_FD", "KVT_NET_ROLE", "KVT_NET_SEED", "KVT_NET_KEEP", "KVT_SCRIPT", "KVT_SLOT",
+                             "KVT_SLOT2", "KVT_NET_HOME", "KVT_AUTOHOST_NAME"})
+      if (getenv(name)) return 16;
+    return read_text(home + saves + "/kvtc_1.sav") == "kept at home" ? 0 : 17;
+  });
+  EXPECT_EQ(child_status(pid), 0);
+  std::string command = "rm -rf '" + root + "'";
+  EXPECT_EQ(system(command.c_str()), 0);
+}
+
 // ------------------------------------------------------------------------------------------------
 // The start-up lobby path: the helper program in its own folder tree.
 
@@ -733,6 +788,11 @@ TEST_F(StartPath, HostAndJoinerMeetByNameAndPasswordAndRestartInTheirSessionFold
     EXPECT_EQ(text.find("KVT_LOBBY_PASSWORD"), std::string::npos) << text;
   }
   EXPECT_EQ(read_text(root + "/net/session_join/" + net_session_save_folder + "/kvtc_1.sav"), "character of host_home");
+  // Nor does any file the copies wrote.
+  for (const auto &entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (entry.is_symlink() || !entry.is_regular_file()) continue;
+    EXPECT_EQ(read_text(entry.path().string()).find(secret), std::string::npos) << entry.path();
+  }
 }
 
 TEST_F(StartPath, FailuresEndTheStartWithTheirMessageAndStatusOne) {
