@@ -837,6 +837,19 @@ TEST_F(StartPath, FailuresEndTheStartWithTheirMessageAndStatusOne) {
   EXPECT_EQ(read_text(out), "net: wrong password\n");
   kill(lobby.pid(), SIGKILL);
   EXPECT_EQ(finish(host), 1);
+  // The host leaving during the exchange: it answers READY and is gone.
+  server second;
+  ASSERT_NE(second.port(), 0);
+  lobby_test::client leaver("127.0.0.3", second.port());
+  leaver.hello("A", lobby_build_id());
+  leaver.send_line("HOST\tleaving\t-\t-");
+  ASSERT_EQ(leaver.line(), "HOSTING\t1");
+  pid_t joiner = start(false, {{"KVT_LOBBY", address_of(second.port())}, {"KVT_LOBBY_JOIN", "leaving"}}, out);
+  ASSERT_EQ(leaver.line(20000), "JOINED\tPlayer");
+  leaver.send_line("READY");
+  leaver.close_now();
+  EXPECT_EQ(finish(joiner), 1);
+  EXPECT_EQ(read_text(out), "net: joined \"leaving\" hosted by A\nnet: the host did not start the game\n");
   EXPECT_EQ(read_text(root + "/host.out"),
             "net: hosting \"g\" (password protected), waiting for a player\nnet: the game server is gone\n");
   // Nothing was changed at home.
