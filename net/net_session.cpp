@@ -17,6 +17,7 @@
 #include "native_input.h"
 #include "net_digest.h"
 #include "net_link.h"
+#include "net_lobby.h"
 #include "net_session_local.h"
 
 namespace {
@@ -29,6 +30,7 @@ constexpr int keep_list_size = 4096;
 
 // Program-static, outside the game image.
 char character_name[33];
+char environment_name[33];
 char keep_list[keep_list_size];
 int record_seconds = 60;
 int header_seconds = 30;
@@ -300,7 +302,10 @@ void net_session_root(int is_host, char *buffer, int size) {
 
 const char *net_session_player_name() {
   const char *player = getenv("KVT_PLAYER");
-  if (player && *player) return player;
+  if (player) {
+    lobby_clean_name(player, environment_name, sizeof environment_name);
+    if (environment_name[0]) return environment_name;
+  }
   return character_name[0] ? character_name : "Player";
 }
 

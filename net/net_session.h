@@ -26,8 +26,8 @@ void net_session_root(int is_host, char *buffer, int size);
 // Runs the exchange into folder as host or joiner with this copy's character slot: 1 when it
 // completed (*seed_out set), 0 with the message in error otherwise (the link stays open either way).
 int net_session_prepare(int is_host, int slot, const char *folder, unsigned *seed_out, char *error, int error_size);
-// The player name of this copy: KVT_PLAYER when set and not empty, else the name set below, else
-// "Player".
+// The player name of this copy: KVT_PLAYER made a valid lobby name (see lobby_clean_name) when
+// that leaves a name, else the name set below, else "Player".
 const char *net_session_player_name();
 // Sets the name: leading blanks skipped, printable ASCII kept (others dropped) up to 32 characters,
 // trailing blanks removed.
@@ -47,8 +47,28 @@ void net_session_continue(int keep, char **argv);
 void net_session_keep(int keep);
 
 // Runs the start-up lobby path when KVT_LOBBY_HOST or KVT_LOBBY_JOIN is set (and KVT_NET_FD is
-// not): ends the program itself on failure or re-executes it in a session folder.
+// not): ends the program itself on failure ("net: <message>", status 1) or re-executes it in a
+// session folder; returns when there is nothing to do or the restart failed. KVT_LOBBY_PASSWORD is
+// wiped and removed from the environment in every case.
 void net_session_from_environment(char **argv);
+// The lobby's address: KVT_LOBBY when set, else the first word of "lobby.txt" in the working
+// folder, else the build's default host with port 27960.
+const char *net_session_lobby_address();
+// Remembers the game this copy hosts (name and password each cut to 63 bytes; null counts as
+// empty), so that the copy coming home from a restarted session lists it again.
+void net_session_remember_host(const char *game_name, const char *password, int slot);
+// At home after a restarted session: 1 when a hosted game was handed over (its name made a valid
+// lobby name, its password read once from the inherited pipe and the pipe closed, its slot, 1 when
+// unnamed), every hand-over variable removed; 0 when there was none.
+int net_session_take_autohost(char *name, int name_size, char *password, int password_size, int *slot);
+// In-place start: notes the home folder and the keep list, enters folder; 0 done, else non-zero
+// (with a line on standard error).
+int net_session_enter(const char *folder);
+// In-place end: copies the progress back when keep, closes the link, goes home.
+void net_session_leave(int keep);
+// A session start that failed after its hand-over began: back home without keeping anything, every
+// hand-over variable removed (so later saves land at home and nothing is hosted again by itself).
+void net_session_abandon();
 // Closes the inherited sockets listed in KVT_OLD_CONNECTIONS (all above 2 except the link's) and
 // removes the variable.
 void net_session_drop_old_connections();

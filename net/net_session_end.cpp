@@ -95,7 +95,7 @@ void net_session_run(int is_host, const char *folder, unsigned seed, char **argv
     unsetenv(name);
   char working[900];
   if (!getenv("KVT_NET_HOME") && getcwd(working, sizeof working)) setenv("KVT_NET_HOME", working, 1);
-  unsetenv("KVT_AUTOHOST_NAME");
+  net_session_put_autohost(is_host);
   if (chdir(folder) != 0) {
     fprintf(stderr, "net: cannot enter the session folder %s\n", folder);
     return;

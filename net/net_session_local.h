@@ -20,3 +20,6 @@ void net_session_clear_folder(const char *folder);
 // menu's range (other lines byte for byte as they were): a new buffer (malloc) and its size, null
 // without memory.
 char *net_session_hold_config(const char *bytes, uint32_t size, uint32_t *size_out);
+// The autohost hand-over of net_session_run: removes the old one, and on the host that remembered
+// a hosted game sets its name and slot and passes its password in an inherited pipe.
+void net_session_put_autohost(int is_host);

@@ -55,3 +55,22 @@ kvt_add_test(NAME net_lockstep_run_tests SOURCES
   TIMEOUT 900 LABELS game-run)
 target_compile_definitions(net_lockstep_run_tests PRIVATE KVT_GAME="$<TARGET_FILE:kvt-game>")
 add_dependencies(net_lockstep_run_tests kvt-game kvt_test_pack)
+
+# The lobby a copy reaches when neither KVT_LOBBY nor "lobby.txt" names one (port 27960).
+set(KVT_LOBBY_DEFAULT_HOST "localhost" CACHE STRING "Default lobby host of the game (port 27960)")
+set_source_files_properties(${PROJECT_SOURCE_DIR}/net/net_session_lobby.cpp PROPERTIES
+  COMPILE_DEFINITIONS "KVT_LOBBY_DEFAULT_HOST=\"${KVT_LOBBY_DEFAULT_HOST}\"")
+
+# The lobby client against the real kvt-lobby (on a port it picks) and scripted fake lobbies, and
+# the start-up lobby path in a small helper program, each copy in its own folder tree. The one case
+# on the real 15-second time-out is labelled lobby-time.
+add_executable(net_lobby_start_helper ${PROJECT_SOURCE_DIR}/tests/net/lobby_start_helper.cpp)
+target_link_libraries(net_lobby_start_helper PRIVATE kvt_game)
+kvt_add_test(NAME net_lobby_tests SOURCES ${PROJECT_SOURCE_DIR}/tests/net/lobby_client_test.cpp TIMEOUT 300
+  FILTER "*-LobbyTime.*")
+kvt_discover_tests(net_lobby_tests FILTER "LobbyTime.*" TIMEOUT 120 LABELS lobby-time)
+target_include_directories(net_lobby_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/lobby)
+target_compile_definitions(net_lobby_tests PRIVATE KVT_LOBBY_BIN="$<TARGET_FILE:kvt-lobby>"
+  KVT_LOBBY_START_HELPER="$<TARGET_FILE:net_lobby_start_helper>"
+  KVT_LOBBY_DEFAULT_HOST_TEXT="${KVT_LOBBY_DEFAULT_HOST}")
+add_dependencies(net_lobby_tests kvt-lobby net_lobby_start_helper)

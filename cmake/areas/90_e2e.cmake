@@ -53,3 +53,8 @@ kvt_add_e2e_test(e2e_missing_sheets_tests SOURCES ${PROJECT_SOURCE_DIR}/tests/e2
 kvt_add_e2e_test(e2e_fight_tests SOURCES ${PROJECT_SOURCE_DIR}/tests/e2e/fight_e2e_test.cpp)
 # Odd save files at start-up (FIFOs, a newer build's header) and the debug log at the step limit.
 kvt_add_e2e_test(e2e_odd_saves_log_tests SOURCES ${PROJECT_SOURCE_DIR}/tests/e2e/odd_saves_log_e2e_test.cpp)
+# Two copies meet through the real kvt-lobby by the start-up lobby path and play in step.
+kvt_add_e2e_test(e2e_lobby_tests SOURCES ${PROJECT_SOURCE_DIR}/tests/e2e/lobby_e2e_test.cpp PREPARED_CHARACTER)
+target_include_directories(e2e_lobby_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/lobby)
+target_compile_definitions(e2e_lobby_tests PRIVATE KVT_LOBBY_BIN="$<TARGET_FILE:kvt-lobby>")
+add_dependencies(e2e_lobby_tests kvt-lobby)

@@ -416,7 +416,8 @@ TEST_F(Session, ThePeersNameSeedAndSizeComeFromTheStartRecord) {
   const std::string name32 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345";  // no zero byte in the field
   peer_send(start_record(123456789, name32));
   std::string reply = peer_receive(32);
-  EXPECT_EQ(std::string(reply.c_str()), "   ");
+  // KVT_PLAYER of blanks only is no name: the copy falls back to "Player".
+  EXPECT_EQ(std::string(reply.c_str()), "Player");
   peer_send(file_record("kvtc_1.sav", "c") + file_record("kvtw_1.sav", "w") + "E");
   EXPECT_EQ(peer_read_record(), "kvtc_2.sav");
   EXPECT_EQ(peer_read_record(), "E");
@@ -424,7 +425,7 @@ TEST_F(Session, ThePeersNameSeedAndSizeComeFromTheStartRecord) {
   EXPECT_EQ(j.result, 1) << j.error;
   EXPECT_EQ(j.seed, 123456789u);
   EXPECT_EQ(j.host_name, name32);
-  EXPECT_EQ(j.joiner_name, "   ");
+  EXPECT_EQ(j.joiner_name, "Player");
 }
 
 TEST_F(Session, APeerThatFallsSilentOrTricklesIsCutOff) {

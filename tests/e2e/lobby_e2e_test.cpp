@@ -1,0 +1,99 @@
+// Two copies of the built kvt-game find each other through the real kvt-lobby on loopback, named
+// in the environment before any window opens: one hosts a password-protected game, the other joins
+// it by name, both restart in their session folders and play in step; when the host's copy leaves,
+// the joiner's saves, copies its progress back and comes home. The password is never printed and
+// never reaches a restarted copy's environment or the session folders.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "e2e/e2e_support.h"
+#include "lobby_test_util.h"
+#include "startup/startup_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_text(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Every file below folder holding text.
+std::vector<std::string> files_holding(const std::string &folder, const std::string &text) {
+  std::vector<std::string> found;
+  for (const auto &entry : fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied)) {
+    if (entry.is_symlink() || !entry.is_regular_file()) continue;
+    if (read_text(entry.path().string()).find(text) != std::string::npos) found.push_back(entry.path().string());
+  }
+  return found;
+}
+
+TEST(LobbyStart, HostAndJoinerMeetThroughTheLobbyPlayInStepAndComeHome) {
+  signal(SIGPIPE, SIG_IGN);
+  std::string why;
+  const std::string base = e2e_prepared_character(&why);
+  ASSERT_FALSE(base.empty()) << why;
+  lobby_test::server lobby;
+  ASSERT_NE(lobby.port(), 0);
+  const std::string root = startup_make_run_folder(false);
+  const std::string host_home = root + "/host", join_home = root + "/join";
+  for (const std::string &home : {host_home, join_home}) {
+    fs::create_directories(home);
+    fs::copy(base, home, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+  const std::string saves = "/native_appdata/Mirrowdel Games/Cinderdeep/";
+  const std::string joiner_character = read_text(join_home + saves + "kvtc_1.sav");
+  ASSERT_FALSE(joiner_character.empty());
+
+  const std::string secret = "Zq9-lobby-pass";
+  const std::string address = "KVT_LOBBY=127.0.0.1:" + std::to_string(lobby.port());
+  startup_run_result host, joiner;
+  std::thread host_thread([&] {
+    host = startup_run_game(host_home, {},
+                            e2e_game_env({address, "KVT_LOBBY_HOST=g", "KVT_LOBBY_PASSWORD=" + secret, "KVT_PLAYER=A",
+                                          "KVT_FRAMES=2000", "KVT_SEED=99"}),
+                            startup_hang_timeout);
+  });
+  ASSERT_TRUE(lobby.wait_log("hosts game", 60000));
+  joiner = startup_run_game(
+      join_home, {},
+      e2e_game_env({address, "KVT_LOBBY_JOIN=g", "KVT_LOBBY_PASSWORD=" + secret, "KVT_PLAYER=B", "KVT_FRAMES=2300"}),
+      startup_hang_timeout);
+  host_thread.join();
+
+  EXPECT_EQ(host.status, 0) << host.err;
+  EXPECT_EQ(joiner.status, 0) << joiner.err;
+  EXPECT_NE(host.err.find("net: hosting \"g\" (password protected), waiting for a player\n"), std::string::npos)
+      << host.err;
+  EXPECT_NE(host.err.find("net: B joined\n"), std::string::npos) << host.err;
+  EXPECT_NE(joiner.err.find("net: joined \"g\" hosted by A\n"), std::string::npos) << joiner.err;
+  EXPECT_NE(host.err.find("two-player session begins as player 1"), std::string::npos) << host.err;
+  EXPECT_NE(joiner.err.find("two-player session begins as player 2"), std::string::npos) << joiner.err;
+  for (const std::string *err : {&host.err, &joiner.err}) EXPECT_EQ(err->find("no longer agree"), std::string::npos);
+  // The host's copy ended at its step limit; the joiner's heard it leave, kept its progress and
+  // came home.
+  EXPECT_NE(joiner.err.find("the other player has left"), std::string::npos) << joiner.err;
+  EXPECT_NE(joiner.err.find("net: progress kept: " + join_home + saves + "kvtc_1.sav"), std::string::npos)
+      << joiner.err;
+  EXPECT_TRUE(fs::exists(join_home + saves + "kvtc_1.sav.before_net"));
+  EXPECT_EQ(read_text(join_home + saves + "kvtc_1.sav.before_net"), joiner_character);
+
+  // Neither the output, nor any file of the two homes and session folders, nor the lobby's log
+  // holds the password.
+  EXPECT_EQ(host.err.find(secret), std::string::npos);
+  EXPECT_EQ(joiner.err.find(secret), std::string::npos);
+  EXPECT_EQ(files_holding(root, secret), std::vector<std::string>{});
+  for (const std::string &line : lobby.log()) EXPECT_EQ(line.find(secret), std::string::npos) << line;
+  startup_remove_folder(root);
+}
+
+}  // namespace
