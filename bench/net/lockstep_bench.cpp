@@ -40,6 +40,7 @@
 #include "native_input.h"
 #include "native_local.h"
 #include "native_lockstep.h"
+#include "net/lockstep_wire.h"
 #include "net_hash.h"
 #include "net_link.h"
 #include "units/g_units.h"
@@ -60,11 +61,6 @@ uint32_t bench_clock() { return bench_now; }
 void stay(bool) {}
 
 std::string u32(uint32_t v) { return std::string(reinterpret_cast<const char *>(&v), 4); }
-uint32_t get_u32(const std::string &s, size_t at) {
-  uint32_t v;
-  memcpy(&v, s.data() + at, 4);
-  return v;
-}
 
 SDL_Event key(uint32_t type, int scancode) {
   SDL_Event e = {};
@@ -135,24 +131,8 @@ struct peer_copy {
     std::string answer;
     for (;;) {
       if (unread.empty()) break;
-      size_t size = 0;
-      switch (unread[0]) {
-        case 'T':
-          size = unread.size() >= 9 ? 9 + 56 * (size_t)get_u32(unread, 5) : SIZE_MAX;
-          break;
-        case 'C':
-          size = 9;
-          break;
-        case 'P':
-        case 'Q':
-          size = 5;
-          break;
-        case 'X':
-          size = 6;
-          break;
-        default:
-          size = unread.size();
-      }
+      size_t size = wire_message_size(unread);
+      if (size == 0) size = unread.size();  // not a message: skipped
       if (size == SIZE_MAX || unread.size() < size) break;
       if (unread[0] == 'C') answer += unread.substr(0, 9);
       if (unread[0] == 'P') answer += "Q" + unread.substr(1, 4);

@@ -29,6 +29,7 @@ if(KVT_BENCH)
   target_link_libraries(net_bench PRIVATE kvt_game benchmark::benchmark)
   add_executable(net_lockstep_bench ${PROJECT_SOURCE_DIR}/bench/net/lockstep_bench.cpp)
   target_link_libraries(net_lockstep_bench PRIVATE kvt_game benchmark::benchmark)
+  target_include_directories(net_lockstep_bench PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 endif()
 
 # The link over loopback (the other copy is a thread with plain sockets; the longest wait is a

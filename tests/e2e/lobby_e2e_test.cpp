@@ -15,17 +15,11 @@
 #include "e2e/e2e_support.h"
 #include "lobby_test_util.h"
 #include "startup/startup_support.h"
+#include "support/text_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string read_text(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Every file below folder holding text.
 std::vector<std::string> files_holding(const std::string &folder, const std::string &text) {

@@ -234,7 +234,8 @@ TEST_F(Chat, ALineWithinHalfASecondOfTheLastIsHeldUntilReturnComesLater) {
 }
 
 TEST_F(Chat, TypedAndSentLinesAreBoundedAndKeepPrintableAsciiOnly) {
-  // A name of 40 characters (with a control character and an accented letter) is cut to 32.
+  // A name of 40 characters (with a control character and an accented letter): the player's name
+  // is cut to 32 bytes without the control character, and the chat keeps its ASCII letters.
   start(false,
         "Zo\xC3\xAB\x1b"
         "bcdefghijklmnopqrstuvwxyz0123456789ABCDE");
@@ -254,7 +255,7 @@ TEST_F(Chat, TypedAndSentLinesAreBoundedAndKeepPrintableAsciiOnly) {
   const std::string typed = std::string(32, 'x') + std::string(28, 'y');
   EXPECT_EQ(log_of(0).back(), "> " + typed + "_");
   EXPECT_EQ(press(key_return), 1);
-  const std::string name = "Zobcdefghijklmnopqrstuvwxyz01234";
+  const std::string name = "Zobcdefghijklmnopqrstuvwxyz012";
   std::vector<std::string> lines = chats();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], name + ": " + typed);

@@ -14,15 +14,9 @@
 #include "core/gdi_main.h"
 #include "native_input.h"
 #include "native_local.h"
+#include "support/text_files.h"
 
 namespace {
-
-std::string read_text(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 TEST(SessionEpoch, TheFirstMainMenuEntryOfARestartedCopyBeginsTheSession) {
   for (const char *name : {"KVT_REPLAY", "KVT_RECORD", "KVT_NET_HOST", "KVT_NET_JOIN", "KVT_SCRIPT"}) unsetenv(name);

@@ -32,24 +32,13 @@
 #include "net_lobby.h"
 #include "net_session.h"
 #include "net_session_local.h"
+#include "support/text_files.h"
 
 extern char **environ;
 
 namespace {
 
 using lobby_test::server;
-
-std::string read_text(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void write_text(const std::string &path, const std::string &bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
 
 std::string address_of(uint16_t port) { return "127.0.0.1:" + std::to_string(port); }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gfx/vro_view.h"
+#include "lockstep_wire.h"
 #include "native_input.h"
 #include "native_lockstep.h"
 #include "net_fixture.h"
@@ -28,11 +29,6 @@ void fake_leave(bool keep) {
 }
 
 std::string u32(uint32_t v) { return std::string(reinterpret_cast<const char *>(&v), 4); }
-uint32_t get_u32(const std::string &s, size_t at) {
-  uint32_t v;
-  memcpy(&v, s.data() + at, 4);
-  return v;
-}
 std::string event_bytes(const SDL_Event &e) { return std::string(reinterpret_cast<const char *>(&e), sizeof e); }
 std::string input(uint32_t step, const std::vector<SDL_Event> &events) {
   std::string m = "T" + u32(step) + u32((uint32_t)events.size());
@@ -91,29 +87,11 @@ struct Lockstep : testing::Test {
     std::vector<message> out;
     for (;;) {
       if (unread.empty()) break;
-      size_t size = 0;
-      switch (unread[0]) {
-        case 'T':
-          size = unread.size() >= 9 ? 9 + 56 * (size_t)get_u32(unread, 5) : SIZE_MAX;
-          break;
-        case 'C':
-          size = 9;
-          break;
-        case 'X':
-          size = 6;
-          break;
-        case 'P':
-        case 'Q':
-        case 'H':
-          size = 5;
-          break;
-        case 'M':
-          size = unread.size() >= 2 ? 2 + (uint8_t)unread[1] : SIZE_MAX;
-          break;
-        default:
-          ADD_FAILURE() << "unknown kind " << (int)unread[0];
-          unread.clear();
-          return out;
+      const size_t size = wire_message_size(unread);
+      if (size == 0) {
+        ADD_FAILURE() << "unknown kind " << (int)unread[0];
+        unread.clear();
+        return out;
       }
       if (size == SIZE_MAX || unread.size() < size) break;
       out.push_back({unread[0], unread.substr(0, size)});

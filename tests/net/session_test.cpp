@@ -27,22 +27,11 @@
 #include "net_link.h"
 #include "net_session.h"
 #include "net_session_local.h"
+#include "support/text_files.h"
 
 namespace {
 
 const std::string saves = net_session_save_folder;
-
-std::string read_text(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void write_text(const std::string &path, const std::string &bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
 
 bool exists(const std::string &path) {
   struct stat s;
