@@ -75,3 +75,6 @@ target_compile_definitions(net_lobby_tests PRIVATE KVT_LOBBY_BIN="$<TARGET_FILE:
   KVT_LOBBY_START_HELPER="$<TARGET_FILE:net_lobby_start_helper>"
   KVT_LOBBY_DEFAULT_HOST_TEXT="${KVT_LOBBY_DEFAULT_HOST}")
 add_dependencies(net_lobby_tests kvt-lobby net_lobby_start_helper)
+
+# The network menu through its handlers, with a fake game table and scripted fake lobbies.
+kvt_add_test(NAME net_menu_tests SOURCES ${PROJECT_SOURCE_DIR}/tests/net/net_menu_test.cpp TIMEOUT 120)
