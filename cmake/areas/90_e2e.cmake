@@ -53,3 +53,9 @@ kvt_add_e2e_test(e2e_missing_sheets_tests SOURCES ${PROJECT_SOURCE_DIR}/tests/e2
 kvt_add_e2e_test(e2e_fight_tests SOURCES ${PROJECT_SOURCE_DIR}/tests/e2e/fight_e2e_test.cpp)
 # Odd save files at start-up (FIFOs, a newer build's header) and the debug log at the step limit.
 kvt_add_e2e_test(e2e_odd_saves_log_tests SOURCES ${PROJECT_SOURCE_DIR}/tests/e2e/odd_saves_log_e2e_test.cpp)
+# Two copies of kvt-game started as a session's restart starts them (tests/net): 10,000 steps in
+# step, a copy one bit apart, and a direct link with the same saves on both.
+kvt_add_e2e_test(net_session_run_tests SOURCES ${PROJECT_SOURCE_DIR}/tests/net/session_run_test.cpp PREPARED_CHARACTER)
+target_compile_definitions(net_session_run_tests PRIVATE
+  KVT_SESSION_DRIVER="$<TARGET_FILE:net_session_run_driver>")
+add_dependencies(net_session_run_tests net_session_run_driver)
