@@ -100,7 +100,7 @@ copy_run run_copy(const std::string &folder, const std::vector<std::string> &arg
     std::vector<char *> args;
     for (const std::string &a : argv) args.push_back(strdup(a.c_str()));
     args.push_back(nullptr);
-    alarm(3000);  // a net for a copy that hangs, far above any run
+    alarm(5000);  // a net for a copy that hangs, far above any run and below the test's limit
     execv(args[0], args.data());
     _exit(127);
   }
