@@ -52,10 +52,8 @@ kvt_add_test(NAME net_lockstep_run_tests SOURCES
 target_compile_definitions(net_lockstep_run_tests PRIVATE KVT_GAME="$<TARGET_FILE:kvt-game>")
 add_dependencies(net_lockstep_run_tests kvt-game kvt_test_pack)
 
-# Two copies of kvt-game started as the session restart starts them: a driver per copy makes the
-# link on loopback and runs the exchange into the session folder beside the copy's home, then the
-# restart hands over to kvt-game there. They walk into the game by the co-op script with the saves
-# of the prepared character, play from fake input for 10,000 steps, and one bit of difference stops
-# both at the first hash step.
+# The driver of the two-copy runs (e2e_session_run_tests, with the end-to-end tests): per copy it
+# makes the link on loopback and runs the exchange into the session folder beside the copy's home,
+# then the restart hands over to kvt-game there.
 add_executable(net_session_run_driver ${PROJECT_SOURCE_DIR}/tests/net/session_run_driver.cpp)
 target_link_libraries(net_session_run_driver PRIVATE kvt_game)
