@@ -53,6 +53,12 @@ std::string lines_with(const std::string &text, const std::string &what) {
   return out;
 }
 
+size_t count_of(const std::string &text, const std::string &what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
+  return n;
+}
+
 // One copy: its parent folder, home folder and the saves there.
 struct copy_folders {
   std::string parent, home, saves;
@@ -202,8 +208,11 @@ void expect_identical(const pair_run &run, uint32_t through, const std::string &
   for (const copy_run *r : {&run.host, &run.joiner}) {
     EXPECT_EQ(r->err.find("no longer agree"), std::string::npos) << r->err;
     EXPECT_NE(r->err.find("native: script - player 2 picks the character in slot 2\n"), std::string::npos) << r->err;
-    EXPECT_NE(r->err.find("native: 0 different asserts fired\n"), std::string::npos) << r->err;
+    // (printed by a copy that ran to the step limit; the other one may have ended as left)
+    EXPECT_EQ(count_of(r->err, " different asserts fired\n"), count_of(r->err, "native: 0 different asserts fired\n"))
+        << r->err;
   }
+  EXPECT_GT(count_of(run.host.err + run.joiner.err, "native: 0 different asserts fired\n"), 0u);
   const std::map<uint32_t, std::string> h = hash_lines(run.host.err), j = hash_lines(run.joiner.err);
   for (uint32_t s = 0; s <= through; s += 32) {
     ASSERT_TRUE(h.count(s) && j.count(s)) << "no hash line for step " << s;
