@@ -30,19 +30,22 @@ namespace fs = std::filesystem;
 const std::string agree_line =
     "the two copies of the game no longer agree (this is a bug; nothing from this session is kept)";
 
-// A loopback port free at the moment of asking.
+// A loopback port free at the moment of asking, below the range the system hands out to outgoing
+// connections (which other runs on the machine make meanwhile).
 int free_port() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a = {};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof a;
-  int port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr *>(&a), &length) == 0)
-    port = ntohs(a.sin_port);
-  close(fd);
-  return port;
+  static unsigned turn = (unsigned)getpid();
+  for (int attempt = 0; attempt < 1000; attempt++) {
+    const int port = 20000 + (int)((turn++ * 7919u) % 12000u);
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a = {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons((uint16_t)port);
+    const bool free = bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
+    close(fd);
+    if (free) return port;
+  }
+  return 0;
 }
 
 std::string lines_with(const std::string &text, const std::string &what) {
