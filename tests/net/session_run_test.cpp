@@ -343,6 +343,13 @@ TEST_F(SessionRun, OneBitOfDifferenceStopsBothCopiesAtTheFirstHashStep) {
   EXPECT_NE(fgets(line, sizeof line, tool), nullptr);
   EXPECT_EQ(std::string(line).rfind("line ", 0), 0u) << line;
   EXPECT_EQ(WEXITSTATUS(pclose(tool)), 1);
+  // Among all the lines that differ, the step of the disagreement holds the unit whose place differs.
+  tool = popen((command + " 1000000").c_str(), "r");
+  ASSERT_NE(tool, nullptr);
+  std::string all;
+  while (fgets(line, sizeof line, tool)) all += line;
+  pclose(tool);
+  EXPECT_NE(all.find("(step " + std::to_string(first) + "): unit "), std::string::npos);
   if (!HasFailure()) {
     startup_remove_folder(host.parent);
     startup_remove_folder(joiner.parent);
