@@ -35,6 +35,7 @@ uint32_t link_clock() { return net_link_ms(); }
 
 void leave_process(bool keep) {
   net_session_continue(keep ? 1 : 0, KVT_argv);
+  net_link_close(net_link_close_wait_ms);  // the stop message reaches the other copy
   fflush(stderr);
   exit(0);
 }

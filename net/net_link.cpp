@@ -214,3 +214,27 @@ uint32_t net_link_ms() {
   gettimeofday(&now, nullptr);
   return uint32_t(now.tv_sec) * 1000u + uint32_t(now.tv_usec / 1000);
 }
+
+void net_link_close(int wait_ms) {
+  if (link_socket < 0) return;
+  // Closing a socket that still holds unread input resets the connection, and a reset can take
+  // with it what this copy sent last (its stop message). So the end of the stream goes out behind
+  // everything sent, and the other copy's input is read and dropped until it closes its end too,
+  // or the wait is over.
+  shutdown(link_socket, SHUT_WR);
+  const int64_t deadline = monotonic_ms() + (wait_ms > 0 ? wait_ms : 0);
+  char sink[4096];
+  for (;;) {
+    const int64_t left = deadline - monotonic_ms();
+    if (left <= 0) break;
+    pollfd p = {link_socket, POLLIN, 0};
+    int ready = poll(&p, 1, int(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    ssize_t n = recv(link_socket, sink, sizeof sink, MSG_DONTWAIT);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    if (n <= 0) break;
+  }
+  close(link_socket);
+  link_socket = -1;
+}

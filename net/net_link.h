@@ -4,13 +4,13 @@
 // these calls. The link descriptor is program-static (outside the game image); -1 means no link.
 //
 // The other copy is outside input: a peer that vanishes makes sends fail and receives report a
-// closed link; the process is never killed by a broken pipe. No call here closes the link; a caller
-// that gives up closes net_link_fd() and adopts -1.
+// closed link; the process is never killed by a broken pipe. Only net_link_close closes the link; a
+// caller that gives up closes it (or net_link_fd()) and adopts -1.
 //
 // Use: if (!net_link_join(host, 27960, 30)) return;     // or net_link_host(27960)
 //      net_link_send(bytes, count);
 //      int n = net_link_receive(buffer, sizeof buffer, 0);   // per frame, never blocks
-//      close(net_link_fd()); net_link_adopt(-1);
+//      net_link_close(net_link_close_wait_ms);
 //
 // Thread notes: main thread only. host, join, connect and receive_all block the caller until they
 // finish or time out.
@@ -44,5 +44,10 @@ int net_link_receive(void *buffer, int room, int wait);
 // 1 when exactly count bytes arrived within seconds for the whole record (0: unbounded); 0
 // otherwise, the receive time-out then left set (at what was left of the seconds).
 int net_link_receive_all(char *buffer, int count, int seconds);
+// Ends the link so that everything sent reaches the other copy: sends the end of the stream, reads
+// and drops the other copy's input until it closes its end or wait_ms is over, then closes the
+// link (-1 afterwards). Does nothing when there is no link.
+void net_link_close(int wait_ms);
+constexpr int net_link_close_wait_ms = 5000;
 // Wall-clock milliseconds in 32 bits (wraps about every 49.7 days): use differences only.
 uint32_t net_link_ms();

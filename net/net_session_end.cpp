@@ -108,8 +108,7 @@ void net_session_continue(int keep, char **argv) {
   if (!getenv("KVT_NET_HOME") || !getenv("KVT_NET_FD")) return;
   std::string home = getenv("KVT_NET_HOME");
   net_session_keep(keep);
-  if (net_link_fd() >= 0) close(net_link_fd());
-  net_link_adopt(-1);
+  net_link_close(net_link_close_wait_ms);
   for (const char *name : {"KVT_NET_FD", "KVT_NET_ROLE", "KVT_NET_SEED", "KVT_NET_KEEP", "KVT_SCRIPT", "KVT_SLOT",
                            "KVT_SLOT2", "KVT_WINDOW_TITLE"})
     unsetenv(name);

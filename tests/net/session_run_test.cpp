@@ -1,0 +1,395 @@
+// Two copies of the built kvt-game as a two-player session starts them: each copy's driver makes the
+// link on loopback and runs the exchange of saves into the session folder beside the copy's home,
+// and the restart hands over to kvt-game there with the link in KVT_NET_FD. Both walk into the game
+// by the co-op script with the prepared character (the host's in slot 1 for player 1, the joiner's
+// arriving as kvtc_2.sav for player 2), while fake input makes both players walk, dig and punch.
+// Each copy has its own parent folder: home/ is its working folder, net/ holds its session folder.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "e2e/e2e_support.h"
+#include "startup_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string agree_line =
+    "the two copies of the game no longer agree (this is a bug; nothing from this session is kept)";
+
+// A loopback port free at the moment of asking, below the range the system hands out to outgoing
+// connections (which other runs on the machine make meanwhile).
+int free_port() {
+  static unsigned turn = (unsigned)getpid();
+  for (int attempt = 0; attempt < 1000; attempt++) {
+    const int port = 20000 + (int)((turn++ * 7919u) % 12000u);
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a = {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons((uint16_t)port);
+    const bool free = bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
+    close(fd);
+    if (free) return port;
+  }
+  return 0;
+}
+
+std::string lines_with(const std::string &text, const std::string &what) {
+  std::istringstream in(text);
+  std::string out;
+  for (std::string line; std::getline(in, line);)
+    if (line.find(what) != std::string::npos) out += line + "\n";
+  return out;
+}
+
+size_t count_of(const std::string &text, const std::string &what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
+  return n;
+}
+
+// One copy: its parent folder, home folder and the saves there.
+struct copy_folders {
+  std::string parent, home, saves;
+};
+
+// A parent folder with home/ holding the test pack and the prepared character (slot 1), and with
+// slot 2 too when both_slots.
+copy_folders make_copy(const std::string &character, bool both_slots) {
+  copy_folders c;
+  c.parent = startup_make_run_folder(false);
+  c.home = c.parent + "/home";
+  c.saves = c.home + startup_save_folder;
+  fs::copy(character, c.home, fs::copy_options::recursive);
+  if (both_slots) {
+    fs::copy_file(c.saves + "/kvtc_1.sav", c.saves + "/kvtc_2.sav");
+    fs::copy_file(c.saves + "/kvtw_1.sav", c.saves + "/kvtw_2.sav");
+  }
+  return c;
+}
+
+struct copy_run {
+  int status = -1;
+  bool continued = false;  // the copy went home and started there again (then ended by the test)
+  std::string err;
+};
+
+// Runs program with arguments in folder with the headless variables and extra ones, standard error
+// into err_path. A copy that ends its session goes home and starts kvt-game there again, alone on
+// the main menu; that continuation is ended once it reaches its main loop.
+copy_run run_copy(const std::string &folder, const std::vector<std::string> &argv,
+                  const std::vector<std::string> &extra, const std::string &err_path) {
+  copy_run run;
+  const std::vector<std::string> env = e2e_game_env(extra);
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    int fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) dup2(fd, 2);
+    int null_fd = open("/dev/null", O_RDWR);
+    if (null_fd >= 0) {
+      dup2(null_fd, 0);
+      dup2(null_fd, 1);
+    }
+    for (const std::string &assignment : env) putenv(strdup(assignment.c_str()));
+    std::vector<char *> args;
+    for (const std::string &a : argv) args.push_back(strdup(a.c_str()));
+    args.push_back(nullptr);
+    alarm(5000);  // a net for a copy that hangs, far above any run and below the test's limit
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  for (;;) {
+    if (waitpid(pid, &status, WNOHANG) == pid) break;
+    usleep(200 * 1000);
+    const std::string err = startup_read_file(err_path);
+    size_t stop = err.find("; stopping\n");
+    if (stop != std::string::npos && err.find("native: main loop reached", stop) != std::string::npos) {
+      run.continued = true;
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+  }
+  run.status = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+  run.err = startup_read_file(err_path);
+  return run;
+}
+
+struct pair_run {
+  copy_run host, joiner;
+};
+
+// Both copies started through the driver, the host first.
+pair_run run_session(const copy_folders &host, const copy_folders &joiner, std::vector<std::string> host_env,
+                     std::vector<std::string> joiner_env, const std::vector<std::string> &joiner_flip = {}) {
+  const std::string port = std::to_string(free_port());
+  std::vector<std::string> host_argv = {KVT_SESSION_DRIVER, "host", port, KVT_GAME};
+  std::vector<std::string> joiner_argv = {KVT_SESSION_DRIVER, "join", port, KVT_GAME};
+  joiner_argv.insert(joiner_argv.end(), joiner_flip.begin(), joiner_flip.end());
+  pair_run run;
+  std::thread h([&] { run.host = run_copy(host.home, host_argv, host_env, host.parent + "/stderr.txt"); });
+  run.joiner = run_copy(joiner.home, joiner_argv, joiner_env, joiner.parent + "/stderr.txt");
+  h.join();
+  return run;
+}
+
+// The fake input of one player from step first on: rounds of walking right and back, a jump,
+// digging below ahead with the button held, and punching ahead; offset makes the players differ.
+void write_fake_input(const std::string &path, uint32_t first, uint32_t last, uint32_t offset) {
+  std::vector<e2e_timed_event> events;
+  for (uint32_t c = first + offset; c + 700 <= last; c += 800) {
+    e2e_hold_key(events, c, c + 120, SDLK_d, SDL_SCANCODE_D);
+    e2e_hold_key(events, c + 150, c + 270, SDLK_a, SDL_SCANCODE_A);
+    e2e_hold_key(events, c + 300, c + 310, SDLK_SPACE, SDL_SCANCODE_SPACE);
+    e2e_hold_button(events, c + 350, c + 500, 560, 430);
+    e2e_hold_button(events, c + 550, c + 700, 640, 384);
+  }
+  e2e_write_recording(path, 1, events);
+}
+
+// The " state hash " lines of a copy's records, keyed by step.
+std::map<uint32_t, std::string> hash_lines(const std::string &err) {
+  std::map<uint32_t, std::string> lines;
+  std::istringstream in(err);
+  for (std::string line; std::getline(in, line);) {
+    unsigned step = 0;
+    if (line.find(" state hash ") != std::string::npos && sscanf(line.c_str(), "native input: step %u", &step) == 1)
+      lines[step] = line;
+  }
+  return lines;
+}
+
+// The places of both players at the hash steps: "<unit> at x,y" per line of the records.
+std::vector<std::string> player_places(const std::string &err) {
+  std::vector<std::string> places;
+  std::istringstream in(lines_with(err, "   player unit "));
+  for (std::string line; std::getline(in, line);) {
+    unsigned unit = 0;
+    char at[64] = "";
+    if (sscanf(line.c_str(), "native input:   player unit %u class %*u level %*u at %63s", &unit, at) == 2)
+      places.push_back(std::to_string(unit) + " at " + at);
+  }
+  return places;
+}
+
+// Every file of a save folder with its bytes.
+std::map<std::string, std::string> save_files(const std::string &folder) {
+  std::map<std::string, std::string> files;
+  for (const fs::directory_entry &e : fs::directory_iterator(folder))
+    files[e.path().filename().string()] = startup_read_file(e.path().string());
+  return files;
+}
+
+std::vector<std::string> file_lines(const std::string &path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The two copies stayed identical: no disagreement, a hash line for every 32nd step through
+// `through` on both and equal, both players moved (many places at the hash steps), and the checksum
+// files (one line per step from the game mode on) equal as far as both go, at least `lines` lines.
+void expect_identical(const pair_run &run, uint32_t through, const std::string &host_checksum,
+                      const std::string &joiner_checksum, size_t lines) {
+  for (const copy_run *r : {&run.host, &run.joiner}) {
+    EXPECT_EQ(r->err.find("no longer agree"), std::string::npos) << r->err;
+    EXPECT_NE(r->err.find("native: script - player 2 picks the character in slot 2\n"), std::string::npos) << r->err;
+    // (printed by a copy that ran to the step limit; the other one may have ended as left)
+    EXPECT_EQ(count_of(r->err, " different asserts fired\n"), count_of(r->err, "native: 0 different asserts fired\n"))
+        << r->err;
+  }
+  EXPECT_GT(count_of(run.host.err + run.joiner.err, "native: 0 different asserts fired\n"), 0u);
+  const std::map<uint32_t, std::string> h = hash_lines(run.host.err), j = hash_lines(run.joiner.err);
+  for (uint32_t s = 0; s <= through; s += 32) {
+    ASSERT_TRUE(h.count(s) && j.count(s)) << "no hash line for step " << s;
+    EXPECT_EQ(h.at(s), j.at(s));
+  }
+  const std::vector<std::string> places = player_places(run.host.err);
+  std::map<std::string, std::vector<std::string>> by_unit;
+  for (const std::string &place : places) {
+    std::vector<std::string> &seen = by_unit[place.substr(0, place.find(" at "))];
+    if (std::find(seen.begin(), seen.end(), place) == seen.end()) seen.push_back(place);
+  }
+  EXPECT_EQ(by_unit.size(), 2u);
+  for (const auto &[unit, seen] : by_unit) EXPECT_GE(seen.size(), 10u) << unit;
+  const std::vector<std::string> hc = file_lines(host_checksum), jc = file_lines(joiner_checksum);
+  const size_t common = std::min(hc.size(), jc.size());
+  EXPECT_GE(common, lines);
+  EXPECT_TRUE(std::equal(hc.begin(), hc.begin() + common, jc.begin()));
+}
+
+class SessionRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    character = e2e_prepared_character(&why);
+    ASSERT_FALSE(character.empty()) << why;
+  }
+  std::string character;
+};
+
+// The main run: 10,000 steps of play from fake input on both copies, identical throughout.
+TEST_F(SessionRun, TwoRestartedCopiesStayIdenticalForTenThousandSteps) {
+  constexpr uint32_t steps = 10000;
+  copy_folders host = make_copy(character, false), joiner = make_copy(character, false);
+  write_fake_input(host.parent + "/fake.rec", 300, steps, 0);
+  write_fake_input(joiner.parent + "/fake.rec", 300, steps, 37);
+  // The copy that reaches the last step first ends; the other may then be up to its input delay
+  // (60 steps at most) behind, so the limit lies past the steps compared.
+  const std::vector<std::string> both = {"KVT_FRAMES=" + std::to_string(steps + 80), "KVT_NET_DEBUG=1"};
+  std::vector<std::string> host_env = both, joiner_env = both;
+  host_env.insert(host_env.end(), {"KVT_SEED=4711", "KVT_NET_FAKE=" + host.parent + "/fake.rec",
+                                   "KVT_CHECKSUM=" + host.parent + "/checksum.txt"});
+  joiner_env.insert(joiner_env.end(),
+                    {"KVT_NET_FAKE=" + joiner.parent + "/fake.rec", "KVT_CHECKSUM=" + joiner.parent + "/checksum.txt"});
+  pair_run run = run_session(host, joiner, host_env, joiner_env);
+  for (const copy_run *r : {&run.host, &run.joiner}) EXPECT_EQ(r->status, r->continued ? 128 + SIGKILL : 0) << r->err;
+  EXPECT_NE(run.host.err.find("native input: two-player session begins as player 1 (seed 4711)\n"), std::string::npos);
+  EXPECT_NE(run.joiner.err.find("native input: two-player session begins as player 2 (seed 4711)\n"),
+            std::string::npos);
+  expect_identical(run, steps, host.parent + "/checksum.txt.s1", joiner.parent + "/checksum.txt.s1", 9000);
+  if (!HasFailure()) {
+    startup_remove_folder(host.parent);
+    startup_remove_folder(joiner.parent);
+  }
+}
+
+// One bit of the host's character differs in the joiner's session copy (the lowest bit of the
+// saved x position, byte 804: the player's unit record follows the 304-byte save header, its
+// position at 500). The first hash step after the characters are loaded stops both copies; each
+// writes its records into its home folder, nothing is kept and the home saves stay as they were.
+TEST_F(SessionRun, OneBitOfDifferenceStopsBothCopiesAtTheFirstHashStep) {
+  copy_folders host = make_copy(character, false), joiner = make_copy(character, false);
+  const std::map<std::string, std::string> host_saves = save_files(host.saves), joiner_saves = save_files(joiner.saves);
+  const std::vector<std::string> both = {"KVT_FRAMES=1500", "KVT_NET_DEBUG=1"};
+  std::vector<std::string> host_env = both;
+  host_env.push_back("KVT_SEED=99");
+  pair_run run = run_session(host, joiner, host_env, both, {"kvtc_1.sav", "804", "0"});
+  const std::map<uint32_t, std::string> h = hash_lines(run.host.err), j = hash_lines(run.joiner.err);
+  // The first step whose hash lines differ.
+  uint32_t first = 0;
+  bool found = false;
+  for (const auto &[step, line] : h) {
+    if (!j.count(step)) break;
+    if (line != j.at(step)) {
+      first = step;
+      found = true;
+      break;
+    }
+  }
+  ASSERT_TRUE(found) << run.host.err << run.joiner.err;
+  EXPECT_GT(first, 0u);
+  std::vector<std::string> records;
+  for (const auto &[r, c, role] : {std::tuple{&run.host, &host, "host"}, std::tuple{&run.joiner, &joiner, "joiner"}}) {
+    SCOPED_TRACE(role);
+    const std::string &err = r->err;
+    // The copy stops there: no hash line after it, the message, and its way home.
+    EXPECT_EQ(hash_lines(err).rbegin()->first, first) << err;
+    EXPECT_NE(err.find("native input: " + agree_line + " at step "), std::string::npos) << err;
+    const bool noticed =
+        err.find("native input: at step " + std::to_string(first) + " this copy's state hash is ") != std::string::npos;
+    const bool told = err.find("native input: the other copy stops at its step " + std::to_string(first) +
+                               " (reason 1)\n") != std::string::npos;
+    EXPECT_TRUE(noticed || told) << err;
+    EXPECT_TRUE(r->continued) << err;
+    const std::vector<std::string> kept = std::string(role) == "host"
+                                              ? std::vector<std::string>{"kvtc_1.sav", "kvtw_1.sav"}
+                                              : std::vector<std::string>{"kvtc_2.sav"};
+    for (const std::string &name : kept)
+      EXPECT_NE(err.find("net: " + name + " is NOT kept: the two copies had fallen out of step\n"), std::string::npos)
+          << err;
+    EXPECT_EQ(err.find("net: progress kept"), std::string::npos) << err;
+    // The records: at most 8 hash steps, oldest first, the last the one of the disagreement.
+    const std::string record = c->home + "/net_desync_" + std::to_string(first) + ".txt";
+    records.push_back(record);
+    const std::vector<std::string> lines = file_lines(record);
+    ASSERT_FALSE(lines.empty()) << record;
+    EXPECT_EQ(lines[0], std::string("KVT desync record, ") + role + ", disagreement at step " + std::to_string(first));
+    std::vector<uint32_t> steps;
+    for (const std::string &line : lines) {
+      unsigned step = 0;
+      if (sscanf(line.c_str(), "step %u rand", &step) == 1) steps.push_back(step);
+    }
+    ASSERT_FALSE(steps.empty());
+    EXPECT_LE(steps.size(), 8u);
+    EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+    EXPECT_EQ(steps.back(), first);
+  }
+  EXPECT_EQ(save_files(host.saves), host_saves);
+  EXPECT_EQ(save_files(joiner.saves), joiner_saves);
+  // The tool the message names shows the first lines where the two records part.
+  ASSERT_EQ(records.size(), 2u);
+  const std::string command = std::string(KVT_SOURCE_DIR) + "/tools/compare_desync " + records[0] + " " + records[1];
+  FILE *tool = popen(command.c_str(), "r");
+  ASSERT_NE(tool, nullptr);
+  char line[512] = "";
+  EXPECT_NE(fgets(line, sizeof line, tool), nullptr);
+  EXPECT_EQ(std::string(line).rfind("line ", 0), 0u) << line;
+  EXPECT_EQ(WEXITSTATUS(pclose(tool)), 1);
+  // Among all the lines that differ, the step of the disagreement holds the unit whose place differs.
+  tool = popen((command + " 1000000").c_str(), "r");
+  ASSERT_NE(tool, nullptr);
+  std::string all;
+  while (fgets(line, sizeof line, tool)) all += line;
+  pclose(tool);
+  EXPECT_NE(all.find("(step " + std::to_string(first) + "): unit "), std::string::npos);
+  if (!HasFailure()) {
+    startup_remove_folder(host.parent);
+    startup_remove_folder(joiner.parent);
+  }
+}
+
+// Over the direct link the copies start from their own folders, which hold the same saves (the
+// prepared character in slots 1 and 2), with the host's seed from its greeting; the co-op script
+// walks both into the game as in a session.
+TEST_F(SessionRun, TwoCopiesOverADirectLinkWithTheSameSavesStayIdentical) {
+  constexpr uint32_t steps = 1300;
+  copy_folders host = make_copy(character, true), joiner = make_copy(character, true);
+  write_fake_input(host.parent + "/fake.rec", 500, steps, 0);
+  write_fake_input(joiner.parent + "/fake.rec", 500, steps, 37);
+  const std::string port = std::to_string(free_port());
+  const std::vector<std::string> both = {"KVT_FRAMES=" + std::to_string(steps + 80), "KVT_NET_DEBUG=1",
+                                         "KVT_SCRIPT=coop", "KVT_SLOT=1", "KVT_SLOT2=2"};
+  std::vector<std::string> host_env = both, joiner_env = both;
+  host_env.insert(host_env.end(), {"KVT_NET_HOST=" + port, "KVT_SEED=815", "KVT_NET_FAKE=" + host.parent + "/fake.rec",
+                                   "KVT_CHECKSUM=" + host.parent + "/checksum.txt"});
+  joiner_env.insert(joiner_env.end(), {"KVT_NET_JOIN=127.0.0.1:" + port, "KVT_NET_FAKE=" + joiner.parent + "/fake.rec",
+                                       "KVT_CHECKSUM=" + joiner.parent + "/checksum.txt"});
+  pair_run run;
+  std::thread h([&] { run.host = run_copy(host.home, {KVT_GAME}, host_env, host.parent + "/stderr.txt"); });
+  run.joiner = run_copy(joiner.home, {KVT_GAME}, joiner_env, joiner.parent + "/stderr.txt");
+  h.join();
+  for (const copy_run *r : {&run.host, &run.joiner}) {
+    EXPECT_EQ(r->status, 0) << r->err;
+    EXPECT_FALSE(r->continued) << r->err;
+  }
+  EXPECT_NE(run.host.err.find("native input: connected as player 1, the hosting copy (seed 815)\n"), std::string::npos)
+      << run.host.err;
+  EXPECT_NE(run.joiner.err.find("native input: connected as player 2, the joining copy (seed 815)\n"),
+            std::string::npos)
+      << run.joiner.err;
+  expect_identical(run, steps, host.parent + "/checksum.txt", joiner.parent + "/checksum.txt", 500);
+  if (!HasFailure()) {
+    startup_remove_folder(host.parent);
+    startup_remove_folder(joiner.parent);
+  }
+}
+
+}  // namespace
