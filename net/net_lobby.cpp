@@ -270,7 +270,7 @@ int lobby_connect(const char *address, const char *player, char *error, int erro
   char reply[hello_line_limit + 1] = "";
   bool answered = send_text(request) && read_line(reply, hello_line_limit, monotonic_ms() + reply_ms);
   if (answered && strncmp(reply, "OK\t", 3) == 0 && strlen(reply + 3) < sizeof nonce) {
-    snprintf(nonce, sizeof nonce, "%s", reply + 3);
+    memcpy(nonce, reply + 3, strlen(reply + 3) + 1);  // the nonce with its zero byte
     last_ping = monotonic_ms() / 1000;
     return 1;
   }
