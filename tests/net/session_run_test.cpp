@@ -97,15 +97,7 @@ copy_run run_copy(const std::string &folder, const std::vector<std::string> &arg
   const std::vector<std::string> env = e2e_game_env(extra);
   pid_t pid = fork();
   if (pid == 0) {
-    if (chdir(folder.c_str()) != 0) _exit(126);
-    int fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd >= 0) dup2(fd, 2);
-    int null_fd = open("/dev/null", O_RDWR);
-    if (null_fd >= 0) {
-      dup2(null_fd, 0);
-      dup2(null_fd, 1);
-    }
-    for (const std::string &assignment : env) putenv(strdup(assignment.c_str()));
+    startup_child_enter(folder, err_path, env);
     std::vector<char *> args;
     for (const std::string &a : argv) args.push_back(strdup(a.c_str()));
     args.push_back(nullptr);

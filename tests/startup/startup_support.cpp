@@ -38,21 +38,25 @@ std::string startup_make_run_folder(bool with_pack) {
   return folder;
 }
 
+void startup_child_enter(const std::string &folder, const std::string &err_path, const std::vector<std::string> &env) {
+  if (chdir(folder.c_str()) != 0) _exit(126);
+  int fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd >= 0) dup2(fd, 2);
+  int null_fd = open("/dev/null", O_RDWR);
+  if (null_fd >= 0) {
+    dup2(null_fd, 0);
+    dup2(null_fd, 1);
+  }
+  for (const std::string &assignment : env) putenv(strdup(assignment.c_str()));
+}
+
 startup_run_result startup_run_game(const std::string &folder, const std::vector<std::string> &args,
                                     const std::vector<std::string> &env, int timeout_seconds) {
   startup_run_result result{-1, false, ""};
   std::string err_path = folder + "/stderr.txt";
   pid_t pid = fork();
   if (pid == 0) {
-    if (chdir(folder.c_str()) != 0) _exit(126);
-    int fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd >= 0) dup2(fd, 2);
-    int null_fd = open("/dev/null", O_RDWR);
-    if (null_fd >= 0) {
-      dup2(null_fd, 0);
-      dup2(null_fd, 1);
-    }
-    for (const std::string &assignment : env) putenv(strdup(assignment.c_str()));
+    startup_child_enter(folder, err_path, env);
     std::vector<char *> argv;
     argv.push_back(strdup(KVT_GAME));
     for (const std::string &a : args) argv.push_back(strdup(a.c_str()));

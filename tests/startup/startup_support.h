@@ -20,6 +20,10 @@ struct startup_run_result {
 constexpr int startup_hang_timeout = 1200;
 
 // Runs kvt-game in folder with the given arguments and "NAME=value" variables (time-limited).
+// In a forked child about to run a copy of the game: enters folder (or ends with status 126),
+// writes standard error to err_path, reads and writes standard input and output from /dev/null, and
+// adds env to the environment.
+void startup_child_enter(const std::string &folder, const std::string &err_path, const std::vector<std::string> &env);
 startup_run_result startup_run_game(const std::string &folder, const std::vector<std::string> &args,
                                     const std::vector<std::string> &env, int timeout_seconds = 60);
 
