@@ -7,7 +7,5 @@
 
 bool item_is_staff(unit *) { return false; }
 int32_t item_get_damage_type(unit *) { return 0; }
-void item_activate_ancient_item_cooldown(uint32_t, int32_t) {}
-void item_attempt_ancient_respec(uint32_t, bool) {}
 int32_t item_get_ambient_pet_type(uint32_t) { return 0; }
 bool item_is_in_world(uint32_t) { return false; }

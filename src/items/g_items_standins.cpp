@@ -7,7 +7,6 @@
 #include "items/g_items_use.h"
 
 safestring *item_get_name(uint32_t) { return nullptr; }
-void do_ancient_reset(unit *, bool) {}
 
 int32_t item_ore_class_for_depth(uint32_t, int32_t) { return -1; }
 bool unique_item_can_operate(unit *) { return false; }

@@ -12,6 +12,7 @@
 #include "game/g_game.h"
 #include "game/g_quests.h"
 #include "items/g_items.h"
+#include "items/g_items_ancient.h"
 #include "items/g_items_cosmetic.h"
 #include "items/g_items_create.h"
 #include "items/g_items_pickup.h"
@@ -809,6 +810,11 @@ void player_activate_buffdebuff_labels() {
     if (!KVT_ASSERT_TEXT(list < max_player_buff_debuffs && n < max_player_buff_debuffs, "list < max_size")) return;
     add_new_buffdebuff_label(player, table, list, max_player_buff_debuffs);
   }
+  // Ancients saved with their effect on start it again.
+  pcd_data *pcd = player_get_pcd(player);
+  if (!pcd) return;
+  for (uint32_t id : pcd->ancient_bar)
+    if (id != invalid_id) item_if_ancient_then_load_init(id);
 }
 
 void player_set_account_town_use() {

@@ -43,3 +43,29 @@ void player_try_conductor(unit *monster);
 void player_recharge();
 // The targeting cursor of the current client's skill, relative to its player.
 extern vector2d skill_target_cursor;
+
+// ---- the ancients' skills and their cooldowns ----
+// Gives every copy of an item class in the current client's player's inventory, ancient bar, bank
+// and altar the cooldown ticks.
+void player_set_all_ancient_cooldowns(int32_t item_class, int32_t ticks);
+// Switches off every active ancient of the class on the current client's player's ancient bar.
+void player_turn_off_ancient(int32_t item_class);
+// The common test of every skill: false for a dead player; wakes a sleeping one and closes the
+// storage panels.
+bool player_can_ancient_item(unit *player);
+// The skills the ancients start; those answering bool report whether the skill took place.
+bool player_t_translocate(uint32_t item_id, const uint8_t *tree);
+bool player_translocate();
+bool player_dash(int32_t unused, int32_t kind);
+void player_use_t_firestorm(uint32_t item_id, const uint8_t *tree);
+void player_use_jade_skull();
+void player_use_amulet(int32_t rank);
+bool player_use_ice_skull(int32_t rank);
+void player_use_scythe(int32_t rank);
+void player_use_phial(int32_t count);
+bool player_start_t_whirlwind(uint32_t item_id, const uint8_t *tree);
+bool player_start_whirlwind(int32_t rank);
+void player_use_ancient_bracers();
+void do_firestorm_opus(unit *player, int32_t rank, int32_t percent);
+void player_use_thunderstorm(int32_t rank);
+void player_do_thunderstorm(unit *player, int32_t percent, const uint8_t *tree, const vector2d *location);

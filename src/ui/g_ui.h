@@ -328,3 +328,5 @@ button_definition_data *ui_vendor_get_button(int32_t n);
 // Close the current client's vendor and account-vault panels (nothing when closed).
 void ui_vendor_close();
 void ui_vault_close();
+// Opens the ancient skill tree panel on a tree ancient of the current client's player.
+void ui_ancient_activate(unit *item);
