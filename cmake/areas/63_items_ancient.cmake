@@ -1,0 +1,29 @@
+# Items: ancient items, their activation and cooldowns, ranks, skill trees and respec (src/items).
+
+# The ancient tests script the messages, sounds, the skills the ancients start, the common skill
+# test and the tree panel: those calls are wrapped (by mangled name) beside the item fixture's.
+kvt_add_test(NAME items_ancient_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
+  ${PROJECT_SOURCE_DIR}/tests/combat/combat_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/items/item_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/items/item_ancient_test.cpp)
+target_link_options(items_ancient_tests PRIVATE
+  "LINKER:--wrap=_Z11KVT_rand_atPKci"
+  "LINKER:--wrap=_Z8kvt_randv"
+  "LINKER:--wrap=_Z25player_get_magic_find_x10v"
+  "LINKER:--wrap=_Z15player_uses_intv"
+  "LINKER:--wrap=_Z23player_get_weapon_flagsj"
+  "LINKER:--wrap=_Z25player_get_survival_flagsi"
+  "LINKER:--wrap=_Z26dungeon_find_open_locationP8vector2djPKS_"
+  "LINKER:--wrap=_Z28player_find_crystal_anywhereP4unitj"
+  "LINKER:--wrap=_Z28player_get_dropped_item_headP4unit"
+  "LINKER:--wrap=_Z24player_get_survival_rankv"
+  "LINKER:--wrap=_Z17ui_message_add_idiji"
+  "LINKER:--wrap=_Z12channel_playjf"
+  "LINKER:--wrap=_Z11player_dashii"
+  "LINKER:--wrap=_Z18player_translocatev"
+  "LINKER:--wrap=_Z20player_t_translocatejPKh"
+  "LINKER:--wrap=_Z20player_use_ice_skulli"
+  "LINKER:--wrap=_Z23player_can_ancient_itemP4unit"
+  "LINKER:--wrap=_Z17do_firestorm_opusP4unitii"
+  "LINKER:--wrap=_Z19ui_ancient_activateP4unit")
