@@ -73,18 +73,27 @@ constexpr int32_t plain_toggles[] = {250, 251, 253, 255, 256, 258, 260, 261, 262
 constexpr int32_t key_only_classes[] = {269, 274, 366, 546, 655, 657, 662, 581, 654, 658};
 
 template <size_t N>
-bool listed(const int32_t (&list)[N], int32_t item_class) {
+constexpr bool listed(const int32_t (&list)[N], int32_t item_class) {
   for (int32_t c : list)
     if (c == item_class) return true;
   return false;
 }
 
 template <size_t N>
-const class_value *find_class(const class_value (&list)[N], int32_t item_class) {
+constexpr const class_value *find_class(const class_value (&list)[N], int32_t item_class) {
   for (const class_value &e : list)
     if (e.item_class == item_class) return &e;
   return nullptr;
 }
+
+constexpr bool every_toggle_has_a_buff_type() {
+  for (int32_t c : plain_toggles)
+    if (!find_class(buff_types, c)) return false;
+  for (int32_t c : {257, 268, 460, 461, 659, 660})
+    if (!find_class(buff_types, c)) return false;
+  return true;
+}
+static_assert(every_toggle_has_a_buff_type());
 
 // The entry of a table at an index from an item record; false (reported) outside the table.
 template <size_t N>
@@ -105,10 +114,7 @@ int32_t seconds(const int32_t (&table)[N], int32_t index) {
 // last entry.
 template <size_t N>
 int32_t seconds_capped(const int32_t (&table)[N], int32_t rank) {
-  if (rank >= (int32_t)N && rank < max_ancient_ranks) {
-    KVT_ASSERT_TEXT(rank < (int32_t)N, "rank < table size");
-    rank = (int32_t)N - 1;
-  }
+  if (rank < max_ancient_ranks && !KVT_ASSERT_TEXT(rank < (int32_t)N, "rank < table size")) rank = (int32_t)N - 1;
   return seconds(table, rank);
 }
 

@@ -2,6 +2,8 @@
 // the cooldown shared by every copy); resets and the restore after a load; ranks bought with gold,
 // tree nodes and the respec. Item records out of range are reported and act as nothing. None of it
 // draws from the random source: every test runs with an empty script and counts the draws.
+#include <climits>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -370,6 +372,30 @@ TEST_F(Ancients, BadItemsAndRecordsActAsNothing) {
   EXPECT_EQ(item_get_cooldown(tree), 9);
   EXPECT_TRUE(item_ancient_needs_target(make(654)));
   EXPECT_FALSE(item_ancient_needs_target(tree));
+  // Cooldowns below -1 from a record count as ready.
+  const uint32_t cloak = make(250);
+  for (int32_t odd : {-5, INT32_MIN}) {
+    record(cloak)->cooldown_ticks = odd;
+    EXPECT_TRUE(use(cloak)) << odd;
+    EXPECT_EQ(ticks(cloak), -1);
+    EXPECT_TRUE(use(cloak));
+  }
+}
+
+TEST_F(Ancients, TreeByteOutOfRangeFromAFileStartsNoCooldown) {
+  const uint32_t id = make(267);
+  uint8_t buffer[512] = {};
+  ASSERT_EQ(item_save(buffer, unit_of(id)), 364);
+  buffer[offsetof(item_custom_data, ancient_tree)] = 200;  // node 0 of the saved tree
+  int32_t size = 0;
+  ASSERT_TRUE(item_load(buffer, unit_of(id), &size));
+  EXPECT_EQ(record(id)->ancient_tree[0], 200);
+  bool used = true;
+  const std::string log = logged_asserts([&] { used = use(id); });
+  EXPECT_NE(log.find("index < table size"), std::string::npos) << log;
+  EXPECT_FALSE(used);
+  EXPECT_EQ(ticks(id), 0);
+  EXPECT_EQ(as.translocations, 1);
 }
 
 // ---- resets, pick-up and loading ----------------------------------------------------------------
