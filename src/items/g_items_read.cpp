@@ -8,9 +8,6 @@
 #include <initializer_list>
 
 #include "core/ec_assert.h"
-#include "game/g_game.h"
-#include "game/g_quests.h"
-#include "items/g_items.h"
 #include "items/g_items_affix.h"
 #include "items/g_items_create.h"
 #include "items/g_items_pickup.h"
@@ -32,13 +29,9 @@
 #include "player/g_player_scrolls.h"
 #include "player/g_player_skills.h"
 #include "player/g_player_survival.h"
-#include "player/player_defs.h"
 #include "sound/ec_fmod.h"
 #include "ui/g_ui.h"
-#include "ui/g_ui_messages.h"
 #include "units/g_buffdebuff.h"
-#include "units/g_client.h"
-#include "units/g_units.h"
 #include "vfx/g_emitters.h"
 #include "world/g_dungeon_create.h"
 #include "world/g_dungeon_rooms.h"

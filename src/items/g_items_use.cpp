@@ -4,8 +4,6 @@
 #include "items/g_items_use.h"
 
 #include "core/ec_assert.h"
-#include "game/g_game.h"
-#include "items/g_items.h"
 #include "items/g_items_create.h"
 #include "items/g_items_pickup.h"
 #include "items/g_items_read.h"
@@ -19,12 +17,9 @@
 #include "player/g_player_skills.h"
 #include "player/g_player_stats.h"
 #include "player/g_player_step.h"
-#include "player/player_defs.h"
 #include "sound/ec_fmod.h"
 #include "ui/g_ui.h"
-#include "ui/g_ui_messages.h"
 #include "units/g_buffdebuff.h"
-#include "units/g_units.h"
 #include "vfx/g_emitters.h"
 
 namespace {
@@ -86,6 +81,13 @@ bool start_cooldown(unit *item, item_custom_data *icd, int32_t value) {
   if (value == 0) return false;
   player_set_all_item_class_cooldowns(item->unit_class, value);
   return true;
+}
+
+// Whether the current client's targeting cursor is armed with the item.
+bool armed_with(uint32_t item_id) {
+  const uint32_t c = item_targeting_client();
+  return ui_get_cursor_type(c) != 0 &&
+         (identify_scroll_id[c] == item_id || enchant_book_id[c] == item_id || unbind_key_id[c] == item_id);
 }
 
 // One unit of the item used: true when the item was deleted.
@@ -173,8 +175,8 @@ bool item_consume(uint32_t item_id, bool refill) {
       ui_message_add_id((int32_t)result, neutral, 0);
       return false;
     }
-    // A targeting cursor now waits for a click: the scroll is used up by the cursor.
-    if (ui_get_cursor_type(item_targeting_client()) != 0) return false;
+    // A targeting cursor armed with this scroll now waits for a click: the cursor uses it up.
+    if (armed_with(item_id)) return false;
     play_inv_sound(row);
   } else if (row->is_mushroom) {
     item_mushroom_eat(item);

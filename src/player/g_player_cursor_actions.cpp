@@ -5,10 +5,8 @@
 #include "items/g_items_read.h"
 #include "player/g_player.h"
 #include "player/g_player_inventory.h"
-#include "player/player_defs.h"
 #include "sound/ec_fmod.h"
 #include "ui/g_ui.h"
-#include "units/g_units.h"
 
 namespace {
 

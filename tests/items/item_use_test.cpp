@@ -457,6 +457,17 @@ TEST_F(ItemUse, IdentifyScrollIsUsedOnlyWhenItIdentifies) {
   EXPECT_TRUE(alive(scrolls));
 }
 
+TEST_F(ItemUse, AScrollReadWhileACursorWaitsIsUsedUp) {
+  const uint32_t armed = make(id_scroll, 1), blessing = make(181, 1);
+  row(181).is_scroll = 1;
+  item_read(unit_of(armed));
+  EXPECT_TRUE(item_consume(blessing, false));
+  EXPECT_TRUE(has_buff(1));
+  EXPECT_EQ(ui_get_cursor_type(), cursor_type_identify);
+  EXPECT_EQ(identify_scroll_id[0], armed);
+  EXPECT_TRUE(alive(armed));
+}
+
 TEST_F(ItemUse, LastScrollUsedUpLeavesItsContainerSlot) {
   enum where_id { in_bag, in_bank, in_fridge, in_vault };
   for (where_id where : {in_bag, in_bank, in_fridge, in_vault}) {
