@@ -71,7 +71,9 @@ constexpr heal_row heal_table[] = {{176, 200},  {179, 800},  {180, 1800},  {395,
 // The unit eaten leaves the stack's level total; the count itself is the caller's.
 void take_unit_level(unit *item, item_custom_data *icd) {
   if (icd->stack_count < 2) return;
-  icd->total_slevel -= (uint32_t)item->level;
+  // A damaged total smaller than the unit's level leaves nothing rather than wrapping around.
+  const uint32_t level = item->level > 0 ? (uint32_t)item->level : 0;
+  icd->total_slevel = icd->total_slevel > level ? icd->total_slevel - level : 0;
   item_calculate_slevel_from_total(item, icd->stack_count - 1);
 }
 
@@ -157,7 +159,7 @@ bool item_consume(uint32_t item_id, bool refill) {
     special_item_operate(item);
     return false;
   }
-  int32_t reason = 0;
+  int32_t reason = (int32_t)drink_refused;
   if (row->potion_type != 0) {
     if (!can_use_item(player, item, &reason)) {
       refuse((uint32_t)reason);

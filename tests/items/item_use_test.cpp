@@ -292,6 +292,16 @@ TEST_F(ItemUse, EatingOneUnitLeavesItsLevelOutOfTheStack) {
   EXPECT_EQ(services.draws, 0);
 }
 
+TEST_F(ItemUse, ADamagedStackTotalDoesNotWrapWhenAUnitIsEaten) {
+  const uint32_t meal = make(food, 3);
+  unit_of(meal)->level = 20;
+  record(meal)->total_slevel = 5;  // less than one unit's level: a damaged record
+  EXPECT_FALSE(item_consume(meal, false));
+  EXPECT_EQ(count(meal), 2);
+  EXPECT_EQ(record(meal)->total_slevel, 0u);
+  EXPECT_EQ(unit_of(meal)->level, 1);
+}
+
 TEST_F(ItemUse, ABiteThatCannotBeEatenKeepsTheStackLevel) {
   const uint32_t meal = make(food, 3);
   record(meal)->total_slevel = 60;
@@ -718,6 +728,15 @@ TEST_F(ItemUse, DamagedRecordsAndBadIdsActAsNothing) {
          return used;
        }},
       {"quaff of a non-drink", [&] { return item_quaff(unit_of(target)) == invalid_id; }},
+      {"identify cursor on slot -1",
+       [&] {
+         ui_set_cursor_type(cursor_type_identify);
+         player_attempt_identify_inventory(-1);
+         player_attempt_unbind_inventory(num_inventory_slots);
+         const bool still = ui_get_cursor_type() != cursor_type_identify;
+         ui_set_cursor_type(0);
+         return still;
+       }},
   };
   for (const bad_case &c : cases) {
     player->stats.hit_points = 500;
