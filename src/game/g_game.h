@@ -51,6 +51,8 @@ void game_force_shutdown();
 void game_save_state_pre_menu_pause();
 // Whether the running game's style takes the dungeon quest set (styles 3 and 4).
 bool game_is_dungeon_style();
+// Puts the current client into the town transfer: a one-entry menu that returns to the main menu.
+void game_start_town_transfer();
 // The same question under the name the world code asks it.
 bool game_is_survival_style();
 // Closes the first open panel of the current client (inventory, crafting, map, ... achievements).

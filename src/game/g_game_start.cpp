@@ -277,7 +277,7 @@ void game_unit_lists_reset() {
   }
   init_environmental_sound();
   items_reset_lists();
-  identify_scroll_id = enchant_book_id = unbind_key_id = invalid_id;
+  item_targeting_ids_reset();
   missile_list = nullptr;
   num_missiles = 0;
   monsters_reset();

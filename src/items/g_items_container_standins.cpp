@@ -1,9 +1,5 @@
 // Stand-ins for the services the player's containers use before their owners exist: closed storage
-// panels, no quests, no consumption or socketing from the cursor. The block removal takes its
-// blocks, as the containers' bookkeeping depends on it.
-// panels, no consumption or socketing from the cursor. The account vault keeps its 30
-// ids and moves the vault marks, and the block removal takes its blocks, as the containers'
-// bookkeeping depends on them.
+// panels, no socketing from the cursor, no operating, planting or ancient use.
 #include "core/ec_assert.h"
 #include "core/kvt_image.h"
 #include "game/g_game_controller.h"
@@ -32,6 +28,11 @@ bool item_can_instant_use(uint32_t) { return false; }
 bool item_is_consumable(uint32_t) { return false; }
 bool item_consume(uint32_t, bool) { return false; }
 void unique_item_set_cooldown(uint32_t) {}
+bool item_is_ancient(uint32_t item_id) {
+  unit *u = item_id != invalid_id ? item_from_id(item_id) : nullptr;
+  const item_definition_data *row = u ? item_get_definition(u) : nullptr;
+  return row && row->is_ancient;
+}
 bool try_crystal_into_inv_item(unit *, int32_t) { return false; }
 bool try_crystal_into_equip_item(unit *, int32_t) { return false; }
 bool player_check_equipment_item_for_equipped_unique_crystals(unit *, uint32_t) { return true; }

@@ -29,14 +29,19 @@
 #include "vfx/g_effects.h"
 #include "world/g_dungeon.h"
 
-KVT_STATE uint32_t identify_scroll_id;
-KVT_STATE uint32_t enchant_book_id;
-KVT_STATE uint32_t unbind_key_id;
+KVT_STATE uint32_t identify_scroll_id[max_clients];
+KVT_STATE uint32_t enchant_book_id[max_clients];
+KVT_STATE uint32_t unbind_key_id[max_clients];
 
-void items_pickup_image_init() {
-  identify_scroll_id = invalid_id;
-  enchant_book_id = invalid_id;
-  unbind_key_id = invalid_id;
+void items_pickup_image_init() { item_targeting_ids_reset(); }
+
+void item_targeting_ids_reset() {
+  for (int32_t c = 0; c < max_clients; c++) identify_scroll_id[c] = enchant_book_id[c] = unbind_key_id[c] = invalid_id;
+}
+
+uint32_t item_targeting_client() {
+  const uint32_t index = game_globals.client ? game_globals.client->client_id : 0;
+  return KVT_ASSERT(index < (uint32_t)max_clients) ? index : 0;
 }
 
 namespace {
@@ -305,12 +310,11 @@ bool item_class_is_unique(int32_t item_class) {
 }
 
 bool item_cancel_cursor_use() {
-  uint32_t index = game_globals.client ? game_globals.client->client_id : 0;
-  if (!KVT_ASSERT(index < (uint32_t)max_clients)) index = 0;
+  const uint32_t index = item_targeting_client();
   if (ui_get_cursor_type(index) == 0) return false;
   ui_set_cursor_type(0);
-  identify_scroll_id = invalid_id;
-  enchant_book_id = invalid_id;
-  unbind_key_id = invalid_id;
+  identify_scroll_id[index] = invalid_id;
+  enchant_book_id[index] = invalid_id;
+  unbind_key_id[index] = invalid_id;
   return true;
 }

@@ -11,13 +11,18 @@
 
 struct unit;
 
-// The item ids of the targeting cursors (shared by all clients; invalid_id none).
-extern uint32_t identify_scroll_id;
-extern uint32_t enchant_book_id;
-extern uint32_t unbind_key_id;
+// The item ids of the targeting cursors, one per client (invalid_id none): one local player's
+// cursor never acts on the other's scroll, book or key. Not saved.
+extern uint32_t identify_scroll_id[];
+extern uint32_t enchant_book_id[];
+extern uint32_t unbind_key_id[];
 
 // Sets the targeting ids to invalid_id (image init).
 void items_pickup_image_init();
+// Sets every client's targeting ids to invalid_id (game start, account mode).
+void item_targeting_ids_reset();
+// The index of the current client into the targeting ids (0 without one).
+uint32_t item_targeting_client();
 
 void item_pick_up(unit *item);
 void item_check_auto_pickup(unit *player, unit *item);

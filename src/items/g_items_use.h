@@ -23,3 +23,32 @@ bool item_can_operate(uint32_t item_id);
 int32_t item_can_plant(uint32_t item_id);
 // The item's cooldown in steps.
 int32_t item_get_cooldown(uint32_t item_id);
+
+// ---- the parts of consuming -----------------------------------------------------------------------
+// A drink's effect for the current client's player: invalid_id when drunk, otherwise the string id
+// of the refusal (110 the general one).
+uint32_t item_quaff(unit *item);
+// Heals the current client's player by amount (with its survival bonuses); false at full health.
+bool drink_heal_potion(int32_t amount);
+// Coffee: energy and the coffee buffs; invalid_id, or 2883 with too many cups, 110 without a player.
+uint32_t drink_coffee(int32_t energy, bool extra);
+// The Halloween brew summons its monster in world 1; false (message 1841) elsewhere.
+bool use_halloween_brew(int32_t monster_kind);
+// The food value of one unit; a stack of 2 or more loses that unit's level from its total.
+int32_t item_use_and_get_feed_amount(unit *item);
+// The mushroom's colour effect, its food and the colour made known.
+void item_mushroom_eat(unit *item);
+// The survival food buffs after eating.
+void player_apply_food_survival_buff(unit *player);
+// Using unique and special items; true when they took effect (the cooldown started).
+bool unique_item_operate(unit *item);
+bool special_item_operate(unit *item);
+// At an item of the class: one unit taken from it (found), and gone when that was its last unit.
+void item_try_potion_refill(uint32_t item_id, int32_t item_class, bool *found, bool *gone);
+
+// ---- cooldowns of unique and special items ---------------------------------------------------------
+// The full cooldown of a usable unique, in steps (0 for a class without one).
+int32_t unique_get_max_cooldown(unit *item);
+// The unique leveler's and the cornucopia's effects; the cooldown they start (0 none).
+int32_t use_unique_leveler(unit *item, unit *player);
+int32_t use_cornucopia(unit *item, unit *player);

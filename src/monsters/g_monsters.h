@@ -48,6 +48,8 @@ void monster_remove_inactive_list(unit *monster);
 void monster_add_active_list(unit *monster);
 // Flags a monster for deletion and takes it off its lists; freed by destroy_monsters.
 void monster_delete(unit *monster);
+// A Halloween brew's dread monster of the class summoned near the player in world 1.
+void monster_summon_halloween_dread(unit *player, int32_t monster_class);
 // Draws a monster unit for the current client (infrared sight changes how it is shown).
 void monster_draw(uint32_t world_id, unit *monster, bool infrared);
 // Takes a monster off the forced-draw list.

@@ -176,5 +176,7 @@ void interact_beehive(unit *npc);
 void force_refresh_vendor(unit *npc);
 // Shows the produce marker of a farm NPC (offset above it, first texture of its kind).
 void npc_update_food_particle(unit *npc, float y_offset, int32_t texture);
+// Refreshes the produce particles of the chicken, barn cow and beehive town characters.
+void npcs_update_food_particles();
 // Arms the produce timer of a chicken, hublen, barn cow or beehive.
 void npc_arm_produce_timer(unit *npc);

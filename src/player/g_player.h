@@ -43,6 +43,8 @@ unit *player_get_unit();
 pcd_data *player_get_pcd(unit *player);
 // The current player's world; 0 (reported) without one.
 uint32_t player_get_world_id();
+// Rebuilds the dungeon at a difficulty 0..11 when every player is ready; false when refused.
+bool player_attempt_dungeon_redo(int32_t difficulty, bool effects);
 // Writes mana and maximum mana; answers whether the selected item is a wand or staff.
 bool player_get_mana_stats(int32_t *mana, int32_t *max_mana);
 // Whether the current player's action mode is interactive placing (7).

@@ -41,6 +41,9 @@ void player_familiar_died(uint32_t monster_id);
 void player_try_conductor(unit *monster);
 // Starts a recharge of the current client's player's mana skill.
 void player_recharge();
+// Starts a cooldown of ticks on every item of the class in the current client's player's
+// inventory, ancient bar, bank and altar.
+void player_set_all_item_class_cooldowns(int32_t item_class, int32_t ticks);
 // The targeting cursor of the current client's skill, relative to its player.
 extern vector2d skill_target_cursor;
 

@@ -14,3 +14,6 @@ void player_gain_survival_exp(int32_t amount);
 // The survival bar's values: experience in the rank, experience the rank needs, and 0..1 progress.
 void player_get_survival_details(int32_t *experience, int32_t *needed, float *fraction);
 float player_survival_percent(unit *player);
+// Unlock the magic ore and magic crystal recipe groups for the player (quiet: no announcement).
+void player_unlock_magic_ore_recipes(unit *player, bool quiet);
+void player_unlock_magic_crystal_recipes(unit *player, bool quiet);

@@ -191,6 +191,8 @@ void ui_crafting_set_category(int32_t category);
 void crafting_refresh_recipe_buttons(uint32_t client_id);
 // Makes the recipes of a reveal group known to the player (quiet: no announcement).
 void ui_unlock_recipes(unit *player, int32_t reveal_group, bool quiet);
+// Whether the player knows the recipes of a reveal group.
+bool ui_has_unlocked_recipes(unit *player, int32_t reveal_group);
 // The story log of a client: its page, and filling that page's lines.
 void story_log_set_page(uint32_t client_id, int32_t page);
 void story_log_fill_page(uint32_t client_id);
