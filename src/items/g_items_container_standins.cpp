@@ -24,15 +24,6 @@ void game_controller_center_cursor() {}
 void game_set_planting_keyflag() {}
 void game_set_rapid_harvest_keyflag() {}
 
-bool item_can_instant_use(uint32_t) { return false; }
-bool item_is_consumable(uint32_t) { return false; }
-bool item_consume(uint32_t, bool) { return false; }
-void unique_item_set_cooldown(uint32_t) {}
-bool item_is_ancient(uint32_t item_id) {
-  unit *u = item_id != invalid_id ? item_from_id(item_id) : nullptr;
-  const item_definition_data *row = u ? item_get_definition(u) : nullptr;
-  return row && row->is_ancient;
-}
 bool try_crystal_into_inv_item(unit *, int32_t) { return false; }
 bool try_crystal_into_equip_item(unit *, int32_t) { return false; }
 bool player_check_equipment_item_for_equipped_unique_crystals(unit *, uint32_t) { return true; }
