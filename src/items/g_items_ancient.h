@@ -24,3 +24,7 @@ void item_if_pick_up_ancient_set_cooldown(uint32_t item_id);
 // target chosen first.
 void item_use_ancient(unit *item);
 bool item_ancient_needs_target(uint32_t item_id);
+// The full cooldown of an ancient in steps, by class (0 for class -1).
+int32_t ancient_get_cooldown_max(unit *item);
+// The gold and orb cost of a plain ancient's next rank (nothing written, reported, for others).
+void ancient_item_get_rank_cost(unit *item, int32_t *gold, int32_t *orbs);

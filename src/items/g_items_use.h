@@ -23,3 +23,5 @@ bool item_can_operate(uint32_t item_id);
 int32_t item_can_plant(uint32_t item_id);
 // The item's cooldown in steps.
 int32_t item_get_cooldown(uint32_t item_id);
+// Whether the player already knows the whole recipe group of a ring-recipe item.
+bool item_is_known_ring_recipe(unit *item);
