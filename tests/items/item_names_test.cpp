@@ -404,6 +404,55 @@ TEST_F(ItemNames, SeedSeasonsAreListedInOrderAndColouredByTheCurrentSeason) {
   EXPECT_EQ(built()[0].second, white);
 }
 
+TEST_F(ItemNames, AncientRankLinesColourTheRankShownAgainstTheItemsRank) {
+  constexpr int32_t ancient_class = 600;
+  row(ancient_class).ancient_ranks = 5;
+  row(ancient_class).desc_string = 800;
+  unit *u = thing(ancient_class);
+  item_get_custom_data(u)->can_upgrade = 1;
+  u->stats.rank = 1;
+  struct rank_case {
+    int32_t shown;
+    const char *rank_line, *description;
+    uint32_t colour;
+  };
+  const rank_case cases[] = {{1, "{645}2{1108}5{2144}", "{802}", 0xFF00FFFFu},
+                             {2, "{645}3{1108}5", "{803}", 0xFF00A0A0u},
+                             {0, "{645}1{1108}5", "{801}", grey}};
+  for (const rank_case &c : cases) {
+    SCOPED_TRACE(c.shown);
+    current_ancient_rank = c.shown;
+    num_popup_lines = 0;
+    for (popup_line_data &l : popup_lines) l.popup_line_colour = 0;
+    item_popup_ancient_ranks(u, u->stats.rank);
+    EXPECT_EQ(built(), (lines{{"_", white},
+                              {"", 0xFF000000u},
+                              {c.rank_line, c.colour},
+                              {c.description, c.colour},
+                              {"", 0xFF000000u},
+                              {"{2142}", yellow},
+                              {"", 0},
+                              {"_", white}}));
+  }
+  current_ancient_rank = -1;
+}
+
+TEST_F(ItemNames, CraftedResultLinesOfAWeaponAnArmourAndARing) {
+  row(420).min_damage = 100;
+  row(420).max_damage = 200;  // x 3 / 50 for a weapon
+  num_popup_lines = 0;
+  item_class_set_crafted_popup(420);
+  EXPECT_EQ(built(), (lines{{"{297}{246}6-12", white}, {"{298}{246}2.00{322}", white}}));
+  num_popup_lines = 0;
+  item_class_set_crafted_popup(116);  // item level 6, slot 2: a share of 0.414
+  EXPECT_EQ(built(), (lines{{"{287}{246}25", white}, {"{288}{246}149", white}}));
+  row(205).desc_string = desc_codes;  // a ring: its description as one line, after a blank
+  num_popup_lines = 0;
+  for (popup_line_data &l : popup_lines) l.popup_line_colour = 0;
+  item_class_set_crafted_popup(205);
+  EXPECT_EQ(built(), (lines{{"", 0}, {"x#ny#yz", yellow}}));
+}
+
 TEST_F(ItemNames, WorldPopupOfAPileAndOfAnItem) {
   unit *gold = thing(item_type_gold);
   item_get_custom_data(gold)->gold = 250;
