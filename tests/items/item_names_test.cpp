@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/ec_controller.h"
+#include "core/ec_game_hooks.h"
 #include "core/ec_strings.h"
 #include "environment/g_environment.h"
 #include "items/g_items.h"
@@ -209,6 +211,50 @@ TEST_F(ItemNames, WorkedExamplesOfTheDetailLines) {
     c.build(*this);
     EXPECT_EQ(built(), c.expected);
     EXPECT_EQ(services.draws, 0);
+  }
+}
+
+// A controller in use: a gamepad present and the current player driving with it.
+struct with_controller {
+  SDL_GameController *pad = main_gamepad;
+  bool connected = controller_is_connected;
+  bool (*uses)() = game_hooks.current_player_uses_controller;
+  int32_t glyphs = controller_glyph_set;
+  explicit with_controller(int32_t glyph_set) {
+    static int fake_pad;
+    main_gamepad = reinterpret_cast<SDL_GameController *>(&fake_pad);  // only tested for null
+    controller_is_connected = true;
+    game_hooks.current_player_uses_controller = [] { return true; };
+    controller_glyph_set = glyph_set;
+  }
+  ~with_controller() {
+    main_gamepad = pad;
+    controller_is_connected = connected;
+    game_hooks.current_player_uses_controller = uses;
+    controller_glyph_set = glyphs;
+  }
+};
+
+TEST_F(ItemNames, WithTheControllerAnUnidentifiedItemEndsWithTheHintLine) {
+  unit *u = thing();
+  item_custom_data *icd = item_get_custom_data(u);
+  icd->identified = 0;
+  u->stats.armor = 3;
+  struct hint_case {
+    int32_t glyph_set;
+    bool short_form;
+    const char *hint;
+  };
+  const hint_case cases[] = {{1, false, "{3753}<137>"}, {2, false, "{3753}<133>"}, {2, true, "{3776}<133>"}};
+  for (const hint_case &c : cases) {
+    SCOPED_TRACE(c.hint);
+    with_controller pad(c.glyph_set);
+    EXPECT_TRUE(item_popup(u, c.short_form));
+    EXPECT_EQ(built(), (lines{{"Thing", white}, {"{568}", red}, {c.hint, yellow}}));
+    num_popup_lines = 0;
+    popup_add_crystal_shards(7);
+    EXPECT_EQ(built_from(1),
+              (lines{{c.glyph_set == 1 ? "{3735}<158>+<138>{3736}7<129>" : "{3735}<158>+<134>{3736}7<129>", yellow}}));
   }
 }
 
