@@ -1,5 +1,6 @@
 # Items: the item record and lists, creation, quality and affixes, treasure tables, the kind
-# builders, items in the world, the item save records and item drawing (src/items).
+# builders, items in the world, the item save records, item drawing, and item names and tooltips
+# (src/items).
 
 # The item tests script the random source, the player's item services and the open-location
 # search: those calls are
@@ -10,7 +11,8 @@ kvt_add_test(NAME items_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/items/item_fixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/items/item_create_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/items/item_world_test.cpp
-  ${PROJECT_SOURCE_DIR}/tests/items/item_save_test.cpp)
+  ${PROJECT_SOURCE_DIR}/tests/items/item_save_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/items/item_names_test.cpp)
 target_link_options(items_tests PRIVATE
   "LINKER:--wrap=_Z11KVT_rand_atPKci"
   "LINKER:--wrap=_Z8kvt_randv"

@@ -109,6 +109,8 @@ extern uint32_t placed_homestone_id;  // unit id of the placed homestone, invali
 
 // Image set-up of the object globals (no homestone, empty lists, the animation table).
 void objects_image_init();
+// Days a crop's object class needs to grow; 0 (reported) for a class out of range.
+int32_t object_class_get_grow_days(int32_t object_class);
 // The object record of a live object unit; null (asserted) for anything else.
 ocd *object_ocd(unit *object);
 const ocd *object_ocd(const unit *object);

@@ -3,10 +3,7 @@
 #include "core/kvt_image.h"
 #include "items/g_items_ancient.h"
 #include "items/g_items_create.h"
-#include "items/g_items_names.h"
 #include "items/g_items_use.h"
-
-safestring *item_get_name(uint32_t) { return nullptr; }
 
 int32_t item_ore_class_for_depth(uint32_t, int32_t) { return -1; }
 bool unique_item_can_operate(unit *) { return false; }

@@ -5,6 +5,7 @@
 
 #include "core/ec_assert.h"
 #include "items/g_items_create.h"
+#include "items/g_items_enchant.h"
 #include "items/g_items_pickup.h"
 #include "items/g_items_read.h"
 #include "items/g_items_stack.h"

@@ -47,8 +47,6 @@ bool special_item_operate(unit *item);
 void item_try_potion_refill(uint32_t item_id, int32_t item_class, bool *found, bool *gone);
 
 // ---- cooldowns of unique and special items ---------------------------------------------------------
-// The full cooldown of a usable unique, in steps (0 for a class without one).
-int32_t unique_get_max_cooldown(unit *item);
 // The unique leveler's and the cornucopia's effects; the cooldown they start (0 none).
 int32_t use_unique_leveler(unit *item, unit *player);
 int32_t use_cornucopia(unit *item, unit *player);

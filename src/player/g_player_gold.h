@@ -30,6 +30,8 @@ int32_t player_get_compost(unit *player);
 int32_t player_get_heroic_emblems(unit *player);
 // The event currency of type 1 or 5; 0 for any other type.
 int32_t player_get_event_currency(unit *player, int32_t currency_type);
+// The player's carried count of maize.
+int32_t player_get_maize_count(unit *player);
 // Spends gold; false with string 140 and the error sound when there is not enough.
 bool player_attempt_spend_gold(unit *player, int32_t amount);
 // 0 when gold and orbs cover the costs; else bit 0 gold short, bit 1 orbs short.

@@ -5,6 +5,7 @@
 #include "core/ec_types.h"
 #include "player/g_player_death.h"
 #include "player/g_player_forms.h"
+#include "player/g_player_gold.h"
 #include "player/g_player_inventory.h"
 #include "player/g_player_porting.h"
 #include "player/g_player_skills.h"
@@ -47,6 +48,7 @@ bool player_has_return_set() { return false; }
 bool player_return_location_ok() { return false; }
 void player_port_to_return(unit *) {}
 int32_t player_get_map_status() { return 0; }
+int32_t player_get_maize_count(unit *) { return 0; }
 
 void player_set_homestone_id(uint32_t) {}
 uint32_t player_get_dropped_item_head(unit *) { return invalid_id; }

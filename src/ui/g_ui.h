@@ -316,6 +316,8 @@ bool ui_vault_is_active();
 int32_t ui_banker_get_page();
 // Whether the current client's vendor panel is shown.
 bool ui_vendor_is_shown();
+// The string id describing node 0..15 of an ancient's skill tree at a rank; -1 (reported) when none.
+int32_t ui_ancient_get_description(int32_t item_class, int32_t node, int32_t rank);
 struct button_definition_data;
 // The storage panels' buttons of the current client the inventory links its grid to (null when
 // the panel has no such button): bank slot n, refrigerator slot n, vault item n, vault ancient n,

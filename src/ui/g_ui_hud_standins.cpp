@@ -1,14 +1,10 @@
 // Stand-ins for the services the HUD, the list menus and the selection call that are not built
-// yet: popups of units under the cursor, the town characters' talk, the crafting panel's hiding
-// and the level-up button.
-#include "items/g_items_names.h"
+// yet: the town characters' talk, the crafting panel's hiding and the level-up button.
 #include "monsters/g_monsters.h"
 #include "monsters/g_npcs.h"
 #include "player/g_player_survival.h"
 #include "ui/g_ui.h"
 
-void item_set_world_popup(unit *, bool) {}
-void item_fill_popup(uint32_t, bool, bool, bool) {}
 void ui_crafting_hide() {}
 void level_up_button_clicked(int32_t, bool) {}
 

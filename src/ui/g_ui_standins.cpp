@@ -73,3 +73,4 @@ button_definition_data *ui_vault_get_ancient_button(int32_t) { return nullptr; }
 button_definition_data *ui_vault_get_closet_button(int32_t) { return nullptr; }
 button_definition_data *ui_altar_get_slot_button(int32_t) { return nullptr; }
 button_definition_data *ui_vendor_get_button(int32_t) { return nullptr; }
+int32_t ui_ancient_get_description(int32_t, int32_t, int32_t) { return -1; }
