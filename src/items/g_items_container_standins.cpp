@@ -1,9 +1,5 @@
 // Stand-ins for the services the player's containers use before their owners exist: closed storage
-// panels, no quests, no consumption or socketing from the cursor. The block removal takes its
-// blocks, as the containers' bookkeeping depends on it.
-// panels, no consumption or socketing from the cursor. The account vault keeps its 30
-// ids and moves the vault marks, and the block removal takes its blocks, as the containers'
-// bookkeeping depends on them.
+// panels, no quests, no consumption, no ancient use.
 #include "core/ec_assert.h"
 #include "core/kvt_image.h"
 #include "game/g_game_controller.h"
@@ -37,11 +33,7 @@ bool item_can_instant_use(uint32_t) { return false; }
 bool item_is_consumable(uint32_t) { return false; }
 bool item_consume(uint32_t, bool) { return false; }
 void unique_item_set_cooldown(uint32_t) {}
-bool try_crystal_into_inv_item(unit *, int32_t) { return false; }
-bool try_crystal_into_equip_item(unit *, int32_t) { return false; }
-bool player_check_equipment_item_for_equipped_unique_crystals(unit *, uint32_t) { return true; }
 void item_if_pick_up_ancient_set_cooldown(uint32_t) {}
-void do_crystal_removal(unit *, uint32_t, const uint32_t *) {}
 bool item_can_operate(uint32_t) { return false; }
 int32_t item_can_plant(uint32_t) { return 0; }
 void item_use_ancient(unit *) {}

@@ -1,14 +1,7 @@
-// Stand-ins for the container actions of the targeting cursors and the ends of the mouse item
-// before they are built: the cursor actions and the unbind key do nothing, and the mouse item
-// stays held.
+// Stand-ins for the item uses the targeting cursors apply before they are built: the identify
+// scroll, the enchantment book and the unbind key take no effect.
 #include "items/g_items_pickup.h"
-#include "player/g_player_inventory.h"
 
-void player_attempt_identify_inventory(int32_t) {}
-void player_attempt_enchant_inventory(int32_t) {}
-void player_attempt_unbind_inventory(int32_t) {}
-void player_attempt_enchant_equipment(int32_t) {}
-void player_trash_mouse_item() {}
-void player_to_world_mouse_item() {}
-void player_to_block_mouse_item() {}
 bool item_use_unbind_key(uint32_t) { return false; }
+bool item_use_identify_scroll(uint32_t) { return false; }
+bool item_use_enchantment_book(uint32_t) { return false; }

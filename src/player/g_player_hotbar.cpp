@@ -339,7 +339,8 @@ void player_rmb_at_refrigerator(int32_t slot, bool shift) {
   const uint32_t held = pcd->mouse_item_id;
   const uint32_t item = pcd->fridge[slot];
   if (held == invalid_id) {
-    if (item == invalid_id || shift) return;  // the Shift quick move into the inventory belongs to the bank side
+    if (item == invalid_id) return;
+    if (shift) return player_quick_move_to_inventory(mouse_item_from_fridge, slot);
     if (item_is_consumable(item) && item_consume(item, false)) {
       pcd->fridge[slot] = invalid_id;
       player_finished_item_placing(player, false);
