@@ -206,7 +206,9 @@ void player_clicked_equipment(int32_t slot) {
   const uint32_t held = pcd->mouse_item_id;
   const uint32_t item = pcd->equipment[slot];
   if (held != invalid_id) {
-    if (item != invalid_id && item_is_crystal(held) && try_crystal_into_equip_item(player, slot)) return;
+    const bool takes_crystals = slot <= equipment_slot_hat;  // only the worn slots 1..7 have sockets
+    if (item != invalid_id && takes_crystals && item_is_crystal(held) && try_crystal_into_equip_item(player, slot))
+      return;
     if (!item_is_indended_slot(player, held, slot)) return inventory_refuse(137);
     if (!player_meets_item_level_req(player, held)) return inventory_refuse(3368);
   }

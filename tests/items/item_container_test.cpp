@@ -3,6 +3,7 @@
 // script under an invariant check (no id in two places, no live item lost, no unit lost).
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -1238,16 +1239,22 @@ TEST_F(Containers, BadMouseRecordsActAsNothing) {
 
 // ---- the random click script --------------------------------------------------------------------
 
-// Every live item stands in exactly one slot (or the world); units of each class plus the block
-// counts stay as they were.
+// Every live item stands in exactly one slot, one socket of such an item, or the world; an item
+// carries the vault mark exactly while it (or the item whose socket holds it) stands in a vault
+// slot; units of each class plus the block counts stay as they were, except across the steps
+// that create or destroy items on purpose (trash, compost, leveling ancients), after which they
+// are counted again. Crystals whose holder was thrown away go with it.
 struct invariant_checker {
   Containers *t;
   std::map<int32_t, int64_t> units_before;
+  std::map<uint32_t, uint32_t> holder;  // crystal -> the item whose socket held it at the last check
+  std::set<uint32_t> gone_with_holder;
 
   std::map<int32_t, int64_t> units() const {
     std::map<int32_t, int64_t> u;
     for (unit *list : {item_active_list, item_inactive_list})
       for (unit *i = list; i; i = i->type_next) {
+        if (gone_with_holder.count(i->id)) continue;
         const int32_t n = Containers::count(i->id);
         u[i->unit_class] += n > 0 ? n : 1;
       }
@@ -1255,23 +1262,37 @@ struct invariant_checker {
     return u;
   }
 
-  void check(int step) const {
-    std::set<uint32_t> seen;
-    auto see = [&](uint32_t id, const char *where) {
+  static bool dead(uint32_t id) {
+    unit *u = id < (uint32_t)unit_hash_size ? unit_from_id(id) : nullptr;
+    return !u || u->unit_type != unit_type_item || (u->flags & unit_flag_delete);
+  }
+
+  void check(int step, bool recount = false) {
+    std::set<uint32_t> seen, marked;
+    std::map<uint32_t, uint32_t> now_holder;
+    std::function<void(uint32_t, const char *, bool)> see = [&](uint32_t id, const char *where, bool vault) {
       if (id == invalid_id) return;
       ASSERT_TRUE(seen.insert(id).second) << "step " << step << ": id " << id << " twice, in " << where;
       unit *u = unit_from_id(id);
       ASSERT_TRUE(u && u->unit_type == unit_type_item) << "step " << step << ": dead id in " << where;
       ASSERT_FALSE(u->flags & unit_flag_delete) << "step " << step << ": deleted item in " << where;
+      if (vault) marked.insert(id);
+      const uint32_t *sockets = item_get_crystal_id_list(id);
+      for (int32_t k = 0; sockets && k < max_crystal_slots; k++)
+        if (sockets[k] != invalid_id) {
+          now_holder[sockets[k]] = id;
+          see(sockets[k], "a socket", vault);
+        }
     };
     const pcd_data *p = t->pcd;
-    for (uint32_t id : p->inventory) see(id, "inventory");
-    for (int32_t i = 1; i < num_equipment_slots; i++) see(p->equipment[i], "equipment");
-    for (uint32_t id : p->ancient_bar) see(id, "ancient bar");
-    for (int32_t i = 0; i < p->num_banking_slots; i++) see(p->bank[i], "bank");
-    for (uint32_t id : p->altar) see(id, "altar");
-    for (uint32_t id : p->fridge) see(id, "fridge");
-    for (int32_t i = 0; i < num_vault_slots; i++) see(account_vault_get_id(i), "vault");
+    for (uint32_t id : p->inventory) see(id, "inventory", false);
+    for (int32_t i = 1; i < num_equipment_slots; i++) see(p->equipment[i], "equipment", false);
+    for (uint32_t id : p->ancient_bar) see(id, "ancient bar", false);
+    for (int32_t i = 0; i < p->num_banking_slots; i++) see(p->bank[i], "bank", false);
+    for (uint32_t id : p->altar) see(id, "altar", false);
+    for (uint32_t id : p->fridge) see(id, "fridge", false);
+    for (int32_t i = 0; i < num_vault_slots; i++) see(account_vault_get_id(i), "vault", true);
+    if (testing::Test::HasFatalFailure()) return;
     if (p->mouse_item_id != invalid_id) {
       ASSERT_TRUE(seen.count(p->mouse_item_id)) << "step " << step << ": the held item lies in no slot";
       ASSERT_EQ(player_container_get(t->player, p->mouse_item_from_location, p->mouse_item_from_index),
@@ -1280,8 +1301,27 @@ struct invariant_checker {
     }
     for (unit *list : {item_active_list, item_inactive_list})
       for (unit *i = list; i; i = i->type_next)
-        ASSERT_TRUE(seen.count(i->id) || Containers::record(i->id)->in_world)
-            << "step " << step << ": item " << i->id << " lost";
+        if (Containers::record(i->id)->in_world) see(i->id, "the world", false);
+    if (testing::Test::HasFatalFailure()) return;
+    for (unit *list : {item_active_list, item_inactive_list})
+      for (unit *i = list; i; i = i->type_next) {
+        if (seen.count(i->id) || gone_with_holder.count(i->id)) continue;
+        auto was = holder.find(i->id);
+        if (was != holder.end() && dead(was->second)) {
+          gone_with_holder.insert(i->id);  // its holder was thrown away or composted
+          continue;
+        }
+        ADD_FAILURE() << "step " << step << ": item " << i->id << " lost";
+        return;
+      }
+    for (unit *list : {item_active_list, item_inactive_list})
+      for (unit *i = list; i; i = i->type_next) {
+        if (gone_with_holder.count(i->id)) continue;
+        const bool has_mark = Containers::record(i->id)->item_flags & item_flag_in_vault;
+        ASSERT_EQ(has_mark, marked.count(i->id) == 1) << "step " << step << ": vault mark of item " << i->id;
+      }
+    holder = now_holder;
+    if (recount) units_before = units();
     ASSERT_EQ(units(), units_before) << "step " << step;
   }
 };
@@ -1292,28 +1332,68 @@ TEST_F(Containers, RandomClickScriptLosesAndDuplicatesNothing) {
     lcg = lcg * 1664525u + 1013904223u;
     return (lcg >> 8) % n;
   };
-  const int32_t classes[] = {plain_a, plain_b, ring_a, ring_b, ancient_a, ancient_b, meat_a, meat_b, armor, block_item};
-  for (int32_t i = 0; i < 30; i++) {
-    const int32_t c = classes[next(10)];
+  constexpr int32_t crystal_a = 229, crystal_b = 230;
+  for (int32_t c : {crystal_a, crystal_b}) row(c).stack_count = 0;
+  for (int32_t c : {plain_a, ring_a, armor, crystal_a, block_item}) row(c).can_trash = 1;
+  row(plain_b).is_crop = 1;
+  const int32_t classes[] = {plain_a, plain_b, ring_a, ring_b,     ancient_a, ancient_b,
+                             meat_a,  meat_b,  armor,  block_item, crystal_a, crystal_b};
+  for (int32_t i = 0; i < 40; i++) {
+    const int32_t c = classes[next(12)];
     const uint32_t id = make(c, 1 + (int32_t)next(9));
-    const uint32_t where = next(4);
-    uint32_t *slots[] = {pcd->inventory, pcd->bank, pcd->altar, pcd->fridge};
-    const int32_t sizes[] = {num_inventory_slots, start_banking_slots, num_altar_slots, num_fridge_slots};
+    item_custom_data *icd = record(id);
+    if (c == crystal_a || c == crystal_b) {
+      unit_of(id)->unit_class = c;
+      icd->identified = next(4) != 0;
+      icd->unique_crystal_type = (int32_t)next(3);
+      icd->level_required = 0;
+    }
+    if (c == armor || c == ring_a) {
+      icd->slot_shape = 1;
+      icd->num_crystal_slots = 1 + (int32_t)next(2);
+      icd->level_required = 0;
+      for (uint32_t &k : icd->crystal_ids) k = invalid_id;
+    }
+    if (c == ring_b && next(2)) icd->item_flags |= item_flag_character_bound;
+    const uint32_t where = next(5);
+    uint32_t *slots[] = {pcd->inventory, pcd->bank, pcd->altar, pcd->fridge, nullptr};
+    const int32_t sizes[] = {num_inventory_slots, start_banking_slots, num_altar_slots, num_fridge_slots,
+                             num_vault_slots};
     const int32_t at = (int32_t)next((uint32_t)sizes[where]);
-    if (slots[where][at] == invalid_id && (where != 3 || item_id_can_fridge(id)))
+    if (where == 4 && account_vault_get_id(at) == invalid_id && !item_id_is_character_bound(id))
+      account_vault_set_id(at, id);
+    else if (where < 4 && slots[where][at] == invalid_id && (where != 3 || item_id_can_fridge(id)))
       slots[where][at] = id;
     else
       item_id_delete(id);
   }
+  uint32_t ancient_flags[8] = {0, 0, 0, 0x1F, 0, 0, 0, 0};
+  account_load_ancient_flags(ancient_flags);
   pcd->block_inventory[block_type] = 300;
-  invariant_checker checker{this, {}};
+  invariant_checker checker{this, {}, {}, {}};
   checker.units_before = checker.units();
   checker.check(-1);
-  int32_t takes = 0, held_steps = 0;
+  int32_t takes = 0, held_steps = 0, socketed = 0, in_vault_moves = 0;
   uint32_t last_held = invalid_id;
-  for (int step = 0; step < 6000; step++) {
+  void (*const cursor_actions[])(int32_t) = {player_attempt_identify_inventory, player_attempt_enchant_inventory,
+                                             player_attempt_unbind_inventory,   player_attempt_composting_inventory,
+                                             player_attempt_identify_bank,      player_attempt_enchant_bank,
+                                             player_attempt_unbind_bank,        player_attempt_composting_bank,
+                                             player_attempt_composting_vault,   player_attempt_composting_refrigerator,
+                                             player_attempt_unbind_ancient,     player_attempt_enchant_equipment};
+  const int32_t cursor_of[] = {1, 3, 4, 2, 1, 3, 4, 2, 2, 2, 4, 3};
+  const int32_t cursor_range[] = {num_inventory_slots, num_inventory_slots, num_inventory_slots,   num_inventory_slots,
+                                  start_banking_slots, start_banking_slots, start_banking_slots,   start_banking_slots,
+                                  num_vault_slots,     num_fridge_slots,    num_ancient_bar_slots, 8};
+  for (int step = 0; step < 8000; step++) {
     const bool shift = next(4) == 0;
-    switch (next(14)) {
+    bool recount = false;
+    const uint32_t vault_before = [&] {
+      uint32_t n = 0;
+      for (int32_t i = 0; i < num_vault_slots; i++) n += account_vault_get_id(i) != invalid_id;
+      return n;
+    }();
+    switch (next(24)) {
       case 0:
       case 1:
         player_clicked_hotbar_or_inventory((int32_t)next(num_inventory_slots), shift);
@@ -1334,7 +1414,7 @@ TEST_F(Containers, RandomClickScriptLosesAndDuplicatesNothing) {
         player_clicked_refrigerator((int32_t)next(num_fridge_slots), shift);
         break;
       case 7:
-        player_rmb_at_refrigerator((int32_t)next(num_fridge_slots), false);
+        player_rmb_at_refrigerator((int32_t)next(num_fridge_slots), shift);
         break;
       case 8: {
         const int32_t s = (int32_t)next(num_inventory_slots);
@@ -1345,42 +1425,103 @@ TEST_F(Containers, RandomClickScriptLosesAndDuplicatesNothing) {
         if (k == 3) player_shift_rmb_inventory_at_vault(s);
         break;
       }
-      case 9: {  // the bank and vault slots through the family (their handlers come later)
-        const bool vault = next(2) == 0;
-        const int32_t loc = vault ? mouse_item_from_vault : mouse_item_from_bank;
-        const int32_t s = (int32_t)next(vault ? num_vault_slots : (uint32_t)start_banking_slots);
-        const uint32_t there = player_container_get(player, loc, s);
-        if (pcd->mouse_item_id == invalid_id) {
-          if (there != invalid_id) player_set_mouse_item(player, there, shift, loc, s);
-        } else if (there == pcd->mouse_item_id) {
-          player_finished_item_placing(player, false);
+      case 9:
+      case 10:
+        player_clicked_bank((int32_t)next(start_banking_slots), shift);
+        break;
+      case 11:
+        player_rmb_at_bank((int32_t)next(start_banking_slots), shift);
+        break;
+      case 12:
+      case 13:
+        player_clicked_vault((int32_t)next(num_vault_slots), shift);
+        break;
+      case 14:
+        player_rmb_at_vault((int32_t)next(num_vault_slots), shift);
+        break;
+      case 15:
+        player_clicked_block_inventory(block_item, shift);
+        break;
+      case 16:
+        player_shift_rmb_at_altar((int32_t)next(num_altar_slots));
+        break;
+      case 17:
+        player_set_hotbar_selection((int32_t)next(num_hotbar_slots), true);
+        break;
+      case 18: {  // a targeting cursor applied to a slot
+        const uint32_t k = next(12);
+        ui_set_cursor_type(cursor_of[k]);
+        cs.use_takes = next(2) == 0;
+        cursor_actions[k]((int32_t)(k == 11 ? 1 + next(7) : next((uint32_t)cursor_range[k])));
+        ui_set_cursor_type(0);
+        recount = true;
+        break;
+      }
+      case 19: {
+        const uint32_t k = next(8);
+        if (k == 0) {
+          player_trash_mouse_item();
+          recount = true;
+        } else if (k < 4) {
+          player_to_block_mouse_item();
+        } else if (k < 6) {
+          player_to_world_mouse_item();
         } else {
-          player_container_move(player, there == invalid_id ? container_op_to_empty : container_op_swap, loc, s);
+          player_clicked_vault_ancient((int32_t)next(8), (int32_t)next(5));
+          recount = true;
         }
         break;
       }
-      case 10:
-        player_clicked_block_inventory(block_item, shift);
+      case 20:
+        if (next(8) == 0) cs.panels_open = !cs.panels_open;  // a stale hold from a closed panel
         break;
-      case 11:
-        player_shift_rmb_at_altar((int32_t)next(num_altar_slots));
+      case 21:
+        player_clicked_equipment(1 + (int32_t)next(7));
         break;
-      case 12:
-        player_set_hotbar_selection((int32_t)next(num_hotbar_slots), true);
+      case 22: {  // take a crystal, or put the held item onto an item with sockets, wherever they lie
+        const bool take = pcd->mouse_item_id == invalid_id;
+        std::vector<std::pair<int32_t, int32_t>> targets;
+        for (int32_t loc :
+             {mouse_item_from_inventory, mouse_item_from_equipment, mouse_item_from_bank, mouse_item_from_vault}) {
+          const int32_t n = loc == mouse_item_from_equipment ? num_equipment_slots
+                            : loc == mouse_item_from_bank    ? start_banking_slots
+                            : loc == mouse_item_from_vault   ? num_vault_slots
+                                                             : num_inventory_slots;
+          for (int32_t i = loc == mouse_item_from_equipment ? 1 : 0; i < n; i++) {
+            const uint32_t id = player_container_get(player, loc, i);
+            if (id != invalid_id && (take ? item_is_crystal(id) : record(id)->slot_shape > 0))
+              targets.push_back({loc, i});
+          }
+        }
+        if (targets.empty()) break;
+        const auto [loc, i] = targets[next((uint32_t)targets.size())];
+        if (loc == mouse_item_from_inventory) player_clicked_hotbar_or_inventory(i, false);
+        if (loc == mouse_item_from_equipment) player_clicked_equipment(i);
+        if (loc == mouse_item_from_bank) player_clicked_bank(i, false);
+        if (loc == mouse_item_from_vault) player_clicked_vault(i, false);
         break;
+      }
       default:
         player_wheel_hotbar_selection(next(2) ? 1 : -1);
         break;
     }
-    checker.check(step);
-    if (HasFatalFailure()) return;
+    if (std::find(cs.sounds.begin(), cs.sounds.end(), 60u) != cs.sounds.end()) socketed++;
+    cs.sounds.clear();
+    checker.check(step, recount);
+    if (HasFatalFailure() || HasFailure()) return;
+    uint32_t vault_after = 0;
+    for (int32_t i = 0; i < num_vault_slots; i++) vault_after += account_vault_get_id(i) != invalid_id;
+    if (vault_after != vault_before) in_vault_moves++;
     if (pcd->mouse_item_id != invalid_id) held_steps++;
     if (pcd->mouse_item_id != invalid_id && pcd->mouse_item_id != last_held) takes++;
     last_held = pcd->mouse_item_id;
   }
-  // The script exercised the cursor: many different takes, blocks drawn out of the counts.
+  // The script exercised the cursor: many different takes, crystals socketed, the vault filled
+  // and emptied, blocks drawn out of the counts.
   EXPECT_GT(takes, 300);
   EXPECT_GT(held_steps, 500);
+  EXPECT_GT(socketed, 5);
+  EXPECT_GT(in_vault_moves, 20);
   EXPECT_LT(pcd->block_inventory[block_type], 300);
 }
 
