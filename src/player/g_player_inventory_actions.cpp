@@ -7,15 +7,11 @@
 #include "items/g_items_create.h"
 #include "items/g_items_pickup.h"
 #include "items/g_items_stack.h"
-#include "items/g_items_world.h"
 #include "menus/g_account.h"
-#include "player/g_player.h"
-#include "player/g_player_inventory.h"
 #include "player/g_player_recipes.h"
 #include "player/player_inventory_local.h"
 #include "sound/ec_fmod.h"
 #include "ui/g_ui.h"
-#include "units/g_units.h"
 
 namespace {
 

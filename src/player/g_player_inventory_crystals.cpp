@@ -5,13 +5,9 @@
 #include "core/ec_assert.h"
 #include "items/g_items.h"
 #include "items/g_items_socket.h"
-#include "items/g_items_world.h"
 #include "menus/g_account.h"
-#include "player/g_player.h"
-#include "player/g_player_inventory.h"
 #include "player/g_player_save.h"
 #include "player/player_inventory_local.h"
-#include "units/g_units.h"
 
 namespace {
 

@@ -3,19 +3,15 @@
 // ancients of the vault panel. The moves themselves are members of the move family; a held item
 // from a container this side has no member for does nothing here.
 #include "core/ec_assert.h"
-#include "items/g_items.h"
 #include "items/g_items_create.h"
 #include "items/g_items_socket.h"
 #include "items/g_items_stack.h"
 #include "items/g_items_use.h"
 #include "menus/g_account.h"
-#include "player/g_player.h"
-#include "player/g_player_inventory.h"
 #include "player/g_player_recipes.h"
 #include "player/player_inventory_local.h"
 #include "ui/g_ui.h"
 #include "units/g_character_class.h"
-#include "units/g_units.h"
 
 namespace {
 
