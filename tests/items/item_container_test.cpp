@@ -1235,6 +1235,26 @@ TEST_F(Containers, BadMouseRecordsActAsNothing) {
     EXPECT_FALSE(record(held)->in_world);
   }
   SetUp();
+  // A bank size beyond the 360 slots, or below 0: no slot past the bank is read or written.
+  for (int32_t size : {5000, -7}) {
+    SCOPED_TRACE(size);
+    pcd->num_banking_slots = size;
+    pcd->inventory[6] = make(plain_a, 3);
+    logged_asserts([&] {
+      for (int32_t slot : {360, 400, -1}) {
+        player_clicked_bank(slot, false);
+        player_rmb_at_bank(slot, true);
+        ui_set_cursor_type(cursor_type_identify);
+        player_attempt_identify_bank(slot);
+      }
+      player_clicked_hotbar_or_inventory(6, false);
+      player_clicked_bank(400, false);
+    });
+    EXPECT_TRUE(cs.used.empty());
+    EXPECT_EQ(pcd->mouse_item_from_location, mouse_item_from_inventory);
+    player_clear_mouse_item(player);
+    ui_set_cursor_type(0);
+  }
 }
 
 // ---- the random click script --------------------------------------------------------------------
