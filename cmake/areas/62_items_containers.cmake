@@ -28,4 +28,11 @@ target_link_options(items_container_tests PRIVATE
   "LINKER:--wrap=_Z26player_update_item_changesP4unit"
   "LINKER:--wrap=_Z15player_add_goldib"
   "LINKER:--wrap=_Z18player_add_composti"
-  "LINKER:--wrap=_Z29player_add_to_block_inventoryiii")
+  "LINKER:--wrap=_Z29player_add_to_block_inventoryiii"
+  "LINKER:--wrap=_Z24item_use_identify_scrollj"
+  "LINKER:--wrap=_Z25item_use_enchantment_bookj"
+  "LINKER:--wrap=_Z19item_use_unbind_keyj"
+  "LINKER:--wrap=_Z27character_class_get_ancientii"
+  "LINKER:--wrap=_Z18item_is_consumablej"
+  "LINKER:--wrap=_Z12item_consumejb"
+  "LINKER:--wrap=_Z25player_add_inventory_itemjbb")

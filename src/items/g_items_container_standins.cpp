@@ -1,5 +1,6 @@
 // Stand-ins for the services the player's containers use before their owners exist: closed storage
 // panels, no socketing from the cursor, no operating, planting or ancient use.
+// panels, no quests, no consumption, no ancient use.
 #include "core/ec_assert.h"
 #include "core/kvt_image.h"
 #include "game/g_game_controller.h"
@@ -24,10 +25,6 @@ void game_controller_center_cursor() {}
 void game_set_planting_keyflag() {}
 void game_set_rapid_harvest_keyflag() {}
 
-bool try_crystal_into_inv_item(unit *, int32_t) { return false; }
-bool try_crystal_into_equip_item(unit *, int32_t) { return false; }
-bool player_check_equipment_item_for_equipped_unique_crystals(unit *, uint32_t) { return true; }
-void do_crystal_removal(unit *, uint32_t, const uint32_t *) {}
 bool item_can_operate(uint32_t) { return false; }
 int32_t item_can_plant(uint32_t) { return 0; }
 KVT_STATE vector2d skill_target_cursor;

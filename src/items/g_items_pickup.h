@@ -42,3 +42,6 @@ bool item_class_is_unique(int32_t item_class);
 bool item_cancel_cursor_use();
 // Applies the pending unbind key to an item; true when the item was unbound.
 bool item_use_unbind_key(uint32_t item_id);
+// Applies the pending identify scroll or enchantment book to an item; true when it took.
+bool item_use_identify_scroll(uint32_t item_id);
+bool item_use_enchantment_book(uint32_t item_id);

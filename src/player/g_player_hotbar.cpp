@@ -206,7 +206,9 @@ void player_clicked_equipment(int32_t slot) {
   const uint32_t held = pcd->mouse_item_id;
   const uint32_t item = pcd->equipment[slot];
   if (held != invalid_id) {
-    if (item != invalid_id && item_is_crystal(held) && try_crystal_into_equip_item(player, slot)) return;
+    const bool takes_crystals = slot <= equipment_slot_hat;  // only the worn slots 1..7 have sockets
+    if (item != invalid_id && takes_crystals && item_is_crystal(held) && try_crystal_into_equip_item(player, slot))
+      return;
     if (!item_is_indended_slot(player, held, slot)) return inventory_refuse(137);
     if (!player_meets_item_level_req(player, held)) return inventory_refuse(3368);
   }
@@ -339,7 +341,8 @@ void player_rmb_at_refrigerator(int32_t slot, bool shift) {
   const uint32_t held = pcd->mouse_item_id;
   const uint32_t item = pcd->fridge[slot];
   if (held == invalid_id) {
-    if (item == invalid_id || shift) return;  // the Shift quick move into the inventory belongs to the bank side
+    if (item == invalid_id) return;
+    if (shift) return player_quick_move_to_inventory(mouse_item_from_fridge, slot);
     if (item_is_consumable(item) && item_consume(item, false)) {
       pcd->fridge[slot] = invalid_id;
       player_finished_item_placing(player, false);

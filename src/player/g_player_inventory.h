@@ -266,10 +266,45 @@ KVT_CONTAINER_MEMBERS(KVT_CONTAINER_DECLARE)
 // ---- storage panels, socketing from the cursor --------------------------------------------------
 // Closes the vendor, bank, altar, refrigerator and vault panels the current client has open.
 void player_close_storage_uis();
-// Sockets the held crystal into the item of an inventory or equipment slot; true when it took.
+// Sockets the held crystal into the item of an inventory (0..45), equipment (1..7), bank or vault
+// slot; true when the click is handled (socketed, or refused with a message), false when the
+// click goes on to the move family.
 bool try_crystal_into_inv_item(unit *player, int32_t slot);
 bool try_crystal_into_equip_item(unit *player, int32_t slot);
-// Whether no unique crystal in the item clashes with the crystals the player wears.
-bool player_check_equipment_item_for_equipped_unique_crystals(unit *player, uint32_t item_id);
-// Takes the first crystal of the list out onto the cursor when there is room.
-void do_crystal_removal(unit *player, uint32_t item_id, const uint32_t *crystal_ids);
+bool try_crystal_into_bank_item(unit *player, int32_t slot);
+bool try_crystal_into_vault_item(unit *player, int32_t slot);
+// Whether a unique crystal in the item clashes with one worn in equipment slots 1..4; the slot
+// being replaced (when given) counts as empty.
+bool player_check_equipment_item_for_equipped_unique_crystals(unit *player, uint32_t item_id, const int32_t *slot);
+// Whether the crystal may join the item's sockets (no crystal there of its unique type).
+bool check_ok_to_slot_item_with_unique_crystal(unit *player, uint32_t item_id, uint32_t crystal_id);
+// Takes the first crystal of the list out of the item onto the cursor (through a free inventory
+// slot); false when there is none or no room.
+bool do_crystal_removal(unit *player, uint32_t item_id, const uint32_t *crystal_ids);
+
+// ---- bank and account vault slots ----------------------------------------------------------------
+// Left and right clicks on bank slots (0 .. num_banking_slots - 1) and vault slots (0..29); shift
+// takes half on a left click and quick-moves into the inventory on a right click.
+void player_clicked_bank(int32_t slot, bool shift);
+void player_rmb_at_bank(int32_t slot, bool shift);
+void player_drop_one_bank(int32_t slot);
+void player_clicked_vault(int32_t slot, bool shift);
+void player_rmb_at_vault(int32_t slot, bool shift);
+void player_drop_one_vault(unit *player, int32_t slot);
+// A fresh copy of an unlocked leveling ancient (class 0..7, index 0..4) onto the cursor.
+void player_clicked_vault_ancient(int32_t character_class, int32_t ancient_index);
+// Moves the item of a bank, vault or refrigerator slot into the inventory (onto its stacks, then
+// into the first free bag slot, then hotbar slot).
+void player_quick_move_to_inventory(int32_t location, int32_t slot);
+
+// ---- the targeting cursors on the other containers, the held item ------------------------------
+void player_attempt_identify_bank(int32_t slot);
+void player_attempt_composting_bank(int32_t slot);
+void player_attempt_composting_refrigerator(int32_t slot);
+void player_attempt_composting_vault(int32_t slot);
+void player_attempt_enchant_bank(int32_t slot);
+void player_attempt_unbind_bank(int32_t slot);
+void player_attempt_unbind_ancient(int32_t slot);
+// Takes a used-up scroll, book or key out of the first inventory (else bank) slot holding it.
+void player_remove_item_from_inv_or_bank(uint32_t item_id);
+bool player_has_mouse_item();

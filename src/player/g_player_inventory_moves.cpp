@@ -65,7 +65,7 @@ int32_t entry_refusal(const move_ctx &m, uint32_t item_id, int32_t location, int
     case equip:
       if (!item_is_indended_slot(m.player, item_id, slot)) return 137;
       if (!player_meets_item_level_req(m.player, item_id)) return 3368;
-      return player_check_equipment_item_for_equipped_unique_crystals(m.player, item_id) ? -1 : 4173;
+      return player_check_equipment_item_for_equipped_unique_crystals(m.player, item_id, &slot) ? 4173 : -1;
     default:
       return -1;
   }

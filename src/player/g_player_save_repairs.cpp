@@ -82,6 +82,7 @@ bool player_check_equipped_unique_crystal_type(unit *player, uint32_t skip_item,
     if (item == invalid_id || item == skip_item) continue;
     int32_t n = 0;
     const uint32_t *crystals = item_get_full_crystal_slot_info(item, &n);
+    if (n > max_crystal_slots) n = max_crystal_slots;  // a record's count never reads past its sockets
     for (int32_t i = 0; crystals && i < n; i++)
       if (crystals[i] != invalid_id && crystals[i] != skip_crystal && item_get_crystal_unique_type(crystals[i]) == type)
         return true;

@@ -3,6 +3,7 @@
 // script under an invariant check (no id in two places, no live item lost, no unit lost).
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -21,6 +22,7 @@
 #include "player/g_player.h"
 #include "player/g_player_inventory.h"
 #include "support/assert_log.h"
+#include "ui/g_ui.h"
 #include "units/g_client.h"
 #include "units/g_collision.h"
 #include "vfx/g_effects.h"
@@ -35,6 +37,12 @@ struct container_services {
   int32_t gold_added = 0;
   int32_t compost_added = 0;
   std::vector<std::vector<int32_t>> block_adds;  // block type, count, bag-first flag
+  bool use_takes = true;                         // the identify, enchant and unbind uses
+  std::vector<uint32_t> used;
+  int32_t ancient_class = 600;
+  bool consumable = false;
+  uint32_t socket_watch = invalid_id;
+  bool added_while_socketed = false;
 };
 container_services cs;
 }  // namespace
@@ -67,6 +75,43 @@ extern "C++" void wrapped_add_compost(int32_t) asm("__wrap__Z18player_add_compos
 void wrapped_add_compost(int32_t amount) { cs.compost_added += amount; }
 extern "C++" void wrapped_add_gold(int32_t, bool) asm("__wrap__Z15player_add_goldib");
 void wrapped_add_gold(int32_t amount, bool) { cs.gold_added += amount; }
+// The targeting cursors' item uses answer as scripted and record the item they were given.
+extern "C++" bool wrapped_identify(uint32_t) asm("__wrap__Z24item_use_identify_scrollj");
+bool wrapped_identify(uint32_t id) {
+  cs.used.push_back(id);
+  return cs.use_takes;
+}
+extern "C++" bool wrapped_enchant(uint32_t) asm("__wrap__Z25item_use_enchantment_bookj");
+bool wrapped_enchant(uint32_t id) {
+  cs.used.push_back(id);
+  return cs.use_takes;
+}
+extern "C++" bool wrapped_unbind(uint32_t) asm("__wrap__Z19item_use_unbind_keyj");
+bool wrapped_unbind(uint32_t id) {
+  cs.used.push_back(id);
+  return cs.use_takes;
+}
+extern "C++" int32_t wrapped_class_ancient(int32_t, int32_t) asm("__wrap__Z27character_class_get_ancientii");
+int32_t wrapped_class_ancient(int32_t, int32_t) { return cs.ancient_class; }
+// Consuming uses up (deletes) the item when the script says so.
+extern "C++" bool wrapped_is_consumable(uint32_t) asm("__wrap__Z18item_is_consumablej");
+bool wrapped_is_consumable(uint32_t) { return cs.consumable; }
+extern "C++" bool wrapped_consume(uint32_t, bool) asm("__wrap__Z12item_consumejb");
+bool wrapped_consume(uint32_t id, bool) {
+  if (!cs.consumable) return false;
+  item_id_delete(id);
+  return true;
+}
+// Whether an item being added to the inventory is still in a socket at that moment.
+extern "C++" bool real_add_inventory_item(uint32_t, bool, bool) asm("__real__Z25player_add_inventory_itemjbb");
+extern "C++" bool wrapped_add_inventory_item(uint32_t, bool, bool) asm("__wrap__Z25player_add_inventory_itemjbb");
+bool wrapped_add_inventory_item(uint32_t id, bool own_slot, bool separate) {
+  if (cs.socket_watch != invalid_id) {
+    const uint32_t *list = item_get_crystal_id_list(cs.socket_watch);
+    for (int32_t i = 0; list && i < max_crystal_slots; i++) cs.added_while_socketed |= list[i] == id;
+  }
+  return real_add_inventory_item(id, own_slot, separate);
+}
 
 namespace {
 
@@ -618,18 +663,618 @@ TEST_F(Containers, SwappingStacksMergesWhatFits) {
   EXPECT_EQ(count(pcd->inventory[7]), 99);
 }
 
+// ---- socketing from the cursor ------------------------------------------------------------------
+
+constexpr int32_t crystal_a = 229, crystal_b = 230;  // shape 1
+constexpr int32_t crystal_c = 231;                   // shape 2
+
+struct Sockets : Containers {
+  void SetUp() override {
+    Containers::SetUp();
+    for (int32_t c : {crystal_a, crystal_b, crystal_c}) {
+      row(c).crystal_shape = c == crystal_c ? 2 : 1;
+      row(c).stack_count = 0;
+    }
+  }
+  uint32_t crystal(int32_t c, uint32_t unique = 0, bool identified = true) {
+    const uint32_t id = make(c);
+    unit_of(id)->unit_class = c;  // the crystal roll may have chosen another of the family
+    record(id)->identified = identified;
+    record(id)->unique_crystal_type = (int32_t)unique;
+    record(id)->level_required = 0;
+    return id;
+  }
+  // An item of the class with sockets of shape 1, the given crystals in them.
+  uint32_t socketed(int32_t item_class, int32_t sockets, std::initializer_list<uint32_t> crystals = {}) {
+    const uint32_t id = make(item_class);
+    item_custom_data *icd = record(id);
+    icd->slot_shape = 1;
+    icd->num_crystal_slots = sockets;
+    icd->level_required = 0;
+    for (uint32_t &c : icd->crystal_ids) c = invalid_id;
+    int32_t i = 0;
+    for (uint32_t c : crystals) icd->crystal_ids[i++] = c;
+    return id;
+  }
+};
+
+TEST_F(Sockets, HeldCrystalGoesIntoTheClickedItem) {
+  // A full item: the held crystal replaces socket 0 and the old crystal lands where it came from.
+  const uint32_t old_crystal = crystal(crystal_a), held = crystal(crystal_b);
+  pcd->inventory[6] = socketed(armor, 1, {old_crystal});
+  pcd->inventory[7] = held;
+  services.draws = 0;
+  player_clicked_hotbar_or_inventory(7, false);
+  player_clicked_hotbar_or_inventory(6, false);
+  EXPECT_EQ(record(pcd->inventory[6])->crystal_ids[0], held);
+  EXPECT_EQ(pcd->inventory[7], old_crystal);
+  EXPECT_EQ(pcd->mouse_item_id, invalid_id);
+  EXPECT_EQ(cs.sounds, (std::vector<uint32_t>{1, 60, 1}));
+  EXPECT_EQ(services.draws, 0);
+  // An item without sockets: the click is an ordinary exchange.
+  const uint32_t plain = make(ring_a);
+  record(plain)->slot_shape = 0;
+  pcd->inventory[8] = plain;
+  player_clicked_hotbar_or_inventory(7, false);
+  player_clicked_hotbar_or_inventory(8, false);
+  EXPECT_EQ(pcd->inventory[8], old_crystal);
+  EXPECT_EQ(pcd->inventory[7], plain);
+}
+
+struct refusal_case {
+  const char *what;
+  bool equipment;
+  int32_t crystal_class;
+  bool identified;
+  int32_t level_required;
+  uint32_t unique;
+  uint32_t unique_in_target;
+  int32_t worn_slot;  // an equipped item holding a crystal of the unique type, 0 none
+  int32_t message;    // -1: socketed
+};
+
+TEST_F(Sockets, RefusalsComeInTheirOrder) {
+  const refusal_case cases[] = {
+      {"level before all, equipment only", true, crystal_c, false, 99, 0, 0, 0, 3369},
+      {"level is not looked at in the bag", false, crystal_c, false, 99, 0, 0, 0, 328},
+      {"unidentified before the shape", false, crystal_c, false, 0, 0, 0, 0, 328},
+      {"shape", false, crystal_c, true, 0, 0, 0, 0, 327},
+      {"unique type already in the item", false, crystal_a, true, 0, 7, 7, 0, 4176},
+      {"unique type worn in slot 2", true, crystal_a, true, 0, 7, 0, 2, 4173},
+      {"unique type worn in slot 5 does not count", true, crystal_a, true, 0, 7, 0, 5, -1},
+      {"unique type worn in slot 2 does not block the bag", false, crystal_a, true, 0, 7, 0, 2, -1},
+      {"ordinary crystal", true, crystal_a, true, 0, 0, 0, 0, -1},
+  };
+  for (const refusal_case &c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    const uint32_t held = crystal(c.crystal_class, c.unique, c.identified);
+    record(held)->level_required = c.level_required;
+    const uint32_t in_target = c.unique_in_target ? crystal(crystal_b, c.unique_in_target) : invalid_id;
+    const uint32_t target = socketed(armor, 2, {in_target});
+    if (c.worn_slot) {
+      const uint32_t worn = socketed(ring_a, 1, {crystal(crystal_b, c.unique)});
+      pcd->equipment[c.worn_slot] = worn;
+    }
+    if (c.equipment)
+      pcd->equipment[1] = target;
+    else
+      pcd->inventory[6] = target;
+    pcd->inventory[7] = held;
+    player_clicked_hotbar_or_inventory(7, false);
+    cs.sounds.clear();
+    if (c.equipment)
+      player_clicked_equipment(1);
+    else
+      player_clicked_hotbar_or_inventory(6, false);
+    const uint32_t *sockets = record(target)->crystal_ids;
+    if (c.message < 0) {
+      EXPECT_TRUE(cs.messages.empty());
+      EXPECT_EQ(sockets[c.unique_in_target ? 1 : 0], held);
+      EXPECT_EQ(pcd->inventory[7], invalid_id);
+      EXPECT_EQ(pcd->mouse_item_id, invalid_id);
+    } else {
+      EXPECT_EQ(cs.messages, (std::vector<int32_t>{c.message}));
+      EXPECT_EQ(cs.sounds, (std::vector<uint32_t>{2}));
+      EXPECT_EQ(pcd->mouse_item_id, held);
+      EXPECT_EQ(pcd->inventory[7], held);
+      EXPECT_NE(sockets[0], held);
+      EXPECT_NE(sockets[1], held);
+    }
+  }
+  SetUp();
+}
+
+TEST_F(Sockets, VaultCrystalsKeepTheirMarks) {
+  // From the bag into a vault item: the crystal takes the mark, the displaced one loses it.
+  const uint32_t old_crystal = crystal(crystal_a), held = crystal(crystal_b);
+  const uint32_t vault_item = socketed(armor, 1, {old_crystal});
+  account_vault_set_id(3, vault_item);
+  EXPECT_TRUE(item_is_in_vault(old_crystal));
+  pcd->inventory[7] = held;
+  player_clicked_hotbar_or_inventory(7, false);
+  player_clicked_vault(3, false);
+  EXPECT_TRUE(item_is_in_vault(held));
+  EXPECT_FALSE(item_is_in_vault(old_crystal));
+  EXPECT_EQ(pcd->inventory[7], old_crystal);
+  // From one vault slot into the vault item: the crystal stays marked, its slot empties.
+  const uint32_t vault_crystal = crystal(crystal_a);
+  account_vault_set_id(4, vault_crystal);
+  player_clicked_vault(4, false);
+  player_clicked_vault(3, false);
+  EXPECT_EQ(record(vault_item)->crystal_ids[0], vault_crystal);
+  EXPECT_TRUE(item_is_in_vault(vault_crystal));
+  EXPECT_EQ(account_vault_get_id(4), held);
+  EXPECT_TRUE(item_is_in_vault(held));
+  // A vault crystal held over a bank item does nothing at all.
+  pcd->bank[0] = socketed(armor, 1);
+  player_clicked_vault(4, false);
+  cs.sounds.clear();
+  const std::string log = logged_asserts([&] { player_clicked_bank(0, false); });
+  EXPECT_TRUE(log.empty()) << log;
+  EXPECT_TRUE(cs.sounds.empty());
+  EXPECT_EQ(record(pcd->bank[0])->crystal_ids[0], invalid_id);
+  EXPECT_EQ(pcd->mouse_item_id, held);
+}
+
+TEST_F(Sockets, RightClickTakesTheFirstCrystalOut) {
+  const uint32_t first = crystal(crystal_a), second = crystal(crystal_b);
+  const uint32_t item = socketed(armor, 3, {invalid_id, first, second});
+  pcd->inventory[6] = item;
+  // A full bag: 138, the crystals stay.
+  for (int32_t i = 0; i < num_inventory_slots; i++)
+    if (pcd->inventory[i] == invalid_id) pcd->inventory[i] = make(plain_a);
+  player_rmb_hotbar_or_inventory(6);
+  EXPECT_EQ(cs.messages, (std::vector<int32_t>{138}));
+  EXPECT_EQ(record(item)->crystal_ids[1], first);
+  EXPECT_EQ(pcd->mouse_item_id, invalid_id);
+  // With room the first crystal comes out onto the cursor, held from its new bag slot; the
+  // socket was emptied before the crystal entered the bag.
+  pcd->inventory[20] = invalid_id;
+  cs.socket_watch = item;
+  player_rmb_hotbar_or_inventory(6);
+  EXPECT_FALSE(cs.added_while_socketed);
+  EXPECT_EQ(pcd->inventory[20], first);
+  EXPECT_EQ(pcd->mouse_item_id, first);
+  EXPECT_EQ(pcd->mouse_item_from_location, mouse_item_from_inventory);
+  EXPECT_EQ(pcd->mouse_item_from_index, 20);
+  EXPECT_EQ(record(item)->crystal_ids[1], invalid_id);
+  EXPECT_EQ(record(item)->crystal_ids[2], second);
+  EXPECT_EQ(cs.sounds.back(), 1u);
+}
+
+TEST_F(Sockets, BadSocketRecordsReadNothingPastTheSockets) {
+  // Counts and ids out of range, as a damaged save or the other machine may send them.
+  const int32_t counts[] = {-5, 0, 4, 1000};
+  for (int32_t n : counts) {
+    SCOPED_TRACE(n);
+    SetUp();
+    const uint32_t worn = socketed(ring_a, 1);
+    record(worn)->num_crystal_slots = n;
+    record(worn)->crystal_ids[0] = 0x7FFFFFF0u;  // no unit
+    pcd->equipment[2] = worn;
+    const uint32_t item = socketed(armor, 1);
+    record(item)->num_crystal_slots = n;
+    for (uint32_t &c : record(item)->crystal_ids) c = crystal(crystal_a, 9);
+    logged_asserts([&] {
+      EXPECT_FALSE(player_check_equipment_item_for_equipped_unique_crystals(player, item, nullptr));
+      const int32_t bad_slot = 40;
+      EXPECT_FALSE(player_check_equipment_item_for_equipped_unique_crystals(player, item, &bad_slot));
+      EXPECT_EQ(check_ok_to_slot_item_with_unique_crystal(player, item, crystal(crystal_a, 9)), n <= 0);
+      EXPECT_FALSE(check_ok_to_slot_item_with_unique_crystal(player, item, 0x7FFFFFF0u));
+    });
+    EXPECT_EQ(pcd->equipment[2], worn);
+  }
+  SetUp();
+}
+
+// ---- bank and vault slots -----------------------------------------------------------------------
+
+TEST_F(Containers, ShiftRightClickFillsStacksThenTheBag) {
+  struct quick_case {
+    const char *what;
+    bool bag_full;
+    int32_t left_in_bank;  // -1 the slot ends empty
+    int32_t free_slot;     // where the rest went, -1 nowhere
+    int32_t message;
+  } cases[] = {
+      {"stacks with room 4 and 9, then the first bag slot", false, -1, 6, -1},
+      {"no empty slot: the rest stays", true, 7, -1, 138},
+  };
+  for (const quick_case &c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    pcd->inventory[0] = make(plain_a, 95);
+    pcd->inventory[1] = make(plain_a, 90);
+    if (c.bag_full)
+      for (int32_t i = 2; i < num_inventory_slots; i++) pcd->inventory[i] = make(ring_a);
+    const uint32_t stack = make(plain_a, 20);
+    pcd->bank[10] = stack;
+    services.draws = 0;
+    player_rmb_at_bank(10, true);
+    EXPECT_EQ(count(pcd->inventory[0]), 99);
+    EXPECT_EQ(count(pcd->inventory[1]), 99);
+    if (c.left_in_bank < 0) {
+      EXPECT_EQ(pcd->bank[10], invalid_id);
+      EXPECT_EQ(pcd->inventory[c.free_slot], stack);
+      EXPECT_EQ(count(stack), 7);
+      EXPECT_EQ(pcd->inventory[2], invalid_id);  // the bag before the hotbar
+    } else {
+      EXPECT_EQ(pcd->bank[10], stack);
+      EXPECT_EQ(count(stack), c.left_in_bank);
+    }
+    EXPECT_EQ(cs.messages, c.message < 0 ? std::vector<int32_t>{} : std::vector<int32_t>{c.message});
+    EXPECT_EQ(pcd->mouse_item_id, invalid_id);
+    EXPECT_EQ(services.draws, 0);
+  }
+  SetUp();
+}
+
+TEST_F(Containers, BankAndVaultClicks) {
+  // Half mode from the bank: a right click on an empty slot does nothing, a left click splits.
+  pcd->bank[0] = make(plain_a, 9);
+  player_clicked_bank(0, true);
+  EXPECT_EQ(pcd->mouse_item_stack_mode, stack_mode_half);
+  player_rmb_at_bank(1, false);
+  EXPECT_EQ(pcd->bank[1], invalid_id);
+  player_clicked_bank(1, false);
+  EXPECT_EQ(count(pcd->bank[1]), 4);
+  EXPECT_EQ(count(pcd->bank[0]), 5);
+  EXPECT_EQ(pcd->mouse_item_id, invalid_id);
+  // A slot beyond the opened pages is refused.
+  pcd->num_banking_slots = 30;
+  const std::string log = logged_asserts([&] { player_clicked_bank(40, false); });
+  EXPECT_NE(log.find("bank_slot < pcd->num_banking_slots"), std::string::npos);
+  // A vault item held over the bank does nothing and plays nothing.
+  const uint32_t vault_item = make(plain_b, 3);
+  account_vault_set_id(2, vault_item);
+  player_clicked_vault(2, false);
+  cs.sounds.clear();
+  player_clicked_bank(5, false);
+  player_clicked_bank(0, false);
+  player_rmb_at_bank(5, false);
+  EXPECT_TRUE(cs.sounds.empty());
+  EXPECT_EQ(pcd->bank[5], invalid_id);
+  EXPECT_EQ(pcd->mouse_item_id, vault_item);
+  // Taken into the bag it loses the vault mark and becomes the player's.
+  player_clicked_hotbar_or_inventory(12, false);
+  EXPECT_EQ(pcd->inventory[12], vault_item);
+  EXPECT_FALSE(item_is_in_vault(vault_item));
+  EXPECT_EQ(record(vault_item)->player_id, player->id);
+  EXPECT_EQ(account_vault_get_id(2), invalid_id);
+  // A right click uses up a consumable bank item and empties its slot.
+  cs.consumable = true;
+  const uint32_t potion = make(plain_b, 1);
+  pcd->bank[7] = potion;
+  player_rmb_at_bank(7, false);
+  EXPECT_EQ(pcd->bank[7], invalid_id);
+  EXPECT_TRUE(unit_of(potion)->flags & unit_flag_delete);
+}
+
+TEST_F(Containers, BoundItemsNeverReachTheVault) {
+  struct bound_case {
+    const char *what;
+    int32_t from;  // location of the bound item
+    bool one_unit;
+  } cases[] = {
+      {"from the bag, whole", mouse_item_from_inventory, false},
+      {"from the bag, one unit", mouse_item_from_inventory, true},
+      {"from the ancient bar", mouse_item_from_ancient, false},
+      {"from the equipment", mouse_item_from_equipment, false},
+  };
+  for (const bound_case &c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    const int32_t item_class = c.from == mouse_item_from_ancient     ? ancient_a
+                               : c.from == mouse_item_from_equipment ? ring_a
+                                                                     : plain_a;
+    const uint32_t bound = make(item_class, c.from == mouse_item_from_equipment ? 1 : 3);
+    record(bound)->item_flags |= item_flag_character_bound;
+    const int32_t slot = c.from == mouse_item_from_equipment ? 5 : 0;
+    if (c.from == mouse_item_from_inventory) pcd->inventory[slot] = bound;
+    if (c.from == mouse_item_from_ancient) pcd->ancient_bar[slot] = bound;
+    if (c.from == mouse_item_from_equipment) pcd->equipment[slot] = bound;
+    player_set_mouse_item(player, bound, false, c.from, slot);
+    for (int32_t target : {0, 1}) {
+      if (target == 1) account_vault_set_id(1, make(item_class));  // an exchange, refused alike
+      if (c.one_unit)
+        player_rmb_at_vault(target, false);
+      else
+        player_clicked_vault(target, false);
+      EXPECT_EQ(cs.messages.back(), 3450);
+    }
+    EXPECT_EQ(account_vault_get_id(0), invalid_id);
+    EXPECT_FALSE(item_is_in_vault(bound));
+    EXPECT_EQ(pcd->mouse_item_id, bound);
+  }
+  SetUp();
+}
+
+TEST_F(Containers, LevelingAncientCopies) {
+  struct ancient_case {
+    const char *what;
+    uint32_t flags;
+    int32_t free_slots;
+    std::vector<int32_t> messages;  // of the two clicks
+    int32_t copies;
+  } cases[] = {
+      {"locked", 0, 10, {3849, 3849}, 0},
+      {"two clicks, the first copy still held", 1u << 2, 10, {141}, 1},
+      {"one free slot: the free-slot check comes first", 1u << 2, 1, {138}, 1},
+  };
+  for (const ancient_case &c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    uint32_t flags[8] = {};
+    flags[3] = c.flags;
+    account_load_ancient_flags(flags);
+    for (int32_t i = c.free_slots; i < num_inventory_slots; i++) pcd->inventory[i] = make(ring_a);
+    player_clicked_vault_ancient(3, 2);
+    const uint32_t copy = pcd->mouse_item_id;
+    player_clicked_vault_ancient(3, 2);
+    EXPECT_EQ(cs.messages, c.messages);
+    EXPECT_EQ(pcd->mouse_item_id, copy);
+    if (c.copies == 1) {
+      ASSERT_NE(copy, invalid_id);
+      EXPECT_EQ(item_get_class(copy), ancient_a);
+      EXPECT_EQ(pcd->mouse_item_from_location, mouse_item_from_inventory);
+      EXPECT_EQ(pcd->inventory[pcd->mouse_item_from_index], copy);
+    } else {
+      EXPECT_EQ(copy, invalid_id);
+    }
+  }
+  SetUp();
+}
+
+// ---- cursor actions and the ends of the held item -----------------------------------------------
+
+TEST_F(Containers, CursorActionsOnSlots) {
+  struct action_case {
+    const char *what;
+    int32_t cursor;
+    void (*act)(int32_t);
+    int32_t location, slot;
+    bool item;
+    std::vector<uint32_t> sounds;
+    bool placing_ends;
+    int32_t cursor_after;  // the use itself leaves the cursor as it was
+  } cases[] = {
+      {"identify a hotbar slot", cursor_type_identify, player_attempt_identify_inventory, 1, 3, true, {73}, true, 1},
+      {"identify a bag slot", cursor_type_identify, player_attempt_identify_inventory, 1, 20, true, {73}, false, 1},
+      {"identify a bank slot", cursor_type_identify, player_attempt_identify_bank, 4, 2, true, {}, false, 1},
+      {"identify an empty slot cancels",
+       cursor_type_identify,
+       player_attempt_identify_inventory,
+       1,
+       21,
+       false,
+       {},
+       false,
+       0},
+      {"enchant a hotbar slot", cursor_type_enchant, player_attempt_enchant_inventory, 1, 0, true, {67}, true, 3},
+      {"enchant a bank slot", cursor_type_enchant, player_attempt_enchant_bank, 4, 0, true, {67}, false, 3},
+      {"enchant equipment", cursor_type_enchant, player_attempt_enchant_equipment, 2, 7, true, {67}, true, 3},
+      {"enchant an empty bank slot cancels",
+       cursor_type_enchant,
+       player_attempt_enchant_bank,
+       4,
+       9,
+       false,
+       {},
+       false,
+       0},
+      {"unbind an ancient", cursor_type_unbind, player_attempt_unbind_ancient, 3, 1, true, {}, false, 4},
+      {"unbind an empty slot cancels", cursor_type_unbind, player_attempt_unbind_inventory, 1, 30, false, {}, false, 0},
+      {"composter on an empty slot keeps its cursor",
+       cursor_type_composter,
+       player_attempt_composting_bank,
+       4,
+       3,
+       false,
+       {},
+       false,
+       2},
+  };
+  for (const action_case &c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    uint32_t id = invalid_id;
+    if (c.item) {
+      id = make(c.location == mouse_item_from_equipment ? ring_a : c.location == 3 ? ancient_a : plain_a);
+      if (c.location == mouse_item_from_equipment) record(id)->level_required = 0;
+      uint32_t *slots[] = {nullptr, pcd->inventory, pcd->equipment, pcd->ancient_bar, pcd->bank};
+      slots[c.location][c.slot] = id;
+    }
+    pcd->inventory[40] = make(plain_b);
+    player_set_mouse_item(player, pcd->inventory[40], false, mouse_item_from_inventory, 40);
+    ui_set_cursor_type(c.cursor);
+    cs.sounds.clear();
+    c.act(c.slot);
+    EXPECT_EQ(cs.sounds, c.sounds);
+    EXPECT_EQ(cs.used, c.item ? std::vector<uint32_t>{id} : std::vector<uint32_t>{});
+    EXPECT_EQ(pcd->mouse_item_id == invalid_id, c.placing_ends);
+    EXPECT_EQ(ui_get_cursor_type(), c.cursor_after);
+  }
+  SetUp();
+  // A failed use plays nothing; a wrong cursor or slot is refused by the checks.
+  cs.use_takes = false;
+  pcd->inventory[3] = make(plain_a);
+  ui_set_cursor_type(cursor_type_identify);
+  player_attempt_identify_inventory(3);
+  EXPECT_TRUE(cs.sounds.empty());
+  const std::string log = logged_asserts([&] {
+    player_attempt_enchant_inventory(3);
+    ui_set_cursor_type(cursor_type_enchant);
+    player_attempt_enchant_equipment(8);
+  });
+  EXPECT_NE(log.find("cursor_get_type() == cursor_type_enchant"), std::string::npos);
+  EXPECT_NE(log.find("equipment_slot_hat"), std::string::npos);
+  EXPECT_EQ(cs.used.size(), 1u);
+  ui_set_cursor_type(0);
+}
+
+TEST_F(Containers, CompostAndUsedUpScrolls) {
+  // A vault item that becomes compost empties its slot and loses the mark.
+  row(plain_b).is_crop = 1;
+  const uint32_t crops = item_new(world_main, plain_b, 12, 12, 5, 0);
+  account_vault_set_id(6, crops);
+  ui_set_cursor_type(cursor_type_composter);
+  player_attempt_composting_vault(6);
+  EXPECT_EQ(account_vault_get_id(6), invalid_id);
+  EXPECT_FALSE(item_is_in_vault(crops));
+  // One that stays: 1459.
+  pcd->fridge[2] = make(meat_a);
+  player_attempt_composting_refrigerator(2);
+  EXPECT_EQ(cs.messages.back(), 1459);
+  EXPECT_NE(pcd->fridge[2], invalid_id);
+  ui_set_cursor_type(0);
+  // A used-up scroll leaves the first slot holding it, also on a bank page not yet opened.
+  const uint32_t scroll = make(plain_a);
+  pcd->bank[300] = scroll;
+  player_remove_item_from_inv_or_bank(scroll);
+  EXPECT_EQ(pcd->bank[300], invalid_id);
+  pcd->inventory[9] = scroll;
+  pcd->bank[1] = scroll;
+  player_remove_item_from_inv_or_bank(scroll);
+  EXPECT_EQ(pcd->inventory[9], invalid_id);
+  EXPECT_EQ(pcd->bank[1], scroll);
+  pcd->bank[1] = invalid_id;
+  EXPECT_NE(logged_asserts([&] { player_remove_item_from_inv_or_bank(scroll); }).find("found"), std::string::npos);
+}
+
+TEST_F(Containers, WhereTheHeldItemEnds) {
+  row(plain_a).can_trash = 1;
+  // Half of 9 thrown away: 4 go, 5 stay in the source slot, no longer held.
+  pcd->inventory[6] = make(plain_a, 9);
+  player_clicked_hotbar_or_inventory(6, true);
+  EXPECT_TRUE(player_has_mouse_item());
+  player_trash_mouse_item();
+  EXPECT_EQ(count(pcd->inventory[6]), 5);
+  EXPECT_FALSE(player_has_mouse_item());
+  EXPECT_EQ(cs.sounds.back(), 32u);
+  // From the bank after its panel closed: reported, nothing changes.
+  pcd->bank[3] = make(plain_a, 2);
+  player_clicked_bank(3, false);
+  cs.panels_open = false;
+  EXPECT_NE(logged_asserts([&] { player_trash_mouse_item(); }).find("ui_banker_is_active()"), std::string::npos);
+  EXPECT_EQ(count(pcd->bank[3]), 2);
+  EXPECT_TRUE(player_has_mouse_item());
+  cs.panels_open = true;
+  player_clear_mouse_item(player);
+  // No block type: the error sound and it stays held; a block item from the refrigerator is not
+  // converted, but the placing ends.
+  player_clicked_hotbar_or_inventory(6, false);
+  cs.sounds.clear();
+  player_to_block_mouse_item();
+  EXPECT_EQ(cs.sounds, (std::vector<uint32_t>{2}));
+  EXPECT_TRUE(player_has_mouse_item());
+  player_clear_mouse_item(player);
+  pcd->fridge[0] = make(block_item, 20);
+  player_set_mouse_item(player, pcd->fridge[0], false, mouse_item_from_fridge, 0);
+  player_to_block_mouse_item();
+  EXPECT_FALSE(player_has_mouse_item());
+  EXPECT_EQ(count(pcd->fridge[0]), 20);
+  EXPECT_TRUE(cs.block_adds.empty());
+  // A bound item to the world: 4298, still held. An unbound vault item drops at the player's
+  // feet, the vault slot empty, the item unmarked and without owner.
+  const uint32_t bound = make(ring_a);
+  record(bound)->item_flags |= item_flag_character_bound;
+  pcd->inventory[8] = bound;
+  player_clicked_hotbar_or_inventory(8, false);
+  player_to_world_mouse_item();
+  EXPECT_EQ(cs.messages.back(), 4298);
+  EXPECT_EQ(pcd->mouse_item_id, bound);
+  player_clear_mouse_item(player);
+  const uint32_t vault_item = make(ring_a);
+  account_vault_set_id(5, vault_item);
+  player_clicked_vault(5, false);
+  player_to_world_mouse_item();
+  EXPECT_FALSE(player_has_mouse_item());
+  EXPECT_EQ(account_vault_get_id(5), invalid_id);
+  EXPECT_FALSE(item_is_in_vault(vault_item));
+  EXPECT_TRUE(record(vault_item)->in_world);
+  EXPECT_EQ(record(vault_item)->player_id, invalid_id);
+  EXPECT_EQ(unit_of(vault_item)->world_id, player->world_id);
+}
+
+TEST_F(Containers, BadMouseRecordsActAsNothing) {
+  // Held-item fields of a damaged record: every end and storage click reports and writes nothing.
+  struct bad_case {
+    int32_t location, index;
+  } cases[] = {{0, 0},
+               {-3, 2},
+               {42, 0},
+               {mouse_item_from_vault, 31},
+               {mouse_item_from_vault, -1},
+               {mouse_item_from_bank, 359},
+               {mouse_item_from_inventory, 46},
+               {mouse_item_from_equipment, 0}};
+  for (const bad_case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.location << "/" << c.index);
+    SetUp();
+    row(plain_a).can_trash = 1;
+    const uint32_t held = make(plain_a, 4);
+    pcd->inventory[6] = held;
+    pcd->mouse_item_id = held;
+    pcd->mouse_item_stack_mode = stack_mode_full;
+    pcd->mouse_item_count = 4;
+    pcd->mouse_item_from_location = c.location;
+    pcd->mouse_item_from_index = c.index;
+    logged_asserts([&] {
+      player_clicked_bank(0, false);
+      player_rmb_at_bank(0, false);
+      player_clicked_vault(0, false);
+      player_rmb_at_vault(0, false);
+      player_trash_mouse_item();
+      player_to_world_mouse_item();
+    });
+    EXPECT_EQ(pcd->inventory[6], held);
+    EXPECT_EQ(count(held), 4);
+    EXPECT_EQ(pcd->bank[0], invalid_id);
+    EXPECT_EQ(account_vault_get_id(0), invalid_id);
+    EXPECT_FALSE(record(held)->in_world);
+  }
+  SetUp();
+  // A bank size beyond the 360 slots, or below 0: no slot past the bank is read or written.
+  for (int32_t size : {5000, -7}) {
+    SCOPED_TRACE(size);
+    pcd->num_banking_slots = size;
+    pcd->inventory[6] = make(plain_a, 3);
+    logged_asserts([&] {
+      for (int32_t slot : {360, 400, -1}) {
+        player_clicked_bank(slot, false);
+        player_rmb_at_bank(slot, true);
+        ui_set_cursor_type(cursor_type_identify);
+        player_attempt_identify_bank(slot);
+      }
+      player_clicked_hotbar_or_inventory(6, false);
+      player_clicked_bank(400, false);
+    });
+    EXPECT_TRUE(cs.used.empty());
+    EXPECT_EQ(pcd->mouse_item_from_location, mouse_item_from_inventory);
+    player_clear_mouse_item(player);
+    ui_set_cursor_type(0);
+  }
+}
+
 // ---- the random click script --------------------------------------------------------------------
 
-// Every live item stands in exactly one slot (or the world); units of each class plus the block
-// counts stay as they were.
+// Every live item stands in exactly one slot, one socket of such an item, or the world; an item
+// carries the vault mark exactly while it (or the item whose socket holds it) stands in a vault
+// slot; units of each class plus the block counts stay as they were, except across the steps
+// that create or destroy items on purpose (trash, compost, leveling ancients), after which they
+// are counted again. Crystals whose holder was thrown away go with it.
 struct invariant_checker {
   Containers *t;
   std::map<int32_t, int64_t> units_before;
+  std::map<uint32_t, uint32_t> holder;  // crystal -> the item whose socket held it at the last check
+  std::set<uint32_t> gone_with_holder;
 
   std::map<int32_t, int64_t> units() const {
     std::map<int32_t, int64_t> u;
     for (unit *list : {item_active_list, item_inactive_list})
       for (unit *i = list; i; i = i->type_next) {
+        if (gone_with_holder.count(i->id)) continue;
         const int32_t n = Containers::count(i->id);
         u[i->unit_class] += n > 0 ? n : 1;
       }
@@ -637,23 +1282,37 @@ struct invariant_checker {
     return u;
   }
 
-  void check(int step) const {
-    std::set<uint32_t> seen;
-    auto see = [&](uint32_t id, const char *where) {
+  static bool dead(uint32_t id) {
+    unit *u = id < (uint32_t)unit_hash_size ? unit_from_id(id) : nullptr;
+    return !u || u->unit_type != unit_type_item || (u->flags & unit_flag_delete);
+  }
+
+  void check(int step, bool recount = false) {
+    std::set<uint32_t> seen, marked;
+    std::map<uint32_t, uint32_t> now_holder;
+    std::function<void(uint32_t, const char *, bool)> see = [&](uint32_t id, const char *where, bool vault) {
       if (id == invalid_id) return;
       ASSERT_TRUE(seen.insert(id).second) << "step " << step << ": id " << id << " twice, in " << where;
       unit *u = unit_from_id(id);
       ASSERT_TRUE(u && u->unit_type == unit_type_item) << "step " << step << ": dead id in " << where;
       ASSERT_FALSE(u->flags & unit_flag_delete) << "step " << step << ": deleted item in " << where;
+      if (vault) marked.insert(id);
+      const uint32_t *sockets = item_get_crystal_id_list(id);
+      for (int32_t k = 0; sockets && k < max_crystal_slots; k++)
+        if (sockets[k] != invalid_id) {
+          now_holder[sockets[k]] = id;
+          see(sockets[k], "a socket", vault);
+        }
     };
     const pcd_data *p = t->pcd;
-    for (uint32_t id : p->inventory) see(id, "inventory");
-    for (int32_t i = 1; i < num_equipment_slots; i++) see(p->equipment[i], "equipment");
-    for (uint32_t id : p->ancient_bar) see(id, "ancient bar");
-    for (int32_t i = 0; i < p->num_banking_slots; i++) see(p->bank[i], "bank");
-    for (uint32_t id : p->altar) see(id, "altar");
-    for (uint32_t id : p->fridge) see(id, "fridge");
-    for (int32_t i = 0; i < num_vault_slots; i++) see(account_vault_get_id(i), "vault");
+    for (uint32_t id : p->inventory) see(id, "inventory", false);
+    for (int32_t i = 1; i < num_equipment_slots; i++) see(p->equipment[i], "equipment", false);
+    for (uint32_t id : p->ancient_bar) see(id, "ancient bar", false);
+    for (int32_t i = 0; i < p->num_banking_slots; i++) see(p->bank[i], "bank", false);
+    for (uint32_t id : p->altar) see(id, "altar", false);
+    for (uint32_t id : p->fridge) see(id, "fridge", false);
+    for (int32_t i = 0; i < num_vault_slots; i++) see(account_vault_get_id(i), "vault", true);
+    if (testing::Test::HasFatalFailure()) return;
     if (p->mouse_item_id != invalid_id) {
       ASSERT_TRUE(seen.count(p->mouse_item_id)) << "step " << step << ": the held item lies in no slot";
       ASSERT_EQ(player_container_get(t->player, p->mouse_item_from_location, p->mouse_item_from_index),
@@ -662,8 +1321,27 @@ struct invariant_checker {
     }
     for (unit *list : {item_active_list, item_inactive_list})
       for (unit *i = list; i; i = i->type_next)
-        ASSERT_TRUE(seen.count(i->id) || Containers::record(i->id)->in_world)
-            << "step " << step << ": item " << i->id << " lost";
+        if (Containers::record(i->id)->in_world) see(i->id, "the world", false);
+    if (testing::Test::HasFatalFailure()) return;
+    for (unit *list : {item_active_list, item_inactive_list})
+      for (unit *i = list; i; i = i->type_next) {
+        if (seen.count(i->id) || gone_with_holder.count(i->id)) continue;
+        auto was = holder.find(i->id);
+        if (was != holder.end() && dead(was->second)) {
+          gone_with_holder.insert(i->id);  // its holder was thrown away or composted
+          continue;
+        }
+        ADD_FAILURE() << "step " << step << ": item " << i->id << " lost";
+        return;
+      }
+    for (unit *list : {item_active_list, item_inactive_list})
+      for (unit *i = list; i; i = i->type_next) {
+        if (gone_with_holder.count(i->id)) continue;
+        const bool has_mark = Containers::record(i->id)->item_flags & item_flag_in_vault;
+        ASSERT_EQ(has_mark, marked.count(i->id) == 1) << "step " << step << ": vault mark of item " << i->id;
+      }
+    holder = now_holder;
+    if (recount) units_before = units();
     ASSERT_EQ(units(), units_before) << "step " << step;
   }
 };
@@ -674,28 +1352,68 @@ TEST_F(Containers, RandomClickScriptLosesAndDuplicatesNothing) {
     lcg = lcg * 1664525u + 1013904223u;
     return (lcg >> 8) % n;
   };
-  const int32_t classes[] = {plain_a, plain_b, ring_a, ring_b, ancient_a, ancient_b, meat_a, meat_b, armor, block_item};
-  for (int32_t i = 0; i < 30; i++) {
-    const int32_t c = classes[next(10)];
+  constexpr int32_t crystal_a = 229, crystal_b = 230;
+  for (int32_t c : {crystal_a, crystal_b}) row(c).stack_count = 0;
+  for (int32_t c : {plain_a, ring_a, armor, crystal_a, block_item}) row(c).can_trash = 1;
+  row(plain_b).is_crop = 1;
+  const int32_t classes[] = {plain_a, plain_b, ring_a, ring_b,     ancient_a, ancient_b,
+                             meat_a,  meat_b,  armor,  block_item, crystal_a, crystal_b};
+  for (int32_t i = 0; i < 40; i++) {
+    const int32_t c = classes[next(12)];
     const uint32_t id = make(c, 1 + (int32_t)next(9));
-    const uint32_t where = next(4);
-    uint32_t *slots[] = {pcd->inventory, pcd->bank, pcd->altar, pcd->fridge};
-    const int32_t sizes[] = {num_inventory_slots, start_banking_slots, num_altar_slots, num_fridge_slots};
+    item_custom_data *icd = record(id);
+    if (c == crystal_a || c == crystal_b) {
+      unit_of(id)->unit_class = c;
+      icd->identified = next(4) != 0;
+      icd->unique_crystal_type = (int32_t)next(3);
+      icd->level_required = 0;
+    }
+    if (c == armor || c == ring_a) {
+      icd->slot_shape = 1;
+      icd->num_crystal_slots = 1 + (int32_t)next(2);
+      icd->level_required = 0;
+      for (uint32_t &k : icd->crystal_ids) k = invalid_id;
+    }
+    if (c == ring_b && next(2)) icd->item_flags |= item_flag_character_bound;
+    const uint32_t where = next(5);
+    uint32_t *slots[] = {pcd->inventory, pcd->bank, pcd->altar, pcd->fridge, nullptr};
+    const int32_t sizes[] = {num_inventory_slots, start_banking_slots, num_altar_slots, num_fridge_slots,
+                             num_vault_slots};
     const int32_t at = (int32_t)next((uint32_t)sizes[where]);
-    if (slots[where][at] == invalid_id && (where != 3 || item_id_can_fridge(id)))
+    if (where == 4 && account_vault_get_id(at) == invalid_id && !item_id_is_character_bound(id))
+      account_vault_set_id(at, id);
+    else if (where < 4 && slots[where][at] == invalid_id && (where != 3 || item_id_can_fridge(id)))
       slots[where][at] = id;
     else
       item_id_delete(id);
   }
+  uint32_t ancient_flags[8] = {0, 0, 0, 0x1F, 0, 0, 0, 0};
+  account_load_ancient_flags(ancient_flags);
   pcd->block_inventory[block_type] = 300;
-  invariant_checker checker{this, {}};
+  invariant_checker checker{this, {}, {}, {}};
   checker.units_before = checker.units();
   checker.check(-1);
-  int32_t takes = 0, held_steps = 0;
+  int32_t takes = 0, held_steps = 0, socketed = 0, in_vault_moves = 0;
   uint32_t last_held = invalid_id;
-  for (int step = 0; step < 6000; step++) {
+  void (*const cursor_actions[])(int32_t) = {player_attempt_identify_inventory, player_attempt_enchant_inventory,
+                                             player_attempt_unbind_inventory,   player_attempt_composting_inventory,
+                                             player_attempt_identify_bank,      player_attempt_enchant_bank,
+                                             player_attempt_unbind_bank,        player_attempt_composting_bank,
+                                             player_attempt_composting_vault,   player_attempt_composting_refrigerator,
+                                             player_attempt_unbind_ancient,     player_attempt_enchant_equipment};
+  const int32_t cursor_of[] = {1, 3, 4, 2, 1, 3, 4, 2, 2, 2, 4, 3};
+  const int32_t cursor_range[] = {num_inventory_slots, num_inventory_slots, num_inventory_slots,   num_inventory_slots,
+                                  start_banking_slots, start_banking_slots, start_banking_slots,   start_banking_slots,
+                                  num_vault_slots,     num_fridge_slots,    num_ancient_bar_slots, 8};
+  for (int step = 0; step < 8000; step++) {
     const bool shift = next(4) == 0;
-    switch (next(14)) {
+    bool recount = false;
+    const uint32_t vault_before = [&] {
+      uint32_t n = 0;
+      for (int32_t i = 0; i < num_vault_slots; i++) n += account_vault_get_id(i) != invalid_id;
+      return n;
+    }();
+    switch (next(24)) {
       case 0:
       case 1:
         player_clicked_hotbar_or_inventory((int32_t)next(num_inventory_slots), shift);
@@ -716,7 +1434,7 @@ TEST_F(Containers, RandomClickScriptLosesAndDuplicatesNothing) {
         player_clicked_refrigerator((int32_t)next(num_fridge_slots), shift);
         break;
       case 7:
-        player_rmb_at_refrigerator((int32_t)next(num_fridge_slots), false);
+        player_rmb_at_refrigerator((int32_t)next(num_fridge_slots), shift);
         break;
       case 8: {
         const int32_t s = (int32_t)next(num_inventory_slots);
@@ -727,42 +1445,103 @@ TEST_F(Containers, RandomClickScriptLosesAndDuplicatesNothing) {
         if (k == 3) player_shift_rmb_inventory_at_vault(s);
         break;
       }
-      case 9: {  // the bank and vault slots through the family (their handlers come later)
-        const bool vault = next(2) == 0;
-        const int32_t loc = vault ? mouse_item_from_vault : mouse_item_from_bank;
-        const int32_t s = (int32_t)next(vault ? num_vault_slots : (uint32_t)start_banking_slots);
-        const uint32_t there = player_container_get(player, loc, s);
-        if (pcd->mouse_item_id == invalid_id) {
-          if (there != invalid_id) player_set_mouse_item(player, there, shift, loc, s);
-        } else if (there == pcd->mouse_item_id) {
-          player_finished_item_placing(player, false);
+      case 9:
+      case 10:
+        player_clicked_bank((int32_t)next(start_banking_slots), shift);
+        break;
+      case 11:
+        player_rmb_at_bank((int32_t)next(start_banking_slots), shift);
+        break;
+      case 12:
+      case 13:
+        player_clicked_vault((int32_t)next(num_vault_slots), shift);
+        break;
+      case 14:
+        player_rmb_at_vault((int32_t)next(num_vault_slots), shift);
+        break;
+      case 15:
+        player_clicked_block_inventory(block_item, shift);
+        break;
+      case 16:
+        player_shift_rmb_at_altar((int32_t)next(num_altar_slots));
+        break;
+      case 17:
+        player_set_hotbar_selection((int32_t)next(num_hotbar_slots), true);
+        break;
+      case 18: {  // a targeting cursor applied to a slot
+        const uint32_t k = next(12);
+        ui_set_cursor_type(cursor_of[k]);
+        cs.use_takes = next(2) == 0;
+        cursor_actions[k]((int32_t)(k == 11 ? 1 + next(7) : next((uint32_t)cursor_range[k])));
+        ui_set_cursor_type(0);
+        recount = true;
+        break;
+      }
+      case 19: {
+        const uint32_t k = next(8);
+        if (k == 0) {
+          player_trash_mouse_item();
+          recount = true;
+        } else if (k < 4) {
+          player_to_block_mouse_item();
+        } else if (k < 6) {
+          player_to_world_mouse_item();
         } else {
-          player_container_move(player, there == invalid_id ? container_op_to_empty : container_op_swap, loc, s);
+          player_clicked_vault_ancient((int32_t)next(8), (int32_t)next(5));
+          recount = true;
         }
         break;
       }
-      case 10:
-        player_clicked_block_inventory(block_item, shift);
+      case 20:
+        if (next(8) == 0) cs.panels_open = !cs.panels_open;  // a stale hold from a closed panel
         break;
-      case 11:
-        player_shift_rmb_at_altar((int32_t)next(num_altar_slots));
+      case 21:
+        player_clicked_equipment(1 + (int32_t)next(7));
         break;
-      case 12:
-        player_set_hotbar_selection((int32_t)next(num_hotbar_slots), true);
+      case 22: {  // take a crystal, or put the held item onto an item with sockets, wherever they lie
+        const bool take = pcd->mouse_item_id == invalid_id;
+        std::vector<std::pair<int32_t, int32_t>> targets;
+        for (int32_t loc :
+             {mouse_item_from_inventory, mouse_item_from_equipment, mouse_item_from_bank, mouse_item_from_vault}) {
+          const int32_t n = loc == mouse_item_from_equipment ? num_equipment_slots
+                            : loc == mouse_item_from_bank    ? start_banking_slots
+                            : loc == mouse_item_from_vault   ? num_vault_slots
+                                                             : num_inventory_slots;
+          for (int32_t i = loc == mouse_item_from_equipment ? 1 : 0; i < n; i++) {
+            const uint32_t id = player_container_get(player, loc, i);
+            if (id != invalid_id && (take ? item_is_crystal(id) : record(id)->slot_shape > 0))
+              targets.push_back({loc, i});
+          }
+        }
+        if (targets.empty()) break;
+        const auto [loc, i] = targets[next((uint32_t)targets.size())];
+        if (loc == mouse_item_from_inventory) player_clicked_hotbar_or_inventory(i, false);
+        if (loc == mouse_item_from_equipment) player_clicked_equipment(i);
+        if (loc == mouse_item_from_bank) player_clicked_bank(i, false);
+        if (loc == mouse_item_from_vault) player_clicked_vault(i, false);
         break;
+      }
       default:
         player_wheel_hotbar_selection(next(2) ? 1 : -1);
         break;
     }
-    checker.check(step);
-    if (HasFatalFailure()) return;
+    if (std::find(cs.sounds.begin(), cs.sounds.end(), 60u) != cs.sounds.end()) socketed++;
+    cs.sounds.clear();
+    checker.check(step, recount);
+    if (HasFatalFailure() || HasFailure()) return;
+    uint32_t vault_after = 0;
+    for (int32_t i = 0; i < num_vault_slots; i++) vault_after += account_vault_get_id(i) != invalid_id;
+    if (vault_after != vault_before) in_vault_moves++;
     if (pcd->mouse_item_id != invalid_id) held_steps++;
     if (pcd->mouse_item_id != invalid_id && pcd->mouse_item_id != last_held) takes++;
     last_held = pcd->mouse_item_id;
   }
-  // The script exercised the cursor: many different takes, blocks drawn out of the counts.
+  // The script exercised the cursor: many different takes, crystals socketed, the vault filled
+  // and emptied, blocks drawn out of the counts.
   EXPECT_GT(takes, 300);
   EXPECT_GT(held_steps, 500);
+  EXPECT_GT(socketed, 5);
+  EXPECT_GT(in_vault_moves, 20);
   EXPECT_LT(pcd->block_inventory[block_type], 300);
 }
 

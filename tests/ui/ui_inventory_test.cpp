@@ -62,7 +62,10 @@ KVT_WRAP(bool, _Z19item_use_unbind_keyj, (uint32_t id), {
 })
 KVT_WRAP(void, _Z32player_attempt_enchant_equipmenti, (int32_t slot), { record("enchant", slot); })
 KVT_WRAP(void, _Z33player_attempt_identify_inventoryi, (int32_t slot), { record("identify", slot); })
-KVT_WRAP(void, _Z18do_crystal_removalP4unitjPKj, (unit *, uint32_t id, const uint32_t *), { record("crystal", id); })
+KVT_WRAP(bool, _Z18do_crystal_removalP4unitjPKj, (unit *, uint32_t id, const uint32_t *), {
+  record("crystal", id);
+  return false;
+})
 KVT_WRAP(void, _Z23player_trash_mouse_itemv, (), { record("trash", 0); })
 KVT_WRAP(void, _Z26player_to_block_mouse_itemv, (), { record("to_block", 0); })
 KVT_WRAP(void, _Z26player_to_world_mouse_itemv, (), { record("to_world", 0); })
