@@ -24,3 +24,5 @@ void item_if_pick_up_ancient_set_cooldown(uint32_t item_id);
 // target chosen first.
 void item_use_ancient(unit *item);
 bool item_ancient_needs_target(uint32_t item_id);
+// The inventory use of an ancient: opens its tree panel or buys one rank.
+void ancient_item_attempt_ranking(unit *item);

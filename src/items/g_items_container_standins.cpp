@@ -36,14 +36,11 @@ bool item_is_ancient(uint32_t item_id) {
 bool item_can_instant_use(uint32_t) { return false; }
 bool item_is_consumable(uint32_t) { return false; }
 bool item_consume(uint32_t, bool) { return false; }
-void unique_item_set_cooldown(uint32_t) {}
 bool try_crystal_into_inv_item(unit *, int32_t) { return false; }
 bool try_crystal_into_equip_item(unit *, int32_t) { return false; }
 bool player_check_equipment_item_for_equipped_unique_crystals(unit *, uint32_t) { return true; }
 void item_if_pick_up_ancient_set_cooldown(uint32_t) {}
 void do_crystal_removal(unit *, uint32_t, const uint32_t *) {}
-bool item_can_operate(uint32_t) { return false; }
-int32_t item_can_plant(uint32_t) { return 0; }
 void item_use_ancient(unit *) {}
 bool item_ancient_needs_target(uint32_t) { return false; }
 int32_t item_get_cooldown(uint32_t) { return 0; }

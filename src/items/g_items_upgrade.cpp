@@ -327,7 +327,8 @@ void item_crystal_add_ancient_affix(unit *crystal, int32_t affix) {
   if (!KVT_ASSERT(affix >= 0)) return;
   icd->crystal_ancient_affix_id = affix;
   icd->item_quality = item_quality_ancient_affix;
-  if (affix < num_affixes) {
+  // An affix past the table (a damaged row) sets no flag and no name.
+  if (KVT_ASSERT_TEXT(affix < num_affixes, "affix < 16")) {
     crystal->stats.*affixes[affix].flags |= affixes[affix].bit;
     icd->unique_string_id = affixes[affix].string_id;
   }

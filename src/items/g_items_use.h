@@ -23,3 +23,18 @@ bool item_can_operate(uint32_t item_id);
 int32_t item_can_plant(uint32_t item_id);
 // The item's cooldown in steps.
 int32_t item_get_cooldown(uint32_t item_id);
+// Reads a scroll: invalid_id when it took effect, else the string id of the refusal.
+uint32_t item_read(unit *item);
+// The use of a special item without a conversion of its own (no effect); whether it was used.
+bool special_item_operate(unit *item);
+// Grows the seed's object on a dirt mound.
+void item_plant(uint32_t item_id, uint32_t mound_id);
+// The end product of a crystal sprout (seed classes 407..411) and of an ore sprout.
+void item_set_end_crystal(uint32_t plant_id, int32_t seed_class, int32_t level);
+void item_set_end_ore(uint32_t plant_id, int32_t seed_class);
+// The extra products after opening an item of the class, made in the world.
+void item_try_extra(uint32_t world_id, int32_t item_class);
+// The conversions of the special items; true when the item was used up and deleted.
+bool special_item_attempt_upgrade(unit *item);
+bool use_krampus_eye(unit *item);
+bool use_mogravain_hat(unit *item);

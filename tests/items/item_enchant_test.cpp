@@ -500,11 +500,11 @@ TEST_F(Upgrades, ACrystalTakesOneAncientAffix) {
     EXPECT_EQ(u->stats.necro_flags, before.necro_flags);
     EXPECT_EQ(u->unit_class, c.affixed_class);
   }
-  // An affix above 15 sets no flag or name; a negative one is refused; a crystal outside the
-  // groups keeps its class.
+  // An affix above 15 is reported and sets no flag or name; a negative one is refused; a crystal
+  // outside the groups keeps its class.
   const uint32_t high = make(231, 20);
   record(high)->crystal_ancient_affix_id = (int32_t)invalid_id;
-  item_crystal_add_ancient_affix(unit_of(high), 16);
+  EXPECT_NE(logged_asserts([&] { item_crystal_add_ancient_affix(unit_of(high), 16); }), "");
   EXPECT_EQ(record(high)->crystal_ancient_affix_id, 16);
   EXPECT_EQ(unit_of(high)->unit_class, 989);
   EXPECT_EQ(unit_of(high)->stats.bard_flags, 0u);
