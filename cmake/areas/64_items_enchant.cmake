@@ -1,6 +1,6 @@
 # Items: enchanting with books, the unique and special cooldowns, the altar's weapon, armour and
 # crystal transformations, and operating items (src/items). The random source, messages, sounds,
-# the player's nearby mounds, room, adders, survival experience and objectives are wrapped (by
+# the area dig, quest objectives, the player's nearby mounds, room, adders, survival experience and objectives are wrapped (by
 # mangled name) beside the item fixture's services.
 kvt_add_test(NAME items_enchant_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
@@ -21,6 +21,8 @@ target_link_options(items_enchant_tests PRIVATE
   "LINKER:--wrap=_Z24player_get_survival_rankv"
   "LINKER:--wrap=_Z17ui_message_add_idiji"
   "LINKER:--wrap=_Z12channel_playjf"
+  "LINKER:--wrap=_Z15dungeon_aoe_digjiiPK10unit_statsii"
+  "LINKER:--wrap=_Z14mark_objectiveP4unitjjj"
   "LINKER:--wrap=_Z23player_is_nearby_objecti"
   "LINKER:--wrap=_Z25player_get_closest_nearbyi"
   "LINKER:--wrap=_Z26player_has_inventory_spaceii"

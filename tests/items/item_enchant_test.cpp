@@ -17,11 +17,14 @@
 #include "support/assert_log.h"
 #include "ui/g_ui.h"
 #include "ui/g_ui_popup.h"
+#include "units/g_buffdebuff.h"
 
 // ---- wrapped services of this binary -------------------------------------------------------------
 
 namespace {
 struct use_services {
+  std::vector<std::vector<int32_t>> digs;  // column, row, attack power, min, max, flag, mode
+  std::vector<std::vector<uint32_t>> objectives;
   std::vector<int32_t> messages;
   std::vector<uint32_t> message_colours;
   std::vector<uint32_t> sounds;
@@ -38,6 +41,18 @@ extern "C++" int32_t wrapped_channel_play(uint32_t, float) asm("__wrap__Z12chann
 int32_t wrapped_channel_play(uint32_t id, float) {
   us.sounds.push_back(id);
   return -1;
+}
+
+extern "C++" bool wrapped_aoe_dig(uint32_t, int32_t, int32_t, const unit_stats *, int32_t,
+                                  int32_t) asm("__wrap__Z15dungeon_aoe_digjiiPK10unit_statsii");
+bool wrapped_aoe_dig(uint32_t, int32_t x, int32_t y, const unit_stats *s, int32_t flag, int32_t mode) {
+  us.digs.push_back({x, y, s->attack_power, s->min_damage, s->max_damage, flag, mode});
+  return true;
+}
+extern "C++" void wrapped_mark_objective(unit *, uint32_t, uint32_t,
+                                         uint32_t) asm("__wrap__Z14mark_objectiveP4unitjjj");
+void wrapped_mark_objective(unit *, uint32_t quest, uint32_t bit, uint32_t mask) {
+  us.objectives.push_back({quest, bit, mask});
 }
 
 namespace {
@@ -285,6 +300,30 @@ TEST_F(Enchanting, UniqueAndSpecialCooldownTables) {
   EXPECT_NE(logged_asserts([&] { EXPECT_EQ(unique_get_max_cooldown(other_unique), 0); }), "");
   EXPECT_NE(logged_asserts([&] { EXPECT_EQ(special_item_get_max_cooldown(plain_item), 0); }), "");
   EXPECT_NE(logged_asserts([&] { EXPECT_EQ(special_item_get_max_cooldown(other_special), 0); }), "");
+}
+
+TEST_F(Enchanting, TheLevelerDigsTwoRowsBelowThePlayer) {
+  player->position = vector2d{250.7f, 99.99f};
+  EXPECT_EQ(use_unique_leveler(unit_of(make(259, 1)), player), 30);
+  EXPECT_EQ(us.digs, (std::vector<std::vector<int32_t>>{{250, 101, 1, 2500, 2500, 0, 1}}));
+  EXPECT_NE(logged_asserts([&] { EXPECT_EQ(use_unique_leveler(unit_of(make(259, 1)), nullptr), 0); }), "");
+  EXPECT_EQ(us.digs.size(), 1u);
+}
+
+TEST_F(Enchanting, TheCornucopiaFillsHungerAndStartsItsDay) {
+  for (int32_t c : {583, 587}) row(c).is_special = 1;
+  pcd_data *pcd = player_get_pcd(player);
+  pcd->max_hunger = 120;
+  pcd->hunger = 7;
+  EXPECT_EQ(use_cornucopia(unit_of(make(583, 1)), player), 216000);
+  EXPECT_EQ(pcd->hunger, 120);
+  EXPECT_EQ(us.objectives, (std::vector<std::vector<uint32_t>>{{1, 1, 3}}));
+  EXPECT_NE(unit_find_buffdebuff_type(player, 118), invalid_id);
+  game_style = 3;
+  us = use_services{};
+  EXPECT_EQ(use_cornucopia(unit_of(make(587, 1)), player), 216000);
+  EXPECT_NE(unit_find_buffdebuff_type(player, 111), invalid_id);
+  EXPECT_TRUE(us.objectives.empty());
 }
 
 // ---- wand and melee upgrades --------------------------------------------------------------------
