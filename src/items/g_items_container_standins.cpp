@@ -25,6 +25,4 @@ void game_controller_center_cursor() {}
 void game_set_planting_keyflag() {}
 void game_set_rapid_harvest_keyflag() {}
 
-bool item_can_operate(uint32_t) { return false; }
-int32_t item_can_plant(uint32_t) { return 0; }
 KVT_STATE vector2d skill_target_cursor;

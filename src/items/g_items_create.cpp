@@ -412,6 +412,12 @@ int32_t item_crystal_class_for_depth(uint32_t world_id, int32_t depth) {
   return 389;
 }
 
+int32_t item_ore_class_for_depth(uint32_t world_id, int32_t row) {
+  // A row above the world (a damaged object record) reads as the surface, not before the tables.
+  if (!KVT_ASSERT(row >= 0)) row = 0;
+  return item_crystal_class_for_depth(world_id, row);
+}
+
 // ---- common set-up ------------------------------------------------------------------------------
 
 void item_init_common(unit *item) {

@@ -409,8 +409,3 @@ bool special_item_operate(unit *item) {
   return start_cooldown(item, icd, value);
 }
 
-void unique_item_set_cooldown(uint32_t item_id) {
-  unit *item = item_from_id(item_id);
-  item_custom_data *icd = item ? item_get_custom_data(item) : nullptr;
-  if (icd) icd->cooldown_ticks = unique_get_max_cooldown(item);
-}

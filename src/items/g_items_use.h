@@ -46,7 +46,15 @@ bool special_item_operate(unit *item);
 // At an item of the class: one unit taken from it (found), and gone when that was its last unit.
 void item_try_potion_refill(uint32_t item_id, int32_t item_class, bool *found, bool *gone);
 
-// ---- cooldowns of unique and special items ---------------------------------------------------------
-// The unique leveler's and the cornucopia's effects; the cooldown they start (0 none).
-int32_t use_unique_leveler(unit *item, unit *player);
-int32_t use_cornucopia(unit *item, unit *player);
+// ---- operating ------------------------------------------------------------------------------------
+// Grows the seed's object on a dirt mound.
+void item_plant(uint32_t item_id, uint32_t mound_id);
+// The end product of a crystal sprout (seed classes 407..411) and of an ore sprout.
+void item_set_end_crystal(uint32_t plant_id, int32_t seed_class, int32_t level);
+void item_set_end_ore(uint32_t plant_id, int32_t seed_class);
+// The extra products after opening an item of the class, made in the world.
+void item_try_extra(uint32_t world_id, int32_t item_class);
+// The conversions of the special items; true when the item was used up and deleted.
+bool special_item_attempt_upgrade(unit *item);
+bool use_krampus_eye(unit *item);
+bool use_mogravain_hat(unit *item);

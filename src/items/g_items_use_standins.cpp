@@ -10,8 +10,6 @@
 #include "player/g_player_survival.h"
 #include "ui/g_ui.h"
 
-int32_t use_unique_leveler(unit *, unit *) { return 0; }
-int32_t use_cornucopia(unit *, unit *) { return 0; }
 void player_set_all_item_class_cooldowns(int32_t, int32_t) {}
 bool ui_has_unlocked_recipes(unit *, int32_t) { return false; }
 bool player_attempt_dungeon_redo(int32_t, bool) { return false; }

@@ -89,6 +89,8 @@ void player_attempt_enchant_inventory(int32_t slot);
 void player_attempt_unbind_inventory(int32_t slot);
 // The pending enchant cursor used on an equipment slot.
 void player_attempt_enchant_equipment(int32_t slot);
+// Takes a used-up scroll, key or book out of the first inventory, else bank, slot holding it.
+void player_remove_item_from_inv_or_bank(uint32_t item_id);
 // Where the mouse item ends from the inventory panel's side buttons: thrown away, dropped into the
 // world at the player, or turned back into the block inventory (a block item only).
 void player_trash_mouse_item();

@@ -12,5 +12,9 @@ void player_scroll_death();
 void player_scroll_portal_location();
 void player_scroll_xmas();
 void player_xmas_present();
+// The mysterious egg and the maize turned, with their components, into the target class when the
+// inventory has room; true on success.
+bool player_attempt_upgrade_mysterious_egg(int32_t item_class);
+bool player_attempt_maize_twine(int32_t item_class);
 // The world boss the Christmas scroll called; invalid_id when none.
 uint32_t player_get_world_boss_id();

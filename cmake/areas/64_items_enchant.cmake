@@ -1,0 +1,33 @@
+# Items: enchanting with books, the unique and special cooldowns, the altar's weapon, armour and
+# crystal transformations, and operating items (src/items). The random source, messages, sounds,
+# the area dig, quest objectives, the player's nearby mounds, room, adders, survival experience and objectives are wrapped (by
+# mangled name) beside the item fixture's services.
+kvt_add_test(NAME items_enchant_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
+  ${PROJECT_SOURCE_DIR}/tests/combat/combat_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/items/item_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/items/item_enchant_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/items/item_operate_test.cpp)
+target_link_options(items_enchant_tests PRIVATE
+  "LINKER:--wrap=_Z11KVT_rand_atPKci"
+  "LINKER:--wrap=_Z8kvt_randv"
+  "LINKER:--wrap=_Z25player_get_magic_find_x10v"
+  "LINKER:--wrap=_Z15player_uses_intv"
+  "LINKER:--wrap=_Z23player_get_weapon_flagsj"
+  "LINKER:--wrap=_Z25player_get_survival_flagsi"
+  "LINKER:--wrap=_Z26dungeon_find_open_locationP8vector2djPKS_"
+  "LINKER:--wrap=_Z28player_find_crystal_anywhereP4unitj"
+  "LINKER:--wrap=_Z28player_get_dropped_item_headP4unit"
+  "LINKER:--wrap=_Z24player_get_survival_rankv"
+  "LINKER:--wrap=_Z17ui_message_add_idiji"
+  "LINKER:--wrap=_Z12channel_playjf"
+  "LINKER:--wrap=_Z15dungeon_aoe_digjiiPK10unit_statsii"
+  "LINKER:--wrap=_Z14mark_objectiveP4unitjjj"
+  "LINKER:--wrap=_Z23player_is_nearby_objecti"
+  "LINKER:--wrap=_Z25player_get_closest_nearbyi"
+  "LINKER:--wrap=_Z26player_has_inventory_spaceii"
+  "LINKER:--wrap=_Z25player_add_inventory_itemjbb"
+  "LINKER:--wrap=_Z12can_use_itemP4unitS0_Pi"
+  "LINKER:--wrap=_Z24player_gain_survival_expi"
+  "LINKER:--wrap=_Z21mark_player_objectiveiii"
+  "LINKER:--wrap=_Z22object_fertilize_moundji")
