@@ -408,4 +408,3 @@ bool special_item_operate(unit *item) {
   const int32_t value = c == 583 || c == 587 ? use_cornucopia(item, player) : 0;
   return start_cooldown(item, icd, value);
 }
-
