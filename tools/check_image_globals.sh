@@ -54,6 +54,8 @@ net_*.o *
 *mod_season_outfits.cpp.o *applied*
 *mod_season_outfits.cpp.o *pixels*
 *mod_chat.cpp.o *
+*mod_net_menu.cpp.o *
+*app_net_menu.cpp.o *loading_up*
 *ec_assert.cpp.o *assert_sites*
 *ec_assert.cpp.o frames
 *ec_random.cpp.o *rand_state*
