@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/ec_random.h"
 #include "core/ec_strings.h"
 #include "core/gdi_main.h"
 #include "game/g_game.h"
@@ -34,10 +35,25 @@ constexpr int look_race = 22;
 
 bool loading_up = false;
 
+// The menu's own looks (its click, the clouds its screen lays out) draw from the game's random
+// source like every front-end screen; they put the sequence back, so that passing through the menu
+// changes no world: Single player from it draws exactly what the main menu's Play did.
+class random_kept {
+ public:
+  random_kept() : state(KVT_native_rand_state()) {}
+  ~random_kept() { KVT_native_rand_restore(state); }
+  random_kept(const random_kept &) = delete;
+  random_kept &operator=(const random_kept &) = delete;
+
+ private:
+  uint32_t state;
+};
+
 int32_t app_mode() { return current_app_mode; }
 void set_pending(int32_t mode) { next_app_mode = mode; }
 
 void enter() {
+  random_kept kept;
   ui_core_init();
   ui_font_init();
   ui_cursor_init();
@@ -68,7 +84,10 @@ void bind_mode() {
   m.controller_button = mod_net_menu_controller_button;
 }
 
-void play_sound(int32_t id) { channel_play((uint32_t)id, 1.0f); }
+void play_sound(int32_t id) {
+  random_kept kept;
+  channel_play((uint32_t)id, 1.0f);
+}
 
 void single_player() { mm_do_play(mmbtn_play_id, false); }
 
