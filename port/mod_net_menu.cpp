@@ -53,6 +53,8 @@ struct net_menu_data {
   int chosen_game = -1;
   bool list_ready = false;
   bool portraits_made = false;
+  bool buttons_added = false;
+  int pressed_button = -1;  // a List button pressed during the front end's handling
   bool stick_armed = true;
   bool bound = false;
   bool bypass = false;
@@ -173,6 +175,10 @@ void build_rows() {
       menu.portraits_made = true;
     }
   }
+  int rows = menu.game_count - menu.list_top;
+  rows = rows < 0 ? 0 : rows > mod_net_menu_visible_rows ? mod_net_menu_visible_rows : rows;
+  game().list_buttons(rows);
+  menu.buttons_added = true;
   menu.list_ready = true;
 }
 
@@ -196,7 +202,19 @@ void follow_cursor() {
 
 void close_list() {
   free_portraits();
+  if (menu.buttons_added) game().list_buttons(-1);
+  menu.buttons_added = false;
   menu.list_ready = false;
+}
+
+// The line a List button stands for (-1 none): a visible game, Refresh or Back.
+int line_of_button(int id) {
+  if (id == mod_net_menu_refresh_button) return menu.game_count;
+  if (id == mod_net_menu_back_button) return menu.game_count + list_buttons_lines - 1;
+  int row = id >= mod_net_menu_panel_button ? id - mod_net_menu_panel_button : id - mod_net_menu_frame_button;
+  if (id < mod_net_menu_frame_button || row >= mod_net_menu_visible_rows) return -1;
+  int index = menu.list_top + row;
+  return index < menu.game_count ? index : -1;
 }
 
 void fetch_list() {
@@ -417,6 +435,7 @@ char view_empty[2][260];
 
 mod_net_menu_view make_view() {
   mod_net_menu_view v = {};
+  v.hot_row = -1;
   v.screen = menu.screen;
   v.cursor = menu.cursor;
   v.hint = "";
@@ -459,6 +478,8 @@ mod_net_menu_view make_view() {
         v.row_host[row] = menu.row_host[row];
         v.row_character[row] = menu.row_valid[row] ? &menu.row_character[row] : nullptr;
       }
+      v.hot_row =
+          menu.cursor >= menu.list_top && menu.cursor < menu.list_top + v.rows ? menu.cursor - menu.list_top : -1;
       v.more_above = menu.list_top > 0;
       v.more_below = menu.list_top + mod_net_menu_visible_rows < count;
       if (count == 0) {
@@ -653,6 +674,7 @@ void KVT_mod_net_menu_background() {
   int mode = game().app_mode();
   if (menu.notice[0] && mode == mode_game && ++menu.notice_wait > notice_passes) {
     game().message_line(menu.notice, mod_net_menu_yellow);
+    fprintf(stderr, "net menu: %s\n", menu.notice);
     menu.notice[0] = 0;
   }
   if (!menu.autohost_done && mode == mode_main_menu && getenv("KVT_AUTOHOST_NAME")) autohost();
@@ -710,6 +732,8 @@ void mod_net_menu_frame() {
 }
 
 void mod_net_menu_mouse_move(int x, int y, unsigned) {
+  game().ui_mouse_move(x, y);
+  if (menu.screen == net_menu_list) return;  // the List's buttons take it
   menu.mouse_line = line_at(x, y);
   if (menu.mouse_line >= 0 && menu.mouse_line != menu.cursor) {
     click();
@@ -718,6 +742,18 @@ void mod_net_menu_mouse_move(int x, int y, unsigned) {
 }
 
 void mod_net_menu_left_button(bool down, unsigned) {
+  if (menu.screen == net_menu_list) {
+    // The press is chosen after the front end's handling, which must not see its buttons go.
+    menu.pressed_button = -1;
+    game().ui_left_button(down);
+    int id = menu.pressed_button;
+    menu.pressed_button = -1;
+    if (id >= 0) {
+      int line = line_of_button(id);
+      if (line >= 0) choose_line(line);
+    }
+    return;
+  }
   if (!down || menu.mouse_line < 0) return;
   choose_line(menu.mouse_line);
 }
@@ -775,6 +811,18 @@ void mod_net_menu_controller_button(bool pressed, int button) {
     move_cursor(-1);
   else if (button == pad_down)
     move_cursor(1);
+}
+
+void mod_net_menu_list_button(int id) {
+  if (menu.screen == net_menu_list) menu.pressed_button = id;
+}
+
+void mod_net_menu_list_hover(int id) {
+  if (menu.screen != net_menu_list) return;
+  int line = line_of_button(id);
+  if (line < 0 || line == menu.cursor) return;
+  click();
+  menu.cursor = line;
 }
 
 mod_net_menu_state_view mod_net_menu_state() {

@@ -52,6 +52,10 @@ constexpr int mod_net_menu_max_lines = 40;
 constexpr uint32_t mod_net_menu_yellow = 0xFFFFFF00u;
 constexpr uint32_t mod_net_menu_grey = 0xFF9A9A9Au;
 constexpr uint32_t mod_net_menu_white = 0xFFFFFFFFu;
+// The List's front-end buttons: a row's portrait frame and its game panel, Refresh and Back.
+constexpr int mod_net_menu_frame_button = 100, mod_net_menu_panel_button = 200;
+constexpr int mod_net_menu_refresh_button = 998, mod_net_menu_back_button = 999;
+constexpr int mod_net_menu_list_button_count = 2 * mod_net_menu_visible_rows + 2;
 
 // What one frame shows: the title, an optional hint and text above the lines, the lines (their
 // texts; the cursor line is drawn yellow), and on the List the visible games.
@@ -71,6 +75,7 @@ struct mod_net_menu_view {
   bool row_portrait[mod_net_menu_visible_rows];
   const char *row_host[mod_net_menu_visible_rows];
   const lobby_character *row_character[mod_net_menu_visible_rows];
+  int hot_row;  // the row under the cursor (-1 none): highlighted like a hovered one
   bool more_above, more_below;
   const char *empty_text[2];  // lines under an empty list (empty for none)
 };
@@ -98,6 +103,12 @@ struct mod_net_menu_services {
   float (*text_width)(const char *text);
   int32_t (*view_width)();
   int32_t (*view_height)();
+  // The List's buttons: the frame and panel of rows 0..rows-1, then Refresh and Back, replacing those
+  // added before; -1 removes them (and frees what the List's frames drew with).
+  void (*list_buttons)(int rows);
+  // A mouse move and a left press or release handed to the front end's button handling.
+  void (*ui_mouse_move)(int x, int y);
+  void (*ui_left_button)(bool down);
 };
 extern const mod_net_menu_services mod_net_menu_game;
 // Puts in another table (null: back to mod_net_menu_game); for tests.
@@ -112,6 +123,10 @@ struct mod_net_menu_state_view {
 mod_net_menu_state_view mod_net_menu_state();
 // The password as shown: one '*' per character.
 void mod_net_menu_masked_password(char *out, int size);
+// The List's buttons call these: a press (chosen once the front end's handling has returned) and
+// the mouse over one, which sets the cursor to its game, to Refresh or to Back.
+void mod_net_menu_list_button(int id);
+void mod_net_menu_list_hover(int id);
 // Chooses the cursor line as Enter does.
 void mod_net_menu_choose();
 // Forgets everything (closing the lobby connection).

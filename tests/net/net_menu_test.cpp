@@ -89,6 +89,9 @@ struct fake_game {
   int bound = 0, single = 0, clicks = 0;
   std::vector<int> portraits;  // rows given a character
   std::vector<int> played_slots;
+  std::vector<int> list_rows;  // each replacement of the List's buttons (-1: removed)
+  int under_mouse = -1;        // the List button the front end finds under the mouse
+  std::string above;           // the last frame's text above the lines
 } fake;
 
 constexpr int look_high = 9;
@@ -119,7 +122,7 @@ const mod_net_menu_services fake_services = {
     .save_game = [] {},
     .message_line = [](const char *, uint32_t) {},
     .screenshot_next = [] {},
-    .draw = [](const mod_net_menu_view &) {},
+    .draw = [](const mod_net_menu_view &v) { fake.above = v.above; },
     .portrait =
         [](int row, const lobby_character *c) {
           if (c) fake.portraits.push_back(row);
@@ -127,7 +130,23 @@ const mod_net_menu_services fake_services = {
     .text_width = [](const char *text) { return 10.0f * (float)strlen(text); },
     .view_width = [] { return (int32_t)1280; },
     .view_height = [] { return (int32_t)720; },
+    .list_buttons = [](int rows) { fake.list_rows.push_back(rows); },
+    // The front end's button handling: the button under the mouse is hovered, a press clicks it.
+    .ui_mouse_move =
+        [](int, int) {
+          if (fake.under_mouse >= 0) mod_net_menu_list_hover(fake.under_mouse);
+        },
+    .ui_left_button =
+        [](bool down) {
+          if (down && fake.under_mouse >= 0) mod_net_menu_list_button(fake.under_mouse);
+        },
 };
+
+// Points the mouse at a List button (-1 none) and moves it there.
+void mouse_on(int id) {
+  fake.under_mouse = id;
+  mod_net_menu_mouse_move(0, 0, 0);
+}
 
 std::string character_hex(int level, int look_field = -1, int look_value = 0) {
   lobby_character c = {};
@@ -322,6 +341,87 @@ TEST_F(NetMenu, FiveGamesDoNotScrollAndALobbyClosingDuringAListLeadsBack) {
   EXPECT_FALSE(s.connected);
   mod_net_menu_key_down(13);
   EXPECT_EQ(mod_net_menu_state().screen, net_menu_play);
+}
+
+TEST_F(NetMenu, TheListsFrameAndPanelButtonsChooseTheirRowsGameAndAHoveredButtonSetsTheCursor) {
+  static std::string request;
+  request.clear();
+  fake_lobby seven([](int fd) {
+    greet(fd);
+    read_fd_line(fd);
+    std::string reply;
+    for (int id = 1; id <= 7; id++) reply += game_line(id, "-");  // game 1 is locked
+    write_fd(fd, reply + "OTHER\t0\nEND\n");
+    request = read_fd_line(fd);  // then the lobby closes
+  });
+  setenv("KVT_LOBBY", seven.address().c_str(), 1);
+  choose_slot(3);
+  ASSERT_EQ(mod_net_menu_state().game_count, 7);
+  mod_net_menu_frame();
+  EXPECT_EQ(fake.list_rows, std::vector<int>{5});
+  // The mouse over a button sets the cursor to its game, to Refresh or to Back, with one click;
+  // a button of no row leaves it.
+  struct {
+    int button, cursor;
+  } hovers[] = {{204, 4}, {103, 3}, {998, 7}, {999, 8}, {100, 0}, {105, 0}, {205, 0}, {997, 0}};
+  for (const auto &h : hovers) {
+    SCOPED_TRACE(h.button);
+    int clicks = fake.clicks;
+    int before = mod_net_menu_state().cursor;
+    mouse_on(h.button);
+    EXPECT_EQ(mod_net_menu_state().cursor, h.cursor);
+    EXPECT_EQ(fake.clicks - clicks, h.cursor == before ? 0 : 1);
+  }
+  // A frame button chooses its row's game: the locked first game asks for its password.
+  mouse_on(100);
+  mod_net_menu_left_button(true, 0);
+  EXPECT_EQ(mod_net_menu_state().screen, net_menu_password);
+  mod_net_menu_frame();
+  EXPECT_NE(fake.above.find("Password for g1"), std::string::npos) << fake.above;
+  mod_net_menu_key_down(27);
+  ASSERT_EQ(mod_net_menu_state().screen, net_menu_list);
+  // Scrolled by two, the rows' buttons are made again; the panel of row 1 is game 4, open, joined
+  // at once (the lobby then closes: the Message screen).
+  mod_net_menu_wheel(1);
+  ASSERT_EQ(mod_net_menu_state().list_top, 2);
+  mod_net_menu_frame();
+  EXPECT_EQ(fake.list_rows.back(), 5);
+  mouse_on(201);
+  EXPECT_EQ(mod_net_menu_state().cursor, 3);
+  mod_net_menu_left_button(true, 0);
+  EXPECT_EQ(request.rfind("JOIN\t4\t", 0), 0u) << request;
+  EXPECT_EQ(mod_net_menu_state().screen, net_menu_message);
+  EXPECT_EQ(fake.list_rows.back(), -1) << "the list's buttons go with it";
+}
+
+TEST_F(NetMenu, BackAndRefreshOnTheListAreButtonsToo) {
+  fake_lobby two([](int fd) {
+    greet(fd);
+    for (int listing = 0; listing < 2; listing++) {
+      read_fd_line(fd);
+      write_fd(fd, game_line(2, "-") + game_line(3, "-") + "OTHER\t0\nEND\n");
+    }
+    read_fd_line(fd);
+  });
+  setenv("KVT_LOBBY", two.address().c_str(), 1);
+  choose_slot(3);
+  mod_net_menu_frame();
+  EXPECT_EQ(fake.list_rows, std::vector<int>{2});
+  mouse_on(998);
+  mod_net_menu_left_button(true, 0);
+  auto s = mod_net_menu_state();
+  EXPECT_EQ(s.screen, net_menu_list);
+  EXPECT_EQ(s.cursor, 0) << "a new listing";
+  mod_net_menu_frame();
+  EXPECT_EQ(fake.list_rows.back(), 2);
+  mouse_on(999);
+  mod_net_menu_left_button(false, 0);  // a release alone chooses nothing
+  EXPECT_EQ(mod_net_menu_state().screen, net_menu_list);
+  mod_net_menu_left_button(true, 0);
+  s = mod_net_menu_state();
+  EXPECT_EQ(s.screen, net_menu_play);
+  EXPECT_FALSE(s.connected);
+  EXPECT_EQ(fake.list_rows.back(), -1);
 }
 
 }  // namespace
