@@ -313,7 +313,8 @@ void character_line(const lobby_character &c, safestring &s) {
 
 void draw_list(const mod_net_menu_view &v) {
   const list_geometry g = geometry();
-  const float scale = menu_text_scale(), small = menu_small_text_scale();
+  // The rows' texts at the character selection's slot text size, three lines to a frame's height.
+  const float scale = menu_text_scale(), small = ui_scale, step = 19.0f * ui_scale;
   const float panel_left = g.left + g.frame + g.gap, w = (float)menu_view_width();
   num_ui_verts = 0;
   for (int row = 0; row < v.rows; row++) {
@@ -322,7 +323,8 @@ void draw_list(const mod_net_menu_view &v) {
     piece(piece_slot_box, panel_left, y, panel_left + g.panel, y + g.frame);
     if (row == v.hot_row || hovered(mod_net_menu_frame_button + row) || hovered(mod_net_menu_panel_button + row))
       piece(piece_slot_highlight, panel_left, y, panel_left + g.panel, y + g.frame);
-    float text_y = y + 0.35f * g.frame;
+    const float first = y + 0.1f * g.frame;
+    float text_y = first + step;
     if (v.row_portrait[row] && v.row_character[row]) {
       // The portrait's model holds one frame's picture.
       if (character_slots[row].model_id != invalid_id) vro_model_reset_vertices(character_slots[row].model_id);
@@ -331,13 +333,13 @@ void draw_list(const mod_net_menu_view &v) {
       snprintf(name, sizeof name, "%.31s", v.row_character[row]->name);
       safestring line;
       character_line(*v.row_character[row], line);
-      text_at(name, panel_left, g.panel, y + 0.45f * g.frame, mod_net_menu_white, small);
-      text_at(line, panel_left, g.panel, y + 0.7f * g.frame, mod_net_menu_white, small);
-      text_y = y + 0.12f * g.frame;
+      text_at(name, panel_left, g.panel, first + step, mod_net_menu_white, small);
+      text_at(line, panel_left, g.panel, first + 2.0f * step, mod_net_menu_white, small);
+      text_y = first;
     } else {
-      text_at(v.row_host[row], g.left, g.frame, y + 0.4f * g.frame, mod_net_menu_grey, small);
+      text_at(v.row_host[row], g.left, g.frame, first + step, mod_net_menu_grey, small);
     }
-    text_at(v.row_text[row], panel_left, g.panel, text_y, v.row_colour[row], scale);
+    text_at(v.row_text[row], panel_left, g.panel, text_y, v.row_colour[row], small);
   }
   if (ui_model != invalid_id) {
     vro_model_reset_vertices(ui_model);

@@ -108,8 +108,9 @@ TEST(NetMenu, HostAndJoinerMeetThroughTheMenusPlayInStepAndTheHostListsItsGameAg
             std::string::npos)
       << joiner.err;
   EXPECT_EQ(last_mode(joiner.err), 2) << joiner.err;
-  EXPECT_NE(host.err.find("net menu: the two-player game is over (the other player has left the game)\n"),
-            std::string::npos)
+  // The host may be a few steps behind when the joiner's copy leaves: it hears the quit or the
+  // closed link, and ends either way.
+  EXPECT_NE(host.err.find("net menu: the two-player game is over (the other player has left"), std::string::npos)
       << host.err;
   EXPECT_NE(host.err.find("net menu: B has left the game\n"), std::string::npos) << host.err;
   EXPECT_EQ(last_mode(host.err), 11) << host.err;
