@@ -3,16 +3,20 @@
 // password and plays alone, the joiner picks it from the list, types the password and joins; the
 // session starts in place and both play in step until the joiner's player goes back to the main
 // menu. The host then plays on alone, hears who left and lists its game again; the saves copied
-// back home load. The password shows nowhere but in the test's own key script.
+// back home load. The password shows nowhere but in the test's own key script. Started by restart
+// instead, the host's copy comes home when the joiner's is gone and lists its game again under the
+// same password.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <thread>
 
 #include "e2e/e2e_support.h"
 #include "lobby_test_util.h"
+#include "net_lobby.h"
 #include "startup/startup_support.h"
 #include "support/text_files.h"
 
@@ -136,6 +140,69 @@ TEST(NetMenu, HostAndJoinerMeetThroughTheMenusPlayInStepAndTheHostListsItsGameAg
     EXPECT_EQ(last_mode(load.err), 11) << load.err;
     EXPECT_NE(load.err.find("native: 0 different asserts fired\n"), std::string::npos) << load.err;
   }
+  startup_remove_folder(root);
+}
+
+TEST(NetMenu, StartedByRestartTheHostComesHomeAndListsItsGameAgainUnderTheSamePassword) {
+  signal(SIGPIPE, SIG_IGN);
+  std::string why;
+  const std::string base = e2e_prepared_character(&why);
+  ASSERT_FALSE(base.empty()) << why;
+  lobby_test::server lobby;
+  ASSERT_NE(lobby.port(), 0);
+  const std::string root = startup_make_run_folder(false);
+  const std::string host_home = root + "/host/home", join_home = root + "/join/home";
+  for (const std::string &home : {host_home, join_home}) {
+    fs::create_directories(home);
+    fs::copy(base, home, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+  const std::string secret = "Zq9-restart-pass";
+  const std::string address = "127.0.0.1:" + std::to_string(lobby.port());
+  // The joiner's restarted copy stops at its step limit: the host's hears it gone and goes home.
+  const std::vector<std::string> host_env =
+      e2e_game_env({"KVT_LOBBY=" + address, "KVT_NET_RESTART=1", "KVT_PLAYER=A", "KVT_FRAMES=2500",
+                    "KVT_TEST_KEYS=P 2 D D E 20 C1 30 B B B B B B B B T:Hall E T:" + secret + " E E"});
+  const std::vector<std::string> join_env =
+      e2e_game_env({"KVT_LOBBY=" + address, "KVT_NET_RESTART=1", "KVT_PLAYER=B", "KVT_FRAMES=1000",
+                    "KVT_TEST_KEYS=P 2 D D D E 20 C1 30 E 20 T:" + secret + " E"});
+  startup_run_result host, joiner;
+  std::thread host_thread([&] { host = startup_run_game(host_home, {}, host_env, startup_hang_timeout); });
+  ASSERT_TRUE(lobby.wait_log("A hosts game 1 \"Hall\"", 120000));
+  joiner = startup_run_game(join_home, {}, join_env, startup_hang_timeout);
+  const bool listed_again = lobby.wait_log("A hosts game 2 \"Hall\"", 120000).has_value();
+
+  // The game listed again opens only with the host's password.
+  int wrong = -1, right = -1;
+  char error[200] = {};
+  if (listed_again && lobby_connect(address.c_str(), "C", error, sizeof error)) {
+    lobby_game games[4] = {};
+    int count = lobby_list(games, 4, error, sizeof error);
+    for (int i = 0; i < count; i++) {
+      if (strcmp(games[i].name, "Hall") != 0) continue;
+      EXPECT_TRUE(games[i].locked);
+      wrong = lobby_join(&games[i], "not-the-password", error, sizeof error);
+      if (!wrong) {
+        lobby_disconnect();
+        lobby_connect(address.c_str(), "C", error, sizeof error);
+      }
+      right = lobby_join(&games[i], secret.c_str(), error, sizeof error);
+    }
+  }
+  lobby_disconnect();
+  host_thread.join();
+
+  EXPECT_TRUE(listed_again);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(right, 1) << error;
+  EXPECT_EQ(host.status, 0) << host.err;
+  EXPECT_EQ(joiner.status, 0) << joiner.err;
+  EXPECT_NE(host.err.find("two-player session begins as player 1"), std::string::npos) << host.err;
+  EXPECT_NE(joiner.err.find("two-player session begins as player 2"), std::string::npos) << joiner.err;
+  for (const std::string *err : {&host.err, &joiner.err}) EXPECT_EQ(err->find("no longer agree"), std::string::npos);
+  EXPECT_EQ(without_key_echo(host.err).find(secret), std::string::npos);
+  EXPECT_EQ(without_key_echo(joiner.err).find(secret), std::string::npos);
+  EXPECT_EQ(files_holding(root, secret), std::vector<std::string>{});
+  for (const std::string &line : lobby.log()) EXPECT_EQ(line.find(secret), std::string::npos) << line;
   startup_remove_folder(root);
 }
 
