@@ -54,6 +54,12 @@ net_*.o *
 *mod_season_outfits.cpp.o *applied*
 *mod_season_outfits.cpp.o *pixels*
 *mod_chat.cpp.o *
+*mod_net_menu.cpp.o *
+*app_net_menu.cpp.o *loading_up*
+*app_net_menu.cpp.o *list_window*
+*app_net_menu.cpp.o *list_button*
+*app_net_menu.cpp.o *buttons_added*
+*app_net_menu.cpp.o *ui_model*
 *ec_assert.cpp.o *assert_sites*
 *ec_assert.cpp.o frames
 *ec_random.cpp.o *rand_state*

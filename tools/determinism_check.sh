@@ -49,7 +49,7 @@ same() {
   cmp -s <(head -n "$n" "$1") <(head -n "$n" "$2")
 }
 
-keys="P 30 C1 30 E 20 E 20 T:Ada 20 E 20 E 20 E 20 E 20 E 60 X 100 D 1 D 1 D 50 U 30 L 30 L"
+keys="P 2 E 20 C1 30 E 20 E 20 T:Ada 20 E 20 E 20 E 20 E 20 E 60 X 100 D 1 D 1 D 50 U 30 L 30 L"
 pids=()
 for i in "${!games[@]}"; do
   run="$work/run$i"
@@ -85,7 +85,7 @@ done
 
 saved="$work/saved"
 prepare "$saved"
-save_keys="P 30 C1 30 E 20 E 20 T:Ada 20 E 20 E 20 E 20 E 20 E 60 X 200 X 30 D 30 E"
+save_keys="P 2 E 20 C1 30 E 20 E 20 T:Ada 20 E 20 E 20 E 20 E 20 E 60 X 200 X 30 D 30 E"
 if ! play "$saved" "${games[0]}" 900 "$save_keys" || [ ! -f "$saved/$appdata/kvtc_1.sav" ]; then
   echo "determinism_check: ${games[0]} did not save a character" >&2
   tail -20 "$saved/stderr.txt" >&2
@@ -97,7 +97,7 @@ for i in "${!games[@]}"; do
   mkdir -p "$run"
   cp -r "$saved/native_appdata" "$run/"
   prepare "$run"
-  play "$run" "${games[$i]}" 700 "P 30 C1 300 D 1 D 50 U" KVT_CHECKSUM="$run/checksum.txt" & pids+=($!)
+  play "$run" "${games[$i]}" 700 "P 2 E 20 C1 300 D 1 D 50 U" KVT_CHECKSUM="$run/checksum.txt" & pids+=($!)
 done
 first=""
 for i in "${!games[@]}"; do

@@ -13,7 +13,7 @@ trap 'rm -rf "$work"' EXIT
 rm -rf "$out"
 mkdir -p "$out"
 cp "$build/KVT.zdp" "$work/KVT.zdp"
-keys="200 P 60 C1 60 E 60 E 60 T:Ada 60 E 60 E 60 E 60 E 60 E 60 X 300 X 100"
+keys="200 P 2 E 50 C1 60 E 60 E 60 T:Ada 60 E 60 E 60 E 60 E 60 E 60 X 300 X 100"
 (cd "$work" && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy MESA_SHADER_CACHE_DISABLE=true \
    KVT_SEED=7 KVT_FRAMES=1500 KVT_SCREENSHOTS="$out" KVT_TEST_KEYS="$keys" KVT_TEST_MONSTER=1,1200,3,-5 \
    timeout 600 "$build/kvt-game" > "$out/stderr.txt" 2>&1)

@@ -76,6 +76,8 @@ target_compile_definitions(net_lobby_tests PRIVATE KVT_LOBBY_BIN="$<TARGET_FILE:
   KVT_LOBBY_DEFAULT_HOST_TEXT="${KVT_LOBBY_DEFAULT_HOST}")
 add_dependencies(net_lobby_tests kvt-lobby net_lobby_start_helper)
 
+# The network menu through its handlers, with a fake game table and scripted fake lobbies.
+kvt_add_test(NAME net_menu_tests SOURCES ${PROJECT_SOURCE_DIR}/tests/net/net_menu_test.cpp TIMEOUT 120)
 # The driver of the two-copy runs (e2e_session_run_tests, with the end-to-end tests): per copy it
 # makes the link on loopback and runs the exchange into the session folder beside the copy's home,
 # then the restart hands over to kvt-game there.

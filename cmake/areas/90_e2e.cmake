@@ -71,3 +71,9 @@ target_include_directories(e2e_session_run_tests PRIVATE ${PROJECT_SOURCE_DIR}/t
 target_compile_definitions(e2e_session_run_tests PRIVATE KVT_GAME="$<TARGET_FILE:kvt-game>"
   KVT_SESSION_DRIVER="$<TARGET_FILE:net_session_run_driver>")
 add_dependencies(e2e_session_run_tests kvt-game kvt_test_pack net_session_run_driver)
+# Two copies meet through the network menu and the real kvt-lobby, driven by test keys, and play in
+# step until the joiner leaves; the host lists its game again.
+kvt_add_e2e_test(e2e_net_menu_tests SOURCES ${PROJECT_SOURCE_DIR}/tests/e2e/net_menu_e2e_test.cpp PREPARED_CHARACTER)
+target_include_directories(e2e_net_menu_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/lobby)
+target_compile_definitions(e2e_net_menu_tests PRIVATE KVT_LOBBY_BIN="$<TARGET_FILE:kvt-lobby>")
+add_dependencies(e2e_net_menu_tests kvt-lobby)

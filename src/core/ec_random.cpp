@@ -60,6 +60,7 @@ void KVT_native_set_seed(uint32_t seed) {
 void KVT_native_rand_step_start() { rand_calls = 0; }
 
 uint32_t KVT_native_rand_state() { return rand_state; }
+void KVT_native_rand_restore(uint32_t state) { rand_state = state; }
 int KVT_native_rand_calls() { return rand_calls; }
 
 void KVT_native_rand_trace(FILE *file, uint32_t until_step) {

@@ -45,6 +45,9 @@ void kvt_srand(uint32_t seed);
 void KVT_native_set_seed(uint32_t seed);
 // The generator state.
 uint32_t KVT_native_rand_state();
+// Puts back a state read by KVT_native_rand_state; the draw counter stays. A front-end screen
+// whose looks draw numbers leaves the game's sequence as it found it.
+void KVT_native_rand_restore(uint32_t state);
 // Draws since the current game step began (or since the last session seeding).
 int KVT_native_rand_calls();
 // Restarts the draw counter of the runaway guard; called at the start of every game step.

@@ -137,7 +137,7 @@ TEST_P(damaged_save_e2e, returns_to_the_main_menu_with_the_notice_and_stays_as_i
   fs::create_directories(folder + "/shots");
 
   startup_run_result run = startup_run_game(
-      folder, {}, game_env({"KVT_FRAMES=400", "KVT_SCREENSHOTS=" + folder + "/shots", "KVT_TEST_KEYS=P 30 C1 200"}),
+      folder, {}, game_env({"KVT_FRAMES=400", "KVT_SCREENSHOTS=" + folder + "/shots", "KVT_TEST_KEYS=P 2 E 20 C1 200"}),
       startup_hang_timeout);
   ASSERT_FALSE(run.signalled) << run.err;
   EXPECT_EQ(run.status, 0) << run.err;
@@ -176,7 +176,7 @@ TEST_F(bad_saves_e2e, a_save_that_fails_half_way_leaves_the_last_good_world_whic
   void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   startup_run_result full = startup_run_game(
-      folder, {}, game_env({"KVT_FRAMES=600", "KVT_TEST_KEYS=P 30 C1 100 X 30 D 30 E"}), startup_hang_timeout);
+      folder, {}, game_env({"KVT_FRAMES=600", "KVT_TEST_KEYS=P 2 E 20 C1 100 X 30 D 30 E"}), startup_hang_timeout);
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, previous);
   ASSERT_FALSE(full.signalled) << full.err;
@@ -194,7 +194,7 @@ TEST_F(bad_saves_e2e, a_save_that_fails_half_way_leaves_the_last_good_world_whic
 
   // Without the limit the character loads into that world and plays.
   startup_run_result again =
-      startup_run_game(folder, {}, game_env({"KVT_FRAMES=400", "KVT_TEST_KEYS=P 30 C1"}), startup_hang_timeout);
+      startup_run_game(folder, {}, game_env({"KVT_FRAMES=400", "KVT_TEST_KEYS=P 2 E 20 C1"}), startup_hang_timeout);
   ASSERT_FALSE(again.signalled) << again.err;
   EXPECT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(last_mode(again.err), 11) << again.err;

@@ -20,7 +20,7 @@ std::string e2e_make_character(const std::string &folder) {
   startup_config_without_bloom(folder);
   // Escape leaves the intro; in the world Escape opens the pause menu, whose "save and quit" is
   // one entry down.
-  const std::string keys = "P 30 C1 30 E 20 E 20 T:Ada 20 E 20 E 20 E 20 E 20 E 60 X 200 X 30 D 30 E";
+  const std::string keys = "P 2 E 20 C1 30 E 20 E 20 T:Ada 20 E 20 E 20 E 20 E 20 E 60 X 200 X 30 D 30 E";
   const startup_run_result made = startup_run_game(
       folder, {}, e2e_game_env({"KVT_SEED=1234", "KVT_FRAMES=1000", "KVT_TEST_KEYS=" + keys}), startup_hang_timeout);
   const std::string saves = folder + startup_save_folder;

@@ -49,7 +49,7 @@ TEST(e2e_fight, a_held_button_punches_a_slime_to_death_and_its_gold_is_picked_up
   events.push_back({release_at, e2e_button_event(false, pointer_x, pointer_y)});
   e2e_write_recording(folder + "/fight.rec", seed, events);
 
-  const std::string keys = "P 30 C1 30 E 20 E 20 T:Ada 20 E 20 E 20 E 20 E 20 E 60 X";
+  const std::string keys = "P 2 E 20 C1 30 E 20 E 20 T:Ada 20 E 20 E 20 E 20 E 20 E 60 X";
   const std::string monster = std::to_string(slime) + "," + std::to_string(monster_step) + ",1.5";
   startup_run_result run = startup_run_game(
       folder, {},

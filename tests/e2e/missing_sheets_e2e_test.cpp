@@ -34,7 +34,7 @@ TEST(missing_sheets_e2e, the_game_plays_and_saves_without_the_players_and_the_mo
   ASSERT_TRUE(kvt_pack_write_file(folder + "/KVT.zdp", pack, &error)) << error;
   startup_config_without_bloom(folder);
 
-  const std::string keys = "P 30 C1 30 E 20 E 20 T:Ada 20 E 20 E 20 E 20 E 20 E 60 X 200 X 30 D 30 E";
+  const std::string keys = "P 2 E 20 C1 30 E 20 E 20 T:Ada 20 E 20 E 20 E 20 E 20 E 60 X 200 X 30 D 30 E";
   startup_run_result run = startup_run_game(
       folder, {}, e2e_game_env({"KVT_SEED=1234", "KVT_FRAMES=1200", "KVT_WATCH_PLAYER=1", "KVT_TEST_KEYS=" + keys}),
       startup_hang_timeout);

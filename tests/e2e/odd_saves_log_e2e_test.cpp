@@ -30,7 +30,7 @@ TEST(odd_saves_log_e2e, fifos_in_place_of_saves_do_not_stop_the_game_and_the_ste
 
   // The main menu, then the character selection, which reads every slot's file.
   startup_run_result run = startup_run_game(
-      folder, {}, e2e_game_env({"KVT_SEED=1234", "KVT_FRAMES=160", "KVT_TEST_KEYS=P 20"}), startup_hang_timeout);
+      folder, {}, e2e_game_env({"KVT_SEED=1234", "KVT_FRAMES=160", "KVT_TEST_KEYS=P 2 E 10"}), startup_hang_timeout);
   ASSERT_FALSE(run.signalled) << run.err;
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("native: test keys -  (app mode 6)"), std::string::npos) << run.err;

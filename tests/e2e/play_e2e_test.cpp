@@ -114,7 +114,7 @@ TEST(e2e_play, create_play_save_quit_then_load_the_character_where_it_was_saved)
   e2e_write_recording(folder + "/play.rec", seed, play_events());
 
   // ---- first run: a new character, played, saved and quit through the pause menu ----
-  const std::string keys = "P 30 C1 30 E 20 E 20 T:Ada 20 E 20 E 20 E 20 E 20 E 60 X 20";
+  const std::string keys = "P 2 E 20 C1 30 E 20 E 20 T:Ada 20 E 20 E 20 E 20 E 20 E 60 X 20";
   startup_run_result first =
       startup_run_game(folder, {},
                        e2e_game_env({"KVT_FRAMES=1800", "KVT_SEED=" + std::to_string(seed), "KVT_REPLAY=play.rec",
@@ -207,7 +207,7 @@ TEST(e2e_play, create_play_save_quit_then_load_the_character_where_it_was_saved)
   const std::string world_after_first = startup_read_file(saves + "/kvtw_1.sav");
 
   // ---- second run: slot 1 loads the character; Escape and a click on "quit" save again ----
-  const std::string load_keys = "P 30 C1 300 X 20 M512," + std::to_string(quit_entry_y) + " 10 L 10 R 60";
+  const std::string load_keys = "P 2 E 20 C1 300 X 20 M512," + std::to_string(quit_entry_y) + " 10 L 10 R 60";
   startup_run_result second = startup_run_game(
       folder, {},
       e2e_game_env({"KVT_FRAMES=900", "KVT_WATCH_TOWN=1", "KVT_WATCH_SLOTS=1", "KVT_TEST_KEYS=" + load_keys}),

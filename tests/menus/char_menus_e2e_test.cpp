@@ -73,7 +73,7 @@ TEST(char_menus_e2e, main_menu_to_selection_creation_and_back_then_a_used_slot_a
   write_file(folder + save_folder + "/kvtc_5.sav", bytes);
   const std::map<std::string, std::string> before = slot_files(folder + save_folder);
 
-  const std::string keys = "P 30 C2 30 E 20 E 20 T:Ada 20 X 20 X 20 X 40 C3 60";
+  const std::string keys = "P 2 E 20 C2 30 E 20 E 20 T:Ada 20 X 20 X 20 X 40 C3 60";
   startup_run_result run =
       startup_run_game(folder, {},
                        {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "MESA_SHADER_CACHE_DISABLE=true",

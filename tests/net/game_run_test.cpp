@@ -77,7 +77,7 @@ std::string read_file(const std::string &path) {
 // Main menu, a new character in slot 1, the intro skipped, then steps of the world with a little
 // walking and two clicks.
 const std::string new_character_keys =
-    "KVT_TEST_KEYS=P 30 C1 30 E 20 E 20 T:Ada 20 E 20 E 20 E 20 E 20 E 60 X 100 D 1 D 1 D 50 U 30 L";
+    "KVT_TEST_KEYS=P 2 E 20 C1 30 E 20 E 20 T:Ada 20 E 20 E 20 E 20 E 20 E 60 X 100 D 1 D 1 D 50 U 30 L";
 
 // Runs the new character's game in a fresh save folder; its checksum lines.
 std::string checksum_run(const std::string &folder, const std::string &name, std::vector<std::string> more) {

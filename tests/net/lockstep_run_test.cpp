@@ -89,7 +89,7 @@ TEST(LockstepRun, ACopyWhoseStateDiffersStopsBothAtTheFirstHashStep) {
   std::string a = startup_make_run_folder(true), b = startup_make_run_folder(true);
   const std::vector<std::string> both = {"KVT_FRAMES=600", "KVT_NET_DEBUG=1", "KVT_SEED=7"};
   std::vector<std::string> joiner_env = both;
-  joiner_env.push_back("KVT_TEST_KEYS=P 30 C1 30 E 20 E");
+  joiner_env.push_back("KVT_TEST_KEYS=P 2 E 20 C1 30 E 20 E");
   pair_run run = run_pair(a, b, both, joiner_env);
   EXPECT_EQ(run.host.status, 0) << run.host.err;
   EXPECT_EQ(run.joiner.status, 0) << run.joiner.err;
