@@ -30,24 +30,6 @@ namespace fs = std::filesystem;
 const std::string agree_line =
     "the two copies of the game no longer agree (this is a bug; nothing from this session is kept)";
 
-// A loopback port free at the moment of asking, below the range the system hands out to outgoing
-// connections (which other runs on the machine make meanwhile).
-int free_port() {
-  static unsigned turn = (unsigned)getpid();
-  for (int attempt = 0; attempt < 1000; attempt++) {
-    const int port = 20000 + (int)((turn++ * 7919u) % 12000u);
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons((uint16_t)port);
-    const bool free = bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
-    close(fd);
-    if (free) return port;
-  }
-  return 0;
-}
-
 std::string lines_with(const std::string &text, const std::string &what) {
   std::istringstream in(text);
   std::string out;
@@ -130,7 +112,7 @@ struct pair_run {
 // Both copies started through the driver, the host first.
 pair_run run_session(const copy_folders &host, const copy_folders &joiner, std::vector<std::string> host_env,
                      std::vector<std::string> joiner_env, const std::vector<std::string> &joiner_flip = {}) {
-  const std::string port = std::to_string(free_port());
+  const std::string port = std::to_string(startup_free_port());
   std::vector<std::string> host_argv = {KVT_SESSION_DRIVER, "host", port, KVT_GAME};
   std::vector<std::string> joiner_argv = {KVT_SESSION_DRIVER, "join", port, KVT_GAME};
   joiner_argv.insert(joiner_argv.end(), joiner_flip.begin(), joiner_flip.end());
@@ -356,7 +338,7 @@ TEST_F(SessionRun, TwoCopiesOverADirectLinkWithTheSameSavesStayIdentical) {
   copy_folders host = make_copy(character, true), joiner = make_copy(character, true);
   write_fake_input(host.parent + "/fake.rec", 500, steps, 0);
   write_fake_input(joiner.parent + "/fake.rec", 500, steps, 37);
-  const std::string port = std::to_string(free_port());
+  const std::string port = std::to_string(startup_free_port());
   const std::vector<std::string> both = {"KVT_FRAMES=" + std::to_string(steps + 80), "KVT_NET_DEBUG=1",
                                          "KVT_SCRIPT=coop", "KVT_SLOT=1", "KVT_SLOT2=2"};
   std::vector<std::string> host_env = both, joiner_env = both;
