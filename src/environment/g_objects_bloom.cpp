@@ -2,7 +2,6 @@
 #include <initializer_list>
 
 #include "environment/g_objects.h"
-#include "units/g_units.h"
 
 void objects_set_extra_bloom() {
   for (unit *list : {object_active_list, object_inactive_list}) {

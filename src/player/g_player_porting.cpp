@@ -5,6 +5,7 @@
 #include "player/g_player_porting.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "core/ec_assert.h"
 #include "core/ec_strings.h"
@@ -16,7 +17,6 @@
 #include "items/g_items_create.h"
 #include "items/g_items_world.h"
 #include "monsters/g_monsters.h"
-#include "monsters/monster_record.h"
 #include "player/g_player.h"
 #include "player/g_player_create.h"
 #include "player/g_player_death.h"
@@ -28,7 +28,6 @@
 #include "player/g_player_save.h"
 #include "player/g_player_scrolls.h"
 #include "player/player_local.h"
-#include "sound/ec_fmod.h"
 #include "ui/g_ui_map.h"
 #include "ui/g_ui_messages.h"
 #include "units/g_buffdebuff.h"

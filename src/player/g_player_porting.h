@@ -8,9 +8,8 @@
 #pragma once
 #include <cstdint>
 
-#include "core/ec_matrix.h"
-
 struct unit;
+struct vector2d;
 
 // Starts porting the current client's player to a destination in a world: 180 steps (135 with
 // the quick-porting stat flag) under the porting effect; a porting under way is replaced.

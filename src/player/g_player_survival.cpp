@@ -17,8 +17,6 @@
 #include "player/player_local.h"
 #include "ui/g_ui.h"
 #include "ui/g_ui_messages.h"
-#include "units/g_client.h"
-#include "units/g_units.h"
 #include "vfx/g_emitters.h"
 
 namespace {
