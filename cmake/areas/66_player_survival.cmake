@@ -36,4 +36,9 @@ target_link_options(player_survival_tests PRIVATE
   "LINKER:--wrap=_Z23player_is_nearby_objecti"
   "LINKER:--wrap=_Z19unit_buffdebuff_addP4unitiij"
   "LINKER:--wrap=_Z25unit_find_buffdebuff_typeP4uniti"
-  "LINKER:--wrap=_Z22unit_remove_buffdebuffP4unitjb")
+  "LINKER:--wrap=_Z22unit_remove_buffdebuffP4unitjb"
+  "LINKER:--wrap=_Z22player_restart_actionsP4unit"
+  "LINKER:--wrap=_Z23player_restart_locationP4unitb"
+  "LINKER:--wrap=_Z29items_retrieve_player_droppedPK8vector2d"
+  "LINKER:--wrap=_Z18dungeon_shift_downv"
+  "LINKER:--wrap=_Z29dungeon_create_secret_surfacev")

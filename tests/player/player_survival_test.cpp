@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "environment/g_objects.h"
 #include "game/g_game.h"
 #include "game/game_defs.h"
 #include "items/g_items.h"
@@ -127,6 +128,17 @@ void w_buff_remove(unit *, uint32_t index, bool) {
   ss.buffs[index] = -1;
 }
 
+extern "C++" void w_restart_actions(unit *) asm("__wrap__Z22player_restart_actionsP4unit");
+void w_restart_actions(unit *) { ss.log.push_back("restart actions"); }
+extern "C++" void w_restart_location(unit *, bool) asm("__wrap__Z23player_restart_locationP4unitb");
+void w_restart_location(unit *, bool at_start) { ss.log.push_back(at_start ? "restart at start" : "restart location"); }
+extern "C++" void w_retrieve(const vector2d *) asm("__wrap__Z29items_retrieve_player_droppedPK8vector2d");
+void w_retrieve(const vector2d *) { ss.log.push_back("retrieve dropped"); }
+extern "C++" void w_shift_down() asm("__wrap__Z18dungeon_shift_downv");
+void w_shift_down() { ss.log.push_back("shift down"); }
+extern "C++" void w_secret_surface() asm("__wrap__Z29dungeon_create_secret_surfacev");
+void w_secret_surface() { ss.log.push_back("secret surface"); }
+
 namespace {
 
 constexpr int32_t ore = 710, potion = 711, meat = 81, maize = 888, egg_reward = 712, filler = 713;
@@ -192,6 +204,14 @@ struct Survival : ItemWorld {
     EXPECT_TRUE(h);
     pcd->homestone_id = h->id;
     return h->id;
+  }
+  // A bare object on the active object list.
+  unit *object(float x, float y, uint32_t world, uint32_t flags) {
+    unit *o = place(unit_type_object, x, y, 1.0f, 1.0f, world);
+    EXPECT_TRUE(o);
+    object_add_active_list(o);
+    object_ocd(o)->object_flags = flags;
+    return o;
   }
   static bool has(const std::vector<std::string> &log, const std::string &entry) {
     for (const std::string &e : log)
@@ -581,6 +601,78 @@ TEST_F(Survival, RedoIsRefusedWhileAnyPlayerIsNotReady) {
     EXPECT_NE(log.find(d < 0 ? "difficulty >= 0" : "difficulty < num_dungeon_difficulties"), std::string::npos);
   }
   EXPECT_TRUE(ss.log.empty());
+}
+
+TEST_F(Survival, ExtraBloomGivesEveryRegrowingObjectOneMoreRegrowth) {
+  unit *perennial = object(260.5f, 99.0f, world_main, regrows), *rock = object(270.5f, 99.0f, world_main, 0);
+  unit *resting = object(280.5f, 99.0f, world_main, regrows);
+  object_remove_active_list(resting);
+  object_add_inactive_list(resting);
+  object_ocd(perennial)->object_param = 2;
+  pcd->survival_points = 1;
+  player_buy_survival_skill(2, 0x2);
+  EXPECT_EQ(object_ocd(perennial)->object_param, 3);
+  EXPECT_EQ(object_ocd(resting)->object_param, 1);
+  EXPECT_EQ(object_ocd(rock)->object_param, 0);
+}
+
+// ---- homestone, remake and the secret surface ---------------------------------------------------
+
+TEST_F(Survival, TheHomestoneIsTheCarriedItemOrThePlacedObject) {
+  const uint32_t carried = make(114);
+  placed_homestone_id = 4242;
+  pcd->homestone_id = carried;
+  player_init_homestone_id();
+  EXPECT_EQ(pcd->homestone_id, carried);
+  pcd->homestone_id = make(ore);
+  player_init_homestone_id();
+  EXPECT_EQ(pcd->homestone_id, 4242u);
+  pcd->homestone_id = 16000;  // names no unit
+  player_init_homestone_id();
+  EXPECT_EQ(pcd->homestone_id, 4242u);
+}
+
+TEST_F(Survival, TheRemakeStopsPortingAndRedoesAtTheGamesDifficulty) {
+  game_globals.difficulty = 3;
+  pcd->porting = 90;
+  pcd->porting_emitter_id = 77;
+  EXPECT_TRUE(player_remake_world());
+  EXPECT_EQ(pcd->porting, 0);
+  EXPECT_EQ(ss.removed_emitters, std::vector<uint32_t>{77});
+  ASSERT_GE(ss.log.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(ss.log.begin(), ss.log.begin() + 3),
+            (std::vector<std::string>{"restart actions", "restart location", "retrieve dropped"}));
+  EXPECT_TRUE(has(ss.log, "redo 0->3"));
+  EXPECT_EQ(ss.log.back(), "shift down");
+  EXPECT_TRUE(ss.emitters.empty());  // no effects
+}
+
+TEST_F(Survival, TheSecretSurfaceIsClearedAndBuiltAgainAfterAMapRun) {
+  pcd->map_state = 0;
+  EXPECT_TRUE(player_attempt_secret_surface());
+  EXPECT_TRUE(ss.log.empty());
+  unit *surface = object(40.5f, 100.0f, world_secret, 0), *deep = object(40.5f, 400.0f, world_secret, 0);
+  unit *main_world = object(40.5f, 100.0f, world_main, 0);
+  pcd->map_state = 1;
+  client[0].town_value = 3.5f;
+  EXPECT_TRUE(player_attempt_secret_surface());
+  EXPECT_TRUE(surface->flags & unit_flag_delete);
+  EXPECT_FALSE(deep->flags & unit_flag_delete);
+  EXPECT_FALSE(main_world->flags & unit_flag_delete);
+  EXPECT_EQ(ss.log, std::vector<std::string>{"secret surface"});
+  EXPECT_EQ(pcd->map_state, 0u);
+  EXPECT_EQ(client[0].town_value, 0.0f);
+  EXPECT_EQ(game_globals.client, &client[0]);
+}
+
+TEST_F(Survival, MapStatusAndItsCount) {
+  pcd->map_status = 0;
+  pcd->map_kill_points = 140;
+  int32_t count = -1;
+  EXPECT_EQ(player_get_map_status(&count), 0);
+  EXPECT_EQ(count, 140);
+  pcd->map_status = invalid_id;
+  EXPECT_EQ(player_get_map_status(), -1);
 }
 
 // ---- the maize trades ---------------------------------------------------------------------------
