@@ -247,7 +247,9 @@ TEST_F(Survival, GainsRanksAndPointsByStyleRankAndTheSurvivalQuest) {
     pcd->survival_experience = c.experience;
     pcd->survival_points = 0;
     pcd->quest_states[7] = c.quest;
+    services.draws = 0;
     player_gain_survival_exp(c.amount);
+    EXPECT_EQ(services.draws, 0) << c.name;  // the rank draws nothing
     EXPECT_EQ(pcd->survival_rank, c.rank_after) << c.name;
     EXPECT_EQ(pcd->survival_experience, c.experience_after) << c.name;
     EXPECT_EQ(pcd->survival_points, c.points) << c.name;
@@ -404,6 +406,7 @@ TEST_F(Survival, PortingCountsDownAndArrivesOnTheLastStep) {
     dungeon_warp_unit(player, &start);
     player->stats.attribute2_flags = c.stat_flags;
     const vector2d to{300.5f, floor_row - 0.01f};
+    services.draws = 0;
     player_start_porting(player, to, world_main);
     EXPECT_EQ(pcd->porting, c.steps);
     ASSERT_EQ(ss.emitters, (std::vector<std::pair<int32_t, int32_t>>{{10, -1}}));
@@ -420,6 +423,7 @@ TEST_F(Survival, PortingCountsDownAndArrivesOnTheLastStep) {
       }
     }
     EXPECT_EQ(shown, c.countdown);
+    EXPECT_EQ(services.draws, 0);  // neither the countdown nor the arrival draws
     EXPECT_FALSE(player_is_porting());
     EXPECT_EQ(player->position.x, 300.5f);
     EXPECT_EQ(ss.sounds.back(), 15u);
