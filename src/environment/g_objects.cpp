@@ -73,14 +73,18 @@ void place_homestone(unit *object) {
   placed_homestone_id = object->id;
   if (!game_globals.client) return;
   player_all_clear_homestone_id();
-  for (const client_data &c : client) {
+  // Each player records it as its own current client's.
+  client_data *const current = game_globals.client;
+  for (client_data &c : client) {
     if (c.player_id == invalid_id) continue;
     unit *player = unit_from_id(c.player_id);
     if (!player) continue;
     const uint32_t had = player_get_homestone_id(player);
     KVT_ASSERT_TEXT(had == invalid_id || had == object->id, "homestone_id == invalid_id");
-    player_set_homestone_id(player, object->id);
+    game_globals.client = &c;
+    player_set_homestone_id(object->id);
   }
+  game_globals.client = current;
 }
 
 void place_by_class(unit *object) {

@@ -138,6 +138,8 @@ bool spawn_object_replacement(unit *object);
 bool spawn_object_type_replacement(unit *object, int32_t object_class);
 // Flags an object for deletion and takes it off its list; freed by destroy_objects.
 void object_delete(unit *object);
+// Gives every object of the active and the inactive list that regrows one more regrowth.
+void objects_set_extra_bloom();
 // Frees every object flagged for deletion.
 void destroy_objects();
 // Releases one object (its list links untouched).

@@ -353,7 +353,7 @@ bool player_add_inventory_item(uint32_t item_id, bool prefer_own_slot, bool keep
   player_needs_recipe_component_update();
   if (row->is_blueprint) player_update_buildings();
   item_if_pick_up_ancient_set_cooldown(item_id);
-  if (item->unit_class == item_type_homestone) player_set_homestone_id(player, item_id);
+  if (item->unit_class == item_type_homestone) player_set_homestone_id(item_id);
   if (added && item_id_check_closet_unlock(item_id)) ui_message_add_id(4181, 0xFFFFFF00u, 2);
   return added;
 }

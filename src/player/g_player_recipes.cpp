@@ -36,6 +36,7 @@ constexpr int32_t num_recipe_components = 4;
 constexpr uint32_t mushroom_identified = 0x80000000u;
 constexpr int32_t snack_mushroom_type = 7;
 constexpr int32_t survival_exp_per_food = 50;
+constexpr int32_t maize_item_class = 888;
 
 // Item classes whose blocks count as components out of the block inventory.
 constexpr int32_t block_component_classes[] = {
@@ -393,3 +394,14 @@ uint32_t player_get_closest_nearby(int32_t object_class) {
 }
 
 bool player_is_nearby_object(int32_t object_class) { return player_get_closest_nearby(object_class) != invalid_id; }
+
+bool player_remove_component(unit *player, int32_t item_class, int32_t mushroom_type, int32_t quantity) {
+  pcd_data *pcd = current_pcd(player);
+  return pcd && player_remove_component(player, pcd, item_class, mushroom_type, quantity);
+}
+
+int32_t player_get_maize_count(unit *player) {
+  const int32_t c = player_unit_get_client_id(player);
+  if (!KVT_ASSERT_TEXT(c >= 0 && c < 4, "client_id < max_clients")) return 0;
+  return player_component_counts[c][maize_item_class];
+}

@@ -24,6 +24,9 @@ bool player_has_unlocked_recipe(unit *player, int32_t recipe);
 void player_clear_new_recipes();
 // The 512 recipe state bytes; null (reported) without a player.
 uint8_t *player_get_recipe_states();
+// Takes quantity items of a class (-1: the class of the mushroom type) from the block inventory,
+// then the inventory, the bank and the refrigerator; false (reported) when some were missing.
+bool player_remove_component(unit *player, int32_t item_class, int32_t mushroom_type, int32_t quantity);
 // Rebuilds the client's component counts from the containers and the block inventory.
 void player_update_component_count(unit *player);
 // Recomputes the six ready bits of a recipe from the counts and the shard and compost costs.

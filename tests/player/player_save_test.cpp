@@ -6,6 +6,7 @@
 #include "game/g_game.h"
 #include "player/g_player.h"
 #include "player/g_player_needs.h"
+#include "player/g_player_porting.h"
 #include "player/g_player_save.h"
 #include "player/player_fixture.h"
 #include "units/g_buffdebuff_display.h"
@@ -44,6 +45,30 @@ struct PlayerSave : PlayerWorld {
     game_globals.client = nullptr;
   }
 };
+
+TEST_F(PlayerSave, ACharacterSavedMidPortingLoadsAndFinishesIt) {
+  ground(100, 110);
+  unit *p = make_player(3, 0, 7);
+  pcd_data *rec = pcd(p);
+  rec->porting = 50;
+  rec->porting_destination = {140.5f, 99.9999f};
+  rec->porting_world = world_main;
+  rec->porting_emitter_id = 4321;  // the saving game's effect: gone after a load
+  std::vector<uint8_t> b = save_character(p);
+  forget_players();
+  uint32_t header = 0, used = 0;
+  unit *q = unit_load(b.data(), (uint32_t)b.size(), &header);
+  ASSERT_TRUE(q);
+  ASSERT_TRUE(player_load(b.data() + header, (uint32_t)b.size() - header, q, &used, true));
+  pcd_data *r = pcd(q);
+  EXPECT_EQ(r->porting, 50);
+  EXPECT_EQ(r->porting_emitter_id, invalid_id);
+  for (int i = 0; i < 49; i++) player_update_porting(q);
+  EXPECT_EQ(q->position.x, 100.5f);
+  player_update_porting(q);
+  EXPECT_EQ(r->porting, 0);
+  EXPECT_EQ(q->position.x, 140.5f);
+}
 
 TEST_F(PlayerSave, RecordSizesByDataVersion) {
   const int32_t versions[] = {1, 4, 14, 52, 63, 64, 89, 93};
