@@ -9,6 +9,9 @@
 #include "player/player_skills_fixture.h"
 #include "support/assert_log.h"
 
+// The item activation itself (the fixture records the tree familiar's re-activations).
+extern "C++" bool real_item_use_ancient(unit *item) asm("__real__Z16item_use_ancientP4unit");
+
 namespace {
 
 using Pets = Skills;
@@ -41,6 +44,25 @@ TEST_F(Pets, IceSkullOfRankZeroAllowsOnePet) {
   // Rank 1 allows a second one, in the next free slot.
   EXPECT_TRUE(player_use_ice_skull(1));
   EXPECT_NE(pcd->monster_pet_ids[1], invalid_id);
+}
+
+TEST_F(Pets, IceSkullActivationRestsOnlyWhenAPetWasMade) {
+  row(273).is_ancient = 1;
+  row(273).ancient_ranks = 9;
+  const uint32_t skull = item_new(world_main, 273, 10, 10, 1, 0);
+  pcd->ancient_bar[0] = skull;
+  record(skull)->can_upgrade = 0;
+  record(skull)->level_required = 0;
+  unit_from_id(skull)->stats.rank = 0;
+  record(skull)->cooldown_ticks = 0;
+  real_item_use_ancient(unit_from_id(skull));
+  EXPECT_EQ(record(skull)->cooldown_ticks, 60);
+  EXPECT_EQ(ss.created.size(), 1u);
+  record(skull)->cooldown_ticks = 0;
+  real_item_use_ancient(unit_from_id(skull));
+  EXPECT_EQ(record(skull)->cooldown_ticks, 0) << "refused with message 798: no cooldown";
+  EXPECT_EQ(ss.messages, std::vector<int32_t>{798});
+  EXPECT_EQ(ss.created.size(), 1u);
 }
 
 TEST_F(Pets, IceSkullRefusals) {
