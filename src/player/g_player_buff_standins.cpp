@@ -6,10 +6,6 @@
 void player_start_on_fire(unit *) {}
 void player_end_on_fire(unit *) {}
 void player_end_confusion(unit *) {}
-void player_create_familiar(int32_t) {}
-void player_create_t_familiar(unit *, const uint8_t *) {}
-void player_remove_familiar(unit *) {}
-void player_familiar_res(unit *) {}
 void player_set_warrior_t_shield_max(unit *, int32_t, int32_t) {}
 void player_ancient_bone_head(unit *, bool) {}
 void player_end_absorb_shield(unit *) {}

@@ -9,6 +9,7 @@
 #include "core/ec_matrix.h"
 
 struct unit;
+struct unit_stats;
 
 // Heals the current client's player's familiar by its tree's percentage, or by an amount.
 void player_familiar_heal();
@@ -72,3 +73,14 @@ void player_use_ancient_bracers();
 void do_firestorm_opus(unit *player, int32_t rank, int32_t percent);
 void player_use_thunderstorm(int32_t rank);
 void player_do_thunderstorm(unit *player, int32_t percent, const uint8_t *tree, const vector2d *location);
+// The tree firestorm of the item at a location with a percent of its damage.
+void do_t_firestorm_opus(unit *player, const vector2d *location, uint32_t item_id, const uint8_t *tree,
+                         int32_t percent);
+// The amulet's lightning on every monster within 9 tiles of the player.
+void do_amulet_damage(unit *player, int32_t min_damage, int32_t max_damage);
+// The scythe's drain of one tile: every team-2 monster hit with the stats, the player healed by
+// heal for each, a red streak from each towards the centre.
+void monsters_damage_drain(uint32_t world_id, int32_t column, int32_t row, const unit_stats *stats, int32_t heal,
+                           const vector2d *centre);
+// Turns the ground around the player's feet into paladin blocks (the end of a paladin dash).
+void paladin_finish_dash(unit *player);
