@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "net_link.h"
+#include "support/free_port.h"
 
 namespace {
 
@@ -49,12 +50,8 @@ int listen_on(int port, int *bound = nullptr) {
   return fd;
 }
 
-// A port nobody listens on: one the system picked for a socket that is closed again.
-int free_port() {
-  int port = 0;
-  close(listen_on(0, &port));
-  return port;
-}
+// A port nobody listens on.
+int free_port() { return test_free_port(); }
 
 // A plain connection to 127.0.0.1:port, or -1.
 int dial(int port) {

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "startup/startup_support.h"
+#include "support/free_port.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ struct pair_run {
 // Runs a hosting and a joining copy, each in its own folder, with their own extra variables.
 pair_run run_pair(const std::string &host_folder, const std::string &joiner_folder, std::vector<std::string> host_env,
                   std::vector<std::string> joiner_env) {
-  int port = startup_free_port();
+  int port = test_free_port();
   host_env.insert(host_env.end(), headless.begin(), headless.end());
   joiner_env.insert(joiner_env.end(), headless.begin(), headless.end());
   host_env.push_back("KVT_NET_HOST=" + std::to_string(port));

@@ -22,6 +22,7 @@
 
 #include "e2e/e2e_support.h"
 #include "startup_support.h"
+#include "support/free_port.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ struct pair_run {
 // Both copies started through the driver, the host first.
 pair_run run_session(const copy_folders &host, const copy_folders &joiner, std::vector<std::string> host_env,
                      std::vector<std::string> joiner_env, const std::vector<std::string> &joiner_flip = {}) {
-  const std::string port = std::to_string(startup_free_port());
+  const std::string port = std::to_string(test_free_port());
   std::vector<std::string> host_argv = {KVT_SESSION_DRIVER, "host", port, KVT_GAME};
   std::vector<std::string> joiner_argv = {KVT_SESSION_DRIVER, "join", port, KVT_GAME};
   joiner_argv.insert(joiner_argv.end(), joiner_flip.begin(), joiner_flip.end());
@@ -338,7 +339,7 @@ TEST_F(SessionRun, TwoCopiesOverADirectLinkWithTheSameSavesStayIdentical) {
   copy_folders host = make_copy(character, true), joiner = make_copy(character, true);
   write_fake_input(host.parent + "/fake.rec", 500, steps, 0);
   write_fake_input(joiner.parent + "/fake.rec", 500, steps, 37);
-  const std::string port = std::to_string(startup_free_port());
+  const std::string port = std::to_string(test_free_port());
   const std::vector<std::string> both = {"KVT_FRAMES=" + std::to_string(steps + 80), "KVT_NET_DEBUG=1",
                                          "KVT_SCRIPT=coop", "KVT_SLOT=1", "KVT_SLOT2=2"};
   std::vector<std::string> host_env = both, joiner_env = both;

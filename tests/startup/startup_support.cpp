@@ -2,9 +2,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -155,20 +153,4 @@ void startup_engine_stop() {
   SDL_Quit();
   free_data_excel_file();
   if (pack_file) packfile_close();
-}
-
-int startup_free_port() {
-  static unsigned turn = (unsigned)getpid();
-  for (int attempt = 0; attempt < 1000; attempt++) {
-    const int port = 20000 + (int)((turn++ * 7919u) % 12000u);
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons((uint16_t)port);
-    const bool free = bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
-    close(fd);
-    if (free) return port;
-  }
-  return 0;
 }

@@ -19,10 +19,6 @@ struct startup_run_result {
 // renderer draws a few frames a second there).
 constexpr int startup_hang_timeout = 1200;
 
-// A loopback port free at the moment of asking, below the range the system hands out to outgoing
-// connections (which other runs on the machine make meanwhile); 0 when none is found.
-int startup_free_port();
-
 // Runs kvt-game in folder with the given arguments and "NAME=value" variables (time-limited).
 // In a forked child about to run a copy of the game: enters folder (or ends with status 126),
 // writes standard error to err_path, reads and writes standard input and output from /dev/null, and
