@@ -1,19 +1,13 @@
 // Stand-ins for the class skills the ancients start, until they are built: no skill takes place
-// (false) and the common skill test refuses.
+// (false).
 #include "player/g_player_skills.h"
 
-bool player_can_ancient_item(unit *) { return false; }
-bool player_t_translocate(uint32_t, const uint8_t *) { return false; }
-bool player_translocate() { return false; }
-bool player_dash(int32_t, int32_t) { return false; }
 void player_use_t_firestorm(uint32_t, const uint8_t *) {}
 void player_use_jade_skull() {}
 void player_use_amulet(int32_t) {}
 bool player_use_ice_skull(int32_t) { return false; }
 void player_use_scythe(int32_t) {}
 void player_use_phial(int32_t) {}
-bool player_start_t_whirlwind(uint32_t, const uint8_t *) { return false; }
-bool player_start_whirlwind(int32_t) { return false; }
 void player_use_ancient_bracers() {}
 void do_firestorm_opus(unit *, int32_t, int32_t) {}
 void player_use_thunderstorm(int32_t) {}

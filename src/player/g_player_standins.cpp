@@ -1,6 +1,5 @@
 // Stand-ins for the player's later modules (forms, porting, pets, skills): neutral
 // results until they are built.
-#include "core/kvt_image.h"
 // Stand-ins for the player subsystem until it exists: no current player, no player graphics.
 #include "core/ec_types.h"
 #include "player/g_player_death.h"
@@ -12,15 +11,12 @@
 #include "player/g_player_survival.h"
 #include "player/player_defs.h"
 
-KVT_STATE bool skill_targeting_active;
-
 int32_t player_get_survival_rank() { return 0; }
 void player_gain_survival_exp(int32_t) {}
 
 bool player_update_dash(unit *) { return false; }
 void player_update_porting(unit *) {}
 void player_update_recharge_bar(unit *) {}
-void player_end_skill_targeting() {}
 void player_close_storage_uis() {}
 void player_despawn_ambient_pet(unit *) {}
 void player_spawn_ambient_pet(unit *, int32_t) {}
@@ -34,7 +30,6 @@ void player_break_bat(unit *) {}
 void player_trigger_soul_jar(unit *) {}
 void player_t_trigger_autostorm(unit *, int32_t) {}
 void player_trigger_melee_reflect(unit *) {}
-void player_reduce_ancient_cooldown(unit *) {}
 void player_absorb_shield_heal(unit *) {}
 void player_t_trigger_autofire() {}
 bool player_is_blind() { return false; }
