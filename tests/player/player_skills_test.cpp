@@ -515,12 +515,19 @@ TEST_F(Skills, TreeTranslocationWithoutNodesDrawsNothing) {
   EXPECT_EQ(buff_duration(129), 300);
   EXPECT_EQ(services.draws, 0);
   record(item)->ancient_tree[1] = record(item)->ancient_tree[2] = 0;
+  // A familiar in pet slot 0 without its buff 94 (a stale pet id from a save): reported, no effect.
+  pcd->monster_pet_ids[0] = 777;
+  std::string log = logged_asserts([&] { EXPECT_TRUE(player_t_translocate(item, record(item)->ancient_tree)); });
+  EXPECT_NE(log.find("familiar_tree"), std::string::npos) << log;
+  EXPECT_TRUE(ss.familiar_aoes.empty());
+  pcd->monster_pet_ids[0] = invalid_id;
+
   // Node 7 without a fire tree ancient on the bar: nothing fires; one without a tree is reported.
   record(item)->ancient_tree[7] = 1;
   const uint32_t fire = make(268, 0, false);
   pcd->ancient_bar[4] = fire;
   stand_at(250.5f, 99.99f);
-  const std::string log = logged_asserts([&] { EXPECT_TRUE(player_t_translocate(item, record(item)->ancient_tree)); });
+  log = logged_asserts([&] { EXPECT_TRUE(player_t_translocate(item, record(item)->ancient_tree)); });
   EXPECT_NE(log.find("firetree"), std::string::npos) << log;
   EXPECT_TRUE(ss.tree_storms.empty());
 }
