@@ -2,7 +2,6 @@
 // panels, no socketing from the cursor, no operating, planting or ancient use.
 // panels, no quests, no consumption, no ancient use.
 #include "core/ec_assert.h"
-#include "core/kvt_image.h"
 #include "game/g_game_controller.h"
 #include "items/g_items.h"
 #include "items/g_items_ancient.h"
@@ -11,7 +10,6 @@
 #include "items/items_local.h"
 #include "menus/g_account.h"
 #include "player/g_player_inventory.h"
-#include "player/g_player_skills.h"
 #include "ui/g_ui.h"
 
 bool ui_banker_is_active() { return false; }
@@ -24,5 +22,3 @@ bool ui_vendor_is_shown() { return false; }
 void game_controller_center_cursor() {}
 void game_set_planting_keyflag() {}
 void game_set_rapid_harvest_keyflag() {}
-
-KVT_STATE vector2d skill_target_cursor;

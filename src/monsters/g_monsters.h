@@ -123,6 +123,9 @@ void monsters_clear_target(uint32_t unit_id);
 void monsters_draw_force_draw_list(uint32_t world_id, bool infrared);
 // Starts a monster's knock-back away from the attacking unit.
 void monster_start_knockback(unit *monster, unit *attacker);
+// Starts the familiar's area effect: its rank from byte 5 of the familiar's tree; a non-zero byte 3
+// of the translocation tree fixes the damage type to 2.
+void monster_familiar_start_aoe(uint32_t familiar_id, const uint8_t *familiar_tree, const uint8_t *translocate_tree);
 // Death handling without rewards (pets, invaders); the caller deletes the monster.
 void monster_death_common(unit *monster);
 // The monster stops targeting anything.

@@ -268,7 +268,7 @@ void player_set_action_mode(unit *player) {
   if (player->flags & player_flag_angle_locked) return;
   pcd_data *pcd = pcd_of(player);
   int32_t mode = 0;
-  if (skill_targeting_active) {
+  if (player_skill_targeting_is_current()) {
     mode = action_skill_targeting;
   } else {
     uint32_t item = held_item(player);

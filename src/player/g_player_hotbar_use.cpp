@@ -50,7 +50,7 @@ void release_button(unit *player, pcd_data *pcd, uint32_t b) {
   } else if (b < (uint32_t)(num_hotbar_slots + num_ancient_bar_slots)) {
     const uint32_t item = pcd->ancient_bar[b - num_hotbar_slots];
     if (item != invalid_id) {
-      if (item_ancient_needs_target(item) && !skill_targeting_active) return;
+      if (item_ancient_needs_target(item) && !player_skill_targeting_is_current()) return;
       use_ancient_slot(player, pcd, (int32_t)b - num_hotbar_slots);
     }
   }
@@ -64,8 +64,7 @@ void press_button(unit *player, pcd_data *pcd, uint32_t b) {
   if (skill_targeting_active) return;
   const uint32_t item = pcd->ancient_bar[b - num_hotbar_slots];
   if (item == invalid_id || !item_ancient_needs_target(item) || item_get_cooldown(item) != 0) return;
-  skill_targeting_active = true;
-  skill_target_cursor = {0.0f, 0.0f};
+  player_start_skill_targeting();
   if (player_is_any_placing(player)) player_finished_item_placing(player, true);
   player_set_action_mode(player);
 }

@@ -29,9 +29,16 @@ void player_create_t_familiar(unit *player, const uint8_t *tree);
 void player_remove_familiar(unit *player);
 // Re-activates the tree familiar's items when the player is alive and has no pet in slot 0.
 void player_familiar_res(unit *player);
-extern bool skill_targeting_active;  // skill targeting mode of the current client
-void player_update_recharge_bar(unit *player);
+// The controller's skill targeting: one for the whole game, owned by the client that started it.
+extern bool skill_targeting_active;
+// Whether targeting runs and belongs to the current client (only then its action mode is 16).
+bool player_skill_targeting_is_current();
+// Starts targeting for the current client with the cursor offset at (0, 0).
+void player_start_skill_targeting();
+// Ends the current client's targeting (another client's keeps running) and sets the current
+// player's action mode again.
 void player_end_skill_targeting();
+void player_update_recharge_bar(unit *player);
 void player_despawn_ambient_pet(unit *player);
 void player_spawn_ambient_pet(unit *player, int32_t ambient_type);
 void player_set_t_familiar_attack_speed(unit *player);
@@ -45,8 +52,15 @@ void player_recharge();
 // Starts a cooldown of ticks on every item of the class in the current client's player's
 // inventory, ancient bar, bank and altar.
 void player_set_all_item_class_cooldowns(int32_t item_class, int32_t ticks);
-// The targeting cursor of the current client's skill, relative to its player.
+// The targeting cursor of the skill, relative to its player's centre (tiles; the controller steps
+// it by 0.4 times the stick).
 extern vector2d skill_target_cursor;
+// Every item of class 371 on the player's ancient bar is ready again.
+void player_clear_ancient_cooldown(unit *player);
+// Writes the ids of the bar's tree ancients (room for 6) in bar order; how many (0 reported).
+int32_t player_fill_class_ancient_bar_id_list(uint32_t *list);
+// Buff 135 and a knock-back to every enemy within about six tiles of the player.
+void player_push_aoe(unit *player);
 
 // ---- the ancients' skills and their cooldowns ----
 // Gives every copy of an item class in the current client's player's inventory, ancient bar, bank
@@ -69,8 +83,18 @@ void player_use_scythe(int32_t rank);
 void player_use_phial(int32_t count);
 bool player_start_t_whirlwind(uint32_t item_id, const uint8_t *tree);
 bool player_start_whirlwind(int32_t rank);
+// The tree firestorm of the bar's first class-268 ancient at the player's centre, at percent of its
+// damage; nothing without one.
+void player_t_translocate_trigger_firestorm(unit *player, int32_t percent);
+// Ends the current client's player's dash (the paladin landing or the daze around a plain dash).
+void player_finish_dash();
+// Turns the ground around the player's feet into paladin blocks.
+void paladin_finish_dash(unit *player);
 void player_use_ancient_bracers();
 void do_firestorm_opus(unit *player, int32_t rank, int32_t percent);
+// The tree firestorm of the item at a location, at percent of its damage.
+void do_t_firestorm_opus(unit *player, const vector2d *location, uint32_t item_id, const uint8_t *tree,
+                         int32_t percent);
 void player_use_thunderstorm(int32_t rank);
 void player_do_thunderstorm(unit *player, int32_t percent, const uint8_t *tree, const vector2d *location);
 // The tree firestorm of the item at a location with a percent of its damage.

@@ -29,10 +29,14 @@ static int next_draw(int real) {
 
 extern "C++" int wrapped_rand_at(const char *file, int line) asm("__wrap__Z11KVT_rand_atPKci");
 int wrapped_rand_at(const char *file, int line) {
+  services.kinds += 'a';
   return next_draw(services.script.empty() ? __real__Z11KVT_rand_atPKci(file, line) : 0);
 }
 extern "C++" int wrapped_rand() asm("__wrap__Z8kvt_randv");
-int wrapped_rand() { return next_draw(services.script.empty() ? __real__Z8kvt_randv() : 0); }
+int wrapped_rand() {
+  services.kinds += 'r';
+  return next_draw(services.script.empty() ? __real__Z8kvt_randv() : 0);
+}
 
 extern "C++" int32_t wrapped_magic_find() asm("__wrap__Z25player_get_magic_find_x10v");
 int32_t wrapped_magic_find() { return services.magic_find; }
@@ -192,6 +196,7 @@ void ItemWorld::TearDown() {
 void ItemWorld::script(std::initializer_list<int> values) {
   services.script.assign(values.begin(), values.end());
   services.draws = 0;
+  services.kinds.clear();
 }
 
 int32_t ItemWorld::run_until_rest(unit *item, int32_t max_steps, int32_t *steps) {

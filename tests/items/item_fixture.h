@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "combat/combat_fixture.h"
@@ -17,6 +18,7 @@
 struct item_test_services {
   std::deque<int> script;  // values the next draws answer (0..32767), before the real generator
   int draws = 0;           // draws made (scripted or real)
+  std::string kinds;       // one letter per draw: 'a' a tagged draw (KVT_rand_at), 'r' a plain one
   int32_t magic_find = 0;
   bool uses_int = false;
   int32_t weapon_flags = 0;      // of every player

@@ -4,7 +4,7 @@
 # The skill tests record what the skills hand to the damage, missile, effect, sound, buff and
 # monster services and script the common skill test and the buffs' trees and ranks: those calls
 # are wrapped (by mangled name) beside the item fixture's.
-kvt_add_test(NAME player_skills_tests SOURCES
+kvt_add_test(NAME player_skills_area_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
   ${PROJECT_SOURCE_DIR}/tests/combat/combat_fixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/items/item_fixture.cpp
@@ -12,7 +12,7 @@ kvt_add_test(NAME player_skills_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/player/player_skills_fire_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/player/player_skills_area_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/player/player_pets_test.cpp)
-target_link_options(player_skills_tests PRIVATE
+target_link_options(player_skills_area_tests PRIVATE
   "LINKER:--wrap=_Z11KVT_rand_atPKci"
   "LINKER:--wrap=_Z8kvt_randv"
   "LINKER:--wrap=_Z25player_get_magic_find_x10v"
