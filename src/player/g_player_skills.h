@@ -70,5 +70,10 @@ bool player_start_t_whirlwind(uint32_t item_id, const uint8_t *tree);
 bool player_start_whirlwind(int32_t rank);
 void player_use_ancient_bracers();
 void do_firestorm_opus(unit *player, int32_t rank, int32_t percent);
+// The tree firestorm at a location with the percent of its damage.
+void do_t_firestorm_opus(unit *player, const vector2d *location, uint32_t item_id, const uint8_t *tree,
+                         int32_t percent);
+// Ends the current client's player's dash (the landing of a paladin dash, the plain dash's stun).
+void player_finish_dash(unit *player);
 void player_use_thunderstorm(int32_t rank);
 void player_do_thunderstorm(unit *player, int32_t percent, const uint8_t *tree, const vector2d *location);

@@ -17,29 +17,18 @@ KVT_STATE bool skill_targeting_active;
 int32_t player_get_survival_rank() { return 0; }
 void player_gain_survival_exp(int32_t) {}
 
-bool player_update_dash(unit *) { return false; }
 void player_update_porting(unit *) {}
-void player_update_recharge_bar(unit *) {}
 void player_end_skill_targeting() {}
-void player_close_storage_uis() {}
 void player_despawn_ambient_pet(unit *) {}
 void player_spawn_ambient_pet(unit *, int32_t) {}
 void player_set_t_familiar_attack_speed(unit *) {}
 
 void player_familiar_heal() {}
 void player_familiar_heal_amount(int32_t) {}
-void player_break_shadows(unit *) {}
-void player_break_wisp(unit *) {}
-void player_break_bat(unit *) {}
-void player_trigger_soul_jar(unit *) {}
 void player_t_trigger_autostorm(unit *, int32_t) {}
 void player_trigger_melee_reflect(unit *) {}
 void player_reduce_ancient_cooldown(unit *) {}
-void player_absorb_shield_heal(unit *) {}
 void player_t_trigger_autofire() {}
-bool player_is_blind() { return false; }
-bool player_has_nightvision() { return false; }
-bool player_can_see_infrared() { return false; }
 void player_all_clear_homestone_id() {}
 uint32_t player_get_homestone_id(const unit *) { return invalid_id; }
 void player_set_homestone_id(unit *, uint32_t) {}
@@ -57,7 +46,6 @@ void player_necro_pet_died(uint32_t) {}
 void player_familiar_died(uint32_t) {}
 void player_try_conductor(unit *) {}
 
-void player_recharge() {}
 void player_attempt_recall() {}
 void player_remake_world() {}
 void player_init_homestone_id() {}
