@@ -3,12 +3,12 @@
 // debuff removed, an emitter on the player).
 #include "player/g_player_ranged.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/ec_assert.h"
 #include "core/ec_config.h"
 #include "core/ec_random.h"
-#include "game/g_game.h"
 #include "items/g_items.h"
 #include "items/g_items_world.h"
 #include "player/g_player.h"
@@ -22,7 +22,6 @@
 #include "player/player_local.h"
 #include "sound/ec_fmod.h"
 #include "units/g_buffdebuff.h"
-#include "units/g_client.h"
 #include "units/g_missiles.h"
 #include "vfx/g_effects.h"
 #include "vfx/g_emitters.h"
