@@ -40,4 +40,6 @@ target_link_options(player_ranged_tests PRIVATE
   "LINKER:--wrap=_Z18player_finish_dashP4unit"
   "LINKER:--wrap=_Z18player_update_lookP4unit"
   "LINKER:--wrap=_Z36item_activate_ancient_cloak_cooldownj"
-  "LINKER:--wrap=_Z35item_activate_ancient_item_cooldownji")
+  "LINKER:--wrap=_Z35item_activate_ancient_item_cooldownji"
+  "LINKER:--wrap=_Z23player_can_ancient_itemP4unit"
+  "LINKER:--wrap=_Z19do_t_firestorm_opusP4unitPK8vector2djPKhi")

@@ -76,6 +76,15 @@ void wrapped_cloak(uint32_t id) { rs.cooldowns.emplace_back(id, -1); }
 extern "C++" void wrapped_ancient_cooldown(uint32_t, int32_t) asm("__wrap__Z35item_activate_ancient_item_cooldownji");
 void wrapped_ancient_cooldown(uint32_t id, int32_t item_class) { rs.cooldowns.emplace_back(id, item_class); }
 
+extern "C++" bool wrapped_can_ancient(unit *) asm("__wrap__Z23player_can_ancient_itemP4unit");
+bool wrapped_can_ancient(unit *) { return rs.skills_allowed; }
+extern "C++" void wrapped_storm(unit *, const vector2d *, uint32_t, const uint8_t *,
+                                int32_t) asm("__wrap__Z19do_t_firestorm_opusP4unitPK8vector2djPKhi");
+void wrapped_storm(unit *, const vector2d *at, uint32_t item_id, const uint8_t *, int32_t percent) {
+  rs.storms.emplace_back(item_id, percent);
+  rs.storm_location = *at;
+}
+
 void RangedWorld::SetUp() {
   ItemWorld::SetUp();
   rs = ranged_services{};

@@ -37,6 +37,9 @@ struct ranged_services {
   std::vector<uint32_t> achievements;
   std::vector<std::pair<uint32_t, int32_t>> cooldowns;  // item, class (-1: the cloak's)
   int32_t finished_dashes = 0, looks = 0, muzzle_flashes = 0;
+  bool skills_allowed = true;                        // what the common skill test answers
+  std::vector<std::pair<uint32_t, int32_t>> storms;  // item, percent of the tree firestorms cast
+  vector2d storm_location{0.0f, 0.0f};
   int32_t delivery_missile = 5;  // what the held wand fires
   uint32_t delivery_flags = 0;
   uint32_t next_particle = 100;  // ids the plain particles get

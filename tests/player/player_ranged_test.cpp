@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "items/g_items_create.h"
 #include "items/g_items_world.h"
 #include "player/g_player.h"
 #include "player/g_player_actions.h"
@@ -364,6 +365,56 @@ TEST_F(Ranged, DamagedRecordsFireNothing) {
   ASSERT_EQ(rs.particle_sizes.size(), 2u);
   EXPECT_EQ(rs.particle_sizes[0].second.first, 0.0f);
   EXPECT_EQ(rs.particle_sizes[1].second.first, 1.5f);
+}
+
+TEST_F(Ranged, PassiveFirestormCastsWhenItsStacksAreFull) {
+  struct storm_case {
+    uint8_t node8, node1;
+    int32_t needed;
+    const char *reported;  // then never cast
+  };
+  const storm_case cases[] = {{1, 4, 10, nullptr},
+                              {2, 4, 6, nullptr},
+                              {1, 0, 50, nullptr},
+                              {2, 3, 12, nullptr},
+                              {0, 4, 0, "tree[8] == 1"},
+                              {3, 4, 0, "tree[8] == 1"},
+                              {1, 5, 0, "index < table size"},
+                              {2, 200, 0, "index < table size"}};
+  const uint32_t tree_item = item_new(world_main, 600, 10, 10, 1, 0);
+  record(tree_item)->can_upgrade = 1;
+  for (const storm_case &c : cases) {
+    rs.storms.clear();
+    const uint32_t old = unit_find_buffdebuff_type(player, 134);
+    if (old != invalid_id) unit_remove_buffdebuff(player, old, true);
+    record(tree_item)->ancient_tree[8] = c.node8;
+    record(tree_item)->ancient_tree[1] = c.node1;
+    give(134, 0, tree_item);
+    if (c.reported) {
+      const std::string log = logged_asserts([&] { player_check_t_passive_firestorm(player); });
+      EXPECT_NE(log.find(c.reported), std::string::npos) << log;
+      EXPECT_TRUE(rs.storms.empty());
+      continue;
+    }
+    for (int32_t i = 0; i < c.needed - 2; i++) player_check_t_passive_firestorm(player);
+    EXPECT_TRUE(rs.storms.empty()) << c.needed;
+    EXPECT_EQ(unit_find_buffdebuff_stack_size(player, 134), c.needed - 1);
+    player_check_t_passive_firestorm(player);
+    ASSERT_EQ(rs.storms.size(), 1u) << c.needed;
+    EXPECT_EQ(rs.storms[0], std::make_pair(tree_item, 100));
+    EXPECT_FLOAT_EQ(rs.storm_location.y, player->position.y - player->height / 2.0f);
+    EXPECT_EQ(unit_find_buffdebuff_stack_size(player, 134), 1);
+  }
+  // Refused by the common skill test: no storm, the stacks still go.
+  rs.storms.clear();
+  rs.skills_allowed = false;
+  record(tree_item)->ancient_tree[8] = 2;
+  record(tree_item)->ancient_tree[1] = 4;
+  unit_remove_buffdebuff(player, unit_find_buffdebuff_type(player, 134), true);
+  give(134, 0, tree_item);
+  for (int32_t i = 0; i < 5; i++) player_check_t_passive_firestorm(player);
+  EXPECT_TRUE(rs.storms.empty());
+  EXPECT_EQ(unit_find_buffdebuff_stack_size(player, 134), 1);
 }
 
 TEST_F(Ranged, BurningKeepsOneFireEmitter) {
