@@ -297,9 +297,12 @@ void player_end_confusion(unit *player) {
 void player_ancient_bone_head(unit *player, bool on) {
   if (!player_is_current(player)) return;
   pcd_data *pcd = pcd_of(player);
-  if (!KVT_ASSERT(pcd->look.race >= 0 && pcd->look.race < num_character_races)) return;
-  // The last head of the race: the choices creation offers leave it out.
+  if (!KVT_ASSERT_TEXT(pcd->look.race >= 0 && pcd->look.race < num_character_races, "look->race < num_character_races"))
+    return;
+  // The last head of the race: the choices creation offers leave it out. Without the race's
+  // heads loaded there is none to put on.
   const int32_t lich_head = plrgfx_get_num_head_choices(&pcd->look);
+  if (!KVT_ASSERT(lich_head >= 0)) return;
   if (on) {
     if (!KVT_ASSERT(pcd->look.head_choice != lich_head)) return;
     pcd->saved_head_choice = pcd->look.head_choice;

@@ -9,6 +9,7 @@
 #include "items/g_items_create.h"
 #include "player/g_player.h"
 #include "player/g_player_forms.h"
+#include "player/g_player_gfx.h"
 #include "player/g_player_inventory.h"
 #include "player/g_player_skills.h"
 #include "player/player_ranged_fixture.h"
@@ -362,6 +363,34 @@ TEST_F(Forms, EndingTheShieldAndConfusion) {
   player_end_confusion(player);
   EXPECT_EQ(pcd->confused_key_mask, 0u);
   EXPECT_EQ(game_globals.client->key_flags, 0);
+}
+
+TEST_F(Forms, LichHeadIsPutOnAndGivenBack) {
+  human_pgfx_sprites[pgfx_head].num_options = 5;  // heads 0..3 to choose, 4 the lich's
+  pcd->look.race = 0;
+  pcd->look.head_choice = 2;
+  player_ancient_bone_head(player, true);
+  EXPECT_EQ(pcd->look.head_choice, 4);
+  EXPECT_EQ(pcd->saved_head_choice, 2);
+  EXPECT_EQ(rs.looks, 1);
+  std::string log = logged_asserts([&] { player_ancient_bone_head(player, true); });
+  EXPECT_NE(log.find("pcd->look.head_choice != lich_head"), std::string::npos) << log;
+  EXPECT_EQ(pcd->saved_head_choice, 2) << "the kept head is not overwritten";
+  player_ancient_bone_head(player, false);
+  EXPECT_EQ(pcd->look.head_choice, 2);
+  EXPECT_EQ(rs.looks, 2);
+  log = logged_asserts([&] { player_ancient_bone_head(player, false); });
+  EXPECT_NE(log.find("pcd->look.head_choice == lich_head"), std::string::npos) << log;
+  // A race outside the table, and a race without loaded heads, change nothing.
+  pcd->look.race = 2;
+  log = logged_asserts([&] { player_ancient_bone_head(player, true); });
+  EXPECT_NE(log.find("look->race < num_character_races"), std::string::npos) << log;
+  pcd->look.race = 1;
+  ogre_pgfx_sprites[pgfx_head].num_options = 0;
+  log = logged_asserts([&] { player_ancient_bone_head(player, true); });
+  EXPECT_NE(log.find("lich_head >= 0"), std::string::npos) << log;
+  EXPECT_EQ(pcd->look.head_choice, 2);
+  EXPECT_EQ(rs.looks, 2);
 }
 
 TEST_F(Forms, StatusQueriesOfTheCurrentPlayer) {
