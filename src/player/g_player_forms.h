@@ -34,3 +34,9 @@ bool player_has_nightvision();
 bool player_can_see_infrared();
 // The running dash's step; true while a dash runs (the step ends there).
 bool player_update_dash(unit *player);
+// The trail of a plain dash: digs around the player's centre tile, with the warrior tree's area
+// damage and debuffs.
+void warrior_update_dash(unit *player);
+// The paladin dash's trail: the 3 x 3 tiles around (cx, cy) become timed paladin blocks (rows
+// outside the world skipped); nothing (reported) for a world or centre outside the world.
+void dungeon_small_aoe_replace_paladin(uint32_t world_id, int32_t cx, int32_t cy);

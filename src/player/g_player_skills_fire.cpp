@@ -150,16 +150,6 @@ void do_t_firestorm_opus(unit *player, const vector2d *location, uint32_t item_i
   if (tree[2] > 0) unit_buffdebuff_add(player, buff_firestorm_after, 0, item_id);
 }
 
-void player_use_t_firestorm(uint32_t item_id, const uint8_t *tree) {
-  unit *player = player_get_unit();
-  if (!KVT_ASSERT(player) || !player_can_ancient_item(player)) return;
-  player_break_shadows(player);
-  player_break_wisp(player);
-  player_break_bat(player);
-  const vector2d centre = skill_player_centre(player);
-  do_t_firestorm_opus(player, &centre, item_id, tree, 100);
-}
-
 void player_t_trigger_autofire() {
   unit *player = nullptr;
   pcd_data *pcd = player_current_pcd(&player);

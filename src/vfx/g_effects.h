@@ -237,3 +237,5 @@ void vfx_image_init();
 // A rising sleep mark (effect particle kind 4 drawn with sprite frame 2) at a position, with its
 // horizontal speed and its life in steps.
 void effect_sleep_mark(uint32_t world_id, vector2d position, float speed_x, int32_t life);
+// The weapon-flash particle at the end of the unit's weapon (none while 2048 effect particles live).
+void muzzle_flash(uint32_t unit_id);

@@ -5,9 +5,13 @@
 
 #include "game/g_game.h"
 #include "player/g_player.h"
+#include "player/g_player_forms.h"
 #include "player/g_player_needs.h"
 #include "player/g_player_porting.h"
 #include "player/g_player_save.h"
+#include "player/g_player_skills.h"
+#include "player/g_player_step.h"
+#include "player/player_actions_local.h"
 #include "player/player_fixture.h"
 #include "units/g_buffdebuff_display.h"
 #include "units/g_client.h"
@@ -117,6 +121,45 @@ TEST_F(PlayerSave, CurrentRecordRoundTripsWithItsBuffs) {
   buffdebuff_data *t = player_buff_debuff_tables[c->client_id];
   ASSERT_EQ(buffdebuff_get_list_count(q->buffdebuff_list, t, 64), 3u);
   EXPECT_EQ(t[q->buffdebuff_list].duration, 102);  // newest first, as saved
+}
+
+// A character saved while its wand recharges and while it dashes goes on with both after loading:
+// the bar particles of the old game are gone (the bar is placed without them) and the dash ends
+// after its remaining distance.
+TEST_F(PlayerSave, MidRechargeAndMidDashCharacterLoadsAndFinishesBoth) {
+  unit *p = make_player(3, 2, 7);
+  pcd_data *rec = pcd(p);
+  rec->recharge_count = 20;
+  rec->recharge_max = 60;
+  rec->recharge_bar_id = 12;
+  rec->recharge_bar_black_id = 13;
+  rec->dash_direction = vector2d{1.0f, 0.0f};
+  rec->dash_distance = 2.5f;
+  p->flags |= unit_flag_dashing | 0x08000000u;
+  const float x = p->position.x;
+  std::vector<uint8_t> b = save_character(p);
+  forget_players();
+  uint32_t header = 0, used = 0;
+  unit *q = unit_load(b.data(), (uint32_t)b.size(), &header);
+  ASSERT_TRUE(q);
+  ASSERT_TRUE(player_load(b.data() + header, (uint32_t)b.size() - header, q, &used, true));
+  pcd_data *r = pcd(q);
+  EXPECT_TRUE(player_is_recharging(q));
+  EXPECT_EQ(r->recharge_count, 20);
+  EXPECT_EQ(r->recharge_bar_id, invalid_id);
+  EXPECT_EQ(r->recharge_bar_black_id, invalid_id);
+  player_update_recharge_bar(q);
+  EXPECT_FLOAT_EQ(r->recharge_bar_black_position.x, r->recharge_bar_position.x + 1.0f);  // 40 of 60 steps
+  for (int32_t i = 0; i < 19; i++) player_update_recharge(q);
+  EXPECT_EQ(r->recharge_count, 1);
+
+  EXPECT_TRUE(player_update_dash(q));
+  EXPECT_TRUE(player_update_dash(q));
+  EXPECT_TRUE(player_update_dash(q));
+  EXPECT_FALSE(player_update_dash(q));
+  EXPECT_FLOAT_EQ(q->position.x, x + 2.5f);
+  EXPECT_EQ(q->flags & (unit_flag_dashing | 0x08000000u), 0u);
+  EXPECT_EQ(r->dash_distance, 0.0f);
 }
 
 TEST_F(PlayerSave, RemapReplacesEveryHeldIdOnce) {
