@@ -248,10 +248,8 @@ void monster_do_krampus(unit *m) {
       fire_ring(m);
     }
   }
-  if (mcd->boss_ints[3] == mode_minions) {
-    krampus_set_vectors_and_particles(m);
-    return;
-  }
+  // Into the minions this step: it hides as it stands, the charge shown until it comes back.
+  if (mcd->boss_ints[3] == mode_minions) return;
   const bool lifted = mcd->boss_bools[1] != 0;
   const float h = lifted ? 0.1f : 0.2f;
   float &a = mcd->boss_floats[0];
