@@ -967,3 +967,115 @@ TEST_F(Familiar, its_area_effect_takes_its_element_from_the_tree_or_one_draw_and
   EXPECT_NE(log.find("familiar"), std::string::npos);
 }
 }  // namespace
+
+// ---- the seasonal bosses' sprite layers ----------------------------------------------------------
+
+namespace {
+using SeasonalDrawing = Bosses;
+
+struct box {
+  float x0, y0, x1, y1;
+};
+// The corners of quad q of the monster vertex buffer.
+box quad_box(int32_t q) {
+  box b{1e9f, 1e9f, -1e9f, -1e9f};
+  for (int32_t v = q * 6; v < q * 6 + 6; v++) {
+    b.x0 = std::fmin(b.x0, monster_vertices[v].x);
+    b.y0 = std::fmin(b.y0, monster_vertices[v].y);
+    b.x1 = std::fmax(b.x1, monster_vertices[v].x);
+    b.y1 = std::fmax(b.y1, monster_vertices[v].y);
+  }
+  return b;
+}
+void expect_box(int32_t q, box want) {
+  const box b = quad_box(q);
+  EXPECT_NEAR(b.x0, want.x0, 1e-4f) << "quad " << q;
+  EXPECT_NEAR(b.y0, want.y0, 1e-4f) << "quad " << q;
+  EXPECT_NEAR(b.x1, want.x1, 1e-4f) << "quad " << q;
+  EXPECT_NEAR(b.y1, want.y1, 1e-4f) << "quad " << q;
+}
+
+// Face, body and staff (states 0 and 2) or whirl (state 1); face and body only in state 3; all
+// scaled, the face, body and staff mirrored facing left, the whirl turned upside down.
+TEST_F(SeasonalDrawing, mogravain_draws_its_layers_by_state_at_its_scale) {
+  unit *m = mogravain_at(100.5f, 90.0f);
+  ASSERT_NE(m, nullptr);
+  monster_custom_data *mm = mcd(m);
+  mm->boss_floats[0] = 2.0f;
+  mm->boss_vectors[0] = {100.7f, 83.2f};
+  const float s = 2.0f, x = 100.5f, y = 90.0f;
+  for (uint32_t state : {0u, 1u, 2u, 3u}) {
+    for (float facing : {1.0f, -1.0f}) {
+      SCOPED_TRACE(testing::Message() << state << " " << facing);
+      mm->boss_dwords[0] = state;
+      m->forces.x = facing;
+      monster_draw(world_main, m, true);
+      ASSERT_EQ(num_monster_verts, state == 3 ? 12 : 18);
+      expect_box(0, {100.7f - 2 * s, 83.2f - 2 * s, 100.7f + 2 * s, 83.2f + 2 * s});
+      expect_box(1, {x - 4 * s, y - 8 * s, x + 4 * s, y});
+      // Face cell 16 + 10 is tall frame 10; mirrored facing left.
+      const monster_cell_uv face = monster_tall_cell_uvs[10];
+      EXPECT_FLOAT_EQ(monster_vertices[0].u, facing > 0 ? face.u0 : face.u1);
+      if (state == 1) {
+        const vector2d pivot{x + 0.0625f * facing, y - 2.375f * s + 0.0625f};
+        EXPECT_NEAR(monster_vertices[12].x, pivot.x - 4 * s, 1e-3f);
+        EXPECT_NEAR(monster_vertices[12].y, facing > 0 ? pivot.y - 4 * s : pivot.y + 4 * s, 1e-3f);
+      } else if (state != 3) {
+        expect_box(2, {x - 4 * s + s * m->wand_anim_offset.x, y - 8 * s + s * m->wand_anim_offset.y,
+                       x + 4 * s + s * m->wand_anim_offset.x, y + s * m->wand_anim_offset.y});
+      }
+    }
+  }
+  // A damaged flicker count draws the first face.
+  mm->boss_ints[2] = 9;
+  mm->boss_dwords[0] = 3;
+  m->forces.x = 1.0f;
+  monster_draw(world_main, m, true);
+  EXPECT_FLOAT_EQ(monster_vertices[0].u, monster_tall_cell_uvs[10].u0);
+}
+
+// The orb: cell 0 and a countdown cell 11 - min(life / 60, 9) over the same box; Krampus: eyes,
+// body and the two hands; the Samhain boss: one cell mirrored facing left.
+TEST_F(SeasonalDrawing, the_orb_krampus_and_the_samhain_boss_draw_their_quads_in_their_boxes) {
+  unit *orb = make(monster_type_mogravain_orb, 120.5f, 10, 90.0f);
+  ASSERT_NE(orb, nullptr);
+  for (auto [life, cell] :
+       std::vector<std::pair<int32_t, int32_t>>{{600, 2}, {540, 2}, {539, 3}, {60, 10}, {59, 11}, {-5, 11}}) {
+    mcd(orb)->boss_ints[1] = life;
+    monster_draw(world_main, orb, true);
+    ASSERT_EQ(num_monster_verts, 12);
+    expect_box(0, {118.5f, 86.0f, 122.5f, 90.0f});
+    expect_box(1, {118.5f, 86.0f, 122.5f, 90.0f});
+    EXPECT_FLOAT_EQ(monster_vertices[6].u, monster_cell_uvs[cell].u0) << life;
+    EXPECT_FLOAT_EQ(monster_vertices[6].v, monster_cell_uvs[cell].v0) << life;
+  }
+  unit *k = krampus_at(100.5f, 90.0f);
+  ASSERT_NE(k, nullptr);
+  monster_do_krampus(k);
+  const monster_custom_data *km = mcd(k);
+  monster_draw(world_main, k, true);
+  ASSERT_EQ(num_monster_verts, 24);
+  const vector2d e = km->boss_vectors[0];
+  expect_box(0, {100.5f - 2 + e.x, 90.0f - 2 + e.y, 100.5f + 2 + e.x, 90.0f + 2 + e.y});
+  expect_box(1, {96.5f, 82.0f, 104.5f, 90.0f});
+  for (int32_t h = 0; h < 2; h++) {
+    const vector2d o = km->boss_vectors[1 + h];
+    expect_box(2 + h, {100.5f + o.x - 2, 90.0f + o.y - 2, 100.5f + o.x + 2, 90.0f + o.y + 2});
+    EXPECT_FLOAT_EQ(monster_vertices[(2 + h) * 6].u, monster_cell_uvs[8 + h].u0);
+  }
+  mcd(k)->flags |= monster_flags_unselectable;
+  num_monster_verts = 0;
+  monster_draw(world_main, k, true);
+  EXPECT_EQ(num_monster_verts, 0) << "hidden: not drawn";
+  unit *samhain = boss(77, 140.5f, 90.0f, 53);
+  ASSERT_NE(samhain, nullptr);
+  for (float facing : {1.0f, -1.0f}) {
+    samhain->forces.x = facing;
+    monster_draw(world_main, samhain, true);
+    ASSERT_EQ(num_monster_verts, 6);
+    expect_box(0, {136.5f, 82.0f, 144.5f, 90.0f});
+    const monster_cell_uv c = monster_cell_uvs[unit_anim_sprite_frame(samhain)];
+    EXPECT_FLOAT_EQ(monster_vertices[0].u, facing > 0 ? c.u0 : c.u1);
+  }
+}
+}  // namespace
