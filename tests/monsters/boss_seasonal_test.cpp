@@ -12,6 +12,7 @@
 #include "core/ec_random.h"
 #include "core/gdi_main.h"
 #include "monsters/boss_fixture.h"
+#include "monsters/g_monsters_fliers.h"
 #include "support/assert_log.h"
 #include "units/g_client.h"
 #include "units/g_collision.h"
@@ -967,6 +968,31 @@ TEST_F(Familiar, its_area_effect_takes_its_element_from_the_tree_or_one_draw_and
   EXPECT_NE(log.find("familiar"), std::string::npos);
 }
 }  // namespace
+
+// Started, the effect pulses at 180, 150, ..., 30 steps left: six area hits of the element.
+TEST_F(Familiar, its_started_effect_pulses_six_times_every_30_steps) {
+  unit *f = make(monster_type_t_familiar, 104.5f, 10, 99.9999f);
+  ASSERT_NE(f, nullptr);
+  mcd(f)->master_id = player->id;
+  player->stats.resistances[2] = 5;
+  uint8_t source[16] = {}, options[16] = {};
+  source[5] = 2;
+  options[3] = 1;
+  monster_familiar_start_aoe(f->id, source, options);
+  clear_records();
+  std::vector<int32_t> at;
+  for (int32_t i = 0; i < 200 && mcd(f)->boss_ints[0] > 0; i++) {
+    const int32_t left = mcd(f)->boss_ints[0];
+    const size_t before = bs.hits.size();
+    familiar_update_aoe(f);
+    if (bs.hits.size() != before) at.push_back(left);
+  }
+  EXPECT_EQ(at, (std::vector<int32_t>{180, 150, 120, 90, 60, 30}));
+  for (const area_hit &h : bs.hits) {
+    EXPECT_EQ(h.type, 2);
+    EXPECT_EQ(h.damage, 10) << "the master's resistance shifted by rank - 1";
+  }
+}
 
 // ---- the seasonal bosses' sprite layers ----------------------------------------------------------
 
