@@ -22,3 +22,16 @@ target_link_options(bosses_seasonal_tests PRIVATE
   "LINKER:--wrap=_Z12screen_shakejfi"
   "LINKER:--wrap=_Z4gorejPK8vector2diPKj"
   "LINKER:--wrap=_Z15dungeon_aoe_digjiiPK10unit_statsii")
+
+# Mogravain and Krampus drawn on the headless device, read back against their layer boxes.
+kvt_add_test(NAME bosses_picture_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/monsters/boss_picture_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/player/player_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/monsters/monster_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/gfx/gfx_fixture.cpp
+  LIBS kvt_pack_writer kvt_rz6)
+target_include_directories(bosses_picture_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/gfx)
+target_link_options(bosses_picture_tests PRIVATE
+  "LINKER:--wrap=_Z20__wrap_assert_failedPKcS0_S0_ib"
+  "LINKER:--wrap=_Z12channel_playjf")
+target_compile_definitions(bosses_picture_tests PRIVATE KVT_SHADER_DIR="${CMAKE_SOURCE_DIR}/data/shaders/dx11")
