@@ -221,8 +221,11 @@ void monster_do_krampus(unit *m) {
   mcd->boss_vectors[0] = {0.3f * d.x, 0.3f * d.y - eye_height};
   if (mcd->boss_ints[3] == mode_minions) {
     clear_lost_minions(m, mcd);
-    for (int32_t i = 0; i < mcd->boss_ints[2]; i++)
-      if (mcd->boss_dwords[minion_start + i] != invalid_id) return;
+    // Every slot is looked at: a failed creation leaves a gap, so the count alone could leave a
+    // living minion out.
+    if (mcd->boss_ints[2] > 0)
+      for (int32_t i = 0; i < num_minions; i++)
+        if (mcd->boss_dwords[minion_start + i] != invalid_id) return;
     krampus_choose_next_mode(m);
     return;
   }

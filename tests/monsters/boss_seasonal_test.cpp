@@ -831,6 +831,29 @@ TEST_F(Krampus, it_stays_hidden_while_a_minion_lives_and_returns_to_a_free_spot_
   }
 }
 
+// A creation that failed leaves a gap among the slots: a minion in a slot past the count still
+// keeps Krampus hidden.
+TEST_F(Krampus, a_minion_past_a_gap_of_a_failed_creation_still_keeps_it_hidden) {
+  unit *k = krampus_at(100.5f, 90.0f);
+  ASSERT_NE(k, nullptr);
+  monster_custom_data *km = mcd(k);
+  unit *orb = make(monster_type_krampus_orb, 110.5f, 10, 90.0f);
+  ASSERT_NE(orb, nullptr);
+  mcd(orb)->boss_dwords[0] = k->id;
+  km->boss_ints[3] = 1;
+  km->boss_ints[2] = 2;  // two of three made: the first failed
+  km->boss_dwords[1] = invalid_id;
+  km->boss_dwords[2] = invalid_id;
+  km->boss_dwords[3] = orb->id;
+  km->flags |= monster_flags_unselectable;
+  monster_do_krampus(k);
+  EXPECT_TRUE(hidden(k));
+  krampus_minion_die(orb);
+  monster_delete(orb);
+  monster_do_krampus(k);
+  EXPECT_FALSE(hidden(k));
+}
+
 // The eyes look at the target from (0, -4.75), never more than 0.3 away.
 TEST_F(Krampus, its_eyes_stay_within_0_3_of_their_centre) {
   unit *k = krampus_at(100.5f, 90.0f);
