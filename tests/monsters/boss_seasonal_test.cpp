@@ -1116,6 +1116,17 @@ TEST_F(SeasonalDrawing, the_orb_krampus_and_the_samhain_boss_draw_their_quads_in
   num_monster_verts = 0;
   monster_draw(world_main, k, true);
   EXPECT_EQ(num_monster_verts, 0) << "hidden: not drawn";
+  // A Krampus orb: its look's cell; a look outside 0..1 is reported and drawn as the first.
+  unit *korb = make(monster_type_krampus_orb, 160.5f, 10, 90.0f);
+  ASSERT_NE(korb, nullptr);
+  for (auto [look, cell] : std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {1, 1}, {7, 0}, {-1, 0}}) {
+    mcd(korb)->boss_ints[1] = look;
+    std::string log = logged_asserts([&] { monster_draw(world_main, korb, true); });
+    ASSERT_EQ(num_monster_verts, 6);
+    expect_box(0, {158.5f, 86.0f, 162.5f, 90.0f});
+    EXPECT_FLOAT_EQ(monster_vertices[0].u, monster_cell_uvs[cell].u0) << look;
+    EXPECT_EQ(log.find("ASSERT( look )") == std::string::npos, look == 0 || look == 1) << look;
+  }
   unit *samhain = boss(77, 140.5f, 90.0f, 53);
   ASSERT_NE(samhain, nullptr);
   for (float facing : {1.0f, -1.0f}) {
