@@ -230,6 +230,20 @@ void beholder_fly(unit *monster);
 void monster_do_krampus(unit *monster);
 void monster_do_mogravain(unit *monster);
 void monster_do_mogravain_orb(unit *monster);
+// The beholder's attacks: the aimed shot, and the beam (true when fired).
+void beholder_do_normal_move(unit *monster);
+void beholder_attack_direct(unit *monster);
+bool beholder_attack_beam(unit *monster);
+// Krampus's cycle: back from the minions into the shield or fire mode, into the minions, the two
+// calls, and the anchors and particles of a step.
+void krampus_choose_next_mode(unit *monster);
+void krampus_into_minions(unit *monster);
+void krampus_spawn_orbs(unit *monster);
+void krampus_spawn_wisp(unit *monster);
+void krampus_set_vectors_and_particles(unit *monster);
+// Starts a familiar's area effect of the familiar's tree (rank in byte 5) and the translocation
+// tree (byte 3 set: the element is fixed); a familiar whose effect runs keeps it.
+void monster_familiar_start_aoe(uint32_t familiar_id, const uint8_t *source, const uint8_t *options);
 
 // ---- Targets, hits and status effects ---------------------------------------------------------------
 unit *monster_get_any_player_unit();

@@ -311,6 +311,78 @@ void draw_skeleton_ogre(unit *m, monster_custom_data *mcd, paint p) {
   }
 }
 
+// ---- the seasonal bosses: cells of the 48-cell table (0..15 square frames, 16..47 tall frames) ----
+
+constexpr int32_t num_table_cells = 48;
+
+// One cell of the table; a cell outside it is reported and drawn as cell 0.
+monster_cell_uv table_cell(int32_t cell) {
+  if (!KVT_ASSERT_TEXT(cell >= 0 && cell < num_table_cells, "cell < num_monster_cells")) cell = 0;
+  return cell < 16 ? monster_cell_uvs[cell] : monster_tall_cell_uvs[cell - 16];
+}
+
+// The two-by-two sprite whose top-left cell is `cell` (bottom-right: cell + 5).
+monster_cell_uv table_sprite(int32_t cell) {
+  if (!KVT_ASSERT_TEXT(cell >= 0 && cell + 5 < num_table_cells, "cell + 5 < num_monster_cells")) cell = 0;
+  const monster_cell_uv a = table_cell(cell), b = table_cell(cell + 5);
+  return {a.u0, a.v0, b.u1, b.v1};
+}
+
+void draw_mogravain(unit *m, monster_custom_data *mcd, paint p) {
+  static constexpr int32_t faces[4] = {10, 11, 14, 11};
+  const float s = mcd->boss_floats[0];
+  const bool left = m->forces.x < 0.0f;
+  const float x = dungeon_wrap_view_x(m->position.x), y = m->position.y;
+  const int32_t count = mcd->boss_ints[2] >= 0 && mcd->boss_ints[2] < 4 ? mcd->boss_ints[2] : 0;
+  const vector2d f{dungeon_wrap_view_x(mcd->boss_vectors[0].x), mcd->boss_vectors[0].y};
+  quad(f.x - 2.0f * s, f.y - 2.0f * s, f.x + 2.0f * s, f.y + 2.0f * s, 0.0f, table_cell(16 + faces[count]), left, p);
+  const int32_t frame = unit_anim_sprite_frame(m);
+  quad(x - 4.0f * s, y - 8.0f * s, x + 4.0f * s, y, 0.0f, table_sprite(16 + (frame >= 0 && frame < 27 ? frame : 0)),
+       left, p);
+  const uint32_t state = mcd->boss_dwords[0];
+  if (state == 0 || state == 2) {
+    const float dx = s * m->wand_anim_offset.x, dy = s * m->wand_anim_offset.y;
+    quad(x - 4.0f * s + dx, y - 8.0f * s + dy, x + 4.0f * s + dx, y + dy, 0.0f, table_sprite(24), left, p);
+  } else if (state == 1) {
+    const vector2d pivot{x + 0.0625f * m->forces.x, y - 2.375f * s + 0.0625f};
+    const float h = 4.0f * s;
+    turned_quad(pivot, left ? -3.1415925f : 0.0f, left ? h : -h, left ? -h : h, -h, h, 0.0f, table_sprite(34), p);
+  }
+}
+
+void draw_mogravain_orb(unit *m, monster_custom_data *mcd, paint p) {
+  const float x = dungeon_wrap_view_x(m->position.x), y = m->position.y;
+  const int32_t life = mcd->boss_ints[1] > 0 ? mcd->boss_ints[1] : 0;
+  quad(x - 2.0f, y - 4.0f, x + 2.0f, y, 0.0f, table_cell(0), false, p);
+  quad(x - 2.0f, y - 4.0f, x + 2.0f, y, 0.0f, table_cell(11 - (life / 60 < 9 ? life / 60 : 9)), false, p);
+}
+
+void draw_krampus(unit *m, monster_custom_data *mcd, paint p) {
+  const float x = dungeon_wrap_view_x(m->position.x), y = m->position.y;
+  const vector2d e = mcd->boss_vectors[0];
+  const int32_t blink = m->anim_frame >= 0 && m->anim_frame < 4 ? m->anim_frame : 0;
+  quad(x - 2.0f + e.x, y - 2.0f + e.y, x + 2.0f + e.x, y + 2.0f + e.y, 0.0f, table_cell(12 + blink), false, p);
+  const int32_t frame = unit_anim_sprite_frame(m);
+  quad(x - 4.0f, y - 8.0f, x + 4.0f, y, 0.0f, table_sprite(frame >= 0 && frame < 43 ? frame : 0), false, p);
+  const bool lifted = mcd->boss_bools[1] != 0;
+  for (int32_t k = 0; k < 2; k++) {
+    const vector2d h{x + mcd->boss_vectors[1 + k].x, y + mcd->boss_vectors[1 + k].y};
+    quad(h.x - 2.0f, h.y - 2.0f, h.x + 2.0f, h.y + 2.0f, 0.0f, table_cell((lifted ? 8 : 10) + k), false, p);
+  }
+}
+
+void draw_krampus_orb(unit *m, monster_custom_data *mcd, paint p) {
+  const float x = dungeon_wrap_view_x(m->position.x), y = m->position.y;
+  const int32_t look = mcd->boss_ints[1];
+  quad(x - 2.0f, y - 4.0f, x + 2.0f, y, 0.0f, table_cell(KVT_ASSERT_TEXT(look == 0 || look == 1, "look") ? look : 0),
+       false, p);
+}
+
+void draw_samhain(unit *m, paint p) {
+  const float x = dungeon_wrap_view_x(m->position.x), y = m->position.y;
+  quad(x - 4.0f, y - 8.0f, x + 4.0f, y, 0.0f, table_cell(unit_anim_sprite_frame(m)), m->forces.x < 0.0f, p);
+}
+
 // A Halloween dread's bar and its counter in whole seconds, in large white outlined figures
 // across the top of the view.
 void dread_countdown(unit *m, monster_custom_data *mcd) {
@@ -347,11 +419,20 @@ bool special_draw(unit *m, monster_custom_data *mcd, paint p) {
       draw_badlands_boss(m, mcd, p);
       return true;
     case 73:
+      draw_krampus(m, mcd, p);
+      return true;
     case 75:
+      draw_krampus_orb(m, mcd, p);
+      return true;
     case 77:
+      draw_samhain(m, p);
+      return true;
     case 78:
+      draw_mogravain(m, mcd, p);
+      return true;
     case 80:
-      return true;  // their own modules draw them
+      draw_mogravain_orb(m, mcd, p);
+      return true;
     case 76:
       return true;
     default:
