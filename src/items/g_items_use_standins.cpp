@@ -11,7 +11,6 @@
 #include "ui/g_ui.h"
 
 void player_set_all_item_class_cooldowns(int32_t, int32_t) {}
-bool ui_has_unlocked_recipes(unit *, int32_t) { return false; }
 bool player_attempt_dungeon_redo(int32_t, bool) { return false; }
 void player_unlock_magic_ore_recipes(unit *, bool) {}
 void player_unlock_magic_crystal_recipes(unit *, bool) {}

@@ -5,7 +5,6 @@
 #include "player/g_player_survival.h"
 #include "ui/g_ui.h"
 
-void ui_crafting_hide() {}
 void level_up_button_clicked(int32_t, bool) {}
 
 void player_get_survival_details(int32_t *experience, int32_t *needed, float *fraction) {
