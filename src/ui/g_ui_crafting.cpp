@@ -143,7 +143,7 @@ void append_glyph(safestring *s, int32_t code) {
 
 void draw_controller_lines(const crafting_panel_data &p, float bottom) {
   const float view = (float)ui_view_width();
-  safestring line;
+  safestring line{};
   safestring_create_from_id(&line, 3744);
   append_glyph(&line, 155);
   append_glyph(&line, 156);

@@ -59,13 +59,13 @@ void append_glyph(safestring *s, int32_t code) {
 void add_line(const safestring *s, uint32_t colour) { popup_add_line(s, colour); }
 
 void add_empty_line() {
-  safestring s;
+  safestring s{};
   safestring_create_from_char(&s, "");
   add_line(&s, white);
 }
 
 void add_id_line(int32_t id, uint32_t colour) {
-  safestring s;
+  safestring s{};
   safestring_create_from_id(&s, (uint32_t)id);
   add_line(&s, colour);
 }
@@ -202,7 +202,7 @@ void ui_recipe_fill_popup(int32_t recipe) {
   const uint8_t state = states[recipe];
   bool craftable = true;
   num_popup_lines = 0;
-  safestring s;
+  safestring s{};
   safestring_create_from_id(&s, (uint32_t)item_get_class_name_id(row->final_item));
   if (row->final_quantity > 1) {
     safestring_concat_charstr(&s, " x ");

@@ -40,7 +40,7 @@ void percent(safestring *s) { safestring_concat_charstr(s, "%"); }
 
 // label + 246 + value [+ suffix]
 void value_line(const stat_pen &pen, int32_t label, int32_t value, bool with_percent) {
-  safestring s;
+  safestring s{};
   text(&s, label);
   safestring_concat_int(&s, value);
   if (with_percent) percent(&s);
@@ -48,7 +48,7 @@ void value_line(const stat_pen &pen, int32_t label, int32_t value, bool with_per
 }
 
 void share_line(const stat_pen &pen, int32_t value, int32_t label, int32_t divisor) {
-  safestring s;
+  safestring s{};
   text(&s, label);
   draw(pen, pen.label_x, &s, yellow);
   safestring_create_from_char(&s, "");
@@ -65,7 +65,7 @@ void chance_line(const stat_pen &pen, int32_t value, int32_t label, int32_t leve
   int32_t chance = value + 100 - 2 * level;
   if (chance < 0) chance = 0;
   if (chance > 100) chance = 100;
-  safestring s;
+  safestring s{};
   text(&s, label);
   safestring_concat_int(&s, value);
   safestring_concat_from_id(&s, 2127);
@@ -75,7 +75,7 @@ void chance_line(const stat_pen &pen, int32_t value, int32_t label, int32_t leve
 }
 
 void rating_line(const stat_pen &pen, int32_t value, int32_t label, int32_t rating) {
-  safestring s;
+  safestring s{};
   text(&s, label);
   safestring_concat_int(&s, value);
   safestring_concat_charstr(&s, " (");
@@ -98,7 +98,7 @@ int32_t expansion_rating(int32_t v) {
 bool draw_line(const stat_pen &pen, int32_t line, unit *player) {
   const unit_stats &st = player->stats;
   const int32_t level = player_get_level();
-  safestring s;
+  safestring s{};
   switch (line) {
     case 0:
       safestring_copy(&s, &player->name);
@@ -301,7 +301,7 @@ void draw_counters(unit *player, float x0, float y0) {
   };
   const float u = ui_scale_x3;
   for (const counter &c : counters) {
-    safestring s;
+    safestring s{};
     safestring_create_from_char(&s, "");
     safestring_concat_int(&s, c.amount);
     const wchar16 glyph[2] = {(wchar16)c.glyph, 0};

@@ -456,7 +456,7 @@ void ui_vendor_draw() {
     if (uvs) ui_add_polys(x0 + 7.0f * u(), y, x0 + 23.0f * u(), y + 16.0f * u(), uvs, tint);
   }
   if (!flush(vendor_icon_model, max_vendor_icon_vertices, "num_ui_verts <= max_vendor_icon_vertices")) return;
-  safestring s;
+  safestring s{};
   for (int32_t i = 0; i < count; i++) {
     const uint32_t e = list[first + i];
     if (e == invalid_id) continue;
