@@ -36,3 +36,25 @@ target_link_options(ui_trade_panels_tests PRIVATE
   "LINKER:--wrap=_Z23player_is_nearby_objecti"
   "LINKER:--wrap=_Z22vro_model_add_verticesjiPKv"
   "LINKER:--wrap=_Z24vro_model_reset_verticesj")
+
+# The vendor panel beside the inventory panel on the headless device, on the item fixture's player.
+kvt_add_test(NAME ui_vendor_picture_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/gfx/gfx_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/combat/combat_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/items/item_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/ui/ui_vendor_picture_test.cpp
+  LIBS kvt_pack_writer kvt_rz6)
+target_include_directories(ui_vendor_picture_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/gfx)
+target_compile_definitions(ui_vendor_picture_tests PRIVATE KVT_SHADER_DIR="${CMAKE_SOURCE_DIR}/data/shaders/dx11")
+target_link_options(ui_vendor_picture_tests PRIVATE
+  "LINKER:--wrap=_Z20__wrap_assert_failedPKcS0_S0_ib"
+  "LINKER:--wrap=_Z11KVT_rand_atPKci"
+  "LINKER:--wrap=_Z8kvt_randv"
+  "LINKER:--wrap=_Z25player_get_magic_find_x10v"
+  "LINKER:--wrap=_Z15player_uses_intv"
+  "LINKER:--wrap=_Z23player_get_weapon_flagsj"
+  "LINKER:--wrap=_Z25player_get_survival_flagsi"
+  "LINKER:--wrap=_Z26dungeon_find_open_locationP8vector2djPKS_"
+  "LINKER:--wrap=_Z28player_find_crystal_anywhereP4unitj"
+  "LINKER:--wrap=_Z28player_get_dropped_item_headP4unit"
+  "LINKER:--wrap=_Z24player_get_survival_rankv")

@@ -10,7 +10,6 @@
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
 #include "gfx/vro_model.h"
-#include "gfx/vro_view.h"
 #include "items/g_items_cosmetic.h"
 #include "items/g_items_pickup.h"
 #include "items/g_items_stack.h"
@@ -26,7 +25,6 @@
 #include "ui/g_ui_inventory.h"
 #include "ui/ui_local.h"
 #include "units/g_buffdebuff_display.h"
-#include "units/g_client.h"
 #include "world/g_blueprint.h"
 
 KVT_STATE crafting_panel_data crafting[4];

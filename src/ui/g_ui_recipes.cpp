@@ -1,7 +1,6 @@
 // Recipes as the interface sees them: the checked recipe rows, the crystal cost of a craft, the
 // recount of what the player can craft, unlocking reveal groups with their announcement, and the
 // hover popup of a recipe slot.
-#include <cstring>
 
 #include "core/ec_assert.h"
 #include "core/ec_config.h"
@@ -22,8 +21,6 @@
 #include "sound/ec_fmod.h"
 #include "ui/g_ui.h"
 #include "ui/g_ui_crafting.h"
-#include "ui/g_ui_messages.h"
-#include "ui/g_ui_popup.h"
 #include "ui/ui_local.h"
 #include "units/g_units.h"
 #include "world/g_blueprint.h"

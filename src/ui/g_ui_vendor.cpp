@@ -11,7 +11,6 @@
 #include "game/g_game.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_view.h"
-#include "items/g_items.h"
 #include "items/g_items_names.h"
 #include "items/g_items_stack.h"
 #include "items/g_items_world.h"
@@ -24,7 +23,6 @@
 #include "ui/g_ui.h"
 #include "ui/g_ui_font.h"
 #include "ui/g_ui_inventory.h"
-#include "ui/g_ui_popup.h"
 #include "ui/ui_local.h"
 #include "units/g_client.h"
 

@@ -419,10 +419,12 @@ TEST_F(CraftingPanel, IconTintsTellWhatIsMissing) {
 
 TEST_F(CraftingPanel, ClicksCraftTheDrawnRecipeOrOnlyCancelAPendingCursor) {
   know_first(11);
+  const int draws = services.draws;
   open();
   crafting_arrow_clicked(crafting_right_arrow_id, false);
   crafting_left_clicked(crafting_button_id_start + 9, false);
-  EXPECT_EQ(ps.crafted, 0);  // scroll 1: slot 9 shows the last listed
+  EXPECT_EQ(services.draws, draws);  // the panel itself draws no random numbers
+  EXPECT_EQ(ps.crafted, 0);          // scroll 1: slot 9 shows the last listed
   for (int32_t cursor : {cursor_type_identify, cursor_type_enchant, cursor_type_unbind}) {
     ps.crafted = -1;
     current_cursor_type[0] = cursor;
@@ -687,10 +689,13 @@ TEST_F(VendorPanel, TheThirdPageShowsEntries12To15AndItsLastRowsDoNothing) {
     stock[i] = make(120);
     safestring_create_from_char(&unit_of(stock[i])->name, ("N" + std::to_string(i)).c_str());
   }
+  const int draws = services.draws;
   open();
   right_arrow_clicked(vendor_right_button_id, false);
   right_arrow_clicked(vendor_right_button_id, false);
   right_arrow_clicked(vendor_right_button_id, false);
+  drawn();
+  EXPECT_EQ(services.draws, draws);  // opening, paging and drawing draw no random numbers
   EXPECT_EQ(p().vendor_page, 2);
   EXPECT_EQ(ps.sounds, (std::vector<uint32_t>{1, 1}));
   std::vector<std::string> names;
