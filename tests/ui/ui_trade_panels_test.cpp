@@ -845,6 +845,40 @@ TEST_F(VendorPanel, OpeningClosesFridgeThenBankEntersTheWindowStateOnceAndClosin
   EXPECT_EQ(p().vendor_title, -1);
 }
 
+TEST_F(VendorPanel, RowsLeadRightIntoTheGridAndDownToTheArrowsOrTheBuybackButton) {
+  fill(7);
+  open();
+  const int32_t grid_ids[6] = {1030, 1030, 1030, 1020, 1010, 1000};
+  for (int32_t i = 0; i < 6; i++) {
+    const button_definition_data &b = p().vendor_slot_buttons[i];
+    EXPECT_EQ(b.button_id, vendor_button_id_start + i);
+    EXPECT_EQ(b.x, 21);
+    EXPECT_EQ(b.y, 51 + 66 * i);
+    ASSERT_NE(b.neighbour_right, nullptr) << i;
+    EXPECT_EQ(b.neighbour_right->button_id, grid_ids[i]) << i;
+    EXPECT_EQ(b.neighbour_up, i > 0 ? &p().vendor_slot_buttons[i - 1] : nullptr);
+  }
+  EXPECT_EQ(p().vendor_slot_buttons[5].neighbour_down, &p().vendor_left_button);
+  EXPECT_EQ(p().vendor_buyback_button.neighbour_left, &p().vendor_left_button);
+  EXPECT_EQ(p().vendor_buyback_button.neighbour_right, &p().vendor_right_button);
+  EXPECT_EQ(p().vendor_left_button.neighbour_right, &p().vendor_buyback_button);
+  EXPECT_EQ(p().vendor_right_button.neighbour_left, &p().vendor_buyback_button);
+  buyback_clicked(vendor_buyback_button_id, false);
+  EXPECT_EQ(p().vendor_buyback_button.neighbour_left, nullptr);
+  EXPECT_EQ(p().vendor_slot_buttons[5].neighbour_down, &p().vendor_buyback_button);
+  EXPECT_TRUE(ps.sounds.empty());  // the toggle makes no sound
+  ui_vendor_close();
+  for (uint32_t &e : stock) e = invalid_id;
+  fill(3);
+  open();  // one page: never any arrows, row 5 leads to the buyback button
+  EXPECT_EQ(p().vendor_slot_buttons[5].neighbour_down, &p().vendor_buyback_button);
+  buyback_clicked(vendor_buyback_button_id, false);
+  buyback_clicked(vendor_buyback_button_id, false);
+  EXPECT_FALSE(has_button(vendor_left_button_id));
+  logged_asserts([&] { EXPECT_EQ(ui_vendor_get_button(6), nullptr); });
+  EXPECT_EQ(ui_vendor_get_button(0), &p().vendor_slot_buttons[0]);
+}
+
 TEST_F(VendorPanel, WindowSitsLeftOfTheInventoryInItsViewHalf) {
   fill(1);
   open();
