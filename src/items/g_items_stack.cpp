@@ -150,6 +150,19 @@ void item_get_currency_class_stack_cost(uint32_t item_id, int32_t currency, int3
   *max_count = stacks ? icd->max_stack : 1;
 }
 
+void item_get_class_stack_cost_slevel(uint32_t item_id, int32_t *item_class, int32_t *count, int32_t *max_count,
+                                      int32_t *cost, bool buyback) {
+  unit *u;
+  item_custom_data *icd;
+  const item_definition_data *row;
+  if (!KVT_ASSERT(item_class && count && max_count && cost) || !parts_of(item_id, &u, &icd, &row)) return;
+  *item_class = u->unit_class;
+  *cost = buyback ? icd->buyback_price : icd->cost;
+  const bool stacks = row->stack_count > 0;
+  *count = stacks ? icd->stack_count : 1;
+  *max_count = stacks ? icd->max_stack : 1;
+}
+
 bool item_okay_to_trash(uint32_t item_id) {
   unit *u;
   item_custom_data *icd;

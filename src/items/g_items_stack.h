@@ -41,6 +41,9 @@ void item_get_gold_amounts(uint32_t item_id, int32_t *count, int32_t *cost, int3
 // The class, count, maximum and cost in a currency (2, 3 compost, 4 emblems, else gold).
 void item_get_currency_class_stack_cost(uint32_t item_id, int32_t currency, int32_t *item_class, int32_t *count,
                                         int32_t *max_count, int32_t *cost);
+// The class, count, maximum and gold price: the buyback price when buyback is set, else the cost.
+void item_get_class_stack_cost_slevel(uint32_t item_id, int32_t *item_class, int32_t *count, int32_t *max_count,
+                                      int32_t *cost, bool buyback);
 // The class's can_trash.
 bool item_okay_to_trash(uint32_t item_id);
 

@@ -12,7 +12,6 @@
 #include "player/g_player_survival.h"
 #include "ui/g_ui.h"
 
-bool ui_has_unlocked_recipes(unit *, int32_t) { return false; }
 void monster_summon_halloween_dread(unit *, int32_t) {}
 void npcs_update_food_particles() {}
 void game_start_town_transfer() {}

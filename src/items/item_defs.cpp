@@ -27,18 +27,23 @@ void init_item_definitions() {
   if (!KVT_ASSERT(num_item_definitions < max_item_defs)) num_item_definitions = max_item_defs - 1;
 }
 
-// The crafting list order: position sort_order of each of the 284 rows gets that row (a later
-// row overwrites an earlier one at the same position). A short table and a sort_order outside
-// 0..283 are reported and never write outside recipe_order; unclaimed positions stay -1.
+// The crafting list order: position sort_order of each of the 284 rows gets that row. A table of
+// another length, or whose sort_order column is not a permutation of 0..283, is refused with one
+// report: no row is left (num_recipe_definitions 0) and every position stays -1, so no recipe is
+// ever listed or looked up from it.
 void derive_recipe_order() {
   for (int32_t &entry : recipe_order) entry = invalid_index;
-  (void)KVT_ASSERT(num_recipe_definitions >= num_recipes);  // go on with the rows there are
-  int32_t rows = num_recipe_definitions < num_recipes ? num_recipe_definitions : num_recipes;
-  for (int32_t r = 0; r < rows; r++) {
-    int32_t position = recipe_definitions[r].sort_order;
-    if (!KVT_ASSERT(position >= 0 && position < num_recipes)) continue;
-    recipe_order[position] = r;
+  bool whole = recipe_definitions && num_recipe_definitions == num_recipes;
+  for (int32_t r = 0; whole && r < num_recipes; r++) {
+    const int32_t position = recipe_definitions[r].sort_order;
+    if (position < 0 || position >= num_recipes || recipe_order[position] != invalid_index)
+      whole = false;
+    else
+      recipe_order[position] = r;
   }
+  if (KVT_ASSERT_TEXT(whole, "num_recipe_definitions == num_recipes && sort_order is a permutation")) return;
+  for (int32_t &entry : recipe_order) entry = invalid_index;
+  num_recipe_definitions = 0;
 }
 
 }  // namespace

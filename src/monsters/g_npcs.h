@@ -168,6 +168,9 @@ extern npc_interact_import_table npc_interact_imports;
 // ---- Vendors' stock and farm produce (their own modules) ----
 // The vendor stock list (0..8) of a vendor class; -1 (reported) for any other class.
 int32_t npc_get_vendor_inv_index(int32_t npc_class);
+// The current client's player buys entry index (0..15) of the vendor NPC's stock list; the entry
+// becomes what is left of it (invalid_id when the whole item went to the player).
+void npc_buy_vendor_item(uint32_t npc_id, int32_t index);
 // The current client's player collects a farm animal's produce.
 void interact_chicken(unit *npc);
 void interact_barn_cow(unit *npc);

@@ -8,6 +8,7 @@
 void force_refresh_vendor(unit *) {}
 void npc_update_food_particle(unit *, float, int32_t) {}
 void npc_arm_produce_timer(unit *) {}
+void npc_buy_vendor_item(uint32_t, int32_t) {}
 void interact_chicken(unit *) {}
 void interact_barn_cow(unit *) {}
 void interact_beehive(unit *) {}

@@ -269,6 +269,12 @@ void player_update_component_count(unit *player) {
   }
 }
 
+int32_t player_get_component_count(int32_t item_class) {
+  const uint32_t c = game_globals.client ? game_globals.client->client_id : 0;
+  if (c >= 4 || item_class < 0 || item_class >= max_item_defs) return 0;
+  return player_component_counts[c][item_class];
+}
+
 void player_update_recipe_component(unit *player, int32_t recipe, const int32_t *classes, const int32_t *mushrooms,
                                     const int32_t *quantities, int32_t crystal_cost, int32_t compost_cost) {
   pcd_data *pcd = current_pcd(player);

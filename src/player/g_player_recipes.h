@@ -29,6 +29,8 @@ uint8_t *player_get_recipe_states();
 bool player_remove_component(unit *player, int32_t item_class, int32_t mushroom_type, int32_t quantity);
 // Rebuilds the client's component counts from the containers and the block inventory.
 void player_update_component_count(unit *player);
+// The counted quantity of an item class for the current client (0 outside the item classes).
+int32_t player_get_component_count(int32_t item_class);
 // Recomputes the six ready bits of a recipe from the counts and the shard and compost costs.
 void player_update_recipe_component(unit *player, int32_t recipe, const int32_t *classes, const int32_t *mushrooms,
                                     const int32_t *quantities, int32_t crystal_cost, int32_t compost_cost);

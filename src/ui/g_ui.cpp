@@ -20,12 +20,14 @@
 #include "ui/g_ui_bars.h"
 #include "ui/g_ui_boss_hp_bar.h"
 #include "ui/g_ui_core.h"
+#include "ui/g_ui_crafting.h"
 #include "ui/g_ui_font.h"
 #include "ui/g_ui_hotbar.h"
 #include "ui/g_ui_inventory.h"
 #include "ui/g_ui_menu.h"
 #include "ui/g_ui_popup.h"
 #include "ui/g_ui_status.h"
+#include "ui/g_ui_vendor.h"
 #include "ui/ui_inventory_pieces.h"
 #include "units/g_buffdebuff_display.h"
 #include "units/g_client.h"
@@ -113,6 +115,8 @@ void ui_image_init() {
   pending_notice_id = -1;
   current_ancient_id = current_ancient_rank = -1;
   ui_inventory_image_init();
+  ui_crafting_image_init();
+  ui_vendor_image_init();
 }
 
 void ui_set_scale_from_resolution(int32_t width, int32_t height) {
@@ -212,6 +216,7 @@ int32_t ui_view_width() { return num_views >= 2 ? screen_size.x / 2 : screen_siz
 void ui_init() {
   ui_core_init();
   ui_inventory_init();
+  ui_crafting_init();
   ui_status_init();
   ui_popup_init();
   vro_model_safe_new(&mouse_item_model, ui_gfx.mouse_item_material, max_mouse_item_vertices);
@@ -222,6 +227,7 @@ void ui_init() {
   ui_blink_reset();
   ui_boss_hp_bar_init();
   for (ui_selection_data &s : selection) s.unit_id = invalid_id;
+  ui_vendor_init();
   ui_hotbar_init();
   achievements_enabled = true;
   ui_cursor_init();
@@ -230,6 +236,8 @@ void ui_init() {
 
 void ui_free() {
   ui_inventory_free();
+  ui_crafting_free();
+  ui_vendor_free();
   ui_hotbar_free();
   ui_boss_hp_bar_free();
   ui_blink_free();
@@ -247,8 +255,10 @@ void ui_draw() {
   ui_hotbar_draw();
   ui_popup_draw();
   ui_inventory_draw();
+  ui_crafting_panel_draw();
   ui_status_draw();
   ui_mouse_item_draw();
+  ui_vendor_draw();
   if (ui_menu_is_active()) {
     ui_menu_draw();
     if (messages_model != invalid_id) vro_model_reset_vertices(messages_model);
@@ -267,5 +277,6 @@ void ui_draw() {
 void ui_update() {
   ui_process_messages();
   ui_warning_process();
+  ui_crafting_update();
   ui_blink_step();
 }

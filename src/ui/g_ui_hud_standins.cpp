@@ -4,5 +4,4 @@
 #include "monsters/g_npcs.h"
 #include "ui/g_ui.h"
 
-void ui_crafting_hide() {}
 void level_up_button_clicked(int32_t, bool) {}

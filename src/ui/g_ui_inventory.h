@@ -14,6 +14,8 @@
 #include "ui/g_ui_bars.h"
 #include "ui/g_ui_core.h"
 
+struct unit;
+
 constexpr int32_t inventory_window_id = 112;
 constexpr int32_t inventory_button_id_start = 1000;
 constexpr int32_t inventory_slots_horizontal = 10;
@@ -155,5 +157,7 @@ void ui_cooldown_text(int32_t ticks, safestring *out);
 int32_t ui_crystal_piece(int32_t shape, int32_t crystal_class);
 // The statistics page of a client's panel with the window's drawn origin.
 void draw_player_stats(uint32_t client, float x0, float y0);
+// base + attack power x base / 25 + base x (intelligence or dexterity) / 50 (+ armour damage).
+int32_t player_get_attribute_damage(unit *player, int32_t base);
 // The hover popup of a block-page class (hover kind 10).
 void ui_block_inventory_fill_popup(int32_t item_class);

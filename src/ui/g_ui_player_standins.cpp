@@ -3,7 +3,6 @@
 #include "ui/g_ui.h"
 
 void level_up_button_activate() {}
-void ui_update_recipe_components() {}
 const char *ui_key_name(int32_t) { return ""; }
 void achievement_check_equipped(unit *) {}
 void achievement_check_crafted(int32_t) {}

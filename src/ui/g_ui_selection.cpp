@@ -22,6 +22,7 @@
 #include "player/g_player.h"
 #include "ui/g_ui.h"
 #include "ui/g_ui_core.h"
+#include "ui/g_ui_crafting.h"
 #include "ui/ui_local.h"
 #include "units/g_client.h"
 #include "units/g_units.h"
@@ -274,8 +275,11 @@ void build_hover_popup(const ui_selection_data &s) {
     case 5:
       item_fill_popup((uint32_t)s.hover_id, true, false, true);
       break;
+    case 1:
+      ui_recipe_fill_popup(s.hover_id);
+      break;
     default:
-      // Recipe, survival, ancient, vault and block-cell popups belong to their panels.
+      // Survival, ancient, vault and block-cell popups belong to their panels.
       break;
   }
 }

@@ -18,11 +18,6 @@ void ui_altar_close() {}
 void ui_banker_activate() {}
 void ui_refrigerator_activate() {}
 void ui_refrigerator_close() {}
-bool ui_crafting_shown() { return false; }
-void ui_crafting_toggle() {}
-void ui_crafting_set_category(int32_t) {}
-void crafting_refresh_recipe_buttons(uint32_t) {}
-void ui_unlock_recipes(unit *, int32_t, bool) {}
 void story_log_set_page(uint32_t, int32_t) {}
 void story_log_fill_page(uint32_t) {}
 
@@ -53,9 +48,7 @@ void ui_map_toggle() {}
 void ui_clear_controller_selection() {}
 
 int32_t ui_core_mouse_window_id() { return -1; }
-bool crafting_mousewheel(int32_t) { return false; }
 bool banker_mousewheel(int32_t) { return false; }
-bool vendor_mousewheel(int32_t) { return false; }
 bool survival_panel_mousewheel(int32_t) { return false; }
 bool story_log_mousewheel(int32_t) { return false; }
 bool achievement_panel_mousewheel(int32_t) { return false; }
@@ -63,14 +56,11 @@ bool ui_vault_is_open() { return false; }
 void vault_left_arrow_clicked(int32_t) {}
 void vault_right_arrow_clicked(int32_t) {}
 int32_t ui_achievement_banner_state() { return 0; }
-void ui_vendor_close() {}
 void ui_vault_close() {}
-void draw_player_stats(uint32_t, float, float) {}
 button_definition_data *ui_banker_get_slot_button(int32_t) { return nullptr; }
 button_definition_data *ui_refrigerator_get_slot_button(int32_t) { return nullptr; }
 button_definition_data *ui_vault_get_item_button(int32_t) { return nullptr; }
 button_definition_data *ui_vault_get_ancient_button(int32_t) { return nullptr; }
 button_definition_data *ui_vault_get_closet_button(int32_t) { return nullptr; }
 button_definition_data *ui_altar_get_slot_button(int32_t) { return nullptr; }
-button_definition_data *ui_vendor_get_button(int32_t) { return nullptr; }
 int32_t ui_ancient_get_description(int32_t, int32_t, int32_t) { return -1; }

@@ -12,6 +12,7 @@
 #include "monsters/g_monsters.h"
 #include "monsters/monster_defs.h"
 #include "sound/sound_defs.h"
+#include "support/assert_log.h"
 #include "units/unit_defs.h"
 #include "world/world_defs.h"
 
@@ -144,7 +145,7 @@ TEST_F(loader_test, a_missing_table_is_null_and_loading_goes_on) {
   EXPECT_EQ(num_item_definitions, 0);
   EXPECT_EQ(num_story_definitions, 2);  // the last table still loads
   // The fixed-count walks report their short tables instead of reading them.
-  EXPECT_NE(err.find("num_recipe_definitions >= num_recipes"), std::string::npos) << err;
+  EXPECT_NE(err.find("num_recipe_definitions == num_recipes"), std::string::npos) << err;
   EXPECT_NE(err.find("num_scaling_definitions == max_monster_level"), std::string::npos) << err;
   EXPECT_NE(err.find("num_level_definitions_61148C == max_player_level"), std::string::npos) << err;
   for (int32_t i = 0; i < num_recipes; i++) EXPECT_EQ(recipe_order[i], invalid_index);
@@ -157,31 +158,39 @@ TEST_F(loader_test, recipe_order_maps_each_position_to_its_row) {
   for (int32_t p = 0; p < num_recipes; p++) EXPECT_EQ(recipe_order[p], num_recipes - 1 - p);
 }
 
-TEST_F(loader_test, recipe_positions_outside_the_list_are_refused_and_a_later_row_wins) {
-  std::vector<recipe_definition_data> rows = full_recipes();
-  rows[0].sort_order = num_recipes;  // one past the list
-  rows[1].sort_order = -1;
-  rows[2].sort_order = 1000000;
-  rows[4].sort_order = rows[3].sort_order;  // taken twice: the later row is the one listed
-  rows.push_back(recipe_row(-5));           // a row past 284 is never looked at
-  ASSERT_TRUE(open_test_pack({{"xls\\recipes.zdt", rows_bytes(rows)}}));
-  std::string err = reports_of([] { init_definitions(); });
-  EXPECT_NE(err.find("position >= 0 && position < num_recipes"), std::string::npos) << err;
-  EXPECT_EQ(recipe_order[rows[3].sort_order], 4);
-  for (int r : {0, 1, 2, 3})
-    for (int32_t p = 0; p < num_recipes; p++) EXPECT_NE(recipe_order[p], r);
-  EXPECT_EQ(recipe_order[num_recipes - 1], invalid_index);  // row 0's own place stays free
-  EXPECT_EQ(recipe_sort_index, recipe_order);               // one table under both names
-}
-
-TEST_F(loader_test, a_short_recipe_table_fills_only_its_rows) {
-  std::vector<recipe_definition_data> rows = {recipe_row(5), recipe_row(0)};
-  ASSERT_TRUE(open_test_pack({{"xls\\recipes.zdt", rows_bytes(rows)}}));
-  std::string err = reports_of([] { init_definitions(); });
-  EXPECT_NE(err.find("num_recipe_definitions >= num_recipes"), std::string::npos) << err;
-  EXPECT_EQ(recipe_order[5], 0);
-  EXPECT_EQ(recipe_order[0], 1);
-  EXPECT_EQ(recipe_order[1], invalid_index);
+// A recipe table is taken whole or not at all: 284 rows whose sort_order is a permutation of
+// 0..283. Anything else is one report, no rows and no list position filled.
+TEST_F(loader_test, a_recipe_table_that_is_not_a_permutation_of_284_rows_is_refused_with_one_report) {
+  struct refusal_case {
+    const char *what;
+    std::vector<recipe_definition_data> rows;
+  };
+  std::vector<refusal_case> cases;
+  auto with = [](auto change) {
+    std::vector<recipe_definition_data> rows = full_recipes();
+    change(rows);
+    return rows;
+  };
+  cases.push_back({"a position one past the list", with([](auto &r) { r[0].sort_order = num_recipes; })});
+  cases.push_back({"a negative position", with([](auto &r) { r[1].sort_order = -1; })});
+  cases.push_back({"a huge position", with([](auto &r) { r[2].sort_order = 1000000; })});
+  cases.push_back({"a position taken twice", with([](auto &r) { r[4].sort_order = r[3].sort_order; })});
+  cases.push_back({"a row too many", with([](auto &r) { r.push_back(recipe_row(-5)); })});
+  cases.push_back({"a row too few", with([](auto &r) { r.pop_back(); })});
+  cases.push_back({"two rows", {recipe_row(5), recipe_row(0)}});
+  for (const refusal_case &c : cases) {
+    ASSERT_TRUE(open_test_pack({{"xls\\recipes.zdt", rows_bytes(c.rows)}})) << c.what;
+    testing::internal::CaptureStderr();
+    std::string err = logged_asserts([] { init_definitions(); });
+    testing::internal::GetCapturedStderr();
+    const std::string text = "num_recipe_definitions == num_recipes && sort_order is a permutation";
+    const size_t at = err.find(text);
+    EXPECT_NE(at, std::string::npos) << c.what << err;
+    EXPECT_EQ(err.find(text, at + 1), std::string::npos) << c.what << ": reported once";
+    EXPECT_EQ(num_recipe_definitions, 0) << c.what;
+    for (int32_t p = 0; p < num_recipes; p++) EXPECT_EQ(recipe_order[p], invalid_index) << c.what << " " << p;
+  }
+  EXPECT_EQ(recipe_sort_index, recipe_order);  // one table under both names
 }
 
 TEST_F(loader_test, count_checks_report_and_only_a_too_long_item_table_is_cut) {
