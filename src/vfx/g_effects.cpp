@@ -30,7 +30,8 @@ namespace {
 constexpr uint32_t white = 0xFFFFFFFFu;
 constexpr int32_t world_rows = 1952;
 constexpr int32_t max_explode_size = 128;
-constexpr int32_t texture_ring = 1, texture_explosion = 44;
+constexpr int32_t texture_ring = 1, texture_sleep_mark = 2, texture_explosion = 44;
+constexpr int32_t muzzle_flash_steps = 8;
 constexpr float rain_depth = -0.35f;
 
 // Products and sums with these constants are taken in double precision with the constants as
@@ -347,6 +348,27 @@ void effect_shrinking_sprite(uint32_t world_id, vector2d position) {
   sizes(e, 3.0f, 0.5f);
   colors(e, white, white);
   keep(e, particle_textured_add(world_id, &e->position, white, texture_ring));
+}
+
+void effect_sleep_mark(uint32_t world_id, vector2d position, float speed_x, int32_t life) {
+  effect_spawn_textured(effect_flag_resize, world_id, position, vector2d{speed_x, -1.0f}, 0.01f, life, 0.5f, 2.0f,
+                        white, white, texture_sleep_mark);
+}
+
+void muzzle_flash(uint32_t unit_id) {
+  unit *u = unit_from_id(unit_id);
+  if (!KVT_ASSERT(u)) return;
+  vector2d end{}, direction{};
+  float angle = 0.0f;
+  if (!player_get_end_of_wand(u, &end, &direction, &angle)) return;
+  const uint32_t i =
+      effect_spawn_textured(effect_flag_resize | effect_flag_special, u->world_id, end, vector2d{0.0f, 0.0f}, 0.0f,
+                            muzzle_flash_steps, 1.0f, 0.25f, white, white, texture_ring);
+  if (i == invalid_id) return;
+  // The flash rides on the weapon's end while it lasts.
+  effect_particles[i].special = flash_set_position;
+  effect_particles[i].unit_id = unit_id;
+  particle_set_xyangle(effect_particles[i].particle_id, angle);
 }
 
 void dust(uint32_t world_id, const vector2d *position, int32_t count, uint32_t color, bool, int32_t extra_life) {

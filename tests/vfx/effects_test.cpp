@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "player/player_local.h"
 #include "support/assert_log.h"
 #include "vfx/g_effects.h"
 #include "vfx/g_particles.h"
@@ -317,6 +318,74 @@ TEST_F(effects_test, golden_draw_traces_of_seed_dependent_counts) {
   }
   explosion.push_back("g_effects.cpp:21 x2");
   EXPECT_EQ(trace([] { explosion_particle(&at, 0, 2.5f); }), explosion);
+}
+
+TEST_F(effects_test, a_sleep_mark_rises_drifting_and_grows_from_half_to_double_size) {
+  effect_sleep_mark(1, at, -0.5f, 200);
+  ASSERT_EQ(num_effect_particles, 1);
+  const effect_particle_data &e = effect_particles[0];
+  EXPECT_EQ(e.flags, effect_flag_resize);
+  EXPECT_EQ(e.world_id, 1u);
+  EXPECT_EQ(e.life_total, 200);
+  EXPECT_EQ(e.life_left, 200);
+  EXPECT_EQ(e.size_start, 0.5f);
+  EXPECT_EQ(e.size_end, 2.0f);
+  const particle_data &p = particles[e.particle_id];
+  EXPECT_EQ(p.texture, 2);
+  EXPECT_EQ(p.width, 0.5f);
+  EXPECT_EQ(p.height, 0.5f);
+  EXPECT_EQ(p.color, 0xFFFFFFFFu);
+  process_effect_particles();
+  EXPECT_FLOAT_EQ(effect_particles[0].position.x, at.x - 0.005f);
+  EXPECT_FLOAT_EQ(effect_particles[0].position.y, at.y - 0.01f);
+}
+
+TEST_F(effects_test, a_muzzle_flash_sits_on_the_weapon_end_and_follows_it) {
+  struct flash_case {
+    const char *name;
+    bool wand;
+    int32_t hit_points;
+    bool table_full;
+    int32_t flashes;
+  };
+  const flash_case cases[] = {
+      {"armed and alive", true, 10, false, 1},
+      {"no weapon shown", false, 10, false, 0},
+      {"dead", true, 0, false, 0},
+      {"table full", true, 10, true, 0},  // last: it leaves the table full
+  };
+  for (const flash_case &c : cases) {
+    SCOPED_TRACE(c.name);
+    unit *player = make_unit(0, 100.5f, 50.5f, unit_type_player);
+    ASSERT_NE(player, nullptr);
+    if (c.wand) player->flags |= unit_flag_wand;
+    player->stats.hit_points = c.hit_points;
+    pcd_data *pcd = reinterpret_cast<pcd_data *>(player->custom_data);
+    pcd->wand_tip_position = vector2d{101.25f, 49.0f};
+    pcd->wand_angle = 0.5f;
+    if (c.table_full) fill_to(max_effect_particles, 50);
+    const int32_t before = num_effect_particles;
+    muzzle_flash(player->id);
+    ASSERT_EQ(num_effect_particles - before, c.flashes);
+    if (!c.flashes) continue;
+    const effect_particle_data &e = effect_particles[before];
+    EXPECT_EQ(e.position.x, 101.25f);
+    EXPECT_EQ(e.position.y, 49.0f);
+    EXPECT_EQ(e.unit_id, player->id);
+    EXPECT_TRUE(e.flags & effect_flag_special);
+    EXPECT_FLOAT_EQ(particles[e.particle_id].segments[0].angle, 0.5f);
+    // The weapon moves on: the flash is carried with it.
+    pcd->wand_tip_position = vector2d{102.0f, 48.5f};
+    process_effect_particles();
+    EXPECT_EQ(effect_particles[before].position.x, 102.0f);
+    EXPECT_EQ(effect_particles[before].position.y, 48.5f);
+  }
+}
+
+TEST_F(effects_test, a_muzzle_flash_for_a_gone_unit_is_reported_and_adds_nothing) {
+  const std::string log = logged_asserts([] { muzzle_flash(1234); });
+  EXPECT_FALSE(log.empty());
+  EXPECT_EQ(num_effect_particles, 0);
 }
 
 }  // namespace
