@@ -393,6 +393,22 @@ bool spawn_object_type_replacement(unit *object, int32_t object_class) {
   return true;
 }
 
+// A crop grows one stage a day: the day change marks a growing object grown and the noon test
+// replaces it by its class's next stage. Its growth days are the growing stages from the class on.
+int32_t object_class_get_grow_days(int32_t object_class) {
+  if (!KVT_ASSERT_TEXT(object_definitions && object_class >= 0 && object_class < num_object_definitions,
+                       "object_class < num_object_definitions"))
+    return 0;
+  int32_t days = 0;
+  // A chain of stages never visits a class twice; a table that loops stops after one round.
+  for (int32_t c = object_class; c >= 0 && c < num_object_definitions && days < num_object_definitions;
+       c = object_definitions[c].replace) {
+    if (object_definitions[c].growth_rate <= 0) break;
+    days++;
+  }
+  return days;
+}
+
 // ---- lists --------------------------------------------------------------------------------------
 
 void object_add_active_list(unit *object) {

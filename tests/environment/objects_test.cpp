@@ -254,4 +254,31 @@ TEST_F(objects_test, ACropPickedWithAFullInventoryIsRefusedWithoutADrawAndStays)
   EXPECT_EQ(object_active_list->unit_class, 73);  // a harvest brings its mound back
 }
 
+TEST_F(objects_test, AGrowingCropCountsADayForEachGrowingStageLeftUntilItRipens) {
+  // 140 -> 141 -> 142 grow (one stage a day) into the ripe 143; 144 grows into nothing; 145 and
+  // 146 replace each other for ever.
+  rows[140].growth_rate = 3;
+  rows[141].growth_rate = 2;
+  rows[142].growth_rate = 1;
+  rows[140].replace = 141;
+  rows[141].replace = 142;
+  rows[142].replace = 143;
+  rows[144].growth_rate = 1;
+  rows[145].growth_rate = rows[146].growth_rate = 1;
+  rows[145].replace = 146;
+  rows[146].replace = 145;
+  struct grow_case {
+    int32_t object_class;
+    int32_t days;
+  };
+  const grow_case cases[] = {{140, 3}, {141, 2}, {142, 1}, {143, 0}, {144, 1}, {test_plain, 0}};
+  for (const grow_case &c : cases) EXPECT_EQ(object_class_get_grow_days(c.object_class), c.days) << c.object_class;
+  // A looping table ends after one round of the table.
+  EXPECT_EQ(object_class_get_grow_days(145), num_object_types);
+  for (int32_t bad : {-1, num_object_types}) {
+    const std::string log = logged_asserts([&] { EXPECT_EQ(object_class_get_grow_days(bad), 0); });
+    EXPECT_NE(log.find("object_class < num_object_definitions"), std::string::npos);
+  }
+}
+
 }  // namespace
