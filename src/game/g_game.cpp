@@ -20,6 +20,7 @@
 #include "ui/g_ui.h"
 #include "ui/g_ui_core.h"
 #include "ui/g_ui_map.h"
+#include "ui/g_ui_menu.h"
 #include "units/g_client.h"
 
 KVT_STATE game_globals_data game_globals;
@@ -38,6 +39,9 @@ namespace {
 constexpr int32_t pause_menu_title = 65;
 constexpr int32_t pause_menu_entries[4] = {66, 67, 68, 69};
 enum pause_entry : int32_t { pause_resume = 0, pause_save = 1, pause_main_menu = 2, pause_quit = 3 };
+constexpr int32_t town_transfer_menu_title = 3569;
+constexpr int32_t town_transfer_menu_entries[1] = {3570};
+constexpr int game_start_town_transfer_flag = 0;  // of game_start_flags: the character moves to the account town
 
 int32_t views_drawn() { return num_views; }
 
@@ -160,6 +164,16 @@ void game_save_state_pre_menu_pause() {
   c->paused_state = c->game_state;
   c->game_state = game_state_menu_paused;
   ui_init_menu(pause_menu_title, -1, pause_menu_entries, 4, pause_menu_select);
+}
+
+void game_start_town_transfer() {
+  client_data *c = current();
+  if (!c) return;
+  c->key_flags = 0;
+  c->game_state = game_state_town_transfer;
+  game_globals.uses_shared_town = true;
+  game_start_flags[game_start_town_transfer_flag] = true;
+  ui_init_menu(town_transfer_menu_title, -1, town_transfer_menu_entries, 1, town_transfer_menu_select);
 }
 
 void game_start_utility_menu() {

@@ -558,3 +558,36 @@ void monster_remove_hp_bar(unit *m) {
   if (mcd->hp_bar_black != invalid_id) particle_remove(mcd->hp_bar_black);
   mcd->hp_bar = mcd->hp_bar_black = invalid_id;
 }
+
+// ---- the Halloween dread ----------------------------------------------------------------------------
+
+namespace {
+constexpr int32_t dread_box_class = 44;  // the class whose size decides where a dread fits
+constexpr int32_t dread_rows_over_ground = 5;
+
+int32_t dread_level(int32_t monster_class) {
+  if (monster_class == 72) return 100;
+  if (monster_class == 45) return 60;
+  return 25;
+}
+}  // namespace
+
+void monster_summon_halloween_dread(unit *player, int32_t monster_class) {
+  if (!KVT_ASSERT_TEXT(player && player->unit_type == unit_type_player, "player")) return;
+  if (!KVT_ASSERT_TEXT(player->world_id == world_secret, "player->world_id == world_secret")) return;
+  if (!KVT_ASSERT_TEXT(dread_box_class < num_monster_definitions, "monster_class < num_monster_definitions")) return;
+  const int32_t column = (((int32_t)floorf(player->position.x) % irlg_width) + irlg_width) % irlg_width;
+  int32_t surface = 0;
+  while (surface < irlg_height - 1 && dungeon_layered_tile_is_empty(world_secret, column, surface, 0)) surface++;
+  const monster_definition_data &box = monster_definitions[dread_box_class];
+  vector2d at = {player->position.x, (float)(surface + 1 - dread_rows_over_ground)};
+  // Up through the rock until the dread fits; a column solid to the top of the world has no room.
+  for (;;) {
+    const uint32_t hit = dungeon_test_box_area(world_secret, &at, box.world_width, box.world_height, dbits_collide);
+    if (hit == boxcollide_hit_none) break;
+    if (!KVT_ASSERT_TEXT(hit != boxcollide_hit_top, "free spot for the dread")) return;
+    at.y -= 1.0f;
+  }
+  const uint32_t dread_id = monster_create(monster_class, world_secret, &at, -1, dread_level(monster_class));
+  KVT_ASSERT_TEXT(dread_id != invalid_id, "dread_id != invalid_id");
+}

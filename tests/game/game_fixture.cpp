@@ -139,13 +139,14 @@ bool __wrap__Z16player_is_asleepv() { return game_record && game_record->asleep;
 void __wrap__Z21player_set_view_focusb(bool) { rec_client("player_set_view_focus"); }
 bool __wrap__Z17ui_menu_is_activev() { return game_record && game_record->menu_active; }
 void __wrap__Z12ui_init_menuiiPKiiPFvP11client_dataiE(int32_t title, int32_t, const int32_t *entries, int32_t n,
-                                                      void (*)(client_data *, int32_t)) {
+                                                      void (*choice)(client_data *, int32_t)) {
   if (!game_record) return;
   rec("ui_init_menu");
   game_record->menu_active = true;
   game_record->num_menu_entries = n;
   for (int32_t i = 0; i < n && i < 11; i++) game_record->menu_entries[i] = entries[i];
-  (void)title;
+  game_record->menu_title = title;
+  game_record->menu_choice = choice;
 }
 void __wrap__Z13ui_menu_closev() {
   rec("ui_menu_close");

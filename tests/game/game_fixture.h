@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+struct client_data;
+
 struct game_calls {
   std::vector<std::string> calls;
   bool asleep = false;             // answer of player_is_asleep
@@ -16,9 +18,11 @@ struct game_calls {
   uint8_t keys[512] = {};          // answer of KVT_input_keys
   int32_t menu_entries[11] = {};
   int32_t num_menu_entries = 0;
-  int32_t app_mode_set = -1;      // last set_app_mode
-  bool load_ok[4] = {};           // game_load / game_load_player of local player i succeeds
-  std::vector<int32_t> progress;  // loading_progress at each loading screen drawn
+  int32_t menu_title = -2;                                // title of the last ui_init_menu
+  void (*menu_choice)(client_data *, int32_t) = nullptr;  // and its choice
+  int32_t app_mode_set = -1;                              // last set_app_mode
+  bool load_ok[4] = {};                                   // game_load / game_load_player of local player i succeeds
+  std::vector<int32_t> progress;                          // loading_progress at each loading screen drawn
   // The recorded calls named what, in order.
   int32_t count(const std::string &what) const;
   // The recorded calls that are in the list names, in order.

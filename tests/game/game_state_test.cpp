@@ -10,6 +10,8 @@
 #include "game_fixture.h"
 #include "gfx/vro_view.h"
 #include "items/item_defs.h"
+#include "support/assert_log.h"
+#include "ui/g_ui_menu.h"
 #include "units/g_client.h"
 
 namespace {
@@ -104,6 +106,40 @@ TEST_F(GameState, ThePauseMenuHasItsFourEntriesAndAWindowOverItReturnsToIt) {
   game_end_pause_menu();
   EXPECT_EQ(client[0].game_state, game_state_playing);
   EXPECT_EQ(record.count("player_update_cursor_follow@0"), 1);
+}
+
+TEST_F(GameState, TheTownTransferHoldsTheClientInItsMenuUntilItsChoiceLeavesForTheMainMenu) {
+  seat(0, game_state_playing);
+  game_globals.client = &client[0];
+  client[0].key_flags = 0x2F;
+  game_globals.uses_shared_town = false;
+  for (bool &f : game_start_flags) f = false;
+  game_start_town_transfer();
+  EXPECT_EQ(client[0].game_state, game_state_town_transfer);
+  EXPECT_EQ(client[0].key_flags, 0);
+  EXPECT_TRUE(game_globals.uses_shared_town);
+  EXPECT_EQ(std::vector<bool>(game_start_flags, game_start_flags + num_game_start_flags),
+            (std::vector<bool>{true, false, false, false, false}));
+  EXPECT_EQ(record.menu_title, 3569);
+  ASSERT_EQ(record.num_menu_entries, 1);
+  EXPECT_EQ(record.menu_entries[0], 3570);
+  ASSERT_EQ(record.menu_choice, &town_transfer_menu_select);
+  // The interface alone runs while the client waits in the menu.
+  EXPECT_TRUE(game_state_process_ui_input());
+  record.menu_choice(&client[0], 0);
+  EXPECT_EQ(record.count("destroy_items"), 1);  // the items on the delete list go first
+  EXPECT_EQ(client[0].game_state, game_state_none);
+  EXPECT_EQ(record.app_mode_set, appmode_main_menu);
+  game_globals.uses_shared_town = false;
+  game_start_flags[0] = false;
+}
+
+TEST_F(GameState, TheTownTransferWithoutAClientIsReportedAndChangesNothing) {
+  game_globals.uses_shared_town = false;
+  const std::string log = logged_asserts([] { game_start_town_transfer(); });
+  EXPECT_NE(log.find("game_globals.client"), std::string::npos);
+  EXPECT_FALSE(game_globals.uses_shared_town);
+  EXPECT_EQ(record.count("ui_init_menu"), 0);
 }
 
 TEST_F(GameState, ANetworkSessionTakesOverLeavingTheGame) {

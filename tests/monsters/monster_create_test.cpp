@@ -6,6 +6,7 @@
 #include "game/g_loading.h"
 #include "monsters/monster_fixture.h"
 #include "units/g_teams.h"
+#include "world/g_dungeon.h"
 
 namespace {
 using Creation = MonsterWorld;
@@ -414,5 +415,72 @@ TEST_F(Scaling, unique_bonuses) {
   monster_unique_stats(minion);
   EXPECT_EQ(mcd(minion)->base_stats.min_damage, 20);
   EXPECT_EQ(mcd(minion)->base_stats.expansion_stats[3], 0x100);
+}
+using Dread = MonsterWorld;
+
+// Foreground tiles of world 1's column x, rows y0..y1: solid rock, or only the solid flag over
+// empty tiles (rock the surface search does not see).
+void world1_rock(int32_t x, int32_t y0, int32_t y1, bool with_tiles = true) {
+  for (int32_t y = y0; y <= y1; y++) {
+    dungeon_location &t = world_list[world_secret].dungeon[y][x];
+    if (with_tiles) t.tile[0] = 1;
+    t.flags |= dbits_collide;
+  }
+}
+
+TEST_F(Dread, the_dread_rises_out_of_the_rock_five_rows_over_the_ground_at_its_class_level) {
+  struct dread_case {
+    const char *name;
+    int32_t monster_class;
+    bool wall_beside;  // the next column holds rock at rows 193..197, where the dread would stand
+    int32_t level;
+    float y;
+  };
+  const dread_case cases[] = {
+      {"flat ground", 72, false, 100, 196.0f},
+      {"up past a wall", 45, true, 60, 192.0f},
+      {"any other class", fixture_plain_class, false, 25, 196.0f},
+  };
+  row(44).world_width = 2.0f;
+  row(44).world_height = 2.0f;
+  int32_t column = 30;  // each case in a column of its own
+  for (const dread_case &c : cases) {
+    SCOPED_TRACE(c.name);
+    column += 10;
+    world1_rock(column, 200, 210);
+    if (c.wall_beside) world1_rock(column + 1, 193, 197);
+    unit *player = make_player();
+    ASSERT_NE(player, nullptr);
+    const vector2d at{(float)column + 0.5f, 150.0f};
+    dungeon_unit_transfer_worlds(player, &at, world_secret);
+    const int32_t before = live_units(unit_type_monster);
+    monster_summon_halloween_dread(player, c.monster_class);
+    ASSERT_EQ(live_units(unit_type_monster), before + 1);
+    const unit *dread = monster_active_list;
+    ASSERT_NE(dread, nullptr);
+    EXPECT_EQ(dread->unit_class, c.monster_class);
+    EXPECT_EQ(dread->world_id, world_secret);
+    EXPECT_EQ(dread->level, c.level);
+    EXPECT_EQ(dread->position.x, at.x);
+    EXPECT_EQ(dread->position.y, c.y);
+  }
+}
+
+TEST_F(Dread, no_dread_outside_world_1_nor_in_a_column_of_rock_to_the_top) {
+  row(44).world_width = 2.0f;
+  row(44).world_height = 2.0f;
+  unit *player = make_player(2, 0, 1, 30.5f, 150.0f);
+  ASSERT_NE(player, nullptr);
+  const int32_t before = live_units(unit_type_monster);
+  std::string log = logged_asserts([&] { monster_summon_halloween_dread(player, 72); });
+  EXPECT_NE(log.find("world_secret"), std::string::npos);
+  // Beside the column, rock without tiles from the top of the world down: nowhere to stand.
+  world1_rock(30, 200, 210);
+  world1_rock(31, 0, 210, false);
+  const vector2d at{30.5f, 150.0f};
+  dungeon_unit_transfer_worlds(player, &at, world_secret);
+  log = logged_asserts([&] { monster_summon_halloween_dread(player, 72); });
+  EXPECT_NE(log.find("free spot for the dread"), std::string::npos);
+  EXPECT_EQ(live_units(unit_type_monster), before);
 }
 }  // namespace
