@@ -11,16 +11,7 @@ kvt_add_test(NAME items_use_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/items/item_fixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/items/item_use_test.cpp)
 target_link_options(items_use_tests PRIVATE
-  "LINKER:--wrap=_Z11KVT_rand_atPKci"
-  "LINKER:--wrap=_Z8kvt_randv"
-  "LINKER:--wrap=_Z25player_get_magic_find_x10v"
-  "LINKER:--wrap=_Z15player_uses_intv"
-  "LINKER:--wrap=_Z23player_get_weapon_flagsj"
-  "LINKER:--wrap=_Z25player_get_survival_flagsi"
-  "LINKER:--wrap=_Z26dungeon_find_open_locationP8vector2djPKS_"
-  "LINKER:--wrap=_Z28player_find_crystal_anywhereP4unitj"
-  "LINKER:--wrap=_Z28player_get_dropped_item_headP4unit"
-  "LINKER:--wrap=_Z24player_get_survival_rankv"
+  ${KVT_ITEM_FIXTURE_WRAPS}
   "LINKER:--wrap=_Z17ui_message_add_idiji"
   "LINKER:--wrap=_Z12channel_playjf"
   "LINKER:--wrap=_Z23unique_get_max_cooldownP4unit"

@@ -13,16 +13,7 @@ kvt_add_test(NAME player_skills_area_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/player/player_skills_area_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/player/player_pets_test.cpp)
 target_link_options(player_skills_area_tests PRIVATE
-  "LINKER:--wrap=_Z11KVT_rand_atPKci"
-  "LINKER:--wrap=_Z8kvt_randv"
-  "LINKER:--wrap=_Z25player_get_magic_find_x10v"
-  "LINKER:--wrap=_Z15player_uses_intv"
-  "LINKER:--wrap=_Z23player_get_weapon_flagsj"
-  "LINKER:--wrap=_Z25player_get_survival_flagsi"
-  "LINKER:--wrap=_Z26dungeon_find_open_locationP8vector2djPKS_"
-  "LINKER:--wrap=_Z28player_find_crystal_anywhereP4unitj"
-  "LINKER:--wrap=_Z28player_get_dropped_item_headP4unit"
-  "LINKER:--wrap=_Z24player_get_survival_rankv"
+  ${KVT_ITEM_FIXTURE_WRAPS}
   "LINKER:--wrap=_Z23player_can_ancient_itemP4unit"
   "LINKER:--wrap=_Z30unit_do_aoe_damage_at_locationP4unitPK8vector2dfiib"
   "LINKER:--wrap=_Z21effect_fire_in_radiusjiii"

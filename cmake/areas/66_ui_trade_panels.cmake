@@ -9,16 +9,7 @@ kvt_add_test(NAME ui_trade_panels_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/items/item_fixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/ui/ui_trade_panels_test.cpp)
 target_link_options(ui_trade_panels_tests PRIVATE
-  "LINKER:--wrap=_Z11KVT_rand_atPKci"
-  "LINKER:--wrap=_Z8kvt_randv"
-  "LINKER:--wrap=_Z25player_get_magic_find_x10v"
-  "LINKER:--wrap=_Z15player_uses_intv"
-  "LINKER:--wrap=_Z23player_get_weapon_flagsj"
-  "LINKER:--wrap=_Z25player_get_survival_flagsi"
-  "LINKER:--wrap=_Z26dungeon_find_open_locationP8vector2djPKS_"
-  "LINKER:--wrap=_Z28player_find_crystal_anywhereP4unitj"
-  "LINKER:--wrap=_Z28player_get_dropped_item_headP4unit"
-  "LINKER:--wrap=_Z24player_get_survival_rankv"
+  ${KVT_ITEM_FIXTURE_WRAPS}
   "LINKER:--wrap=_Z12channel_playjf"
   "LINKER:--wrap=_Z19ui_font_draw_stringffPK10safestringjfb"
   "LINKER:--wrap=_Z20ui_font_pixel_strlenPK10safestringf"
@@ -48,13 +39,4 @@ target_include_directories(ui_vendor_picture_tests PRIVATE ${PROJECT_SOURCE_DIR}
 target_compile_definitions(ui_vendor_picture_tests PRIVATE KVT_SHADER_DIR="${CMAKE_SOURCE_DIR}/data/shaders/dx11")
 target_link_options(ui_vendor_picture_tests PRIVATE
   "LINKER:--wrap=_Z20__wrap_assert_failedPKcS0_S0_ib"
-  "LINKER:--wrap=_Z11KVT_rand_atPKci"
-  "LINKER:--wrap=_Z8kvt_randv"
-  "LINKER:--wrap=_Z25player_get_magic_find_x10v"
-  "LINKER:--wrap=_Z15player_uses_intv"
-  "LINKER:--wrap=_Z23player_get_weapon_flagsj"
-  "LINKER:--wrap=_Z25player_get_survival_flagsi"
-  "LINKER:--wrap=_Z26dungeon_find_open_locationP8vector2djPKS_"
-  "LINKER:--wrap=_Z28player_find_crystal_anywhereP4unitj"
-  "LINKER:--wrap=_Z28player_get_dropped_item_headP4unit"
-  "LINKER:--wrap=_Z24player_get_survival_rankv")
+  ${KVT_ITEM_FIXTURE_WRAPS})
