@@ -14,11 +14,7 @@
 #include "player/g_player_skills.h"
 #include "ui/g_ui.h"
 
-bool ui_banker_is_active() { return false; }
 bool ui_altar_panel_is_open() { return false; }
-bool ui_refrigerator_is_active() { return false; }
-bool ui_vault_is_active() { return false; }
-int32_t ui_banker_get_page() { return 0; }
 bool ui_vendor_is_shown() { return false; }
 
 void game_controller_center_cursor() {}

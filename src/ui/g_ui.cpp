@@ -26,7 +26,9 @@
 #include "ui/g_ui_menu.h"
 #include "ui/g_ui_popup.h"
 #include "ui/g_ui_status.h"
+#include "ui/g_ui_storage.h"
 #include "ui/ui_inventory_pieces.h"
+#include "ui/ui_storage_pieces.h"
 #include "units/g_buffdebuff_display.h"
 #include "units/g_client.h"
 
@@ -85,6 +87,7 @@ constexpr auto make_pixel_boxes() {
   t.b[190] = ui_pixel_box{347, 290, 19, 19};  // enchant, unbind
   t.b[191] = ui_pixel_box{368, 292, 14, 16};
   ui_inventory_sheet_pieces(t.b);
+  ui_storage_sheet_pieces(t.b);
   return t;
 }
 constexpr auto pixel_box_table = make_pixel_boxes();
@@ -113,6 +116,9 @@ void ui_image_init() {
   pending_notice_id = -1;
   current_ancient_id = current_ancient_rank = -1;
   ui_inventory_image_init();
+  ui_banker_image_init();
+  ui_vault_image_init();
+  ui_refrigerator_image_init();
 }
 
 void ui_set_scale_from_resolution(int32_t width, int32_t height) {
@@ -222,6 +228,9 @@ void ui_init() {
   ui_blink_reset();
   ui_boss_hp_bar_init();
   for (ui_selection_data &s : selection) s.unit_id = invalid_id;
+  ui_banker_init();
+  ui_refrigerator_init();
+  ui_vault_init();
   ui_hotbar_init();
   achievements_enabled = true;
   ui_cursor_init();
@@ -230,6 +239,9 @@ void ui_init() {
 
 void ui_free() {
   ui_inventory_free();
+  ui_banker_free();
+  ui_vault_free();
+  ui_refrigerator_free();
   ui_hotbar_free();
   ui_boss_hp_bar_free();
   ui_blink_free();
@@ -249,6 +261,9 @@ void ui_draw() {
   ui_inventory_draw();
   ui_status_draw();
   ui_mouse_item_draw();
+  ui_banker_draw();
+  ui_vault_draw();
+  ui_refrigerator_draw();
   if (ui_menu_is_active()) {
     ui_menu_draw();
     if (messages_model != invalid_id) vro_model_reset_vertices(messages_model);

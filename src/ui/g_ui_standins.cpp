@@ -11,13 +11,9 @@ void ui_map_get_display_values(float *alpha_level, float *alpha_black, bool *smo
 
 bool ui_map_plot(uint32_t, int32_t, int32_t, uint32_t) { return false; }
 
-void ui_banker_close() {}
 bool ui_altar_shown() { return false; }
 void ui_altar_activate(uint32_t) {}
 void ui_altar_close() {}
-void ui_banker_activate() {}
-void ui_refrigerator_activate() {}
-void ui_refrigerator_close() {}
 bool ui_crafting_shown() { return false; }
 void ui_crafting_toggle() {}
 void ui_crafting_set_category(int32_t) {}
@@ -54,23 +50,13 @@ void ui_clear_controller_selection() {}
 
 int32_t ui_core_mouse_window_id() { return -1; }
 bool crafting_mousewheel(int32_t) { return false; }
-bool banker_mousewheel(int32_t) { return false; }
 bool vendor_mousewheel(int32_t) { return false; }
 bool survival_panel_mousewheel(int32_t) { return false; }
 bool story_log_mousewheel(int32_t) { return false; }
 bool achievement_panel_mousewheel(int32_t) { return false; }
-bool ui_vault_is_open() { return false; }
-void vault_left_arrow_clicked(int32_t) {}
-void vault_right_arrow_clicked(int32_t) {}
 int32_t ui_achievement_banner_state() { return 0; }
 void ui_vendor_close() {}
-void ui_vault_close() {}
 void draw_player_stats(uint32_t, float, float) {}
-button_definition_data *ui_banker_get_slot_button(int32_t) { return nullptr; }
-button_definition_data *ui_refrigerator_get_slot_button(int32_t) { return nullptr; }
-button_definition_data *ui_vault_get_item_button(int32_t) { return nullptr; }
-button_definition_data *ui_vault_get_ancient_button(int32_t) { return nullptr; }
-button_definition_data *ui_vault_get_closet_button(int32_t) { return nullptr; }
 button_definition_data *ui_altar_get_slot_button(int32_t) { return nullptr; }
 button_definition_data *ui_vendor_get_button(int32_t) { return nullptr; }
 int32_t ui_ancient_get_description(int32_t, int32_t, int32_t) { return -1; }

@@ -5,4 +5,3 @@
 void ui_vendor_activate(uint32_t, int32_t, uint32_t *, int32_t) {}
 void ui_collector_activate(unit *) {}
 void ui_town_activate() {}
-void ui_vault_activate() {}
