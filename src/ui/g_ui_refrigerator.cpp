@@ -83,7 +83,7 @@ void refrigerator_setup_buttons() {
     b.neighbour_up = row > 0 ? &p.slot_buttons[n - 2] : nullptr;
     b.neighbour_down = row < 3 ? &p.slot_buttons[n + 2] : nullptr;
     b.neighbour_left = column == 1 ? &p.slot_buttons[n - 1] : nullptr;
-    b.neighbour_right = column == 0 ? &p.slot_buttons[n + 1] : ui_inventory_get_inventory_button(0, 3 - row);
+    b.neighbour_right = column == 0 ? &p.slot_buttons[n + 1] : ui_inventory_get_inventory_button(0, row);
     ui_core_button_add(&b);
   }
   p.close_button = storage_button(refrigerator_window_id, refrigerator_close_button_id, storage_px(66), storage_px(2),

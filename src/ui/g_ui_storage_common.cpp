@@ -26,6 +26,12 @@ float u() { return ui_scale_x3; }
 int32_t view_width() { return num_views == 2 ? screen_size.x >> 1 : screen_size.x; }
 }  // namespace
 
+void storage_text(safestring *out, int32_t string_id) {
+  out->length = 0;
+  out->text[0] = 0;
+  if (string_id >= 0 && string_id < num_string_definitions) safestring_create_from_id(out, (uint32_t)string_id);
+}
+
 int32_t storage_px(float v) { return (int32_t)std::floor(v * ui_scale_x3 + 0.5f); }
 
 button_definition_data storage_button(int32_t window_id, int32_t button_id, int32_t x, int32_t y, int32_t w,
@@ -88,17 +94,19 @@ bool storage_has_focus(uint32_t client, const button_definition_data *button) {
 }
 
 void storage_draw_title(int32_t string_id, float x, float y, float width) {
-  safestring text;
-  safestring_create_from_id(&text, (uint32_t)string_id);
+  safestring text{};
+  storage_text(&text, string_id);
   const float w = ui_font_pixel_strlen(&text, ui_scale);
   ui_font_draw_string(x + (width * u() - w) / 2.0f, y, &text, white, ui_scale, true);
 }
 
 void storage_draw_page_line(float x0, float y0, int32_t page, int32_t count) {
-  safestring text;
-  safestring_create_from_id(&text, 1107);
+  safestring text{};
+  storage_text(&text, 1107);
   safestring_concat_int(&text, page);
-  safestring_concat_from_id(&text, 1108);
+  safestring more{};
+  storage_text(&more, 1108);
+  safestring_concat(&text, &more);
   safestring_concat_int(&text, count);
   const float w = ui_font_pixel_strlen(&text, ui_scale);
   ui_font_draw_string(x0 + 16.0f * u() + (86.0f * u() - w) / 2.0f, y0 + 148.0f * u(), &text, white, ui_scale, true);

@@ -142,7 +142,7 @@ uint32_t vault_item(int32_t slot) {
 
 // Draws a grey "?" centred in a 16-unit cell at (x, y) pixels.
 void draw_locked(float x, float y) {
-  safestring text;
+  safestring text{};
   safestring_create_from_char(&text, "?");
   const float scale = 2.0f * ui_scale, w = ui_font_pixel_strlen(&text, scale);
   ui_font_draw_string(x + (16.0f * u() - w) / 2.0f, y, &text, grey, scale, true);
@@ -453,25 +453,25 @@ void vault_ancient_mouse_over(int32_t button_id) {
 
 void vault_ancient_fill_popup(int32_t item_class) {
   num_popup_lines = 0;
-  safestring line;
+  safestring line{};
   if (item_class == -1 || item_class < 0 || item_class >= num_item_definitions || !item_definitions) {
-    safestring_create_from_id(&line, 219);
+    storage_text(&line, 219);
     popup_add_line(&line, 0xFFFF0000u);
     ui_set_popup(true, false);
     return;
   }
   const item_definition_data &row = item_definitions[item_class];
-  safestring_create_from_id(&line, (uint32_t)row.display_string);
+  storage_text(&line, row.display_string);
   popup_add_line(&line, 0xFFC30BECu);
   const int32_t level = character_class_get_ancient_level_requirement(item_class);
-  safestring_create_from_id(&line, 3367);
+  storage_text(&line, 3367);
   safestring_concat_int(&line, level);
   popup_add_line(&line, player_get_level() < level ? 0xFFFF0000u : 0xFF404040u);
   if (row.desc_string != -1) {
     safestring_create_from_char(&line, "");
     popup_add_line(&line, white);
-    safestring text;
-    safestring_create_from_id(&text, (uint32_t)row.desc_string);
+    safestring text{};
+    storage_text(&text, row.desc_string);
     safestring_create_from_char(&line, "");
     for (int32_t i = 0; i < text.length; i++) {
       const wchar16 ch = text.text[i];
@@ -541,8 +541,8 @@ void ui_vault_draw() {
     const button_definition_data *buttons = page == 0 ? v.vault_slot_buttons : v.closet_buttons;
     for (int32_t k = 0; k < n; k++) frame(buttons[k], (float)(5 + 22 * (k % 5)), (float)(15 + 22 * (k / 5)));
   } else {
-    safestring name;
-    safestring_create_from_id(&name, (uint32_t)character_class_get_name_id(page - 1));
+    safestring name{};
+    storage_text(&name, character_class_get_name_id(page - 1));
     const float w = ui_font_pixel_strlen(&name, 2.0f * ui_scale);
     ui_font_draw_string(x0 + (panel_w * u() - w) / 2.0f, y0 + 17.0f * u(), &name, white, 2.0f * ui_scale, true);
     for (int32_t r = 0; r < num_leveling_ancient_items; r++)

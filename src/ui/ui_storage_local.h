@@ -5,6 +5,10 @@
 
 struct player_mouse_data;
 
+struct safestring;
+// The text of a string id; empty for an id the string table does not hold (the table is outside
+// input).
+void storage_text(safestring *out, int32_t string_id);
 // floor(v * ui_scale_x3 + 0.5): interface units to pixels.
 int32_t storage_px(float v);
 // A button of a window: no text or popup string, no callbacks, no neighbours, flags 0.
