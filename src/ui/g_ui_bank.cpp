@@ -1,12 +1,10 @@
 // Bank panel (window 121): the current player's bank as pages of 30 slots beside the inventory,
 // its page arrows and close button, the wheel over it, and the general close of the bank and the
 // inventory that many screens use.
-#include <cmath>
 #include <initializer_list>
 
 #include "core/ec_assert.h"
 #include "core/ec_controller.h"
-#include "core/ec_strings.h"
 #include "core/kvt_image.h"
 #include "game/g_game.h"
 #include "gfx/vro_model.h"
@@ -16,7 +14,6 @@
 #include "player/player_defs.h"
 #include "sound/ec_fmod.h"
 #include "ui/g_ui.h"
-#include "ui/g_ui_font.h"
 #include "ui/g_ui_inventory.h"
 #include "ui/g_ui_popup.h"
 #include "ui/g_ui_storage.h"

@@ -12,7 +12,6 @@
 #include "player/g_player_inventory.h"
 #include "player/player_defs.h"
 #include "ui/g_ui.h"
-#include "ui/g_ui_font.h"
 #include "ui/g_ui_inventory.h"
 #include "ui/g_ui_storage.h"
 #include "ui/ui_local.h"

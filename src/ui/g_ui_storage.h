@@ -9,7 +9,6 @@
 //      each frame from ui_draw; ui_banker_activate() / ui_banker_close() and their kin from the
 //      NPC and object interactions and from whatever closes the storage panels.
 #pragma once
-#include "core/ec_types.h"
 #include "menus/g_account.h"
 #include "ui/g_ui_core.h"
 #include "units/unit_defs.h"

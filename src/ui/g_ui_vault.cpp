@@ -2,7 +2,6 @@
 // vault slots (page 0), the five leveling ancients of each character class (pages 1..8) and the
 // closet of cosmetics (pages 9..12: hats, backs, outfits, pets). Only the buttons of the page shown
 // are registered; turning across a border between page kinds swaps them.
-#include <cmath>
 #include <initializer_list>
 #include <iterator>
 
@@ -12,13 +11,10 @@
 #include "core/kvt_image.h"
 #include "game/g_game.h"
 #include "gfx/vro_model.h"
-#include "items/g_items.h"
-#include "items/g_items_enchant.h"
 #include "items/g_items_pickup.h"
 #include "items/g_items_socket.h"
 #include "items/g_items_world.h"
 #include "items/item_defs.h"
-#include "menus/g_account.h"
 #include "player/g_player.h"
 #include "player/g_player_inventory.h"
 #include "sound/ec_fmod.h"

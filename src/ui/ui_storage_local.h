@@ -1,6 +1,5 @@
 // Helpers shared by the storage panels (bank, account vault, refrigerator) only.
 #pragma once
-#include "core/ec_types.h"
 #include "ui/g_ui_core.h"
 
 struct player_mouse_data;
