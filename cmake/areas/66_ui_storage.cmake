@@ -45,3 +45,14 @@ target_link_options(ui_storage_tests PRIVATE
   "LINKER:--wrap=_Z27character_class_get_ancientii"
   "LINKER:--wrap=_Z19ui_font_draw_stringffPK10safestringjfb"
   "LINKER:--wrap=_Z27ui_font_draw_outline_stringffPK10safestringjfb")
+
+# The inventory with the bank panel on the headless device, with a player unit of the combat
+# fixture.
+kvt_add_test(NAME ui_storage_picture_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/gfx/gfx_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/combat/combat_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/ui/ui_storage_picture_test.cpp
+  LIBS kvt_pack_writer kvt_rz6)
+target_include_directories(ui_storage_picture_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/gfx)
+target_link_options(ui_storage_picture_tests PRIVATE "LINKER:--wrap=_Z20__wrap_assert_failedPKcS0_S0_ib")
+target_compile_definitions(ui_storage_picture_tests PRIVATE KVT_SHADER_DIR="${CMAKE_SOURCE_DIR}/data/shaders/dx11")
