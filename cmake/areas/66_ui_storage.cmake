@@ -43,6 +43,7 @@ target_link_options(ui_storage_tests PRIVATE
   "LINKER:--wrap=_Z16item_can_operatej"
   "LINKER:--wrap=_Z12item_operatej"
   "LINKER:--wrap=_Z27character_class_get_ancientii"
+  "LINKER:--wrap=_Z45character_class_get_ancient_level_requirementi"
   "LINKER:--wrap=_Z19ui_font_draw_stringffPK10safestringjfb"
   "LINKER:--wrap=_Z27ui_font_draw_outline_stringffPK10safestringjfb")
 

@@ -102,6 +102,8 @@ int32_t closet_page_size(int32_t page);
 uint32_t closet_unlock_word(int32_t page);
 // The hover popup of a leveling ancient (hover kind 8); -1 is a locked one.
 void vault_ancient_fill_popup(int32_t item_class);
+// The hover popup of a closet cosmetic (hover kind 9): the class's name in cyan, centred.
+void closet_fill_popup(int32_t item_class);
 void vault_setup_arrow_buttons(uint32_t client);
 void vault_add_slot_buttons(uint32_t client);
 void vault_add_ancient_buttons(uint32_t client);

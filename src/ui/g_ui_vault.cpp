@@ -11,6 +11,7 @@
 #include "core/kvt_image.h"
 #include "game/g_game.h"
 #include "gfx/vro_model.h"
+#include "items/g_items.h"
 #include "items/g_items_pickup.h"
 #include "items/g_items_socket.h"
 #include "items/g_items_world.h"
@@ -489,6 +490,14 @@ void vault_ancient_fill_popup(int32_t item_class) {
 }
 
 // ---- closet (pages 9..12) ------------------------------------------------------------------------
+
+void closet_fill_popup(int32_t item_class) {
+  num_popup_lines = 0;
+  safestring line{};
+  storage_text(&line, item_get_class_name_id(item_class));
+  popup_add_line(&line, 0xFF00FFFFu);
+  ui_set_popup(true, true);
+}
 
 void closet_left_clicked(int32_t button_id, bool) {
   const int32_t k = index_of(button_id, closet_button_id_start, num_closet_buttons);

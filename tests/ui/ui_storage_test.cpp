@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/ec_controller.h"
+#include "core/ec_strings.h"
 #include "game/g_game.h"
 #include "gfx/vro_view.h"
 #include "items/g_items_create.h"
@@ -105,6 +106,7 @@ KVT_WRAP(bool, _Z12item_operatej, (uint32_t id), {
 })
 // The leveling ancient of class c and rank r is item class 700 + 10c + r.
 KVT_WRAP(int32_t, _Z27character_class_get_ancientii, (int32_t c, int32_t r), { return 700 + 10 * c + r; })
+KVT_WRAP(int32_t, _Z45character_class_get_ancient_level_requirementi, (int32_t), { return 15; })
 KVT_WRAP(float, _Z19ui_font_draw_stringffPK10safestringjfb,
          (float x, float y, const safestring *text, uint32_t colour, float, bool), {
            texts.push_back(drawn_text{plain(text), x, y, colour});
@@ -713,6 +715,56 @@ TEST_F(StoragePanels, VaultSlotClicksByCursor) {
   EXPECT_FALSE(ui_inventory_open());
   EXPECT_TRUE(ss.sounds.empty());
   EXPECT_EQ(client[0].game_state, game_state_playing);
+}
+
+// ---- the vault's popups ----------------------------------------------------------------------------
+
+TEST_F(StoragePanels, TheAncientAndClosetPopupsReadTheTablesAndSplitTheDescription) {
+  std::vector<string_definition_data> table(4200);
+  auto set = [&](int32_t id, const char *text) { safestring_create_from_char(&table[(size_t)id].string, text); };
+  set(219, "Locked");
+  set(3367, "Level ");
+  set(900, "Axe");
+  set(901, "one#ntwo#xthree#");
+  string_definition_data *const saved = string_definitions;
+  const int32_t saved_count = num_string_definitions;
+  string_definitions = table.data();
+  num_string_definitions = (int32_t)table.size();
+  row(722).display_string = 900;
+  row(722).desc_string = 901;
+  struct line {
+    std::string text;
+    uint32_t colour;
+  };
+  auto lines = [] {
+    std::vector<line> out;
+    for (int32_t i = 0; i < num_popup_lines; i++)
+      out.push_back(line{plain(&popup_lines[i].text), popup_lines[i].popup_line_colour});
+    return out;
+  };
+  auto same = [](const std::vector<line> &a, const std::vector<line> &b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); i++)
+      if (a[i].text != b[i].text || a[i].colour != b[i].colour) return false;
+    return true;
+  };
+  player->level = 10;  // below the requirement of 15: red
+  vault_ancient_fill_popup(722);
+  EXPECT_TRUE(same(lines(), {{"Axe", 0xFFC30BECu},
+                             {"Level 15", 0xFFFF0000u},
+                             {"", 0xFFFFFFFFu},
+                             {"one", 0xFFFFFFFFu},
+                             {"twothree", 0xFFFFFFFFu}}));
+  player->level = 15;
+  row(722).desc_string = -1;
+  vault_ancient_fill_popup(722);
+  EXPECT_TRUE(same(lines(), {{"Axe", 0xFFC30BECu}, {"Level 15", 0xFF404040u}}));
+  vault_ancient_fill_popup(-1);
+  EXPECT_TRUE(same(lines(), {{"Locked", 0xFFFF0000u}}));
+  closet_fill_popup(722);
+  EXPECT_TRUE(same(lines(), {{"Axe", 0xFF00FFFFu}}));
+  string_definitions = saved;
+  num_string_definitions = saved_count;
 }
 
 }  // namespace
