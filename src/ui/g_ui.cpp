@@ -27,8 +27,10 @@
 #include "ui/g_ui_menu.h"
 #include "ui/g_ui_popup.h"
 #include "ui/g_ui_status.h"
+#include "ui/g_ui_storage.h"
 #include "ui/g_ui_vendor.h"
 #include "ui/ui_inventory_pieces.h"
+#include "ui/ui_storage_pieces.h"
 #include "units/g_buffdebuff_display.h"
 #include "units/g_client.h"
 
@@ -87,6 +89,7 @@ constexpr auto make_pixel_boxes() {
   t.b[190] = ui_pixel_box{347, 290, 19, 19};  // enchant, unbind
   t.b[191] = ui_pixel_box{368, 292, 14, 16};
   ui_inventory_sheet_pieces(t.b);
+  ui_storage_sheet_pieces(t.b);
   return t;
 }
 constexpr auto pixel_box_table = make_pixel_boxes();
@@ -117,6 +120,9 @@ void ui_image_init() {
   ui_inventory_image_init();
   ui_crafting_image_init();
   ui_vendor_image_init();
+  ui_banker_image_init();
+  ui_vault_image_init();
+  ui_refrigerator_image_init();
 }
 
 void ui_set_scale_from_resolution(int32_t width, int32_t height) {
@@ -228,6 +234,9 @@ void ui_init() {
   ui_boss_hp_bar_init();
   for (ui_selection_data &s : selection) s.unit_id = invalid_id;
   ui_vendor_init();
+  ui_banker_init();
+  ui_refrigerator_init();
+  ui_vault_init();
   ui_hotbar_init();
   achievements_enabled = true;
   ui_cursor_init();
@@ -238,6 +247,9 @@ void ui_free() {
   ui_inventory_free();
   ui_crafting_free();
   ui_vendor_free();
+  ui_banker_free();
+  ui_vault_free();
+  ui_refrigerator_free();
   ui_hotbar_free();
   ui_boss_hp_bar_free();
   ui_blink_free();
@@ -259,6 +271,9 @@ void ui_draw() {
   ui_status_draw();
   ui_mouse_item_draw();
   ui_vendor_draw();
+  ui_banker_draw();
+  ui_vault_draw();
+  ui_refrigerator_draw();
   if (ui_menu_is_active()) {
     ui_menu_draw();
     if (messages_model != invalid_id) vro_model_reset_vertices(messages_model);

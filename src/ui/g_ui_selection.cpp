@@ -23,6 +23,7 @@
 #include "ui/g_ui.h"
 #include "ui/g_ui_core.h"
 #include "ui/g_ui_crafting.h"
+#include "ui/g_ui_storage.h"
 #include "ui/ui_local.h"
 #include "units/g_client.h"
 #include "units/g_units.h"
@@ -251,7 +252,8 @@ bool test_selection_location(uint32_t c, int32_t method) {
 }
 
 void build_hover_popup(const ui_selection_data &s) {
-  if (s.hover_id == -1) {
+  // A locked leveling ancient hovers -1 and still shows its popup.
+  if (s.hover_id == -1 && s.hover_kind != 8) {
     ui_clear_popup();
     return;
   }
@@ -278,8 +280,14 @@ void build_hover_popup(const ui_selection_data &s) {
     case 1:
       ui_recipe_fill_popup(s.hover_id);
       break;
+    case 8:
+      vault_ancient_fill_popup(s.hover_id);
+      break;
+    case 9:
+      closet_fill_popup(s.hover_id);
+      break;
     default:
-      // Survival, ancient, vault and block-cell popups belong to their panels.
+      // Survival, ancient and block-cell popups belong to their panels.
       break;
   }
 }

@@ -11,13 +11,9 @@ void ui_map_get_display_values(float *alpha_level, float *alpha_black, bool *smo
 
 bool ui_map_plot(uint32_t, int32_t, int32_t, uint32_t) { return false; }
 
-void ui_banker_close() {}
 bool ui_altar_shown() { return false; }
 void ui_altar_activate(uint32_t) {}
 void ui_altar_close() {}
-void ui_banker_activate() {}
-void ui_refrigerator_activate() {}
-void ui_refrigerator_close() {}
 void story_log_set_page(uint32_t, int32_t) {}
 void story_log_fill_page(uint32_t) {}
 
@@ -48,19 +44,9 @@ void ui_map_toggle() {}
 void ui_clear_controller_selection() {}
 
 int32_t ui_core_mouse_window_id() { return -1; }
-bool banker_mousewheel(int32_t) { return false; }
 bool survival_panel_mousewheel(int32_t) { return false; }
 bool story_log_mousewheel(int32_t) { return false; }
 bool achievement_panel_mousewheel(int32_t) { return false; }
-bool ui_vault_is_open() { return false; }
-void vault_left_arrow_clicked(int32_t) {}
-void vault_right_arrow_clicked(int32_t) {}
 int32_t ui_achievement_banner_state() { return 0; }
-void ui_vault_close() {}
-button_definition_data *ui_banker_get_slot_button(int32_t) { return nullptr; }
-button_definition_data *ui_refrigerator_get_slot_button(int32_t) { return nullptr; }
-button_definition_data *ui_vault_get_item_button(int32_t) { return nullptr; }
-button_definition_data *ui_vault_get_ancient_button(int32_t) { return nullptr; }
-button_definition_data *ui_vault_get_closet_button(int32_t) { return nullptr; }
 button_definition_data *ui_altar_get_slot_button(int32_t) { return nullptr; }
 int32_t ui_ancient_get_description(int32_t, int32_t, int32_t) { return -1; }

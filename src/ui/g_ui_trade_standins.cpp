@@ -4,4 +4,3 @@
 
 void ui_collector_activate(unit *) {}
 void ui_town_activate() {}
-void ui_vault_activate() {}
