@@ -17,6 +17,7 @@
 #include "items/item_defs.h"
 #include "native/native_input.h"
 #include "native/native_platform.h"
+#include "ui/g_ui_achievement.h"
 #include "ui/g_ui_bars.h"
 #include "ui/g_ui_boss_hp_bar.h"
 #include "ui/g_ui_core.h"
@@ -27,6 +28,7 @@
 #include "ui/g_ui_menu.h"
 #include "ui/g_ui_popup.h"
 #include "ui/g_ui_status.h"
+#include "ui/g_ui_story_log.h"
 #include "ui/g_ui_vendor.h"
 #include "ui/ui_inventory_pieces.h"
 #include "units/g_buffdebuff_display.h"
@@ -117,6 +119,8 @@ void ui_image_init() {
   ui_inventory_image_init();
   ui_crafting_image_init();
   ui_vendor_image_init();
+  ui_achievement_image_init();
+  ui_story_log_image_init();
 }
 
 void ui_set_scale_from_resolution(int32_t width, int32_t height) {
@@ -226,15 +230,19 @@ void ui_init() {
   ui_font_init();
   ui_blink_reset();
   ui_boss_hp_bar_init();
+  ui_story_log_init();
   for (ui_selection_data &s : selection) s.unit_id = invalid_id;
   ui_vendor_init();
   ui_hotbar_init();
+  ui_achievement_init();
   achievements_enabled = true;
   ui_cursor_init();
   ui_last_tick_time = KVT_native_ticks();
 }
 
 void ui_free() {
+  ui_story_log_free();
+  ui_achievement_free();
   ui_inventory_free();
   ui_crafting_free();
   ui_vendor_free();
@@ -258,6 +266,7 @@ void ui_draw() {
   ui_crafting_panel_draw();
   ui_status_draw();
   ui_mouse_item_draw();
+  ui_story_log_draw();
   ui_vendor_draw();
   if (ui_menu_is_active()) {
     ui_menu_draw();
@@ -268,6 +277,8 @@ void ui_draw() {
   }
   ui_boss_hp_bar_draw();
   player_draw_buffs();
+  ui_achievement_banner_draw();
+  achievement_panel_draw();
   ui_font_draw();
   ui_warning_draw();
   ui_blink_draw();
@@ -279,4 +290,5 @@ void ui_update() {
   ui_warning_process();
   ui_crafting_update();
   ui_blink_step();
+  achievement_banner_step();
 }
