@@ -27,6 +27,7 @@
 #include "ui/g_ui_inventory.h"
 #include "ui/g_ui_menu.h"
 #include "ui/g_ui_popup.h"
+#include "ui/g_ui_quest.h"
 #include "ui/g_ui_status.h"
 #include "ui/g_ui_story_log.h"
 #include "ui/g_ui_vendor.h"
@@ -121,6 +122,7 @@ void ui_image_init() {
   ui_vendor_image_init();
   ui_achievement_image_init();
   ui_story_log_image_init();
+  ui_quest_image_init();
 }
 
 void ui_set_scale_from_resolution(int32_t width, int32_t height) {
@@ -230,6 +232,7 @@ void ui_init() {
   ui_font_init();
   ui_blink_reset();
   ui_boss_hp_bar_init();
+  ui_quest_init();
   ui_story_log_init();
   for (ui_selection_data &s : selection) s.unit_id = invalid_id;
   ui_vendor_init();
@@ -241,6 +244,7 @@ void ui_init() {
 }
 
 void ui_free() {
+  ui_quest_free();
   ui_story_log_free();
   ui_achievement_free();
   ui_inventory_free();
@@ -266,6 +270,7 @@ void ui_draw() {
   ui_crafting_panel_draw();
   ui_status_draw();
   ui_mouse_item_draw();
+  ui_quest_draw();
   ui_story_log_draw();
   ui_vendor_draw();
   if (ui_menu_is_active()) {
@@ -288,6 +293,7 @@ void ui_draw() {
 void ui_update() {
   ui_process_messages();
   ui_warning_process();
+  ui_quest_pulse_step();
   ui_crafting_update();
   ui_blink_step();
   achievement_banner_step();

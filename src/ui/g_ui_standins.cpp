@@ -26,9 +26,6 @@ bool ui_collector_is_open() { return false; }
 void ui_collector_close() {}
 bool ui_town_is_open() { return false; }
 void ui_town_close() {}
-int32_t ui_quest_dialog_state() { return 0; }
-void ui_quest_dialog_close() {}
-void ui_quest_open() {}
 KVT_STATE bool panel_open;
 KVT_STATE int32_t active_panel_id;
 int32_t level_up_popup_mode() { return 0; }
