@@ -1,4 +1,4 @@
-# The achievements (checks, banner, panel) and the story log (src/ui), on the item fixture's
+# The quest dialog, the achievements (checks, banner, panel) and the story log (src/ui), on the item fixture's
 # player; the sounds, the text drawing and the model uploads are wrapped (by mangled name) to be
 # seen.
 kvt_add_test(NAME ui_quests_tests SOURCES
@@ -21,4 +21,7 @@ target_link_options(ui_quests_tests PRIVATE
   "LINKER:--wrap=_Z19ui_font_draw_stringffPK10safestringjfb"
   "LINKER:--wrap=_Z20ui_font_pixel_strlenPK10safestringf"
   "LINKER:--wrap=_Z22vro_model_add_verticesjiPKv"
-  "LINKER:--wrap=_Z24vro_model_reset_verticesj")
+  "LINKER:--wrap=_Z24vro_model_reset_verticesj"
+  "LINKER:--wrap=_Z16quest_set_activei"
+  "LINKER:--wrap=_Z17quest_complete_oki"
+  "LINKER:--wrap=_Z27quest_get_reward_item_classi")

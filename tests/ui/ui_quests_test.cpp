@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "core/ec_config.h"
 #include "core/ec_strings.h"
 #include "core/gdi_main.h"
+#include "game/g_game.h"
 #include "game/game_defs.h"
 #include "gfx/vro_view.h"
 #include "items/item_fixture.h"
@@ -19,6 +21,7 @@
 #include "ui/g_ui_achievement.h"
 #include "ui/g_ui_core.h"
 #include "ui/g_ui_font.h"
+#include "ui/g_ui_quest.h"
 #include "ui/g_ui_story_log.h"
 #include "ui/ui_defs.h"
 #include "units/g_client.h"
@@ -61,6 +64,12 @@ KVT_WRAP(float, _Z20ui_font_pixel_strlenPK10safestringf, (const safestring *text
 KVT_WRAP(void, _Z22vro_model_add_verticesjiPKv, (uint32_t model, int count, const void *),
          { ws.vertices[model] += count; })
 KVT_WRAP(void, _Z24vro_model_reset_verticesj, (uint32_t model), { ws.vertices[model] = 0; })
+// Accepting makes a quest active, taking the reward finishes it.
+KVT_WRAP(void, _Z16quest_set_activei, (int32_t quest),
+         { player_set_quest_state(player_get_unit(), (uint32_t)quest, 2); })
+KVT_WRAP(void, _Z17quest_complete_oki, (int32_t quest),
+         { player_set_quest_state(player_get_unit(), (uint32_t)quest, 4); })
+KVT_WRAP(int32_t, _Z27quest_get_reward_item_classi, (int32_t), { return -1; })
 
 namespace {
 
@@ -406,6 +415,173 @@ TEST_F(StoryLog, PagesOutsideOneToThirteenAreRefused) {
     EXPECT_NE(log.find("page"), std::string::npos) << page;
   }
   EXPECT_EQ(story[0].page, 5);
+}
+
+// ---- quest dialog --------------------------------------------------------------------------------
+
+struct QuestDialog : Quests {
+  std::vector<quest_definition_data> quest_rows;
+  std::vector<string_definition_data> strings;
+  void SetUp() override {
+    Quests::SetUp();
+    quest_rows.assign(num_quests, quest_definition_data{});
+    for (int32_t q = 0; q < num_quests; q++) {
+      quest_definition_data &r = quest_rows[(size_t)q];
+      r.title = 500 + q;
+      r.text = -1;
+      r.num_objectives = 1;
+      r.obj_text_1 = r.obj_text_2 = r.obj_text_3 = 600 + q;
+      r.obj_text_1c = r.obj_text_2c = r.obj_text_3c = -1;
+      r.complete_text = -1;
+      r.reward = -1;
+    }
+    quest_definitions = quest_rows.data();
+    num_quest_definitions = num_quests;
+    strings = test_strings();
+    string_definitions = strings.data();
+    for (uint8_t &s : pcd->quest_states) s = 0;
+    for (uint8_t &s : pcd->quest_objectives) s = 0;
+    pcd->num_active_quests = 0;
+    ui_quest_image_init();
+    quest_panel_model = 941;
+    quest_reward_model = 942;
+    game_globals.difficulty = 0;
+  }
+  void TearDown() override {
+    quest_definitions = nullptr;
+    num_quest_definitions = 0;
+    Quests::TearDown();
+  }
+  void quest(int32_t id, int32_t state) { player_set_quest_state(player, (uint32_t)id, state); }
+  int32_t shown() const { return quest_ui[0].active_quests[quest_ui[0].current_index]; }
+};
+
+TEST_F(QuestDialog, TakingTheLastRewardClosesTheDialogRemovesTheButtonAndRestoresTheState) {
+  quest(7, 3);
+  ui_quest_refresh();
+  EXPECT_EQ(ui_quest_dialog_state(), quest_ui_state_button);
+  EXPECT_NE(window(quest_button_window_id), nullptr);
+  ui_quest_open();
+  EXPECT_EQ(ui_quest_dialog_state(), quest_ui_state_dialog);
+  EXPECT_EQ(window(quest_button_window_id), nullptr);
+  ASSERT_NE(window(quest_dialog_window_id), nullptr);
+  EXPECT_EQ(client[0].game_state, game_state_window_open);
+  quest_ok_left_clicked(quest_ok_id, false);
+  EXPECT_EQ(ui_quest_dialog_state(), quest_ui_state_none);
+  EXPECT_EQ(window(quest_dialog_window_id), nullptr);
+  EXPECT_EQ(window(quest_button_window_id), nullptr);
+  EXPECT_EQ(client[0].game_state, game_state_playing);
+  EXPECT_EQ(ws.sounds, (std::vector<uint32_t>{1, 1}));
+}
+
+TEST_F(QuestDialog, AcceptingANewQuestKeepsTheDialogOnTheLastNewOneAndTheLastReadyOneWins) {
+  struct pick_case {
+    std::vector<std::pair<int32_t, int32_t>> quests;  // id, state
+    int32_t first_shown, after_ok;                    // -1: the dialog closed
+  };
+  const pick_case cases[] = {
+      {{{3, 1}, {5, 1}, {9, 1}}, 9, 5},  // accepting 9 leaves 3 and 5 new: the last new one, 5
+      {{{3, 3}, {5, 1}, {9, 1}}, 3, 3},  // a ready one wins over the new ones
+      {{{3, 2}, {5, 1}}, 5, -1},         // no new one left: the dialog closes
+  };
+  for (const pick_case &c : cases) {
+    for (uint8_t &s : pcd->quest_states) s = 0;
+    for (const auto &[id, state] : c.quests) quest(id, state);
+    ui_quest_open();
+    ASSERT_EQ(ui_quest_dialog_state(), quest_ui_state_dialog);
+    EXPECT_EQ(shown(), c.first_shown);
+    if (c.first_shown == 3 && c.after_ok == 3) {
+      // Taking 3's reward: the next ready or new one is shown.
+      quest_ok_left_clicked(quest_ok_id, false);
+      EXPECT_EQ(shown(), 9);
+    } else {
+      quest_ok_left_clicked(quest_ok_id, false);
+      if (c.after_ok == -1) {
+        EXPECT_EQ(ui_quest_dialog_state(), quest_ui_state_button);
+      } else {
+        EXPECT_EQ(ui_quest_dialog_state(), quest_ui_state_dialog);
+        EXPECT_EQ(shown(), c.after_ok);
+      }
+    }
+    ui_quest_dialog_close();
+    quest_button_hide();
+  }
+}
+
+TEST_F(QuestDialog, WithOneQuestBothArrowsAreDimAndIdle) {
+  quest(4, 2);
+  ui_quest_open();
+  quest_next_clicked(quest_next_id, false);
+  quest_prev_clicked(quest_prev_id, false);
+  EXPECT_EQ(quest_ui[0].current_index, 0);
+  ws = wrapped_services{};
+  ui_quest_draw();
+  EXPECT_EQ(ws.vertices[941], 4 * 6 + 6);  // background, OK, two arrows, one check box
+  quest(6, 2);
+  ui_quest_update_list(false);
+  quest_next_clicked(quest_next_id, false);
+  quest_next_clicked(quest_next_id, false);
+  EXPECT_EQ(quest_ui[0].current_index, 1);  // no wrap-around
+  quest_prev_clicked(quest_prev_id, false);
+  EXPECT_EQ(quest_ui[0].current_index, 0);
+}
+
+TEST_F(QuestDialog, ANewQuestPulsesDropsTheButtonAndIsNotListed) {
+  quest(2, 1);
+  quest(8, 2);
+  ui_quest_refresh();
+  const ui_window_slot *w = window(quest_button_window_id);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->top, 8 + 16);
+  EXPECT_EQ(w->right, 1920 - 8);
+  ws = wrapped_services{};
+  ui_quest_draw();
+  EXPECT_EQ(texts(), (std::vector<std::string>{"[508]", "- [608]"}));
+  EXPECT_EQ(ws.vertices[941], 12);  // icon and marker
+  // The pulse swings between 2.5 and 3.0.
+  float low = 10.0f, high = 0.0f;
+  for (int32_t i = 0; i < 100; i++) {
+    ui_quest_pulse_step();
+    low = std::min(low, quest_ui[0].pulse_scale);
+    high = std::max(high, quest_ui[0].pulse_scale);
+  }
+  EXPECT_NEAR(low, 2.5f, 0.03f);
+  EXPECT_NEAR(high, 3.0f, 0.03f);
+}
+
+TEST_F(QuestDialog, CodesExpandToKeyNamesAndUnknownCodesAreSkippedWhenDrawn) {
+  safestring_create_from_char(&strings[4000].string, "Use #o then #q now");
+  config.key_interact = KVT_KEY_a;
+  ws = wrapped_services{};
+  ui_quest_draw_text(0, 4000, 0.0f, 0.0f, 2000.0f, white);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"Use A then  now"}));
+  safestring_create_from_char(&strings[4001].string, "one#ntwo");
+  ws = wrapped_services{};
+  const float y = ui_quest_draw_text(1, 4001, 0.0f, 0.0f, 2000.0f, white);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"one", "two"}));
+  EXPECT_EQ(y, 2.0f * 20.0f);
+}
+
+TEST_F(QuestDialog, AWordWiderThanTheColumnIsCutAtACharacter) {
+  for (float &w : font_char_widths) w = 10.0f;
+  safestring_create_from_char(&strings[4002].string, "ab abcdefghijkl");
+  ws = wrapped_services{};
+  ui_quest_draw_text(0, 4002, 0.0f, 0.0f, 55.0f, white);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"ab", "abcde", "fghij", "kl"}));
+}
+
+TEST_F(QuestDialog, MapModesShowTheProgressLines) {
+  game_globals.difficulty = 6;
+  pcd->map_status = 0;
+  pcd->map_kill_points = 120;
+  ws = wrapped_services{};
+  ui_quest_draw();
+  EXPECT_EQ(texts(), (std::vector<std::string>{"[4124]", "[4044]120/500"}));
+  EXPECT_EQ(ws.texts[0].colour, 0xFF80FF00u);
+  pcd->map_status = 3;
+  ws = wrapped_services{};
+  ui_quest_draw();
+  EXPECT_EQ(texts(), (std::vector<std::string>{"[4200]"}));
 }
 
 // ---- key names -----------------------------------------------------------------------------------
