@@ -8,11 +8,8 @@
 #include "core/ec_assert.h"
 #include "core/ec_config.h"
 #include "core/ec_controller.h"
-#include "core/ec_strings.h"
 #include "core/kvt_image.h"
-#include "game/g_game.h"
 #include "game/g_quests.h"
-#include "game/game_defs.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_view.h"
 #include "items/g_items_world.h"
@@ -20,7 +17,6 @@
 #include "player/g_player.h"
 #include "player/g_player_porting.h"
 #include "player/g_player_quests.h"
-#include "player/player_defs.h"
 #include "sound/ec_fmod.h"
 #include "ui/g_ui.h"
 #include "ui/g_ui_font.h"
@@ -28,7 +24,6 @@
 #include "ui/g_ui_panel_frame.h"
 #include "ui/ui_local.h"
 #include "units/g_buffdebuff_display.h"
-#include "units/g_client.h"
 
 KVT_STATE quest_ui_data quest_ui[4];
 KVT_STATE uint32_t quest_panel_model;
