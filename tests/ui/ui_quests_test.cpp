@@ -11,6 +11,7 @@
 #include "game/g_game.h"
 #include "game/game_defs.h"
 #include "gfx/vro_view.h"
+#include "items/g_items_create.h"
 #include "items/item_fixture.h"
 #include "native/native_keys.h"
 #include "player/g_player.h"
@@ -202,6 +203,21 @@ TEST_F(Achievements, SellingStoresAtMostOneHundredAndCompletesSeven) {
     EXPECT_EQ(pcd->achievement_data[7], c.stored);
     EXPECT_EQ(complete(7), c.done);
   }
+}
+
+TEST_F(Achievements, TheBackSlotAndTheClass584InSlotEightCompleteTheirs) {
+  for (uint32_t &e : pcd->equipment) e = invalid_id;
+  achievement_check_equipped(player);
+  EXPECT_FALSE(complete(2) || complete(6) || complete(8));
+  pcd->equipment[8] = item_new(world_main, 30, 10, 10, 1, 0);
+  achievement_check_equipped(player);
+  EXPECT_FALSE(complete(8));  // another class
+  pcd->equipment[7] = item_new(world_main, 30, 10, 10, 1, 0);
+  pcd->equipment[8] = item_new(world_main, 584, 10, 10, 1, 0);
+  achievement_check_equipped(player);
+  EXPECT_TRUE(complete(6));
+  EXPECT_TRUE(complete(8));
+  EXPECT_FALSE(complete(2));  // slots 1 to 4 hold no crystals
 }
 
 TEST_F(Achievements, NothingIsCompletedBeforeTheInterfaceEnablesThem) {
