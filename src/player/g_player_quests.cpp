@@ -135,7 +135,8 @@ static bool achievement_id_ok(uint32_t id) {
 void player_complete_achievement(unit *player, uint32_t achievement_id) {
   pcd_data *pcd = pcd_of(player);
   if (!pcd || !achievement_id_ok(achievement_id)) return;
-  if (pcd->achievement_states[achievement_id] == 1) return;
+  // Nothing is completed before the in-game interface exists.
+  if (pcd->achievement_states[achievement_id] == 1 || !achievements_enabled) return;
   pcd->achievement_states[achievement_id] = 1;
   achievement_queue_banner(achievement_id);
 }

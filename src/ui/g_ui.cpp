@@ -17,6 +17,7 @@
 #include "items/item_defs.h"
 #include "native/native_input.h"
 #include "native/native_platform.h"
+#include "ui/g_ui_achievement.h"
 #include "ui/g_ui_bars.h"
 #include "ui/g_ui_boss_hp_bar.h"
 #include "ui/g_ui_core.h"
@@ -26,8 +27,10 @@
 #include "ui/g_ui_inventory.h"
 #include "ui/g_ui_menu.h"
 #include "ui/g_ui_popup.h"
+#include "ui/g_ui_quest.h"
 #include "ui/g_ui_status.h"
 #include "ui/g_ui_storage.h"
+#include "ui/g_ui_story_log.h"
 #include "ui/g_ui_vendor.h"
 #include "ui/ui_inventory_pieces.h"
 #include "ui/ui_storage_pieces.h"
@@ -123,6 +126,9 @@ void ui_image_init() {
   ui_banker_image_init();
   ui_vault_image_init();
   ui_refrigerator_image_init();
+  ui_achievement_image_init();
+  ui_story_log_image_init();
+  ui_quest_image_init();
 }
 
 void ui_set_scale_from_resolution(int32_t width, int32_t height) {
@@ -232,18 +238,24 @@ void ui_init() {
   ui_font_init();
   ui_blink_reset();
   ui_boss_hp_bar_init();
+  ui_quest_init();
+  ui_story_log_init();
   for (ui_selection_data &s : selection) s.unit_id = invalid_id;
   ui_vendor_init();
   ui_banker_init();
   ui_refrigerator_init();
   ui_vault_init();
   ui_hotbar_init();
+  ui_achievement_init();
   achievements_enabled = true;
   ui_cursor_init();
   ui_last_tick_time = KVT_native_ticks();
 }
 
 void ui_free() {
+  ui_quest_free();
+  ui_story_log_free();
+  ui_achievement_free();
   ui_inventory_free();
   ui_crafting_free();
   ui_vendor_free();
@@ -270,6 +282,8 @@ void ui_draw() {
   ui_crafting_panel_draw();
   ui_status_draw();
   ui_mouse_item_draw();
+  ui_quest_draw();
+  ui_story_log_draw();
   ui_vendor_draw();
   ui_banker_draw();
   ui_vault_draw();
@@ -283,6 +297,8 @@ void ui_draw() {
   }
   ui_boss_hp_bar_draw();
   player_draw_buffs();
+  ui_achievement_banner_draw();
+  achievement_panel_draw();
   ui_font_draw();
   ui_warning_draw();
   ui_blink_draw();
@@ -292,6 +308,8 @@ void ui_draw() {
 void ui_update() {
   ui_process_messages();
   ui_warning_process();
+  ui_quest_pulse_step();
   ui_crafting_update();
   ui_blink_step();
+  achievement_banner_step();
 }

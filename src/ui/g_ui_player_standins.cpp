@@ -3,9 +3,3 @@
 #include "ui/g_ui.h"
 
 void level_up_button_activate() {}
-const char *ui_key_name(int32_t) { return ""; }
-void achievement_check_equipped(unit *) {}
-void achievement_check_crafted(int32_t) {}
-void achievement_check_sold(unit *, int32_t) {}
-void achievement_check_world_settings(const player_look_data *) {}
-void achievement_queue_banner(uint32_t) {}

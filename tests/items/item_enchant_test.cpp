@@ -191,6 +191,7 @@ TEST_F(Enchanting, EveryKindRaisesItsStatOnce) {
 }
 
 TEST_F(Enchanting, TheTenthEnchantingCompletesTheAchievement) {
+  achievements_enabled = true;
   player_set_achievement_data(15, 8);
   for (int32_t n = 0; n < 3; n++) {
     arm_book(728, 12);

@@ -17,6 +17,7 @@
 #include "player/g_player_gold.h"
 #include "player/g_player_quests.h"
 #include "support/assert_log.h"
+#include "ui/g_ui.h"
 #include "units/g_units.h"
 
 // ---- wrapped services of the operating tests ------------------------------------------------------
@@ -299,6 +300,7 @@ TEST_F(Operating, PlantingChecks) {
 }
 
 TEST_F(Operating, TheTwentiethPlantingOfClass53CompletesTheAchievement) {
+  achievements_enabled = true;
   row(53).season_flags = 1;
   player_set_achievement_data(11, 18);
   for (int32_t n = 0; n < 3; n++) {

@@ -3,6 +3,7 @@
 #include "player/g_player_clock.h"
 #include "player/g_player_quests.h"
 #include "player/player_fixture.h"
+#include "ui/g_ui.h"
 
 using PlayerQuests = PlayerWorld;
 
@@ -57,6 +58,9 @@ TEST_F(PlayerQuests, StoryFlagsAndAchievements) {
   EXPECT_FALSE(player_set_story_flag(0x6, true));
   EXPECT_EQ(calls.messages, (std::vector<int32_t>{3228, 3233}));
   EXPECT_EQ(player_get_story_flags(), 0x4u);
+  player_complete_achievement(u, 3);
+  EXPECT_FALSE(player_achievement_is_complete(u, 3));  // the in-game interface is not up yet
+  achievements_enabled = true;
   player_complete_achievement(u, 3);
   EXPECT_TRUE(player_achievement_is_complete(u, 3));
   logged_asserts([&] { EXPECT_FALSE(player_achievement_is_complete(u, 20)); });

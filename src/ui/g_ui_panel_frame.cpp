@@ -1,0 +1,81 @@
+// Shared place, focus and closing steps of the tall panels.
+#include "ui/g_ui_panel_frame.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/ec_controller.h"
+#include "gfx/vro_view.h"
+#include "ui/g_ui.h"
+#include "ui/g_ui_core.h"
+#include "ui/ui_local.h"
+
+namespace {
+constexpr float panel_width = 164.0f, panel_height = 194.0f, panel_top = 40.0f, panel_bottom = 32.0f;
+}
+
+int32_t ui_panel_px(float v) { return (int32_t)std::floor(v * ui_scale_x3 + 0.5f); }
+
+void ui_tall_panel_window(int32_t *left, int32_t *top) {
+  const int32_t w = ui_panel_px(panel_width), h = ui_panel_px(panel_height);
+  const int32_t t = ui_panel_px(panel_top), b = ui_panel_px(panel_bottom);
+  const int32_t y = t + (screen_size.y - b - h - t - 16) / 2 + 8;
+  *left = (ui_view_width() - w) / 2;
+  *top = std::min(y, screen_size.y - b - 8 - h);
+}
+
+void ui_tall_panel_corner(float *x, float *y) {
+  const float s3 = ui_scale_x3, w = panel_width * s3, h = panel_height * s3;
+  const float t = panel_top * s3, b = panel_bottom * s3;
+  *x = ((float)ui_view_width() - w) / 2.0f;
+  *y = std::min(t + ((float)screen_size.y - b - h - t - 16.0f) / 2.0f + 8.0f, (float)screen_size.y - b - 8.0f - h);
+}
+
+int32_t ui_window_under_cursor() {
+  const ui_core_data &c = ui_core[ui_client_index()];
+  if (c.mouse_over_window < 0 || c.mouse_over_window >= max_windows) return -1;
+  if (!c.ui_windows[c.mouse_over_window].used) return -1;
+  return c.ui_windows[c.mouse_over_window].window_id;
+}
+
+void ui_close_ancient_panel_in_place() {
+  if (!panel_open) return;
+  ui_core_window_remove(126);
+  panel_open = false;
+  active_panel_id = -1;
+  if (controller_is_active()) controller_set_left_mode(left_mode_rest);
+}
+
+void ui_panel_take_controller_focus(button_definition_data *button) {
+  if (!controller_is_active()) return;
+  ui_core_data &c = ui_core[ui_client_index()];
+  controller_set_left_mode(left_mode_interface_steps);
+  if (c.game_ui_controller_button != button) {
+    c.game_ui_controller_button = button;
+    c.previous_controller_button = button;
+  }
+  ui_core_button_set_controller_pos_to_controller_button();
+  ui_core_refresh_mouse();
+}
+
+void ui_panel_release_controller_focus() {
+  if (!controller_is_active()) return;
+  ui_core_data &c = ui_core[ui_client_index()];
+  if (c.game_ui_controller_button) c.game_ui_controller_button = nullptr;
+  if (c.previous_controller_button) c.previous_controller_button = nullptr;
+  controller_set_left_mode(left_mode_rest);
+}
+
+void ui_panel_button(button_definition_data *b, int32_t window_id, int32_t button_id, int32_t x, int32_t y,
+                     int32_t width, int32_t height, void (*click)(int32_t, bool)) {
+  *b = button_definition_data{};
+  b->window_id = window_id;
+  b->text_string_id = -1;
+  b->popup_string_id = -1;
+  b->button_id = button_id;
+  b->x = x;
+  b->y = y;
+  b->width = width;
+  b->height = height;
+  b->on_left_click = click;
+}
