@@ -16,5 +16,4 @@ bool player_attempt_dungeon_redo(int32_t, bool) { return false; }
 void player_unlock_magic_ore_recipes(unit *, bool) {}
 void player_unlock_magic_crystal_recipes(unit *, bool) {}
 void monster_summon_halloween_dread(unit *, int32_t) {}
-void npcs_update_food_particles() {}
 void game_start_town_transfer() {}
