@@ -715,4 +715,24 @@ TEST_F(Stock, a_loaded_chicken_shows_the_marker_of_its_eggs_again) {
   EXPECT_EQ(ncd(back)->particle_id, first_marker);
 }
 
+TEST_F(Stock, a_loaded_runeword_vendor_of_version_4_counts_as_arrived_and_the_barn_calls_no_second) {
+  unit *vendor = spawn(18, 104.5f);
+  std::vector<uint8_t> bytes(npc_record_size);
+  ASSERT_EQ(npc_save(bytes.data(), vendor), (int32_t)npc_record_size);
+  npcs_free();
+  npcs_image_init();
+  account_set_barn_state(1);
+  unit *back = unit_new(unit_type_npc, 18, world_main);
+  back->position = vector2d{104.5f, floor_row - 0.0001f};
+  back->data_version = 4;
+  ASSERT_TRUE(npc_load(bytes.data(), back));
+  npc_finish_load();
+  EXPECT_EQ(account_get_barn_state(), 2);
+  spawn(16);
+  process_npcs();
+  int32_t vendors = 0;
+  for (unit *u = npc_list; u; u = u->type_next) vendors += u->unit_class == 18 ? 1 : 0;
+  EXPECT_EQ(vendors, 1);
+}
+
 }  // namespace
