@@ -59,8 +59,10 @@ bool game_is_survival_style();
 void game_close_any_ui();
 // Leaves the game for the main menu (app mode 2) unless a two-machine session takes the request.
 void game_return_to_mainmenu();
-// Account-wide state of NPC 18 (the barn visitor); 2 while it visits.
-extern int32_t msogre_state;
+// The account's barn state, NPC 18's (the barn visitor): 0 none, 1 called by the barn, 2 arrived.
+// One value with the account's barn state (account_get_barn_state).
+int32_t msogre_state();
+void msogre_set_state(int32_t state);
 // Use: a panel calls game_start_ui_state() when it opens and game_end_ui_state() when it closes;
 //      the pause menu opens with game_save_state_pre_menu_pause() and ends with game_end_pause_menu().
 extern int32_t character_slot[max_local_player_flags];  // per local player: the chosen save slot

@@ -4,6 +4,4 @@
 #include "game/g_game_controller.h"
 #include "items/item_defs.h"
 
-KVT_STATE int32_t msogre_state;
-
 void process_controller_axis() {}

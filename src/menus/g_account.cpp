@@ -260,6 +260,8 @@ void account_save_barn_state(uint32_t *state) {
 
 int32_t account_get_barn_state() { return (int32_t)account_barn_state; }
 void account_set_barn_state(int32_t state) { account_barn_state = (uint32_t)state; }
+int32_t msogre_state() { return account_get_barn_state(); }
+void msogre_set_state(int32_t state) { account_set_barn_state(state); }
 
 uint32_t account_get_closet_word(int32_t kind) {
   switch (kind) {

@@ -276,6 +276,7 @@ uint32_t npc_spawn(uint32_t world_id, const vector2d *position, int32_t npc_clas
   ncd->vendor_type = vendor_type_none;
   setup_by_class(npc, ncd, *position);
   npc_init_common(npc);
+  npc_fill_empty_stock(npc);
   npc->data_version = npc_data_version;
   return npc->id;
 }

@@ -165,21 +165,29 @@ struct npc_interact_import_table {
 };
 extern npc_interact_import_table npc_interact_imports;
 
-// ---- Vendors' stock and farm produce (their own modules) ----
+// ---- Vendors' stock and farm produce ----
 // The vendor stock list (0..8) of a vendor class; -1 (reported) for any other class.
 int32_t npc_get_vendor_inv_index(int32_t npc_class);
-// The current client's player buys entry index (0..15) of the vendor NPC's stock list; the entry
-// becomes what is left of it (invalid_id when the whole item went to the player).
+// The current client's player buys entry index (0..15) of the vendor's stock list: the entry
+// keeps the item when refused, the rest of a stack, or becomes invalid_id.
 void npc_buy_vendor_item(uint32_t npc_id, int32_t index);
+// Deletes a vendor's stock of the current client's player and restocks it; re-arms the
+// hublen's timer.
+void force_refresh_vendor(unit *npc);
 // The current client's player collects a farm animal's produce.
 void interact_chicken(unit *npc);
 void interact_barn_cow(unit *npc);
 void interact_beehive(unit *npc);
-// Deletes a vendor's stock and restocks it; re-arms the hublen's timer.
-void force_refresh_vendor(unit *npc);
-// Shows the produce marker of a farm NPC (offset above it, first texture of its kind).
-void npc_update_food_particle(unit *npc, float y_offset, int32_t texture);
-// Refreshes the produce particles of the chicken, barn cow and beehive town characters.
+// Per-step updates of the barn cow (milk, the runeword vendor's arrival) and the hublen (his
+// mushrooms); p is the current client's player position.
+void update_barn_cow(unit *npc, const vector2d *p);
+void update_hublen(unit *npc, const vector2d *p);
+// Grows a random mushroom in place of a mushroom mound.
+void create_random_mushroom(unit *mound);
+// Shows the produce marker of a farm NPC whose produce waits without one (offset factor times
+// its height, first texture of its kind).
+void npc_update_food_particle(unit *npc, float factor, int32_t first_texture);
+// The same for every chicken, barn cow and beehive.
 void npcs_update_food_particles();
-// Arms the produce timer of a chicken, hublen, barn cow or beehive.
+// Arms the produce timer of a chicken, hublen, barn cow or beehive whose timer has run out.
 void npc_arm_produce_timer(unit *npc);

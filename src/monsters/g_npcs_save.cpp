@@ -5,16 +5,13 @@
 #include "core/ec_assert.h"
 #include "game/g_game.h"
 #include "monsters/npcs_local.h"
-#include "player/g_player.h"
-#include "player/player_defs.h"
-#include "units/g_client.h"
 #include "units/g_units.h"
 
 namespace {
 
 constexpr uint32_t reserved_53_offset = offsetof(npc_custom_data, reserved_53);
 constexpr uint32_t after_reserved_53 = offsetof(npc_custom_data, vendor_title_id);
-constexpr uint8_t barn_vendor_arrived = 2;
+constexpr int32_t barn_vendor_arrived = 2;
 
 // Copies every field but the three bytes after is_vendor (which the destination keeps).
 void npc_custom_data_copy(uint8_t *dest, const uint8_t *src) {
@@ -58,11 +55,10 @@ void npc_upgrade_v3_to_v4(unit *npc, npc_custom_data *ncd) {
   if (npc->unit_class == npc_class_wizard_vendor) ncd->npc_flags |= npc_flag_refresh_stock;
 }
 
+// The barn state is the account's: a runeword vendor in the world has arrived.
 void npc_upgrade_v4_to_v5(unit *npc, npc_custom_data *) {
-  if (npc->unit_class != npc_class_runeword_vendor || !game_globals.client) return;
-  unit *player = game_globals.client->player_id == invalid_id ? nullptr : unit_from_id(game_globals.client->player_id);
-  pcd_data *pcd = player ? player_get_pcd(player) : nullptr;
-  if (pcd && pcd->barn_state < 3) pcd->barn_state = barn_vendor_arrived;
+  if (npc->unit_class != npc_class_runeword_vendor) return;
+  if (msogre_state() < 3) msogre_set_state(barn_vendor_arrived);
 }
 
 void npc_upgrade_v5_to_v6(unit *npc, npc_custom_data *ncd) {

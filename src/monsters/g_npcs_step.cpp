@@ -124,8 +124,19 @@ void step_by_class(unit *npc, npc_custom_data *ncd, const vector2d &p) {
       update_npc_sound(npc);
       face_player(npc, &p);
       break;
+    case npc_class_chicken:
+      face_player(npc, &p);
+      npc_produce_step(npc);
+      break;
+    case npc_class_hublen:
+      update_hublen(npc, &p);
+      break;
+    case npc_class_barn_cow:
+      update_barn_cow(npc, &p);
+      break;
     case npc_class_beehive:
       npc->forces = vector2d{1.0f, 0.0f};
+      npc_produce_step(npc);
       break;
     case npc_class_jack_o_lantern:
       update_quest_marker(npc, ncd, quest_jack_o_lantern);
@@ -134,9 +145,7 @@ void step_by_class(unit *npc, npc_custom_data *ncd, const vector2d &p) {
     case npc_class_hat_vendor:
     case npc_class_pet_vendor:
     case npc_class_collector:
-    case npc_class_chicken:
     case npc_class_holiday_vendor:
-    case npc_class_hublen:
     case npc_class_runeword_vendor:
     case npc_class_emblem_vendor:
     case npc_class_badlands_vendor:
@@ -168,25 +177,18 @@ void update_npc_sound(unit *npc) {
   if (!channel_is_playing(ncd->sound_channel)) ncd->sound_channel = -1;
 }
 
-// The day's new stock, once the current client's vendor panel is closed.
-void refresh_stock_daily() {
-  if (!player_get_vendor_refresh() || ui_vendor_is_shown()) return;
-  for (unit *npc = npc_list; npc; npc = npc->type_next) force_refresh_vendor(npc);
-  player_set_vendor_refresh(false);
-}
-
 void process_npcs() {
   KVT_mod_season_outfits();
   KVT_mod_coop_spawn();
   KVT_mod_season_buildings();
-  refresh_stock_daily();
+  npcs_refresh_stock_daily();
   vector2d p{0.0f, 0.0f};
   player_get_position(&p);
   for (unit *npc = npc_list; npc; npc = npc->type_next) {
     npc_custom_data *ncd = reinterpret_cast<npc_custom_data *>(npc->custom_data);
     if (ncd->npc_flags & npc_flag_animate) unit_animate(npc);
     if (ncd->npc_flags & npc_flag_refresh_stock) {
-      force_refresh_vendor(npc);
+      npc_refresh_stock_every_client(npc);
       ncd->npc_flags &= ~npc_flag_refresh_stock;
     }
     step_by_class(npc, ncd, p);

@@ -453,7 +453,7 @@ void dungeon_spawn_blueprint(uint32_t world_id, int32_t x, int32_t y, uint32_t i
         blueprint_object_spawn(world_id, cell, position, s->unit_class, s->facing);
       } else if (code == blueprint_code_msogre || code == blueprint_code_vault) {
         if (!KVT_ASSERT_TEXT(player_get_unit(), "player")) continue;
-        if (code == blueprint_code_msogre && msogre_state != msogre_present) continue;
+        if (code == blueprint_code_msogre && msogre_state() != msogre_present) continue;
         blueprint_npc_spawn(world_id, cell, position, s->unit_class);
       } else {
         blueprint_npc_spawn(world_id, cell, position, s->unit_class);

@@ -150,14 +150,15 @@ std::map<uint32_t, std::string> hash_lines(const std::string &err) {
   return lines;
 }
 
-// The places of both players at the hash steps: "<unit> at x,y" per line of the records.
+// The places of both players at the hash steps: "<unit> at x,y" per line of the records (the
+// records write the unit id in hexadecimal).
 std::vector<std::string> player_places(const std::string &err) {
   std::vector<std::string> places;
   std::istringstream in(lines_with(err, "   player unit "));
   for (std::string line; std::getline(in, line);) {
     unsigned unit = 0;
     char at[64] = "";
-    if (sscanf(line.c_str(), "native input:   player unit %u class %*u level %*u at %63s", &unit, at) == 2)
+    if (sscanf(line.c_str(), "native input:   player unit %x class %*u level %*u at %63s", &unit, at) == 2)
       places.push_back(std::to_string(unit) + " at " + at);
   }
   return places;

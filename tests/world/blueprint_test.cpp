@@ -11,6 +11,7 @@
 #include "environment/g_objects.h"
 #include "game/g_game.h"
 #include "items/item_defs.h"
+#include "menus/g_account.h"
 #include "monsters/g_npcs.h"
 #include "support/assert_log.h"
 #include "units/g_client.h"
@@ -548,6 +549,28 @@ TEST_F(blueprint_test, a_blueprint_preview_is_undone_when_it_moves_and_built_on_
   EXPECT_EQ(current_blueprint_id, invalid_id);
   EXPECT_EQ(blueprint_preview[0].saved_foreground[0], -1);
   EXPECT_FALSE(place_selection.ok[0]);
+  game_globals.client = nullptr;
+  client[0].player_id = invalid_id;
+}
+
+TEST_F(blueprint_test, the_barn_visitor_comes_with_its_blueprint_once_the_accounts_barn_state_is_2) {
+  fill(world_main, 0, 300, 512, 301, test_tile_dirt);
+  unit *player = make_unit(unit_type_player, world_main, 40.5f, 299.9f);
+  client[0].player_id = player->id;
+  client[0].client_id = 0;
+  game_globals.client = &client[0];
+  std::vector<int32_t> spawns(blueprint_cells, -1);
+  spawns[blueprint_anchor_row * blueprint_size + blueprint_anchor_column] = blueprint_code_msogre;
+  for (int32_t state : {0, 1, 2}) {
+    account_set_barn_state(state);
+    EXPECT_EQ(msogre_state(), state);
+    dungeon_spawn_blueprint(world_main, 100, 299, invalid_id, spawns.data());
+    int32_t visitors = 0;
+    for (unit *u = npc_list; u; u = u->type_next) visitors += u->unit_class == 18 ? 1 : 0;
+    EXPECT_EQ(visitors, state == 2 ? 1 : 0) << state;
+  }
+  npcs_free();
+  account_set_barn_state(0);
   game_globals.client = nullptr;
   client[0].player_id = invalid_id;
 }
