@@ -13,7 +13,6 @@
 #include "ui/g_ui.h"
 
 bool ui_banker_is_active() { return false; }
-bool ui_altar_panel_is_open() { return false; }
 bool ui_refrigerator_is_active() { return false; }
 bool ui_vault_is_active() { return false; }
 int32_t ui_banker_get_page() { return 0; }

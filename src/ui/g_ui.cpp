@@ -17,6 +17,8 @@
 #include "items/item_defs.h"
 #include "native/native_input.h"
 #include "native/native_platform.h"
+#include "ui/g_ui_altar.h"
+#include "ui/g_ui_ancient.h"
 #include "ui/g_ui_bars.h"
 #include "ui/g_ui_boss_hp_bar.h"
 #include "ui/g_ui_core.h"
@@ -27,8 +29,10 @@
 #include "ui/g_ui_menu.h"
 #include "ui/g_ui_popup.h"
 #include "ui/g_ui_status.h"
+#include "ui/g_ui_town.h"
 #include "ui/g_ui_vendor.h"
 #include "ui/ui_inventory_pieces.h"
+#include "ui/ui_local.h"
 #include "units/g_buffdebuff_display.h"
 #include "units/g_client.h"
 
@@ -117,6 +121,9 @@ void ui_image_init() {
   ui_inventory_image_init();
   ui_crafting_image_init();
   ui_vendor_image_init();
+  ui_altar_image_init();
+  ui_ancients_image_init();
+  ui_town_image_init();
 }
 
 void ui_set_scale_from_resolution(int32_t width, int32_t height) {
@@ -228,6 +235,9 @@ void ui_init() {
   ui_boss_hp_bar_init();
   for (ui_selection_data &s : selection) s.unit_id = invalid_id;
   ui_vendor_init();
+  ui_altar_init();
+  ui_ancients_init();
+  ui_town_init();
   ui_hotbar_init();
   achievements_enabled = true;
   ui_cursor_init();
@@ -238,6 +248,9 @@ void ui_free() {
   ui_inventory_free();
   ui_crafting_free();
   ui_vendor_free();
+  ui_altar_free();
+  ui_ancients_free();
+  ui_town_free();
   ui_hotbar_free();
   ui_boss_hp_bar_free();
   ui_blink_free();
@@ -259,6 +272,10 @@ void ui_draw() {
   ui_status_draw();
   ui_mouse_item_draw();
   ui_vendor_draw();
+  ui_altar_panel_draw();
+  ancient_panel_draw();
+  collector_popup_draw(ui_client_index());
+  town_popup_draw(ui_client_index());
   if (ui_menu_is_active()) {
     ui_menu_draw();
     if (messages_model != invalid_id) vro_model_reset_vertices(messages_model);

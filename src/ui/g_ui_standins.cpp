@@ -12,9 +12,6 @@ void ui_map_get_display_values(float *alpha_level, float *alpha_black, bool *smo
 bool ui_map_plot(uint32_t, int32_t, int32_t, uint32_t) { return false; }
 
 void ui_banker_close() {}
-bool ui_altar_shown() { return false; }
-void ui_altar_activate(uint32_t) {}
-void ui_altar_close() {}
 void ui_banker_activate() {}
 void ui_refrigerator_activate() {}
 void ui_refrigerator_close() {}
@@ -26,15 +23,9 @@ void achievement_banner_resume() {}
 bool ui_map_is_open() { return false; }
 int32_t ui_survival_panel_mode() { return 0; }
 void ui_survival_panel_close() {}
-bool ui_collector_is_open() { return false; }
-void ui_collector_close() {}
-bool ui_town_is_open() { return false; }
-void ui_town_close() {}
 int32_t ui_quest_dialog_state() { return 0; }
 void ui_quest_dialog_close() {}
 void ui_quest_open() {}
-KVT_STATE bool panel_open;
-KVT_STATE int32_t active_panel_id;
 bool ui_story_log_is_open() { return false; }
 void ui_story_log_close() {}
 void ui_story_log_activate() {}
@@ -62,5 +53,3 @@ button_definition_data *ui_refrigerator_get_slot_button(int32_t) { return nullpt
 button_definition_data *ui_vault_get_item_button(int32_t) { return nullptr; }
 button_definition_data *ui_vault_get_ancient_button(int32_t) { return nullptr; }
 button_definition_data *ui_vault_get_closet_button(int32_t) { return nullptr; }
-button_definition_data *ui_altar_get_slot_button(int32_t) { return nullptr; }
-int32_t ui_ancient_get_description(int32_t, int32_t, int32_t) { return -1; }

@@ -2,6 +2,4 @@
 // them: none of them shows anything.
 #include "ui/g_ui.h"
 
-void ui_collector_activate(unit *) {}
-void ui_town_activate() {}
 void ui_vault_activate() {}
