@@ -47,11 +47,12 @@ void derive_recipe_order() {
 }
 
 // The altar's rules name runeword rows up to row 88 by number: a shorter table is refused with
-// one report and left empty, so no combination ever reads a row past it.
+// one report and left empty, so no combination ever reads a row past it. A missing table is
+// already empty.
 void check_runeword_definitions() {
   constexpr int32_t hardwired_rows = 89;
-  if (KVT_ASSERT_TEXT(runeword_definitions && num_runeword_definitions >= hardwired_rows,
-                      "num_runeword_definitions > 88"))
+  if (!runeword_definitions ||
+      KVT_ASSERT_TEXT(num_runeword_definitions >= hardwired_rows, "num_runeword_definitions > 88"))
     return;
   num_runeword_definitions = 0;
 }
