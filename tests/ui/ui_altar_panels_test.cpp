@@ -41,7 +41,8 @@ struct panel_services {
   std::vector<std::string> calls;  // "name arg"
   std::vector<drawn_text> texts;
   std::vector<int32_t> messages;
-  bool window_open = false;  // the client is in the window-open state
+  std::map<uint32_t, int32_t> vertices;  // model -> vertices added this frame
+  bool window_open = false;              // the client is in the window-open state
   bool town_file = false;
   int32_t death_cost = 50, gold = 100, dropped = 0;
   bool collector_npc = true;
@@ -76,6 +77,14 @@ KVT_WRAP(float, _Z19ui_font_draw_stringffPK10safestringjfb,
            ps.texts.push_back(drawn_text{text_of(text), colour});
            return 0.0f;
          })
+KVT_WRAP(float, _Z27ui_font_draw_outline_stringffPK10safestringjfb,
+         (float, float, const safestring *text, uint32_t colour, float, bool), {
+           ps.texts.push_back(drawn_text{"outlined " + text_of(text), colour});
+           return 0.0f;
+         })
+KVT_WRAP(void, _Z22vro_model_add_verticesjiPKv, (uint32_t model, int count, const void *),
+         { ps.vertices[model] += count; })
+KVT_WRAP(void, _Z24vro_model_reset_verticesj, (uint32_t model), { ps.vertices[model] = 0; })
 KVT_WRAP(void, _Z17ui_message_add_idiji, (int32_t id, uint32_t, int32_t), { ps.messages.push_back(id); })
 KVT_WRAP(void, _Z19game_start_ui_statev, (), { ps.window_open = true; })
 KVT_WRAP(void, _Z17game_end_ui_statev, (), { ps.window_open = false; })
@@ -417,6 +426,33 @@ TEST_F(Altar, ARowOutsideItsTableLeavesTheItemsWhereTheyAre) {
   EXPECT_EQ(pcd->altar[0], ids[0]);
   EXPECT_EQ(pcd->altar[1], ids[1]);
   EXPECT_EQ(ps.sounds, (std::vector<uint32_t>{1, 68}));
+}
+
+// Half a stack on the cursor: no icon in its slot, the count of what stays there.
+TEST_F(Altar, TheSlotOfAHalfStackOnTheCursorShowsOnlyWhatStays) {
+  row(gem).stack_count = 20;
+  ui_altar_activate(0);
+  altar_panel_model = 901, altar_icon_model = 902, altar_overlay_model = 903;
+  const std::vector<uint32_t> ids = lay({gem, gem});
+  record(ids[0])->stack_count = 5;
+  record(ids[1])->stack_count = 4;
+  auto frame = [&] {
+    ps.texts.clear();
+    ui_altar_panel_draw();
+    std::vector<std::string> out;
+    for (const drawn_text &t : ps.texts) out.push_back(t.text);
+    return out;
+  };
+  EXPECT_EQ(frame(), (std::vector<std::string>{"outlined 5", "outlined 4", "[250]"}));
+  EXPECT_EQ(ps.vertices[902], 12);  // two icons
+  pcd->mouse_item_id = ids[0];
+  pcd->mouse_item_stack_mode = 1;
+  EXPECT_EQ(frame(), (std::vector<std::string>{"outlined 3", "outlined 4", "[250]"}));
+  EXPECT_EQ(ps.vertices[902], 6);
+  pcd->mouse_item_stack_mode = 0;  // the whole stack held: neither icon nor count
+  EXPECT_EQ(frame(), (std::vector<std::string>{"outlined 4", "[250]"}));
+  EXPECT_EQ(ps.vertices[901], 12);  // background and combine button
+  altar_panel_model = altar_icon_model = altar_overlay_model = invalid_id;
 }
 
 // ---- ancient tree -------------------------------------------------------------------------------
