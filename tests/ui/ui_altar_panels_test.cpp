@@ -248,6 +248,57 @@ struct Panels : ItemWorld {
   std::vector<uint32_t> altar_ids() const { return std::vector<uint32_t>(pcd->altar, pcd->altar + 8); }
 };
 
+// ---- placement ----------------------------------------------------------------------------------
+
+// At 1920 x 1080 (3 pixels a unit, small text scale 1), with one view and with two side by side.
+TEST_F(Panels, EachWindowSitsWhereItsLayoutPutsItInItsOwnView) {
+  struct place_case {
+    int32_t window_id;
+    int32_t left[2], top, width, height;  // left with one view, with two
+  };
+  const std::vector<place_case> cases = {
+      {altar_window_id, {505, 25}, 501, 222, 318},
+      {ancient_window_id, {714, 234}, 261, 492, 582},
+      {town_window_id, {756, 276}, 426, 408, 228},
+      {collector_window_id, {756, 276}, 426, 408, 228},
+  };
+  ASSERT_FLOAT_EQ(ui_scale_metrics[0], 1.0f);
+  row(265).is_ancient = 1;
+  const uint32_t tree = item_new(world_main, 265, 10, 10, 1, 0);
+  record(tree)->can_upgrade = 1;
+  ps.bar[0] = tree;
+  for (int32_t views : {1, 2}) {
+    num_views = views;
+    for (const place_case &c : cases) {
+      ui_core_init();
+      switch (c.window_id) {
+        case altar_window_id:
+          altar[0] = altar_panel_data{}, ui_altar_activate(0);
+          break;
+        case ancient_window_id:
+          panel_open = false, ui_ancient_activate(unit_of(tree));
+          break;
+        case town_window_id:
+          town[0] = town_popup_data{}, ui_town_activate();
+          break;
+        default:
+          collector[0] = collector_popup_data{}, ui_collector_activate(nullptr);
+          break;
+      }
+      const ui_window_slot *w = window(c.window_id);
+      ASSERT_TRUE(w) << c.window_id;
+      EXPECT_EQ(w->left, c.left[views - 1]) << c.window_id << " views " << views;
+      EXPECT_EQ(w->top, c.top) << c.window_id;
+      EXPECT_EQ(w->right - w->left, c.width) << c.window_id;
+      EXPECT_EQ(w->bottom - w->top, c.height) << c.window_id;
+    }
+  }
+  num_views = 1;
+  altar[0] = altar_panel_data{};
+  town[0] = town_popup_data{};
+  collector[0] = collector_popup_data{};
+}
+
 // ---- altar -------------------------------------------------------------------------------------
 
 struct Altar : Panels {
