@@ -42,7 +42,9 @@ struct panel_services {
   std::vector<drawn_text> texts;
   std::vector<int32_t> messages;
   std::map<uint32_t, int32_t> vertices;  // model -> vertices added this frame
-  bool window_open = false;              // the client is in the window-open state
+  bool window_open = false;
+  bool controller = false;
+  int32_t left_mode = -1;  // the client is in the window-open state
   bool town_file = false;
   int32_t death_cost = 50, gold = 100, dropped = 0;
   bool collector_npc = true;
@@ -86,6 +88,9 @@ KVT_WRAP(void, _Z22vro_model_add_verticesjiPKv, (uint32_t model, int count, cons
          { ps.vertices[model] += count; })
 KVT_WRAP(void, _Z24vro_model_reset_verticesj, (uint32_t model), { ps.vertices[model] = 0; })
 KVT_WRAP(void, _Z17ui_message_add_idiji, (int32_t id, uint32_t, int32_t), { ps.messages.push_back(id); })
+KVT_WRAP(bool, _Z20controller_is_activev, (), { return ps.controller; })
+KVT_WRAP(void, _Z24controller_set_left_modei, (int32_t mode), { ps.left_mode = mode; })
+KVT_WRAP(void, _Z54ui_core_button_set_controller_pos_to_controller_buttonv, (), { record("focus", 0); })
 KVT_WRAP(void, _Z19game_start_ui_statev, (), { ps.window_open = true; })
 KVT_WRAP(void, _Z17game_end_ui_statev, (), { ps.window_open = false; })
 KVT_WRAP(bool, _Z9game_saveii, (int32_t a, int32_t b), {
@@ -720,6 +725,32 @@ TEST_F(TownPopup, AcceptMovesToTheAccountTownSavesAndCloses) {
   std::string err = logged_asserts([] { ui_town_activate(); });
   EXPECT_NE(err.find("!town[ client_id ].town_visible"), std::string::npos);
   EXPECT_TRUE(ps.window_open);
+}
+
+// With a controller the focus starts on Cancel; right reaches Accept and left comes back.
+TEST_F(TownPopup, WithAControllerBothPopupsStartOnCancel) {
+  ps.controller = true;
+  ps.dropped = 1;
+  for (bool is_town : {true, false}) {
+    if (is_town)
+      ui_town_activate();
+    else
+      ui_collector_activate(nullptr);
+    button_definition_data *cancel = is_town ? &town[0].town_cancel : &collector[0].cancel_button;
+    button_definition_data *accept = is_town ? &town[0].town_accept : &collector[0].accept_button;
+    EXPECT_EQ(ui_core[0].game_ui_controller_button, cancel) << is_town;
+    EXPECT_EQ(ps.left_mode, 3);
+    EXPECT_TRUE(called("focus 0"));
+    EXPECT_EQ(ui_core_button_controller_right(cancel), accept) << is_town;
+    EXPECT_EQ(ui_core_button_controller_left(accept), cancel) << is_town;
+    if (is_town)
+      ui_town_close();
+    else
+      ui_collector_close();
+    EXPECT_EQ(ui_core[0].game_ui_controller_button, nullptr);
+    EXPECT_EQ(ps.left_mode, 0);
+    ps.calls.clear();
+  }
 }
 
 // ---- collector popup ----------------------------------------------------------------------------
