@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ec_config.h"
 #include "core/ec_strings.h"
 #include "game/g_game.h"
 #include "game/g_save_load.h"
@@ -30,6 +31,7 @@
 #include "ui/g_ui_popup.h"
 #include "ui/g_ui_town.h"
 #include "units/g_client.h"
+#include "vfx/g_effects.h"
 
 namespace {
 struct drawn_text {
@@ -41,7 +43,8 @@ struct panel_services {
   std::vector<std::string> calls;  // "name arg"
   std::vector<drawn_text> texts;
   std::vector<int32_t> messages;
-  std::map<uint32_t, int32_t> vertices;  // model -> vertices added this frame
+  std::map<uint32_t, int32_t> vertices;               // model -> vertices added this frame
+  std::map<uint32_t, std::vector<uint32_t>> colours;  // model -> colour of each vertex added
   bool window_open = false;
   bool controller = false;
   int32_t left_mode = -1;  // the client is in the window-open state
@@ -84,9 +87,15 @@ KVT_WRAP(float, _Z27ui_font_draw_outline_stringffPK10safestringjfb,
            ps.texts.push_back(drawn_text{"outlined " + text_of(text), colour});
            return 0.0f;
          })
-KVT_WRAP(void, _Z22vro_model_add_verticesjiPKv, (uint32_t model, int count, const void *),
-         { ps.vertices[model] += count; })
-KVT_WRAP(void, _Z24vro_model_reset_verticesj, (uint32_t model), { ps.vertices[model] = 0; })
+KVT_WRAP(void, _Z22vro_model_add_verticesjiPKv, (uint32_t model, int count, const void *data), {
+  ps.vertices[model] += count;
+  const ui_vertex *v = static_cast<const ui_vertex *>(data);
+  for (int i = 0; i < count; i++) ps.colours[model].push_back(v[i].colour);
+})
+KVT_WRAP(void, _Z24vro_model_reset_verticesj, (uint32_t model), {
+  ps.vertices[model] = 0;
+  ps.colours[model].clear();
+})
 KVT_WRAP(void, _Z17ui_message_add_idiji, (int32_t id, uint32_t, int32_t), { ps.messages.push_back(id); })
 KVT_WRAP(bool, _Z20controller_is_activev, (), { return ps.controller; })
 KVT_WRAP(void, _Z24controller_set_left_modei, (int32_t mode), { ps.left_mode = mode; })
@@ -444,6 +453,39 @@ TEST_F(Altar, MismatchesFailWithSound68AndKeepEveryItem) {
   }
 }
 
+// The failure's shake runs only with shaking on and in world 1, and never weakens a stronger one.
+TEST_F(Altar, AFailureShakesTheScreenOnlyInWorldOneWithShakingOn) {
+  struct shake_case {
+    bool on;
+    uint32_t world;
+    int32_t frames_before;
+    float magnitude_before;
+    int32_t frames_after;
+    float magnitude_after;
+  };
+  const std::vector<shake_case> cases = {
+      {true, 1, 0, 0.0f, 60, 0.25f}, {false, 1, 0, 0.0f, 0, 0.0f},   {true, 0, 0, 0.0f, 0, 0.0f},
+      {true, 1, 30, 0.5f, 30, 0.5f}, {true, 1, 30, 0.1f, 60, 0.25f},
+  };
+  const config_data saved = config;
+  const uint32_t world = player->world_id;
+  for (const shake_case &c : cases) {
+    config.screen_shake = c.on;
+    player->world_id = c.world;
+    screen_shake_frames = c.frames_before;
+    screen_shake_magnitude = c.magnitude_before;
+    lay({gem});
+    combine();
+    EXPECT_EQ(ps.sounds, (std::vector<uint32_t>{1, 68}));
+    EXPECT_EQ(screen_shake_frames, c.frames_after) << c.on << c.world << c.frames_before;
+    EXPECT_FLOAT_EQ(screen_shake_magnitude, c.magnitude_after) << c.on << c.world << c.frames_before;
+  }
+  player->world_id = world;
+  config = saved;
+  screen_shake_frames = 0;
+  screen_shake_magnitude = 0.0f;
+}
+
 // Row 28 counts any item with a weapon type, uniques too, and draws the slot's shape once.
 TEST_F(Altar, Row28GivesOneCrystalSlotOfADrawnShape) {
   const std::vector<uint32_t> ids = lay({rune_slot, sword});
@@ -572,6 +614,32 @@ TEST_F(AncientTree, OnlyNodesThatCanBeBoughtNowTakeAClick) {
   ui_ancient_activate(unit_of(tree));
   for (int32_t n = 0; n < 10; n++) EXPECT_FALSE(clickable(n)) << n;
   EXPECT_FALSE(ancient_node_locked(unit_of(tree), 1));
+}
+
+// Each node's icon is tinted by its state: owned, available, or locked (orbs do not count).
+TEST_F(AncientTree, NodesAreDrawnOwnedAvailableOrLocked) {
+  ps.orbs = 0, ps.level = 50;
+  ranks(tree)[0] = 1;
+  ranks(tree)[5] = 1;
+  ui_ancient_activate(unit_of(tree));
+  ancient_panel_model = 921, ancient_icon_model = 922;
+  ps.texts.clear();
+  ancient_panel_draw();
+  const std::vector<uint32_t> &c = ps.colours[922];
+  ASSERT_EQ(c.size(), 10u * 12u);  // two quads a node
+  const uint32_t owned = 0xFF606060u, available = 0xFF404040u, locked = 0xFF800000u;
+  // 0 and 5 owned; 1 (prerequisite 0) and 6, 8 (prerequisite 5, row 2 above rank 1: locked).
+  const uint32_t expected[10] = {owned, available, locked, locked, locked, owned, locked, locked, locked, locked};
+  for (int32_t n = 0; n < 10; n++) {
+    EXPECT_EQ(c[(size_t)n * 12], expected[n]) << n;
+    EXPECT_EQ(c[(size_t)n * 12 + 6], 0xFFFFFFFFu) << n << ": the frame untinted";
+  }
+  std::vector<std::string> texts;
+  for (const drawn_text &t : ps.texts) texts.push_back(t.text);
+  EXPECT_EQ(texts[0], "1/6");
+  EXPECT_EQ(texts[1], "1/2");
+  EXPECT_EQ(texts.back(), "[2512]1[1108]2");
+  ancient_panel_model = ancient_icon_model = invalid_id;
 }
 
 // The root's next rank needs the class's ancient level plus the step of its rank.
