@@ -244,10 +244,7 @@ void game_close_any_ui() {
   } else if (ui_quest_dialog_state() == 2) {
     ui_quest_dialog_close();
   } else if (panel_open) {
-    ui_core_window_remove(126);
-    panel_open = false;
-    active_panel_id = -1;
-    if (controller_is_active()) controller_set_left_mode(0);
+    ui_ancient_close();
   } else if (ui_story_log_is_open()) {
     ui_story_log_close();
   } else if (ui_blink_is_running()) {

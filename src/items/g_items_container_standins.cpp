@@ -12,7 +12,6 @@
 #include "player/g_player_inventory.h"
 #include "ui/g_ui.h"
 
-bool ui_altar_panel_is_open() { return false; }
 
 void game_controller_center_cursor() {}
 void game_set_planting_keyflag() {}

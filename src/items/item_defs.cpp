@@ -46,6 +46,17 @@ void derive_recipe_order() {
   num_recipe_definitions = 0;
 }
 
+// The altar's rules name runeword rows up to row 88 by number: a shorter table is refused with
+// one report and left empty, so no combination ever reads a row past it. A missing table is
+// already empty.
+void check_runeword_definitions() {
+  constexpr int32_t hardwired_rows = 89;
+  if (!runeword_definitions ||
+      KVT_ASSERT_TEXT(num_runeword_definitions >= hardwired_rows, "num_runeword_definitions > 88"))
+    return;
+  num_runeword_definitions = 0;
+}
+
 }  // namespace
 
 void item_defs_image_init() {
@@ -55,7 +66,8 @@ void item_defs_image_init() {
   data_table_describe(table_treasure, "xls\\treasure.zdt", &treasure_definitions, &num_treasure_definitions);
   data_table_describe(table_recipes, "xls\\recipes.zdt", &recipe_definitions, &num_recipe_definitions,
                       derive_recipe_order);
-  data_table_describe(table_runewords, "xls\\runewords.zdt", &runeword_definitions, &num_runeword_definitions);
+  data_table_describe(table_runewords, "xls\\runewords.zdt", &runeword_definitions, &num_runeword_definitions,
+                      check_runeword_definitions);
 }
 
 const item_definition_data *item_definition_get(int32_t item_class) {

@@ -18,6 +18,8 @@
 #include "native/native_input.h"
 #include "native/native_platform.h"
 #include "ui/g_ui_achievement.h"
+#include "ui/g_ui_altar.h"
+#include "ui/g_ui_ancient.h"
 #include "ui/g_ui_bars.h"
 #include "ui/g_ui_boss_hp_bar.h"
 #include "ui/g_ui_core.h"
@@ -31,8 +33,10 @@
 #include "ui/g_ui_status.h"
 #include "ui/g_ui_storage.h"
 #include "ui/g_ui_story_log.h"
+#include "ui/g_ui_town.h"
 #include "ui/g_ui_vendor.h"
 #include "ui/ui_inventory_pieces.h"
+#include "ui/ui_local.h"
 #include "ui/ui_storage_pieces.h"
 #include "units/g_buffdebuff_display.h"
 #include "units/g_client.h"
@@ -129,6 +133,9 @@ void ui_image_init() {
   ui_achievement_image_init();
   ui_story_log_image_init();
   ui_quest_image_init();
+  ui_altar_image_init();
+  ui_ancients_image_init();
+  ui_town_image_init();
 }
 
 void ui_set_scale_from_resolution(int32_t width, int32_t height) {
@@ -245,6 +252,9 @@ void ui_init() {
   ui_banker_init();
   ui_refrigerator_init();
   ui_vault_init();
+  ui_altar_init();
+  ui_ancients_init();
+  ui_town_init();
   ui_hotbar_init();
   ui_achievement_init();
   achievements_enabled = true;
@@ -262,6 +272,9 @@ void ui_free() {
   ui_banker_free();
   ui_vault_free();
   ui_refrigerator_free();
+  ui_altar_free();
+  ui_ancients_free();
+  ui_town_free();
   ui_hotbar_free();
   ui_boss_hp_bar_free();
   ui_blink_free();
@@ -288,6 +301,10 @@ void ui_draw() {
   ui_banker_draw();
   ui_vault_draw();
   ui_refrigerator_draw();
+  ui_altar_panel_draw();
+  ancient_panel_draw();
+  collector_popup_draw(ui_client_index());
+  town_popup_draw(ui_client_index());
   if (ui_menu_is_active()) {
     ui_menu_draw();
     if (messages_model != invalid_id) vro_model_reset_vertices(messages_model);

@@ -248,8 +248,11 @@ void quest_button_activate();
 void ui_quest_refresh();
 // Shows the survival tree's HUD button of a client (its survival mode must be 0).
 void survival_button_activate(uint32_t client_id);
-extern bool panel_open;          // a full-screen panel (window 126) is shown
-extern int32_t active_panel_id;  // -1 none
+// The ancient skill tree panel (window 126): shown, and the id of the ancient it shows (-1 none).
+// Only ui_ancient_close closes it, so both are cleared whenever the window goes.
+extern bool panel_open;
+extern int32_t active_panel_id;
+void ui_ancient_close();
 // Removes the current client's window of the id.
 void ui_core_window_remove(int32_t window_id);
 bool ui_story_log_is_open();

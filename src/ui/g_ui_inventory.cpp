@@ -217,12 +217,7 @@ void close_other_panels_for_opening() {
   if (ui_survival_panel_mode() == 2) ui_survival_panel_close();
   ui_story_log_close();
   achievement_panel_close();
-  if (panel_open) {
-    ui_core_window_remove(126);
-    panel_open = false;
-    active_panel_id = -1;
-    if (controller_is_active()) controller_set_left_mode(left_mode_rest);
-  }
+  ui_ancient_close();
   ui_collector_close();
   ui_town_close();
   ui_quest_dialog_close();

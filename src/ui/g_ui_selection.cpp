@@ -21,6 +21,7 @@
 #include "monsters/monster_record.h"
 #include "player/g_player.h"
 #include "ui/g_ui.h"
+#include "ui/g_ui_ancient.h"
 #include "ui/g_ui_core.h"
 #include "ui/g_ui_crafting.h"
 #include "ui/g_ui_storage.h"
@@ -286,8 +287,11 @@ void build_hover_popup(const ui_selection_data &s) {
     case 9:
       closet_fill_popup(s.hover_id);
       break;
+    case 7:
+      ui_ancient_fill_popup(s.hover_id);
+      break;
     default:
-      // Survival, ancient and block-cell popups belong to their panels.
+      // Survival and block-cell popups belong to their panels.
       break;
   }
 }

@@ -2,6 +2,8 @@
 // tables, the count checks and the recipe order. Assertion texts are read from a fresh debug log,
 // so the cases pass in one process too.
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "core/ec_fileio.h"
 #include "core/ec_tables.h"
@@ -191,6 +193,24 @@ TEST_F(loader_test, a_recipe_table_that_is_not_a_permutation_of_284_rows_is_refu
     for (int32_t p = 0; p < num_recipes; p++) EXPECT_EQ(recipe_order[p], invalid_index) << c.what << " " << p;
   }
   EXPECT_EQ(recipe_sort_index, recipe_order);  // one table under both names
+}
+
+// The altar names runeword rows up to 88 by number: a shorter table is one report and no rows.
+TEST_F(loader_test, a_runeword_table_shorter_than_the_altars_rows_is_refused_with_one_report) {
+  for (const auto &[rows, kept] : std::vector<std::pair<int32_t, int32_t>>{{88, 0}, {1, 0}, {89, 89}, {120, 120}}) {
+    ASSERT_TRUE(
+        open_test_pack({{"xls\\runewords.zdt", rows_bytes(std::vector<runeword_definition_data>((size_t)rows))}}));
+    testing::internal::CaptureStderr();
+    std::string err = logged_asserts([] { init_definitions(); });
+    testing::internal::GetCapturedStderr();
+    const std::string text = "num_runeword_definitions > 88";
+    const size_t at = err.find(text);
+    EXPECT_EQ(at != std::string::npos, kept == 0) << rows << err;
+    if (at != std::string::npos) {
+      EXPECT_EQ(err.find(text, at + 1), std::string::npos) << rows << ": reported once";
+    }
+    EXPECT_EQ(num_runeword_definitions, kept) << rows;
+  }
 }
 
 TEST_F(loader_test, count_checks_report_and_only_a_too_long_item_table_is_cut) {

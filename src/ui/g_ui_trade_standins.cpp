@@ -1,6 +1,0 @@
-// Stand-ins of the trade and town panels the town characters open, until the interface builds
-// them: none of them shows anything.
-#include "ui/g_ui.h"
-
-void ui_collector_activate(unit *) {}
-void ui_town_activate() {}
