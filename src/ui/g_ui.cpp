@@ -24,6 +24,7 @@
 #include "ui/g_ui_font.h"
 #include "ui/g_ui_hotbar.h"
 #include "ui/g_ui_inventory.h"
+#include "ui/g_ui_map.h"
 #include "ui/g_ui_menu.h"
 #include "ui/g_ui_popup.h"
 #include "ui/g_ui_status.h"
@@ -117,6 +118,7 @@ void ui_image_init() {
   ui_inventory_image_init();
   ui_crafting_image_init();
   ui_vendor_image_init();
+  ui_map_image_init();
 }
 
 void ui_set_scale_from_resolution(int32_t width, int32_t height) {
@@ -229,6 +231,7 @@ void ui_init() {
   for (ui_selection_data &s : selection) s.unit_id = invalid_id;
   ui_vendor_init();
   ui_hotbar_init();
+  ui_map_create();
   achievements_enabled = true;
   ui_cursor_init();
   ui_last_tick_time = KVT_native_ticks();
@@ -239,6 +242,7 @@ void ui_free() {
   ui_crafting_free();
   ui_vendor_free();
   ui_hotbar_free();
+  ui_map_free();
   ui_boss_hp_bar_free();
   ui_blink_free();
   ui_menu_free();
@@ -268,6 +272,7 @@ void ui_draw() {
   }
   ui_boss_hp_bar_draw();
   player_draw_buffs();
+  ui_map_draw();
   ui_font_draw();
   ui_warning_draw();
   ui_blink_draw();
@@ -278,5 +283,6 @@ void ui_update() {
   ui_process_messages();
   ui_warning_process();
   ui_crafting_update();
+  ui_process_map(true, ui_map_get_state() != map_state_off);
   ui_blink_step();
 }

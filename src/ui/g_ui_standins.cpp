@@ -3,14 +3,6 @@
 #include "ui/g_ui.h"
 #include "ui/g_ui_inventory.h"
 
-void ui_map_get_display_values(float *alpha_level, float *alpha_black, bool *smooth) {
-  *alpha_level = 1.0f;
-  *alpha_black = 0.0f;
-  *smooth = false;
-}
-
-bool ui_map_plot(uint32_t, int32_t, int32_t, uint32_t) { return false; }
-
 void ui_banker_close() {}
 bool ui_altar_shown() { return false; }
 void ui_altar_activate(uint32_t) {}
@@ -23,7 +15,6 @@ void story_log_fill_page(uint32_t) {}
 
 void achievement_banner_pause() {}
 void achievement_banner_resume() {}
-bool ui_map_is_open() { return false; }
 int32_t ui_survival_panel_mode() { return 0; }
 void ui_survival_panel_close() {}
 bool ui_collector_is_open() { return false; }
@@ -44,7 +35,6 @@ bool achievement_panel_is_open() { return false; }
 void achievement_panel_close() {}
 void ui_achievement_panel_toggle() {}
 void ui_survival_panel_toggle() {}
-void ui_map_toggle() {}
 void ui_clear_controller_selection() {}
 
 int32_t ui_core_mouse_window_id() { return -1; }
