@@ -24,6 +24,7 @@
 #include "ui/g_ui_font.h"
 #include "ui/g_ui_hotbar.h"
 #include "ui/g_ui_inventory.h"
+#include "ui/g_ui_level_up.h"
 #include "ui/g_ui_map.h"
 #include "ui/g_ui_menu.h"
 #include "ui/g_ui_popup.h"
@@ -74,7 +75,14 @@ constexpr auto make_pixel_boxes() {
   t.b[36] = ui_pixel_box{203, 319, 18, 18};
   t.b[79] = ui_pixel_box{0, 374, 128, 9};  // scroll bar tracks
   t.b[80] = ui_pixel_box{0, 384, 128, 9};
+  t.b[78] = ui_pixel_box{0, 295, 136, 76};  // level-up popup: panel, lit and plain boxes
+  t.b[81] = ui_pixel_box{231, 336, 64, 9};
+  t.b[82] = ui_pixel_box{231, 347, 64, 9};
   t.b[122] = ui_pixel_box{159, 295, 20, 20};  // level-up button
+  t.b[123] = ui_pixel_box{159, 316, 9, 9};    // level-up plus, minus (active, dimmed)
+  t.b[124] = ui_pixel_box{159, 326, 9, 9};
+  t.b[125] = ui_pixel_box{169, 316, 9, 9};
+  t.b[126] = ui_pixel_box{169, 326, 9, 9};
   t.b[138] = ui_pixel_box{323, 314, 20, 20};  // crops-ready picture
   t.b[155] = ui_pixel_box{33, 285, 1, 1};     // popup separator
   t.b[156] = ui_pixel_box{3, 289, 1, 1};      // boss bar: lost part, health part
@@ -119,6 +127,7 @@ void ui_image_init() {
   ui_crafting_image_init();
   ui_vendor_image_init();
   ui_map_image_init();
+  level_up_image_init();
 }
 
 void ui_set_scale_from_resolution(int32_t width, int32_t height) {
@@ -228,6 +237,7 @@ void ui_init() {
   ui_font_init();
   ui_blink_reset();
   ui_boss_hp_bar_init();
+  level_up_init();
   for (ui_selection_data &s : selection) s.unit_id = invalid_id;
   ui_vendor_init();
   ui_hotbar_init();
@@ -243,6 +253,7 @@ void ui_free() {
   ui_vendor_free();
   ui_hotbar_free();
   ui_map_free();
+  level_up_free();
   ui_boss_hp_bar_free();
   ui_blink_free();
   ui_menu_free();
@@ -262,6 +273,7 @@ void ui_draw() {
   ui_crafting_panel_draw();
   ui_status_draw();
   ui_mouse_item_draw();
+  level_up_draw();
   ui_vendor_draw();
   if (ui_menu_is_active()) {
     ui_menu_draw();

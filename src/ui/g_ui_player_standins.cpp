@@ -2,7 +2,6 @@
 // no menus, selection or achievement banners.
 #include "ui/g_ui.h"
 
-void level_up_button_activate() {}
 const char *ui_key_name(int32_t) { return ""; }
 void achievement_check_equipped(unit *) {}
 void achievement_check_crafted(int32_t) {}

@@ -29,8 +29,6 @@ KVT_STATE int32_t active_panel_id;
 bool ui_story_log_is_open() { return false; }
 void ui_story_log_close() {}
 void ui_story_log_activate() {}
-int32_t level_up_popup_mode() { return 0; }
-void level_up_popup_close() {}
 bool achievement_panel_is_open() { return false; }
 void achievement_panel_close() {}
 void ui_achievement_panel_toggle() {}
