@@ -48,6 +48,32 @@ target_link_options(ui_level_up_tests PRIVATE
   "LINKER:--wrap=_Z24vro_model_reset_verticesj"
   "LINKER:--wrap=_Z21mark_player_objectiveiii")
 
+# The survival tree on the item fixture's player; the purchase is a fake that takes the point
+# and sets the bit, and the sounds, texts and model uploads are wrapped (by mangled name).
+kvt_add_test(NAME ui_survival_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
+  ${PROJECT_SOURCE_DIR}/tests/combat/combat_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/items/item_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/ui/ui_survival_test.cpp)
+target_link_options(ui_survival_tests PRIVATE
+  "LINKER:--wrap=_Z11KVT_rand_atPKci"
+  "LINKER:--wrap=_Z8kvt_randv"
+  "LINKER:--wrap=_Z25player_get_magic_find_x10v"
+  "LINKER:--wrap=_Z15player_uses_intv"
+  "LINKER:--wrap=_Z23player_get_weapon_flagsj"
+  "LINKER:--wrap=_Z25player_get_survival_flagsi"
+  "LINKER:--wrap=_Z26dungeon_find_open_locationP8vector2djPKS_"
+  "LINKER:--wrap=_Z28player_find_crystal_anywhereP4unitj"
+  "LINKER:--wrap=_Z28player_get_dropped_item_headP4unit"
+  "LINKER:--wrap=_Z24player_get_survival_rankv"
+  "LINKER:--wrap=_Z12channel_playjf"
+  "LINKER:--wrap=_Z19ui_font_draw_stringffPK10safestringjfb"
+  "LINKER:--wrap=_Z20ui_font_pixel_strlenPK10safestringf"
+  "LINKER:--wrap=_Z22vro_model_add_verticesjiPKv"
+  "LINKER:--wrap=_Z24vro_model_reset_verticesj"
+  "LINKER:--wrap=_Z21mark_player_objectiveiii"
+  "LINKER:--wrap=_Z25player_buy_survival_skillij")
+
 # The large map and the level-up popup on the headless device, through the graphics fixture.
 kvt_add_test(NAME ui_map_picture_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/gfx/gfx_fixture.cpp

@@ -29,6 +29,7 @@
 #include "ui/g_ui_menu.h"
 #include "ui/g_ui_popup.h"
 #include "ui/g_ui_status.h"
+#include "ui/g_ui_survival.h"
 #include "ui/g_ui_vendor.h"
 #include "ui/ui_inventory_pieces.h"
 #include "units/g_buffdebuff_display.h"
@@ -83,10 +84,19 @@ constexpr auto make_pixel_boxes() {
   t.b[124] = ui_pixel_box{159, 326, 9, 9};
   t.b[125] = ui_pixel_box{169, 316, 9, 9};
   t.b[126] = ui_pixel_box{169, 326, 9, 9};
+  t.b[144] = ui_pixel_box{181, 295, 20, 20};  // survival tree: HUD button, background
+  t.b[145] = ui_pixel_box{347, 317, 164, 194};
   t.b[138] = ui_pixel_box{323, 314, 20, 20};  // crops-ready picture
   t.b[155] = ui_pixel_box{33, 285, 1, 1};     // popup separator
   t.b[156] = ui_pixel_box{3, 289, 1, 1};      // boss bar: lost part, health part
   t.b[157] = ui_pixel_box{8, 289, 1, 1};
+  t.b[158] = ui_pixel_box{252, 423, 8, 11};  // survival tree links: straight, long and short left, right
+  t.b[159] = ui_pixel_box{261, 423, 36, 11};
+  t.b[160] = ui_pixel_box{298, 423, 36, 11};
+  t.b[161] = ui_pixel_box{276, 405, 22, 11};
+  t.b[162] = ui_pixel_box{300, 405, 22, 11};
+  for (int i = 0; i < 7; i++)  // survival tree joints 1, 2, 4, 8, 16, 32, 64
+    t.b[163 + i] = ui_pixel_box{i < 3 ? 325 + 5 * i : 325 + 5 * (i - 3), i < 3 ? 402 : 409, 4, 6};
   t.b[173] = ui_pixel_box{0, 466, 288, 37};   // achievement banner
   t.b[177] = ui_pixel_box{0, 514, 426, 49};   // hotbar band
   t.b[184] = ui_pixel_box{250, 227, 14, 14};  // cursors: normal, identify, composting
@@ -128,6 +138,7 @@ void ui_image_init() {
   ui_vendor_image_init();
   ui_map_image_init();
   level_up_image_init();
+  ui_survival_image_init();
 }
 
 void ui_set_scale_from_resolution(int32_t width, int32_t height) {
@@ -240,6 +251,7 @@ void ui_init() {
   level_up_init();
   for (ui_selection_data &s : selection) s.unit_id = invalid_id;
   ui_vendor_init();
+  ui_survival_init();
   ui_hotbar_init();
   ui_map_create();
   achievements_enabled = true;
@@ -254,6 +266,7 @@ void ui_free() {
   ui_hotbar_free();
   ui_map_free();
   level_up_free();
+  ui_survival_free();
   ui_boss_hp_bar_free();
   ui_blink_free();
   ui_menu_free();
@@ -275,6 +288,7 @@ void ui_draw() {
   ui_mouse_item_draw();
   level_up_draw();
   ui_vendor_draw();
+  survival_button_draw();
   if (ui_menu_is_active()) {
     ui_menu_draw();
     if (messages_model != invalid_id) vro_model_reset_vertices(messages_model);

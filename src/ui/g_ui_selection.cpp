@@ -23,6 +23,7 @@
 #include "ui/g_ui.h"
 #include "ui/g_ui_core.h"
 #include "ui/g_ui_crafting.h"
+#include "ui/g_ui_survival.h"
 #include "ui/ui_local.h"
 #include "units/g_client.h"
 #include "units/g_units.h"
@@ -278,8 +279,11 @@ void build_hover_popup(const ui_selection_data &s) {
     case 1:
       ui_recipe_fill_popup(s.hover_id);
       break;
+    case 6:
+      ui_survival_fill_popup(s.hover_id);
+      break;
     default:
-      // Survival, ancient, vault and block-cell popups belong to their panels.
+      // Ancient, vault and block-cell popups belong to their panels.
       break;
   }
 }

@@ -15,8 +15,6 @@ void story_log_fill_page(uint32_t) {}
 
 void achievement_banner_pause() {}
 void achievement_banner_resume() {}
-int32_t ui_survival_panel_mode() { return 0; }
-void ui_survival_panel_close() {}
 bool ui_collector_is_open() { return false; }
 void ui_collector_close() {}
 bool ui_town_is_open() { return false; }
@@ -32,12 +30,10 @@ void ui_story_log_activate() {}
 bool achievement_panel_is_open() { return false; }
 void achievement_panel_close() {}
 void ui_achievement_panel_toggle() {}
-void ui_survival_panel_toggle() {}
 void ui_clear_controller_selection() {}
 
 int32_t ui_core_mouse_window_id() { return -1; }
 bool banker_mousewheel(int32_t) { return false; }
-bool survival_panel_mousewheel(int32_t) { return false; }
 bool story_log_mousewheel(int32_t) { return false; }
 bool achievement_panel_mousewheel(int32_t) { return false; }
 bool ui_vault_is_open() { return false; }
