@@ -650,8 +650,11 @@ void survival_skill_left_clicked(int32_t button_id, bool) {
   if (!KVT_ASSERT_TEXT(page < num_ui_survival_pages, "page < num_ui_survival_pages")) return;
   if (!KVT_ASSERT_TEXT(node < node_count(survival_tree_page(page)), "index < max_survival_panel_buttons")) return;
   survival_data &s = current();
+  // The shown page's buttons carry its own number; a stale id names no node of it.
+  const survival_tree_node *shown = survival_tree_page(s.survival_page);
+  if (!KVT_ASSERT_TEXT(shown && node < node_count(shown), "index < max_survival_panel_buttons")) return;
   channel_play(1, 1.0f);
-  player_buy_survival_skill(s.survival_page, (uint32_t)survival_tree_page(s.survival_page)[node].survival_flag);
+  player_buy_survival_skill(s.survival_page, (uint32_t)shown[node].survival_flag);
   survival_remove_tree_buttons(ui_client_index());
   set_tree_page_buttons(ui_client_index());
 }

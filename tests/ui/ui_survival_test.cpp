@@ -269,3 +269,14 @@ TEST_F(Survival, OpeningClosesTheMapAndTheLevelUpPopup) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(Survival, AStaleNodeIdOfAnotherPageBuysNothing) {
+  open_page(4);  // 14 nodes
+  const std::string log =
+      logged_asserts([] { survival_skill_left_clicked(survival_node_id_start + 2 * 32 + 20, false); });
+  EXPECT_NE(log.find("index < max_survival_panel_buttons"), std::string::npos) << log;
+  EXPECT_TRUE(ss.bought.empty());
+  EXPECT_TRUE(ss.sounds.empty());
+}
+}  // namespace
