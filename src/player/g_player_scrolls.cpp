@@ -121,7 +121,7 @@ void player_scroll_magic_map() {
   for_disc(
       tile_of(player), magic_map_radius, magic_map_max_d2, true,
       [&](int32_t x, int32_t y) { dungeon_set_mapped(world, x & (irlg_width - 1), y, true); },
-      [](int32_t) { ui_process_map(); });
+      [](int32_t) { ui_process_map(false, false); });
   ui_message_add_id(572, white, 0);
   safestring hint;
   safestring_create_from_id(&hint, 573);

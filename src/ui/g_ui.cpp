@@ -27,12 +27,15 @@
 #include "ui/g_ui_font.h"
 #include "ui/g_ui_hotbar.h"
 #include "ui/g_ui_inventory.h"
+#include "ui/g_ui_level_up.h"
+#include "ui/g_ui_map.h"
 #include "ui/g_ui_menu.h"
 #include "ui/g_ui_popup.h"
 #include "ui/g_ui_quest.h"
 #include "ui/g_ui_status.h"
 #include "ui/g_ui_storage.h"
 #include "ui/g_ui_story_log.h"
+#include "ui/g_ui_survival.h"
 #include "ui/g_ui_town.h"
 #include "ui/g_ui_vendor.h"
 #include "ui/ui_inventory_pieces.h"
@@ -82,11 +85,27 @@ constexpr auto make_pixel_boxes() {
   t.b[36] = ui_pixel_box{203, 319, 18, 18};
   t.b[79] = ui_pixel_box{0, 374, 128, 9};  // scroll bar tracks
   t.b[80] = ui_pixel_box{0, 384, 128, 9};
+  t.b[78] = ui_pixel_box{0, 295, 136, 76};  // level-up popup: panel, lit and plain boxes
+  t.b[81] = ui_pixel_box{231, 336, 64, 9};
+  t.b[82] = ui_pixel_box{231, 347, 64, 9};
   t.b[122] = ui_pixel_box{159, 295, 20, 20};  // level-up button
+  t.b[123] = ui_pixel_box{159, 316, 9, 9};    // level-up plus, minus (active, dimmed)
+  t.b[124] = ui_pixel_box{159, 326, 9, 9};
+  t.b[125] = ui_pixel_box{169, 316, 9, 9};
+  t.b[126] = ui_pixel_box{169, 326, 9, 9};
+  t.b[144] = ui_pixel_box{181, 295, 20, 20};  // survival tree: HUD button, background
+  t.b[145] = ui_pixel_box{347, 317, 164, 194};
   t.b[138] = ui_pixel_box{323, 314, 20, 20};  // crops-ready picture
   t.b[155] = ui_pixel_box{33, 285, 1, 1};     // popup separator
   t.b[156] = ui_pixel_box{3, 289, 1, 1};      // boss bar: lost part, health part
   t.b[157] = ui_pixel_box{8, 289, 1, 1};
+  t.b[158] = ui_pixel_box{252, 423, 8, 11};  // survival tree links: straight, long and short left, right
+  t.b[159] = ui_pixel_box{261, 423, 36, 11};
+  t.b[160] = ui_pixel_box{298, 423, 36, 11};
+  t.b[161] = ui_pixel_box{276, 405, 22, 11};
+  t.b[162] = ui_pixel_box{300, 405, 22, 11};
+  for (int i = 0; i < 7; i++)  // survival tree joints 1, 2, 4, 8, 16, 32, 64
+    t.b[163 + i] = ui_pixel_box{i < 3 ? 325 + 5 * i : 325 + 5 * (i - 3), i < 3 ? 402 : 409, 4, 6};
   t.b[173] = ui_pixel_box{0, 466, 288, 37};   // achievement banner
   t.b[177] = ui_pixel_box{0, 514, 426, 49};   // hotbar band
   t.b[184] = ui_pixel_box{250, 227, 14, 14};  // cursors: normal, identify, composting
@@ -136,6 +155,9 @@ void ui_image_init() {
   ui_altar_image_init();
   ui_ancients_image_init();
   ui_town_image_init();
+  ui_map_image_init();
+  level_up_image_init();
+  ui_survival_image_init();
 }
 
 void ui_set_scale_from_resolution(int32_t width, int32_t height) {
@@ -247,6 +269,7 @@ void ui_init() {
   ui_boss_hp_bar_init();
   ui_quest_init();
   ui_story_log_init();
+  level_up_init();
   for (ui_selection_data &s : selection) s.unit_id = invalid_id;
   ui_vendor_init();
   ui_banker_init();
@@ -255,8 +278,10 @@ void ui_init() {
   ui_altar_init();
   ui_ancients_init();
   ui_town_init();
+  ui_survival_init();
   ui_hotbar_init();
   ui_achievement_init();
+  ui_map_create();
   achievements_enabled = true;
   ui_cursor_init();
   ui_last_tick_time = KVT_native_ticks();
@@ -276,6 +301,9 @@ void ui_free() {
   ui_ancients_free();
   ui_town_free();
   ui_hotbar_free();
+  ui_map_free();
+  level_up_free();
+  ui_survival_free();
   ui_boss_hp_bar_free();
   ui_blink_free();
   ui_menu_free();
@@ -297,6 +325,7 @@ void ui_draw() {
   ui_mouse_item_draw();
   ui_quest_draw();
   ui_story_log_draw();
+  level_up_draw();
   ui_vendor_draw();
   ui_banker_draw();
   ui_vault_draw();
@@ -305,6 +334,7 @@ void ui_draw() {
   ancient_panel_draw();
   collector_popup_draw(ui_client_index());
   town_popup_draw(ui_client_index());
+  survival_button_draw();
   if (ui_menu_is_active()) {
     ui_menu_draw();
     if (messages_model != invalid_id) vro_model_reset_vertices(messages_model);
@@ -316,6 +346,7 @@ void ui_draw() {
   player_draw_buffs();
   ui_achievement_banner_draw();
   achievement_panel_draw();
+  ui_map_draw();
   ui_font_draw();
   ui_warning_draw();
   ui_blink_draw();
@@ -327,6 +358,7 @@ void ui_update() {
   ui_warning_process();
   ui_quest_pulse_step();
   ui_crafting_update();
+  ui_process_map(true, ui_map_get_state() != map_state_off);
   ui_blink_step();
   achievement_banner_step();
 }

@@ -185,7 +185,7 @@ void ui_crafting_toggle();
 // Hides the current client's crafting panel (the boss bar takes its place).
 void ui_crafting_hide();
 // The level-up button's click (button 5100).
-void level_up_button_clicked(int32_t button_id, bool shift);
+void level_up_button_left_clicked(int32_t button_id, bool shift);
 // Stores the crafting panel's category (-1 all, 1..4) for the current client.
 void ui_crafting_set_category(int32_t category);
 void crafting_refresh_recipe_buttons(uint32_t client_id);

@@ -158,7 +158,7 @@ void run_utility_entry(int32_t entry_id) {
       ui_quest_open();
       break;
     case utility_level_up:
-      level_up_button_clicked(5100, false);
+      level_up_button_left_clicked(5100, false);
       break;
     case utility_survival:
       ui_survival_panel_toggle();

@@ -25,6 +25,7 @@
 #include "ui/g_ui_core.h"
 #include "ui/g_ui_crafting.h"
 #include "ui/g_ui_storage.h"
+#include "ui/g_ui_survival.h"
 #include "ui/ui_local.h"
 #include "units/g_client.h"
 #include "units/g_units.h"
@@ -290,8 +291,11 @@ void build_hover_popup(const ui_selection_data &s) {
     case 7:
       ui_ancient_fill_popup(s.hover_id);
       break;
+    case 6:
+      ui_survival_fill_popup(s.hover_id);
+      break;
     default:
-      // Survival and block-cell popups belong to their panels.
+      // Block-cell popups belong to their panel.
       break;
   }
 }

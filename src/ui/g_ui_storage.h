@@ -157,6 +157,6 @@ void refrigerator_close_left_clicked(int32_t button_id, bool shift);
 
 // ---- shared by the three panels ------------------------------------------------------------------
 // The sheet pieces of the storage panels.
-constexpr int32_t piece_storage_panel = 140, piece_bank_slot = 141, piece_vault_slot = 142, piece_arrow_left = 143,
-                  piece_arrow_left_dim = 144, piece_arrow_right = 145, piece_arrow_right_dim = 146,
-                  piece_refrigerator_panel = 147;
+constexpr int32_t piece_storage_panel = 192, piece_bank_slot = 193, piece_vault_slot = 194, piece_arrow_left = 195,
+                  piece_arrow_left_dim = 196, piece_arrow_right = 197, piece_arrow_right_dim = 198,
+                  piece_refrigerator_panel = 199;

@@ -789,9 +789,9 @@ void dungeon_rebuild_map() {
         if ((loc.flags & dbits_mapped) || loc.tile[tile_layer_fore] == tile_always_mapped)
           dungeon_set_mapped(w, x, y, true);
       }
-      ui_process_map();
+      ui_process_map(false, false);
     }
   for (unit *list : {object_active_list, object_inactive_list})
     for (unit *o = list; o; o = o->type_next) check_map_drawing(o);
-  ui_process_map();
+  ui_process_map(false, false);
 }
