@@ -12,7 +12,6 @@
 #include "player/g_player_inventory.h"
 #include "ui/g_ui.h"
 
-
 void game_controller_center_cursor() {}
 void game_set_planting_keyflag() {}
 void game_set_rapid_harvest_keyflag() {}
