@@ -1,6 +1,5 @@
-// Stand-ins for the services the player's containers use before their owners exist: closed storage
-// panels, no socketing from the cursor, no operating, planting or ancient use.
-// panels, no quests, no consumption, no ancient use.
+// Stand-ins for the controller services the player's containers use before they are built: the
+// cursor is not centred and no key flag is set.
 #include "core/ec_assert.h"
 #include "game/g_game_controller.h"
 #include "items/g_items.h"
