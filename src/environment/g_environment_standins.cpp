@@ -2,5 +2,4 @@
 #include "environment/g_environment.h"
 #include "environment/g_objects.h"
 
-void screen_motes_update() {}
 int32_t object_class_get_grow_days(int32_t) { return 0; }

@@ -17,7 +17,3 @@ bool ui_altar_panel_is_open() { return false; }
 bool ui_refrigerator_is_active() { return false; }
 bool ui_vault_is_active() { return false; }
 int32_t ui_banker_get_page() { return 0; }
-
-void game_controller_center_cursor() {}
-void game_set_planting_keyflag() {}
-void game_set_rapid_harvest_keyflag() {}

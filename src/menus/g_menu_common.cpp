@@ -148,7 +148,7 @@ void menu_frame_step() {
     for (controller_state_data &pad : controller_state)
       for (int32_t &state : pad.buttons)
         if (state == 1) state = 2;
-    screen_motes_update();
+    clouds_menu_update();
     sounds_update();
   } else if (!config.vsync) {
     KVT_Sleep(10);
@@ -283,7 +283,7 @@ void appmode_next_player_frame() {
       update_next_player_count();
       set_app_mode(appmode_char_select);
     }
-    screen_motes_update();
+    clouds_menu_update();
     sounds_update();
   } else if (!config.vsync) {
     KVT_Sleep(10);

@@ -47,7 +47,6 @@ void ui_survival_panel_toggle() {}
 void ui_map_toggle() {}
 void ui_clear_controller_selection() {}
 
-int32_t ui_core_mouse_window_id() { return -1; }
 bool banker_mousewheel(int32_t) { return false; }
 bool survival_panel_mousewheel(int32_t) { return false; }
 bool story_log_mousewheel(int32_t) { return false; }
