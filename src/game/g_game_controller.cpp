@@ -21,8 +21,6 @@
 #include "player/g_player_actions.h"
 #include "player/g_player_inventory.h"
 #include "player/g_player_skills.h"
-#include "player/player_defs.h"
-#include "ui/g_ui.h"
 #include "ui/g_ui_core.h"
 #include "units/g_client.h"
 #include "units/g_units.h"

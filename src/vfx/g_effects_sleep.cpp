@@ -1,5 +1,4 @@
 // The sleep mark: a white "z" sprite rising from a sleeper, growing as it fades.
-#include "core/ec_types.h"
 #include "vfx/g_effects.h"
 #include "vfx/g_particles.h"
 
