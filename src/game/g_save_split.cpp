@@ -13,6 +13,7 @@
 #include "game/g_save_load.h"
 #include "game/save_load_local.h"
 #include "monsters/g_npcs.h"
+#include "player/g_player.h"
 #include "player/g_player_save.h"
 #include "units/g_buffdebuff_display.h"
 #include "units/g_client.h"
@@ -114,7 +115,8 @@ void game_split_saves(int32_t slot_index) {
   unit *player = unit_from_id(c->player_id);
   if (!KVT_ASSERT_TEXT(c->player_id < (uint32_t)unit_hash_size && player, "player")) return;
   dungeon_selected_prepare_for_save(player);
-  const bool uses_town = loaded_header.account_town_id != -1;
+  const pcd_data *pcd = player_get_pcd(player);
+  const bool uses_town = pcd && pcd->town_id != invalid_id;
   bool ok = true;
   units_set_save_lists(uses_town);
   if (uses_town) ok = KVT_ASSERT_TEXT(game_save_town(0), "save_ok");
