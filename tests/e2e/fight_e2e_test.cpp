@@ -16,8 +16,9 @@ namespace {
 
 constexpr uint32_t seed = 1234;
 // The game mode starts near step 470 for this seed and script; the slime is made at step 512 one
-// and a half tiles right of the player (the step's draws give this seed a gold drop).
-constexpr uint32_t monster_step = 512;
+// and a half tiles right of the player (the draws up to that step give this seed a gold drop
+// within the player's reach).
+constexpr uint32_t monster_step = 513;
 constexpr uint32_t pointer_at = 500, press_at = 540, release_at = 1300, frames = 1400;
 constexpr int pointer_x = 760, pointer_y = 200;  // right of and above the player: it faces right
 constexpr int slime = 0, item_class_gold = 0;
