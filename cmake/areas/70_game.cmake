@@ -15,7 +15,7 @@ kvt_add_test(NAME game_mode_tests SOURCES
 foreach(sym
     _Z11rain_updatev _Z23environment_update_timev _Z29dungeon_spawn_timed_tile_dustv
     _Z26dungeon_update_timed_tilesv _Z26update_environmental_soundv _Z25dungeon_update_corruptionv
-    _Z19screen_motes_updatev _Z18leaf_effect_updatev _Z16fireworks_updatev _Z15monster_processP4unit
+    _Z13clouds_updatev _Z18leaf_effect_updatev _Z16fireworks_updatev _Z15monster_processP4unit
     _Z16process_missilesv _Z15objects_processv _Z13process_itemsv _Z12process_npcsv _Z16ambients_processv
     _Z24process_effect_particlesv _Z24update_constant_particlei _Z30floating_damage_numbers_updateb
     _Z20process_screen_shakev _Z16process_emittersv _Z14process_playerv _Z26player_process_quest_timerv

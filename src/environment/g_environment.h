@@ -130,6 +130,3 @@ void choose_ambient_sound();
 int32_t get_music_id_to_play();
 // Stops the ambient, old ambient, rain and music channels and clears them; rain_mode 0.
 void environment_stop_channels();
-
-// The drifting motes of the screen's dust layer: one step.
-void screen_motes_update();

@@ -7,6 +7,7 @@
 #include "environment/g_environment.h"
 #include "environment/g_leaves.h"
 #include "environment/g_objects.h"
+#include "environment/g_sky.h"
 #include "game/g_game.h"
 #include "game/g_game_frame.h"
 #include "game/g_quests.h"
@@ -63,7 +64,7 @@ void game_process_world() {
   dungeon_update_timed_tiles();
   update_environmental_sound();
   dungeon_update_corruption();
-  screen_motes_update();
+  clouds_update();
   leaf_effect_update();
   fireworks_update();
   process_monsters();

@@ -37,15 +37,6 @@ void set_new_world_request(bool on) { game_start_flags[game_start_new_world] = o
 
 uint64_t rooms_size() { return room_save_size * (uint64_t)(rlg_data.num_rooms > 0 ? rlg_data.num_rooms : 0); }
 
-// Length of the dungeon part just loaded, by the data version (the reader does not report it).
-uint64_t loaded_dungeon_part_size(uint32_t data_version, bool own_town) {
-  const uint64_t rooms = (uint64_t)(rlg_data.num_rooms > 0 ? rlg_data.num_rooms : 0);
-  if (data_version <= 2) return 108 * rooms + 8192776;
-  if (data_version <= 4) return 112 * rooms + 24543936;
-  if (data_version <= 7) return 112 * rooms + 27984576;
-  return dungeon_load_stream_bytes + 112 * rooms + 3343040 + (own_town ? town_rows_timed_bytes : 0);
-}
-
 bool current_player_uses_town() {
   if (!KVT_ASSERT_TEXT(game_globals.client, "game_globals.client")) return false;
   unit *player = unit_from_id(game_globals.client->player_id);
@@ -255,6 +246,15 @@ bool save_all_files(int32_t slot, bool uses_town) {
 }
 
 }  // namespace
+
+// Length of the dungeon part just loaded, by the data version (the reader does not report it).
+uint64_t loaded_dungeon_part_size(uint32_t data_version, bool own_town) {
+  const uint64_t rooms = (uint64_t)(rlg_data.num_rooms > 0 ? rlg_data.num_rooms : 0);
+  if (data_version <= 2) return 108 * rooms + 8192776;
+  if (data_version <= 4) return 112 * rooms + 24543936;
+  if (data_version <= 7) return 112 * rooms + 27984576;
+  return dungeon_load_stream_bytes + 112 * rooms + 3343040 + (own_town ? town_rows_timed_bytes : 0);
+}
 
 bool game_save_world(int32_t slot, int32_t, bool uses_town) {
   return world_file_temp(slot, uses_town) && commit_slot_file(true, slot);

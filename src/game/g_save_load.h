@@ -269,3 +269,6 @@ bool game_convert_town_to_account();
 // Splits the one-file save of slot index 0..9 ("kvt_%i.sav" of slot index + 1) into its character
 // and world files and moves the old file to "kvt_%i.old". Needs the tables of account_data_init.
 void game_split_saves(int32_t slot_index);
+// Loads the one-file save of slot index; the loaded player's client, or null (player_may_save[0]
+// cleared) when it is missing, damaged, or any count or offset points past its bytes.
+client_data *game_load_old_single_save(int32_t slot_index);

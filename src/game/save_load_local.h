@@ -6,6 +6,9 @@
 
 constexpr int32_t save_file_name_size = 64;
 
+// Length of a world file's dungeon part by its data version (its reader does not report it).
+uint64_t loaded_dungeon_part_size(uint32_t data_version, bool own_town);
+
 // Reads at most capacity bytes from the start of an appdata file; *size = bytes read. False when
 // the file does not open.
 bool save_read_prefix(const wchar16 *name, uint8_t *buffer, uint32_t capacity, uint32_t *size);

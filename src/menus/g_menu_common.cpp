@@ -9,6 +9,7 @@
 #include "core/ec_controller.h"
 #include "core/ec_cursor.h"
 #include "core/ec_overlay.h"
+#include "core/ec_random.h"
 #include "core/ec_strings.h"
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
@@ -143,12 +144,20 @@ void menu_common_draw_player_select_msg() {
   menu_draw_string_id((width - menu_string_id_width(id, scale)) / 2.0f, 0.0f, id, white, scale);
 }
 
+// The menu clouds' looks draw numbers; the front end runs a varying number of frames before a
+// game starts, so the game's sequence is left as it was found.
+static void menu_clouds_step() {
+  const uint32_t kept = KVT_native_rand_state();
+  clouds_menu_update();
+  KVT_native_rand_restore(kept);
+}
+
 void menu_frame_step() {
   if (game_tick_ready()) {
     for (controller_state_data &pad : controller_state)
       for (int32_t &state : pad.buttons)
         if (state == 1) state = 2;
-    screen_motes_update();
+    menu_clouds_step();
     sounds_update();
   } else if (!config.vsync) {
     KVT_Sleep(10);
@@ -283,7 +292,7 @@ void appmode_next_player_frame() {
       update_next_player_count();
       set_app_mode(appmode_char_select);
     }
-    screen_motes_update();
+    menu_clouds_step();
     sounds_update();
   } else if (!config.vsync) {
     KVT_Sleep(10);

@@ -72,7 +72,7 @@ RECORD(__wrap__Z29dungeon_spawn_timed_tile_dustv, "dungeon_spawn_timed_tile_dust
 RECORD(__wrap__Z26dungeon_update_timed_tilesv, "dungeon_update_timed_tiles")
 RECORD(__wrap__Z26update_environmental_soundv, "update_environmental_sound")
 RECORD(__wrap__Z25dungeon_update_corruptionv, "dungeon_update_corruption")
-RECORD(__wrap__Z19screen_motes_updatev, "screen_motes_update")
+RECORD(__wrap__Z13clouds_updatev, "clouds_update")
 RECORD(__wrap__Z18leaf_effect_updatev, "leaf_effect_update")
 RECORD(__wrap__Z16fireworks_updatev, "fireworks_update")
 RECORD(__wrap__Z16process_missilesv, "process_missiles")

@@ -1,0 +1,226 @@
+// The split of an old one-file save ("kvt_%i.sav") into the character and world files of its slot.
+// The old file is put together from a world and a character file of the fixture's game (header,
+// dungeon part and environment of the world, an old buff table, the world's and the character's
+// unit records). Every test runs in a fresh temporary working folder.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/gdi_main.h"
+#include "environment/g_environment.h"
+#include "game/g_game.h"
+#include "game/g_save_load.h"
+#include "game/save_load_local.h"
+#include "menus/g_account.h"
+#include "player/g_player_save.h"
+#include "player/player_fixture.h"
+#include "support/assert_log.h"
+#include "units/g_client.h"
+#include "units/g_units_save.h"
+#include "world/g_dungeon.h"
+#include "world/world_defs.h"
+
+namespace {
+
+const std::string save_dir = "native_appdata/Mirrowdel Games/Cinderdeep/";
+
+std::vector<uint8_t> read_file(const std::string &name) {
+  std::ifstream in(save_dir + name, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
+}
+void write_file(const std::string &name, const std::vector<uint8_t> &bytes) {
+  std::ofstream out(save_dir + name, std::ios::binary | std::ios::trunc);
+  out.write((const char *)bytes.data(), (std::streamsize)bytes.size());
+}
+bool exists(const std::string &name) { return std::filesystem::exists(save_dir + name); }
+template <typename T>
+T field(const std::vector<uint8_t> &bytes, size_t offset) {
+  T v;
+  std::memcpy(&v, bytes.data() + offset, sizeof v);
+  return v;
+}
+template <typename T>
+void put(std::vector<uint8_t> &bytes, size_t offset, T v) {
+  std::memcpy(bytes.data() + offset, &v, sizeof v);
+}
+
+tile_definition_data test_tiles[num_rlg_tiles];
+constexpr size_t old_buff_table_v9 = 124928;
+
+struct SaveSplit : PlayerWorld {
+  std::string previous, folder;
+  unit *player = nullptr;
+  tile_definition_data *kept_tiles = nullptr;
+  int32_t kept_num_tiles = 0;
+  size_t dungeon_end = 0, units_start = 0;  // in the world file
+
+  void SetUp() override {
+    PlayerWorld::SetUp();
+    char cwd[4096];
+    previous = getcwd(cwd, sizeof cwd) ? cwd : ".";
+    char pattern[] = "/tmp/kvt_split_XXXXXX";
+    folder = mkdtemp(pattern);
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    std::filesystem::create_directories(save_dir);
+    if (!game_file_memory) save_memory_allocate();
+    kept_tiles = tile_definitions;
+    kept_num_tiles = num_tile_definitions;
+    for (tile_definition_data &t : test_tiles) t.hp = 10;
+    tile_definitions = test_tiles;
+    num_tile_definitions = num_rlg_tiles;
+    game_save_number = 100;
+    current_town_save_number = current_account_save_number = 100;
+    for (bool &may : player_may_save) may = true;
+    for (int32_t &slot : character_slot) slot = 0;
+    game_globals.uses_shared_town = false;
+    account_data_clear();
+    player = make_player(3, 2, 7);
+    ASSERT_NE(player, nullptr);
+    safestring_create(&player->name, u"Brannoc");
+    pcd(player)->town_id = invalid_id;
+    player->data_version = current_player_data_version;
+  }
+  void TearDown() override {
+    (void)!chdir(previous.c_str());
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    tile_definitions = kept_tiles;
+    num_tile_definitions = kept_num_tiles;
+    PlayerWorld::TearDown();
+  }
+  void forget_players() {
+    for (int32_t i = 0; i < unit_hash_size; i++)
+      if (unit_slot_is_live(i) && unit_hash_table[i].unit_type == unit_type_player) player_unload(&unit_hash_table[i]);
+    clients_init();
+    game_globals.client = nullptr;
+  }
+  // The old one-file form of the fixture's game, written as "kvt_1.sav"; the two new files go.
+  std::vector<uint8_t> make_old_file() {
+    world_list[world_main].dungeon[700][9].tile[tile_layer_fore] = 1;
+    units_set_save_lists(false);
+    EXPECT_TRUE(game_save_world(0, 0, false));
+    EXPECT_TRUE(game_save_player(0, 0, 0));
+    // The dungeon part's length follows its row streams, which a load of the world file measures.
+    EXPECT_TRUE(game_load_world(0));
+    dungeon_end = save_header_size + loaded_dungeon_part_size(save_data_version, true);
+    units_start = dungeon_end + (size_t)environment_record_size_for_version(save_data_version);
+    const std::vector<uint8_t> world = read_file("kvtw_1.sav"), character = read_file("kvtc_1.sav");
+    EXPECT_GE(world.size(), units_start);
+    std::vector<uint8_t> old(world.begin(), world.begin() + (std::ptrdiff_t)units_start);
+    old.resize(old.size() + old_buff_table_v9, 0);
+    old.insert(old.end(), world.begin() + (std::ptrdiff_t)units_start, world.end());
+    old.insert(old.end(), character.begin() + save_header_size, character.end());
+    put<int32_t>(old, 8, field<int32_t>(world, 8) + field<int32_t>(character, 8));
+    for (const char *name : {"kvtw_1.sav", "kvtc_1.sav", "kvtw_1.bak", "kvtc_1.bak"})
+      std::filesystem::remove(save_dir + name);
+    write_file("kvt_1.sav", old);
+    world_list[world_main].dungeon[700][9].tile[tile_layer_fore] = 0;
+    return old;
+  }
+};
+
+TEST_F(SaveSplit, AVersionNineFileOfItsOwnTownBecomesACharacterAndAWorldAndIsKeptAsOld) {
+  const std::vector<uint8_t> old = make_old_file();
+  const std::vector<uint8_t> bak{1, 2, 3};
+  write_file("kvt_1.bak", bak);
+  forget_players();
+  // Without a drawing device the loaded player's graphics report themselves; the split does not.
+  const std::string log = logged_asserts([&] { game_split_saves(0); });
+  for (const char *stop : {"( client )", "( player )", "( save_ok )", "load_ok"})
+    EXPECT_EQ(log.find(stop), std::string::npos) << log;
+  EXPECT_TRUE(exists("kvtc_1.sav"));
+  EXPECT_TRUE(exists("kvtw_1.sav"));
+  EXPECT_FALSE(exists("kvt_1.sav"));
+  EXPECT_FALSE(exists("kvt_1.bak"));  // gone once every file is written
+  EXPECT_EQ(read_file("kvt_1.old"), old);
+  EXPECT_FALSE(exists("account.sav"));
+  const std::vector<uint8_t> world = read_file("kvtw_1.sav");
+  ASSERT_GE(world.size(), dungeon_end);
+  EXPECT_EQ(field<int32_t>(world, 264), -1);
+  EXPECT_EQ(field<int32_t>(world, 268), 0);
+
+  // The new files load as a game of their own.
+  forget_players();
+  ASSERT_TRUE(game_load_world(0));
+  EXPECT_EQ(world_list[world_main].dungeon[700][9].tile[tile_layer_fore], 1);
+  client_data *c = game_load_player(0, false);
+  ASSERT_NE(c, nullptr);
+  EXPECT_STREQ(loaded_header.name, "Brannoc");
+  EXPECT_EQ(loaded_header.level, 7);
+}
+
+TEST_F(SaveSplit, AVersionSixtySixHeaderGetsSaveNumbers101And102) {
+  const std::vector<uint8_t> v4 = make_old_file();
+  std::vector<uint8_t> old(v4.begin(), v4.begin() + save_header_v66_size);
+  put<uint32_t>(old, 0, 66);
+  // The version-66 header holds the first 88 bytes of the look, then the style and alive byte.
+  std::memcpy(old.data() + 172, v4.data() + offsetof(save_header, game_style), 4);
+  old[176] = v4[offsetof(save_header, alive)];
+  old.insert(old.end(), v4.begin() + save_header_size, v4.end());
+  write_file("kvt_1.sav", old);
+  forget_players();
+  game_save_number = 555;
+  logged_asserts([&] { game_split_saves(0); });
+  ASSERT_TRUE(exists("kvtc_1.sav"));
+  ASSERT_TRUE(exists("kvtw_1.sav"));
+  EXPECT_EQ(field<uint32_t>(read_file("kvtc_1.sav"), 276), 101u);
+  EXPECT_EQ(field<uint32_t>(read_file("kvtw_1.sav"), 276), 102u);
+  EXPECT_EQ(read_file("kvt_1.old"), old);
+}
+
+// Bad old files are refused: the old file and its ".bak" stay as they were and nothing is written.
+TEST_F(SaveSplit, ATruncatedFileOrOneWhoseCountsPointPastItsBytesIsRefusedUntouched) {
+  const std::vector<uint8_t> whole = make_old_file();
+  const std::vector<uint8_t> bak{9, 8, 7, 6};
+  struct damage {
+    const char *what;
+    size_t cut;  // bytes kept (0: all)
+    size_t offset;
+    int32_t value;
+  };
+  const size_t buffs_start = units_start, records_start = units_start + old_buff_table_v9;
+  const damage cases[] = {
+      {"cut in the header", 100, 0, 0},
+      {"cut in the dungeon part", save_header_size + 1000, 0, 0},
+      {"cut in the environment", units_start - 4, 0, 0},
+      {"cut in the old buff table", buffs_start + 1000, 0, 0},
+      {"cut at the unit records", records_start, 0, 0},
+      {"cut in the unit records", whole.size() - 10, 0, 0},
+      {"unit count past the bytes", 0, 8, 0x7FFFFFFF},
+      {"negative unit count", 0, 8, -1},
+  };
+  for (const damage &d : cases) {
+    SCOPED_TRACE(d.what);
+    std::vector<uint8_t> b = whole;
+    if (d.cut) b.resize(d.cut);
+    if (d.offset) put<int32_t>(b, d.offset, d.value);
+    write_file("kvt_1.sav", b);
+    write_file("kvt_1.bak", bak);
+    forget_players();
+    player_may_save[0] = true;
+    logged_asserts([&] { game_split_saves(0); });
+    EXPECT_EQ(read_file("kvt_1.sav"), b);
+    EXPECT_EQ(read_file("kvt_1.bak"), bak);
+    EXPECT_FALSE(exists("kvt_1.old"));
+    EXPECT_FALSE(exists("kvtc_1.sav"));
+    EXPECT_FALSE(exists("kvtw_1.sav"));
+    EXPECT_FALSE(exists("account.sav"));
+    EXPECT_FALSE(exists("town.sav"));
+  }
+}
+
+TEST_F(SaveSplit, AMissingOldFileDoesNothing) {
+  write_file("kvt_1.bak", {5});
+  forget_players();
+  logged_asserts([&] { game_split_saves(0); });
+  EXPECT_EQ(read_file("kvt_1.bak"), std::vector<uint8_t>{5});
+  EXPECT_FALSE(exists("kvtc_1.sav"));
+}
+
+}  // namespace
