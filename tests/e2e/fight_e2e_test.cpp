@@ -1,7 +1,7 @@
 // A fight in the built kvt-game, played by a recording: a new character (seed 1234) holds the left
 // button with the pointer ahead of it, and its bare hands punch a slime (made in front of it by the
 // KVT_TEST_MONSTER hook) again and again until it dies; the slime strikes back meanwhile. Its gold
-// falls beside the player, who picks it up by touch.
+// falls where it died, and the player walks over it and picks it up by touch.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,7 +18,7 @@ constexpr uint32_t seed = 1234;
 // The game mode starts near step 470 for this seed and script; the slime is made at step 513 one
 // and a half tiles right of the player (the step's draws give this seed a gold drop).
 constexpr uint32_t monster_step = 513;
-constexpr uint32_t pointer_at = 500, press_at = 540, release_at = 1300, frames = 1700;
+constexpr uint32_t pointer_at = 500, press_at = 540, release_at = 1300, walk_from = 1310, walk_to = 1340, frames = 1500;
 constexpr int pointer_x = 760, pointer_y = 200;  // right of and above the player: it faces right
 constexpr int slime = 0, item_class_gold = 0;
 
@@ -47,6 +47,7 @@ TEST(e2e_fight, a_held_button_punches_a_slime_to_death_and_its_gold_is_picked_up
   events.push_back({pointer_at, e2e_motion_event(pointer_x, pointer_y)});
   events.push_back({press_at, e2e_button_event(true, pointer_x, pointer_y)});
   events.push_back({release_at, e2e_button_event(false, pointer_x, pointer_y)});
+  e2e_hold_key(events, walk_from, walk_to, SDLK_d, SDL_SCANCODE_D);  // over the drop, to the right
   e2e_write_recording(folder + "/fight.rec", seed, events);
 
   const std::string keys = "P 2 E 20 C1 30 E 20 E 20 T:Ada 20 E 20 E 20 E 20 E 20 E 60 X";
@@ -76,8 +77,7 @@ TEST(e2e_fight, a_held_button_punches_a_slime_to_death_and_its_gold_is_picked_up
   EXPECT_GE(falls, 10) << "one held press punched again and again";
   EXPECT_EQ(hp.back().hit_points, 0);
 
-  // The drop lies where the slime died; the player walks over nothing and still takes it: the
-  // gold fell within its reach.
+  // The drop lies where the slime died; the player walks over it and takes the gold.
   EXPECT_NE(run.err.find("native: test monster drop: item class " + std::to_string(item_class_gold) + ","),
             std::string::npos)
       << run.err;
