@@ -216,23 +216,8 @@ void delete_class(int32_t npc_class) {
 
 }  // namespace
 
-bool npc_class_is_vendor(int32_t c) {
-  switch (c) {
-    case npc_class_general_vendor:
-    case npc_class_banker:
-    case npc_class_wizard_vendor:
-    case npc_class_hat_vendor:
-    case npc_class_pet_vendor:
-    case npc_class_halloween_vendor:
-    case npc_class_holiday_vendor:
-    case npc_class_runeword_vendor:
-    case npc_class_emblem_vendor:
-    case npc_class_badlands_vendor:
-      return true;
-    default:
-      return false;
-  }
-}
+// A vendor is one with stock or the banker.
+bool npc_class_is_vendor(int32_t c) { return c == npc_class_banker || npc_class_has_stock(c); }
 
 bool npc_check(const unit *npc) {
   if (!KVT_ASSERT_TEXT(npc, "npc")) return false;

@@ -235,10 +235,11 @@ void alpha_ui_add_vert(float x, float y, float z, uint32_t colour) {
   alpha_ui_verts[num_alpha_ui_verts++] = ui_alpha_vertex{x, y, z, 1.0f, colour};
 }
 
-void ui_copy_verts_to_model(uint32_t model_id, int32_t capacity, const char *assertion) {
-  if (KVT_ASSERT_TEXT(num_ui_verts <= capacity, assertion) && model_id != invalid_id && num_ui_verts > 0)
-    vro_model_add_vertices(model_id, num_ui_verts, ui_verts);
+bool ui_copy_verts_to_model(uint32_t model_id, int32_t capacity, const char *assertion) {
+  const bool fits = KVT_ASSERT_TEXT(num_ui_verts <= capacity, assertion);
+  if (fits && model_id != invalid_id && num_ui_verts > 0) vro_model_add_vertices(model_id, num_ui_verts, ui_verts);
   num_ui_verts = 0;
+  return fits;
 }
 
 void player_draw_buffs() {

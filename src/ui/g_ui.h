@@ -76,8 +76,8 @@ void ui_add_polys(float x0, float y0, float x1, float y1, const box *uvs, uint32
 // Appends one untextured vertex to alpha_ui_verts (w 1).
 void alpha_ui_add_vert(float x, float y, float z, uint32_t colour);
 // Copies ui_verts into a model unless more than its capacity were made (assertion text given);
-// ui_verts is left empty either way.
-void ui_copy_verts_to_model(uint32_t model_id, int32_t capacity, const char *assertion);
+// ui_verts is left empty either way. False when over the capacity (nothing copied).
+bool ui_copy_verts_to_model(uint32_t model_id, int32_t capacity, const char *assertion);
 // The current client's view width (half the drawing width with two views).
 int32_t ui_view_width();
 // Interface set-up of a game start for the current client (models, messages, popups, cursor).

@@ -75,40 +75,18 @@ void calculate_points(achievement_panel_data &p) {
 }
 
 void add_buttons(achievement_panel_data &p) {
-  const int32_t w6 = ui_panel_px(6), w9 = ui_panel_px(9);
-  ui_panel_button(&p.cancel_button, achievement_panel_window_id, achievement_panel_cancel_id, ui_panel_px(156),
-                  ui_panel_px(2), w6, w6, achievement_panel_cancel_left_clicked);
-  ui_panel_button(&p.left_button, achievement_panel_window_id, achievement_panel_left_id, ui_panel_px(5),
-                  ui_panel_px(180), w9, w9, achievement_panel_left_arrow_clicked);
-  ui_panel_button(&p.right_button, achievement_panel_window_id, achievement_panel_right_id, ui_panel_px(150),
-                  ui_panel_px(180), w9, w9, achievement_panel_right_arrow_clicked);
-  p.left_button.neighbour_right = &p.right_button;
-  p.right_button.neighbour_left = &p.left_button;
-  ui_core_button_add(&p.cancel_button);
-  ui_core_button_add(&p.left_button);
-  ui_core_button_add(&p.right_button);
+  ui_tall_panel_page_buttons(achievement_panel_window_id, &p.cancel_button, achievement_panel_cancel_id,
+                             achievement_panel_cancel_left_clicked, &p.left_button, achievement_panel_left_id,
+                             achievement_panel_left_arrow_clicked, &p.right_button, achievement_panel_right_id,
+                             achievement_panel_right_arrow_clicked);
 }
 
 void open_panel() {
   achievement_panel_data &p = panel();
   p.open = true;
-  if (ui_inventory_open()) ui_toggle_inventory();
-  level_up_popup_close();
-  ui_survival_panel_close();
-  ui_close_ancient_panel_in_place();
-  ui_collector_close();
-  ui_town_close();
-  ui_altar_close();
-  ui_banker_close();
-  ui_vendor_close();
-  ui_map_close();
-  ui_refrigerator_close();
+  ui_close_panels_before_tall_panel();
   ui_story_log_close();
-  int32_t left = 0, top = 0;
-  ui_tall_panel_window(&left, &top);
-  const window_definition_data window{achievement_panel_window_id, left,   top, left + ui_panel_px(164),
-                                      top + ui_panel_px(194),      nullptr};
-  ui_core_window_add(&window);
+  ui_tall_panel_add_window(achievement_panel_window_id);
   calculate_points(p);
   add_buttons(p);
   ui_panel_take_controller_focus(&p.left_button);

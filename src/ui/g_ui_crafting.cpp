@@ -119,16 +119,6 @@ void quad(int32_t piece, float x, float y, float w, float h, uint32_t colour = w
   ui_add_polys(x, y, x + w, y + h, &ui_uv_boxes[piece], colour);
 }
 
-bool flush(uint32_t model, int32_t capacity, const char *text) {
-  if (!KVT_ASSERT_TEXT(num_ui_verts <= capacity, text)) {
-    num_ui_verts = 0;
-    return false;
-  }
-  if (model != invalid_id && num_ui_verts > 0) vro_model_add_vertices(model, num_ui_verts, ui_verts);
-  num_ui_verts = 0;
-  return true;
-}
-
 void reset_models() {
   for (uint32_t id : {crafting_panel_model, crafting_icon_model, crafting_overlay_model})
     if (id != invalid_id) vro_model_reset_vertices(id);
@@ -434,7 +424,9 @@ void ui_crafting_panel_draw() {
     const int32_t i = focus->button_id - crafting_button_id_start;
     quad(piece_focus, x0 + (float)(14 + 22 * i) * u(), y0 + 15.0f * u(), 20.0f * u(), 20.0f * u());
   }
-  if (!flush(crafting_panel_model, max_crafting_panel_vertices, "num_ui_verts <= max_crafting_panel_vertices")) return;
+  if (!ui_copy_verts_to_model(crafting_panel_model, max_crafting_panel_vertices,
+                              "num_ui_verts <= max_crafting_panel_vertices"))
+    return;
 
   const uint8_t *states = player_get_recipe_states();
   if (!states) return;
@@ -457,7 +449,9 @@ void ui_crafting_panel_draw() {
     const float x = x0 + (float)(16 + 22 * i) * u(), y = y0 + 17.0f * u();
     if (uvs) ui_add_polys(x, y, x + 16.0f * u(), y + 16.0f * u(), uvs, tint);
   }
-  if (!flush(crafting_icon_model, max_crafting_icon_vertices, "num_ui_verts <= max_crafting_icon_vertices")) return;
+  if (!ui_copy_verts_to_model(crafting_icon_model, max_crafting_icon_vertices,
+                              "num_ui_verts <= max_crafting_icon_vertices"))
+    return;
   if (pad) draw_controller_lines(p, y0 + 40.0f * u());
   if (!(game_tick_count & 0x10)) return;
   for (int32_t i = 0; i < p.num_slots_shown; i++) {
@@ -465,5 +459,6 @@ void ui_crafting_panel_draw() {
     if (r >= 0 && (states[r] & recipe_state_new))
       quad(piece_new, x0 + (float)(14 + 22 * i) * u(), y0 + 15.0f * u(), 20.0f * u(), 20.0f * u());
   }
-  flush(crafting_overlay_model, max_crafting_overlay_vertices, "num_ui_verts <= max_crafting_overlay_vertices");
+  ui_copy_verts_to_model(crafting_overlay_model, max_crafting_overlay_vertices,
+                         "num_ui_verts <= max_crafting_overlay_vertices");
 }

@@ -47,17 +47,6 @@ void quad(int32_t index, float x, float y, float w, float h, uint32_t colour = w
   ui_add_polys(x, y, x + w, y + h, piece(index), colour);
 }
 
-// Copies ui_verts into a model; false (reported, nothing copied) when over its capacity.
-bool flush(uint32_t model, int32_t capacity, const char *text) {
-  if (!KVT_ASSERT_TEXT(num_ui_verts <= capacity, text)) {
-    num_ui_verts = 0;
-    return false;
-  }
-  if (model != invalid_id && num_ui_verts > 0) vro_model_add_vertices(model, num_ui_verts, ui_verts);
-  num_ui_verts = 0;
-  return true;
-}
-
 void append_glyph(safestring *s, int32_t code) {
   const wchar16 text[2] = {(wchar16)code, 0};
   safestring_concat_str(s, text);
@@ -135,7 +124,8 @@ bool draw_frame(const inventory_panel_data &p, uint32_t client, unit *player, co
       quad(cell, x0 + (float)(5 + 22 * c) * u(), y0 + (float)(188 - 22 * r) * u(), 20.0f * u(), 20.0f * u());
   draw_focus(p, client, x0, y0);
   ui_bar_draw(true, &p.stats_bar, (float)p.stats_scroll / (float)max_stats_scroll);
-  return flush(inventory_frame_model, max_inventory_vertices, "num_ui_verts <= max_inventory_vertices");
+  return ui_copy_verts_to_model(inventory_frame_model, max_inventory_vertices,
+                                "num_ui_verts <= max_inventory_vertices");
 }
 
 // Whether a bag item is drawn in its cell (the cursor item only while half of it is held).
@@ -230,7 +220,8 @@ bool draw_overlay(const inventory_panel_data &p, uint32_t client, unit *player, 
   }
   if (player->level < player_ring2_unlock_level)
     quad(piece_lock, x0 + 7.0f * u() + 4.5f * u(), y0 + 66.0f * u() + 4.0f * u(), 7.0f * u(), 8.0f * u());
-  return flush(inventory_overlay_model, max_inv_overlay_vertices, "num_ui_verts <= max_inv_overlay_vertices");
+  return ui_copy_verts_to_model(inventory_overlay_model, max_inv_overlay_vertices,
+                                "num_ui_verts <= max_inv_overlay_vertices");
 }
 
 void draw_player_look(uint32_t client, float x0, float y0) {
@@ -303,7 +294,8 @@ void ui_inventory_draw() {
   else
     draw_block_icons(player, client, x0, y0);
   draw_equipment_icons(player, mouse, x0, y0);
-  if (!flush(inventory_icon_model, max_inv_icon_vertices, "num_ui_verts <= max_inv_icon_vertices")) return;
+  if (!ui_copy_verts_to_model(inventory_icon_model, max_inv_icon_vertices, "num_ui_verts <= max_inv_icon_vertices"))
+    return;
   if (!draw_overlay(p, client, player, mouse, x0, y0)) return;
   draw_player_stats(client, x0, y0);
   draw_player_look(client, x0, y0);

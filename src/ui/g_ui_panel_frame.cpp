@@ -8,6 +8,7 @@
 #include "gfx/vro_view.h"
 #include "ui/g_ui.h"
 #include "ui/g_ui_core.h"
+#include "ui/g_ui_map.h"
 #include "ui/ui_local.h"
 
 namespace {
@@ -78,4 +79,41 @@ void ui_panel_button(button_definition_data *b, int32_t window_id, int32_t butto
   b->width = width;
   b->height = height;
   b->on_left_click = click;
+}
+
+void ui_close_panels_before_tall_panel() {
+  if (ui_inventory_open()) ui_toggle_inventory();
+  level_up_popup_close();
+  ui_survival_panel_close();
+  ui_close_ancient_panel_in_place();
+  ui_collector_close();
+  ui_town_close();
+  ui_altar_close();
+  ui_banker_close();
+  ui_vendor_close();
+  ui_map_close();
+  ui_refrigerator_close();
+}
+
+void ui_tall_panel_add_window(int32_t window_id) {
+  int32_t left = 0, top = 0;
+  ui_tall_panel_window(&left, &top);
+  const window_definition_data window{
+      window_id, left, top, left + ui_panel_px(panel_width), top + ui_panel_px(panel_height), nullptr};
+  ui_core_window_add(&window);
+}
+
+void ui_tall_panel_page_buttons(int32_t window_id, button_definition_data *cancel, int32_t cancel_id,
+                                void (*cancel_click)(int32_t, bool), button_definition_data *left, int32_t left_id,
+                                void (*left_click)(int32_t, bool), button_definition_data *right, int32_t right_id,
+                                void (*right_click)(int32_t, bool)) {
+  const int32_t w6 = ui_panel_px(6), w9 = ui_panel_px(9);
+  ui_panel_button(cancel, window_id, cancel_id, ui_panel_px(156), ui_panel_px(2), w6, w6, cancel_click);
+  ui_panel_button(left, window_id, left_id, ui_panel_px(5), ui_panel_px(180), w9, w9, left_click);
+  ui_panel_button(right, window_id, right_id, ui_panel_px(150), ui_panel_px(180), w9, w9, right_click);
+  left->neighbour_right = right;
+  right->neighbour_left = left;
+  ui_core_button_add(cancel);
+  ui_core_button_add(left);
+  ui_core_button_add(right);
 }

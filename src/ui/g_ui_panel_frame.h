@@ -24,3 +24,14 @@ void ui_panel_release_controller_focus();
 // A button record with its window, id, box (already in view pixels) and click; all else empty.
 void ui_panel_button(button_definition_data *b, int32_t window_id, int32_t button_id, int32_t x, int32_t y,
                      int32_t width, int32_t height, void (*click)(int32_t, bool));
+// Before a tall page panel opens: the inventory and the other panels that share its place close
+// (the story log and the achievements panel close each other themselves).
+void ui_close_panels_before_tall_panel();
+// Adds the tall panel's window with the given id at its place in the current view.
+void ui_tall_panel_add_window(int32_t window_id);
+// The three buttons of a tall page panel (close at the top right, page arrows at the bottom),
+// linked left and right for the controller and added to the window.
+void ui_tall_panel_page_buttons(int32_t window_id, button_definition_data *cancel, int32_t cancel_id,
+                                void (*cancel_click)(int32_t, bool), button_definition_data *left, int32_t left_id,
+                                void (*left_click)(int32_t, bool), button_definition_data *right, int32_t right_id,
+                                void (*right_click)(int32_t, bool));

@@ -54,40 +54,17 @@ float centred(float left, float width, const safestring *s, float scale) {
 }
 
 void add_buttons(story_log_data &s) {
-  const int32_t w6 = ui_panel_px(6), w9 = ui_panel_px(9);
-  ui_panel_button(&s.cancel_button, story_log_window_id, story_log_cancel_id, ui_panel_px(156), ui_panel_px(2), w6, w6,
-                  story_log_cancel_left_clicked);
-  ui_panel_button(&s.left_button, story_log_window_id, story_log_left_id, ui_panel_px(5), ui_panel_px(180), w9, w9,
-                  story_log_left_arrow_clicked);
-  ui_panel_button(&s.right_button, story_log_window_id, story_log_right_id, ui_panel_px(150), ui_panel_px(180), w9, w9,
-                  story_log_right_arrow_clicked);
-  s.left_button.neighbour_right = &s.right_button;
-  s.right_button.neighbour_left = &s.left_button;
-  ui_core_button_add(&s.cancel_button);
-  ui_core_button_add(&s.left_button);
-  ui_core_button_add(&s.right_button);
+  ui_tall_panel_page_buttons(story_log_window_id, &s.cancel_button, story_log_cancel_id, story_log_cancel_left_clicked,
+                             &s.left_button, story_log_left_id, story_log_left_arrow_clicked, &s.right_button,
+                             story_log_right_id, story_log_right_arrow_clicked);
 }
 
 void open_log() {
   story_log_data &s = current();
   s.open = true;
-  if (ui_inventory_open()) ui_toggle_inventory();
-  level_up_popup_close();
-  ui_survival_panel_close();
-  ui_close_ancient_panel_in_place();
-  ui_collector_close();
-  ui_town_close();
-  ui_altar_close();
-  ui_banker_close();
-  ui_vendor_close();
-  ui_map_close();
-  ui_refrigerator_close();
+  ui_close_panels_before_tall_panel();
   achievement_panel_close();
-  int32_t left = 0, top = 0;
-  ui_tall_panel_window(&left, &top);
-  const window_definition_data window{story_log_window_id,    left,   top, left + ui_panel_px(164),
-                                      top + ui_panel_px(194), nullptr};
-  ui_core_window_add(&window);
+  ui_tall_panel_add_window(story_log_window_id);
   add_buttons(s);
   ui_panel_take_controller_focus(&s.left_button);
   game_start_ui_state();

@@ -83,16 +83,6 @@ void quad(int32_t piece, float x, float y, float w, float h, uint32_t colour = w
   ui_add_polys(x, y, x + w, y + h, &ui_uv_boxes[piece], colour);
 }
 
-bool flush(uint32_t model, int32_t capacity, const char *text) {
-  if (!KVT_ASSERT_TEXT(num_ui_verts <= capacity, text)) {
-    num_ui_verts = 0;
-    return false;
-  }
-  if (model != invalid_id && num_ui_verts > 0) vro_model_add_vertices(model, num_ui_verts, ui_verts);
-  num_ui_verts = 0;
-  return true;
-}
-
 void append_glyph(safestring *s, int32_t code) {
   const wchar16 text[2] = {(wchar16)code, 0};
   safestring_concat_str(s, text);
@@ -428,7 +418,9 @@ void ui_vendor_draw() {
       if (b.button_id == focus->button_id)
         quad(piece_focus, x0 + (float)b.x, y0 + (float)b.y, (float)b.width, (float)b.height);
   }
-  if (!flush(vendor_panel_model, max_vendor_panel_vertices, "num_ui_verts <= max_vendor_panel_vertices")) return;
+  if (!ui_copy_verts_to_model(vendor_panel_model, max_vendor_panel_vertices,
+                              "num_ui_verts <= max_vendor_panel_vertices"))
+    return;
 
   unit *player = player_get_unit();
   if (!KVT_ASSERT_TEXT(player, "player")) return;
@@ -453,7 +445,8 @@ void ui_vendor_draw() {
     const float y = y0 + (float)(17 + 22 * i) * u();
     if (uvs) ui_add_polys(x0 + 7.0f * u(), y, x0 + 23.0f * u(), y + 16.0f * u(), uvs, tint);
   }
-  if (!flush(vendor_icon_model, max_vendor_icon_vertices, "num_ui_verts <= max_vendor_icon_vertices")) return;
+  if (!ui_copy_verts_to_model(vendor_icon_model, max_vendor_icon_vertices, "num_ui_verts <= max_vendor_icon_vertices"))
+    return;
   safestring s{};
   for (int32_t i = 0; i < count; i++) {
     const uint32_t e = list[first + i];

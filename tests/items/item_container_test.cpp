@@ -138,15 +138,7 @@ struct Containers : ItemWorld {
     row(plain_a).auto_pickup = 1;
     row(0).auto_pickup = 1;
     pcd = player_get_pcd(player);
-    for (uint32_t &s : pcd->inventory) s = invalid_id;
-    for (uint32_t &s : pcd->equipment) s = invalid_id;
-    for (uint32_t &s : pcd->ancient_bar) s = invalid_id;
-    for (uint32_t &s : pcd->bank) s = invalid_id;
-    for (uint32_t &s : pcd->altar) s = invalid_id;
-    for (uint32_t &s : pcd->fridge) s = invalid_id;
-    for (uint32_t &s : pcd->buyback) s = invalid_id;
-    for (int32_t i = 0; i < num_vault_slots; i++) account_vault_force_id(i, invalid_id);
-    pcd->num_banking_slots = start_banking_slots;
+    empty_item_slots(pcd);
     pcd->hotbar_selection = 0;
     pcd->mouse_item_id = invalid_id;
     pcd->mouse_item_from_location = pcd->mouse_item_from_index = -1;

@@ -11,7 +11,9 @@
 
 #include "combat/combat_fixture.h"
 #include "items/g_items.h"
+#include "menus/g_account.h"
 #include "monsters/monster_defs.h"
+#include "player/player_defs.h"
 
 // ---- the wrapped services (tests/items/item_fixture.cpp) ----------------------------------------
 
@@ -35,6 +37,20 @@ extern item_test_services services;
 
 constexpr int32_t num_test_item_classes = 1100;
 constexpr float floor_row = 100.0f;  // world 0 rows 100..101 are solid in columns 0..511
+
+// Every item slot of the player empty (bag, equipment, ancient bar, bank, altar, fridge, buy-back
+// and the account's vault) and the bank at its starting size.
+inline void empty_item_slots(pcd_data *pcd) {
+  for (uint32_t &s : pcd->inventory) s = invalid_id;
+  for (uint32_t &s : pcd->equipment) s = invalid_id;
+  for (uint32_t &s : pcd->ancient_bar) s = invalid_id;
+  for (uint32_t &s : pcd->bank) s = invalid_id;
+  for (uint32_t &s : pcd->altar) s = invalid_id;
+  for (uint32_t &s : pcd->fridge) s = invalid_id;
+  for (uint32_t &s : pcd->buyback) s = invalid_id;
+  for (int32_t i = 0; i < num_vault_slots; i++) account_vault_force_id(i, invalid_id);
+  pcd->num_banking_slots = start_banking_slots;
+}
 
 struct ItemWorld : CombatWorld {
   std::vector<item_definition_data> items;

@@ -125,15 +125,7 @@ struct ItemUse : ItemWorld {
     for (int32_t c : {unbind_key, ring_book, bank_deed, barn_deed, town_deed}) row(c).is_scroll = 1;
     row(unbind_key).stack_count = 10;
     pcd = player_get_pcd(player);
-    for (uint32_t &s : pcd->inventory) s = invalid_id;
-    for (uint32_t &s : pcd->equipment) s = invalid_id;
-    for (uint32_t &s : pcd->ancient_bar) s = invalid_id;
-    for (uint32_t &s : pcd->bank) s = invalid_id;
-    for (uint32_t &s : pcd->altar) s = invalid_id;
-    for (uint32_t &s : pcd->fridge) s = invalid_id;
-    for (uint32_t &s : pcd->buyback) s = invalid_id;
-    for (int32_t i = 0; i < num_vault_slots; i++) account_vault_force_id(i, invalid_id);
-    pcd->num_banking_slots = start_banking_slots;
+    empty_item_slots(pcd);
     pcd->bank_flags = 0;
     pcd->mouse_item_id = invalid_id;
     pcd->max_hit_points = 1000;

@@ -30,6 +30,7 @@
 #include "ui/g_ui_messages.h"
 #include "ui/g_ui_popup.h"
 #include "ui/g_ui_town.h"
+#include "ui/ui_panel_fixture.h"
 #include "units/g_client.h"
 #include "vfx/g_effects.h"
 
@@ -68,10 +69,6 @@ bool called(const std::string &c) {
   return false;
 }
 }  // namespace
-
-#define KVT_WRAP(ret, mangled, params, body)                         \
-  extern "C++" ret wrapped_##mangled params asm("__wrap_" #mangled); \
-  ret wrapped_##mangled params body
 
 KVT_WRAP(int32_t, _Z12channel_playjf, (uint32_t id, float), {
   ps.sounds.push_back(id);
@@ -168,10 +165,7 @@ struct Panels : ItemWorld {
   void SetUp() override {
     ItemWorld::SetUp();
     ps = panel_services{};
-    screen_size = ivector2d{1920, 1080};
-    num_views = 1;
-    ui_set_scale_from_resolution(1920, 1080);
-    ui_core_init();
+    ui_panels_at_1080p();
     for (inventory_panel_data &p : inventory_panel) p = inventory_panel_data{};
     ui_altar_image_init();
     ui_ancients_image_init();

@@ -5,40 +5,21 @@
 
 #include "combat/combat_fixture.h"
 #include "game/g_game.h"
-#include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
-#include "gfx/vro_texture.h"
-#include "gfx/vro_view.h"
-#include "gfx_fixture.h"
 #include "player/g_player.h"
 #include "player/player_defs.h"
 #include "ui/g_ui.h"
-#include "ui/g_ui_font.h"
 #include "ui/g_ui_inventory.h"
+#include "ui/ui_picture_sheet.h"
 #include "units/g_client.h"
 
 namespace {
 
 constexpr int width = 256, height = 300;
-constexpr uint32_t white = 0xFFFFFFFFu, red = 0xFFFF0000u, green = 0xFF00FF00u;
-
-bool is_red(uint32_t p) { return (p >> 16 & 0xFF) > 200 && (p >> 8 & 0xFF) < 40 && (p & 0xFF) < 40; }
-bool is_green(uint32_t p) { return (p >> 16 & 0xFF) < 40 && (p >> 8 & 0xFF) > 200 && (p & 0xFF) < 40; }
-bool is_white(uint32_t p) { return (p >> 16 & 0xFF) > 200 && (p >> 8 & 0xFF) > 200 && (p & 0xFF) > 200; }
-bool is_background(uint32_t p) { return (p >> 16 & 0xFF) < 40 && (p >> 8 & 0xFF) < 40 && (p & 0xFF) > 100; }
+using namespace ui_picture;
 
 // A white sheet with the bag cell piece red and the ring lock piece green.
-std::vector<uint32_t> make_sheet() {
-  std::vector<uint32_t> sheet(1024 * 1024, white);
-  auto fill = [&](int32_t piece, uint32_t colour) {
-    const ui_pixel_box &b = ui_pixel_boxes[piece];
-    for (int32_t y = b.y; y < b.y + b.height; y++)
-      for (int32_t x = b.x; x < b.x + b.width; x++) sheet[(size_t)y * 1024 + (size_t)x] = colour;
-  };
-  fill(131, red);
-  fill(31, green);
-  return sheet;
-}
+std::vector<uint32_t> make_sheet() { return ui_picture::sheet_with({{131, red}, {31, green}}); }
 
 struct InventoryPicture : CombatWorld {
   void SetUp() override {
@@ -64,19 +45,7 @@ struct InventoryPicture : CombatWorld {
 
 TEST_F(InventoryPicture, the_bag_cells_and_the_lock_read_back_where_the_layout_puts_them) {
   ASSERT_TRUE(gfx().ready);
-  gfx_window_size(width, height);
-  gfx_start_modules();
-  const std::vector<uint32_t> sheet = make_sheet();
-  const std::vector<uint32_t> white_sheet(1024 * 512, white);
-  vro_texture_safe_new_from_raw(&font_texture, white_sheet.data(), 1024, 512);
-  vro_texture_safe_new_from_raw(&ui_gfx.ui_texture, sheet.data(), 1024, 1024);
-  vro_material_safe_new(&ui_gfx.font_material, material_type_ui_linear, font_texture, 5);
-  vro_material_safe_new(&ui_gfx.font_top_material, material_type_ui_linear, font_texture, 7);
-  vro_material_safe_new(&ui_gfx.ui_material, material_type_alpha_sprite_ui, ui_gfx.ui_texture, 2);
-  vro_material_safe_new(&ui_gfx.ui_panel_material, material_type_ui, ui_gfx.ui_texture, 4);
-  ui_font_build_glyph_uvs();
-  ui_build_uv_boxes();
-  ui_font_init();
+  ui_picture::start(width, height, make_sheet());
   vro_model_safe_new(&inventory_frame_model, ui_gfx.ui_material, max_inventory_vertices);
   vro_model_safe_new(&inventory_overlay_model, ui_gfx.ui_panel_material, max_inv_overlay_vertices);
 
@@ -90,9 +59,7 @@ TEST_F(InventoryPicture, the_bag_cells_and_the_lock_read_back_where_the_layout_p
   ui_inventory_draw();
   ui_font_reset();  // the texts are not part of this picture
 
-  gfx_clear_window(0.0f, 0.0f, 0.5f, 1.0f);
-  vro_render_layers(0, 0, 0);
-  const std::vector<uint32_t> pixels = gfx_read_pixels(width, height);
+  const std::vector<uint32_t> pixels = ui_picture::render(width, height);
   auto at = [&](int x, int y) { return gfx_pixel(pixels, width, height, x, y); };
   // Origin: x0 = round((256 - 228) / 2) - 0.5 = 13.5, y0 = round(300 - 32 - 213 - 4) - 0.5 = 50.5;
   // the background spans 13.5..241.5 x 50.5..263.5.
@@ -115,13 +82,7 @@ TEST_F(InventoryPicture, the_bag_cells_and_the_lock_read_back_where_the_layout_p
   EXPECT_TRUE(is_white(at(34, 124)));
 
   for (uint32_t *id : {&inventory_frame_model, &inventory_overlay_model}) vro_model_safe_free(id);
-  ui_font_free();
-  for (uint32_t *id :
-       {&ui_gfx.ui_material, &ui_gfx.ui_panel_material, &ui_gfx.font_material, &ui_gfx.font_top_material})
-    vro_material_safe_free(id);
-  vro_texture_safe_free(&font_texture);
-  vro_texture_safe_free(&ui_gfx.ui_texture);
-  gfx_stop_modules();
+  ui_picture::stop();
 }
 
 }  // namespace

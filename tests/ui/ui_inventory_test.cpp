@@ -20,6 +20,7 @@
 #include "ui/g_ui_core.h"
 #include "ui/g_ui_font.h"
 #include "ui/g_ui_inventory.h"
+#include "ui/ui_panel_fixture.h"
 #include "units/g_client.h"
 
 // ---- wrapped services: what the panel hands on ---------------------------------------------------
@@ -36,10 +37,6 @@ struct panel_services {
 panel_services ps;
 void record(const char *name, int64_t arg) { ps.calls.push_back(std::string(name) + " " + std::to_string(arg)); }
 }  // namespace
-
-#define KVT_WRAP(ret, mangled, params, body)                         \
-  extern "C++" ret wrapped_##mangled params asm("__wrap_" #mangled); \
-  ret wrapped_##mangled params body
 
 KVT_WRAP(int32_t, _Z12channel_playjf, (uint32_t id, float), {
   ps.sounds.push_back(id);
@@ -127,10 +124,7 @@ struct InventoryPanel : ItemWorld {
   void SetUp() override {
     ItemWorld::SetUp();
     ps = panel_services{};
-    screen_size = ivector2d{1920, 1080};
-    num_views = 1;
-    ui_set_scale_from_resolution(1920, 1080);
-    ui_core_init();
+    ui_panels_at_1080p();
     for (inventory_panel_data &p : inventory_panel) p = inventory_panel_data{};
     row(block_item).stack_count = 500;
     pcd = player_get_pcd(player);

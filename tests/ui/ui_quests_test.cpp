@@ -25,6 +25,7 @@
 #include "ui/g_ui_quest.h"
 #include "ui/g_ui_story_log.h"
 #include "ui/ui_defs.h"
+#include "ui/ui_panel_fixture.h"
 #include "units/g_client.h"
 
 namespace {
@@ -40,16 +41,7 @@ struct wrapped_services {
   std::map<uint32_t, int32_t> vertices;  // model -> vertices added this frame
 };
 wrapped_services ws;
-std::string text_of(const safestring *s) {
-  std::string out;
-  for (int32_t i = 0; i < s->length; i++) out += (char)s->text[i];
-  return out;
-}
 }  // namespace
-
-#define KVT_WRAP(ret, mangled, params, body)                         \
-  extern "C++" ret wrapped_##mangled params asm("__wrap_" #mangled); \
-  ret wrapped_##mangled params body
 
 KVT_WRAP(int32_t, _Z12channel_playjf, (uint32_t id, float), {
   ws.sounds.push_back(id);
@@ -57,7 +49,7 @@ KVT_WRAP(int32_t, _Z12channel_playjf, (uint32_t id, float), {
 })
 KVT_WRAP(float, _Z19ui_font_draw_stringffPK10safestringjfb,
          (float x, float y, const safestring *text, uint32_t colour, float scale, bool), {
-           ws.texts.push_back(drawn_text{text_of(text), x, y, colour, scale});
+           ws.texts.push_back(drawn_text{ui_plain_text(text), x, y, colour, scale});
            return 0.0f;
          })
 KVT_WRAP(float, _Z20ui_font_pixel_strlenPK10safestringf, (const safestring *text, float),
@@ -74,19 +66,8 @@ KVT_WRAP(int32_t, _Z27quest_get_reward_item_classi, (int32_t), { return -1; })
 
 namespace {
 
-constexpr int32_t num_test_strings = 4400;
 constexpr uint32_t white = 0xFFFFFFFFu, yellow = 0xFFFFFF00u, grey = 0xFF808080u;
 constexpr uint32_t banner_model = 931, panel_model = 932, log_model = 933;
-
-std::vector<string_definition_data> &test_strings() {
-  static std::vector<string_definition_data> rows = [] {
-    std::vector<string_definition_data> r((size_t)num_test_strings);
-    for (int32_t i = 0; i < num_test_strings; i++)
-      safestring_create_from_char(&r[(size_t)i].string, ("[" + std::to_string(i) + "]").c_str());
-    return r;
-  }();
-  return rows;
-}
 
 struct Quests : ItemWorld {
   std::vector<achievement_definition_data> rows;
@@ -96,12 +77,9 @@ struct Quests : ItemWorld {
   void SetUp() override {
     ItemWorld::SetUp();
     ws = wrapped_services{};
-    screen_size = ivector2d{1920, 1080};
-    num_views = 1;
-    ui_set_scale_from_resolution(1920, 1080);
-    ui_core_init();
-    string_definitions = test_strings().data();
-    num_string_definitions = num_test_strings;
+    ui_panels_at_1080p();
+    string_definitions = ui_numbered_strings().data();
+    num_string_definitions = ui_num_numbered_strings;
     rows.assign(num_achievements, achievement_definition_data{});
     for (int32_t i = 0; i < num_achievements; i++) {
       rows[(size_t)i].name_string = 100 + i;
@@ -152,7 +130,7 @@ struct Quests : ItemWorld {
   }
   std::vector<std::string> lines() const {
     std::vector<std::string> out;
-    for (int32_t i = 0; i < story[0].num_story_log_lines; i++) out.push_back(text_of(&story[0].lines[i]));
+    for (int32_t i = 0; i < story[0].num_story_log_lines; i++) out.push_back(ui_plain_text(&story[0].lines[i]));
     return out;
   }
 };
@@ -453,7 +431,7 @@ struct QuestDialog : Quests {
     }
     quest_definitions = quest_rows.data();
     num_quest_definitions = num_quests;
-    strings = test_strings();
+    strings = ui_numbered_strings();
     string_definitions = strings.data();
     for (uint8_t &s : pcd->quest_states) s = 0;
     for (uint8_t &s : pcd->quest_objectives) s = 0;

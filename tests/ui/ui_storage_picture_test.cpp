@@ -5,50 +5,28 @@
 
 #include "combat/combat_fixture.h"
 #include "game/g_game.h"
-#include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
-#include "gfx/vro_texture.h"
-#include "gfx/vro_view.h"
-#include "gfx_fixture.h"
 #include "player/g_player.h"
 #include "player/player_defs.h"
 #include "ui/g_ui.h"
-#include "ui/g_ui_font.h"
 #include "ui/g_ui_inventory.h"
 #include "ui/g_ui_storage.h"
+#include "ui/ui_picture_sheet.h"
 #include "units/g_client.h"
 
 namespace {
 
 constexpr int width = 1920, height = 1080;
-constexpr uint32_t white = 0xFFFFFFFFu, red = 0xFFFF0000u, green = 0xFF00FF00u, yellow = 0xFFFFFF00u,
-                   magenta = 0xFFFF00FFu;
-
-int red_of(uint32_t p) { return (int)(p >> 16 & 0xFF); }
-int green_of(uint32_t p) { return (int)(p >> 8 & 0xFF); }
-int blue_of(uint32_t p) { return (int)(p & 0xFF); }
-bool is_red(uint32_t p) { return red_of(p) > 200 && green_of(p) < 40 && blue_of(p) < 40; }
-bool is_green(uint32_t p) { return red_of(p) < 40 && green_of(p) > 200 && blue_of(p) < 40; }
-bool is_yellow(uint32_t p) { return red_of(p) > 200 && green_of(p) > 200 && blue_of(p) < 40; }
-bool is_magenta(uint32_t p) { return red_of(p) > 200 && green_of(p) < 40 && blue_of(p) > 200; }
-bool is_white(uint32_t p) { return red_of(p) > 200 && green_of(p) > 200 && blue_of(p) > 200; }
-bool is_background(uint32_t p) { return red_of(p) < 40 && green_of(p) < 40 && blue_of(p) > 100; }
+using namespace ui_picture;
 
 // A white sheet: the bank panel green, its slot frames and the bag cells red, the dimmed left
 // arrow yellow and the active right arrow magenta.
 std::vector<uint32_t> make_sheet() {
-  std::vector<uint32_t> sheet(1024 * 1024, white);
-  auto fill = [&](int32_t piece, uint32_t colour) {
-    const ui_pixel_box &b = ui_pixel_boxes[piece];
-    for (int32_t y = b.y; y < b.y + b.height; y++)
-      for (int32_t x = b.x; x < b.x + b.width; x++) sheet[(size_t)y * 1024 + (size_t)x] = colour;
-  };
-  fill(piece_storage_panel, green);
-  fill(piece_bank_slot, red);
-  fill(131, red);
-  fill(piece_arrow_left_dim, yellow);
-  fill(piece_arrow_right, magenta);
-  return sheet;
+  return ui_picture::sheet_with({{piece_storage_panel, green},
+                                 {piece_bank_slot, red},
+                                 {131, red},
+                                 {piece_arrow_left_dim, yellow},
+                                 {piece_arrow_right, magenta}});
 }
 
 struct StoragePicture : CombatWorld {
@@ -77,19 +55,7 @@ struct StoragePicture : CombatWorld {
 
 TEST_F(StoragePicture, the_bank_beside_the_inventory_reads_back_where_the_layout_puts_it) {
   ASSERT_TRUE(gfx().ready);
-  gfx_window_size(width, height);
-  gfx_start_modules();
-  const std::vector<uint32_t> sheet = make_sheet();
-  const std::vector<uint32_t> white_sheet(1024 * 512, white);
-  vro_texture_safe_new_from_raw(&font_texture, white_sheet.data(), 1024, 512);
-  vro_texture_safe_new_from_raw(&ui_gfx.ui_texture, sheet.data(), 1024, 1024);
-  vro_material_safe_new(&ui_gfx.font_material, material_type_ui_linear, font_texture, 5);
-  vro_material_safe_new(&ui_gfx.font_top_material, material_type_ui_linear, font_texture, 7);
-  vro_material_safe_new(&ui_gfx.ui_material, material_type_alpha_sprite_ui, ui_gfx.ui_texture, 2);
-  vro_material_safe_new(&ui_gfx.ui_panel_material, material_type_ui, ui_gfx.ui_texture, 4);
-  ui_font_build_glyph_uvs();
-  ui_build_uv_boxes();
-  ui_font_init();
+  ui_picture::start(width, height, make_sheet());
   vro_model_safe_new(&inventory_frame_model, ui_gfx.ui_material, max_inventory_vertices);
   vro_model_safe_new(&inventory_overlay_model, ui_gfx.ui_panel_material, max_inv_overlay_vertices);
   vro_model_safe_new(&banker_panel_model, ui_gfx.ui_material, max_banker_panel_vertices);
@@ -108,9 +74,7 @@ TEST_F(StoragePicture, the_bank_beside_the_inventory_reads_back_where_the_layout
   ui_banker_draw();
   ui_font_reset();  // the texts are not part of this picture
 
-  gfx_clear_window(0.0f, 0.0f, 0.5f, 1.0f);
-  vro_render_layers(0, 0, 0);
-  const std::vector<uint32_t> pixels = gfx_read_pixels(width, height);
+  const std::vector<uint32_t> pixels = ui_picture::render(width, height);
   auto at = [&](int x, int y) { return gfx_pixel(pixels, width, height, x, y); };
   // Bank origin: x0 = round((1920 - (684 + 354 + 4)) / 2) - 0.5 = 438.5, y0 = round(1080 - 96 -
   // 480 - 4) - 0.5 = 499.5; the panel spans 438.5..792.5 x 499.5..979.5.
@@ -141,13 +105,7 @@ TEST_F(StoragePicture, the_bank_beside_the_inventory_reads_back_where_the_layout
 
   for (uint32_t *id : {&inventory_frame_model, &inventory_overlay_model, &banker_panel_model, &banker_overlay_model})
     vro_model_safe_free(id);
-  ui_font_free();
-  for (uint32_t *id :
-       {&ui_gfx.ui_material, &ui_gfx.ui_panel_material, &ui_gfx.font_material, &ui_gfx.font_top_material})
-    vro_material_safe_free(id);
-  vro_texture_safe_free(&font_texture);
-  vro_texture_safe_free(&ui_gfx.ui_texture);
-  gfx_stop_modules();
+  ui_picture::stop();
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "ui/g_ui_inventory.h"
 #include "ui/g_ui_popup.h"
 #include "ui/g_ui_storage.h"
+#include "ui/ui_panel_fixture.h"
 #include "units/g_client.h"
 
 // ---- wrapped services: what the panels hand on ---------------------------------------------------
@@ -46,16 +47,7 @@ struct drawn_text {
   uint32_t colour;
 };
 std::vector<drawn_text> texts;
-std::string plain(const safestring *s) {
-  std::string out;
-  for (int32_t i = 0; i < s->length; i++) out += (char)s->text[i];
-  return out;
-}
 }  // namespace
-
-#define KVT_WRAP(ret, mangled, params, body)                         \
-  extern "C++" ret wrapped_##mangled params asm("__wrap_" #mangled); \
-  ret wrapped_##mangled params body
 
 KVT_WRAP(int32_t, _Z12channel_playjf, (uint32_t id, float), {
   ss.sounds.push_back(id);
@@ -109,12 +101,12 @@ KVT_WRAP(int32_t, _Z27character_class_get_ancientii, (int32_t c, int32_t r), { r
 KVT_WRAP(int32_t, _Z45character_class_get_ancient_level_requirementi, (int32_t), { return 15; })
 KVT_WRAP(float, _Z19ui_font_draw_stringffPK10safestringjfb,
          (float x, float y, const safestring *text, uint32_t colour, float, bool), {
-           texts.push_back(drawn_text{plain(text), x, y, colour});
+           texts.push_back(drawn_text{ui_plain_text(text), x, y, colour});
            return 0.0f;
          })
 KVT_WRAP(float, _Z27ui_font_draw_outline_stringffPK10safestringjfb,
          (float x, float y, const safestring *text, uint32_t colour, float, bool), {
-           texts.push_back(drawn_text{plain(text), x, y, colour});
+           texts.push_back(drawn_text{ui_plain_text(text), x, y, colour});
            return 0.0f;
          })
 
@@ -129,10 +121,7 @@ struct StoragePanels : ItemWorld {
     ItemWorld::SetUp();
     ss = storage_services{};
     texts.clear();
-    screen_size = ivector2d{1920, 1080};
-    num_views = 1;
-    ui_set_scale_from_resolution(1920, 1080);
-    ui_core_init();
+    ui_panels_at_1080p();
     for (inventory_panel_data &p : inventory_panel) p = inventory_panel_data{};
     ui_banker_image_init();
     ui_vault_image_init();
@@ -739,7 +728,7 @@ TEST_F(StoragePanels, TheAncientAndClosetPopupsReadTheTablesAndSplitTheDescripti
   auto lines = [] {
     std::vector<line> out;
     for (int32_t i = 0; i < num_popup_lines; i++)
-      out.push_back(line{plain(&popup_lines[i].text), popup_lines[i].popup_line_colour});
+      out.push_back(line{ui_plain_text(&popup_lines[i].text), popup_lines[i].popup_line_colour});
     return out;
   };
   auto same = [](const std::vector<line> &a, const std::vector<line> &b) {

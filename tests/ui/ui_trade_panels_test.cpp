@@ -26,6 +26,7 @@
 #include "ui/g_ui_messages.h"
 #include "ui/g_ui_popup.h"
 #include "ui/g_ui_vendor.h"
+#include "ui/ui_panel_fixture.h"
 #include "units/g_client.h"
 
 // ---- wrapped services ---------------------------------------------------------------------------
@@ -51,16 +52,7 @@ struct panel_services {
 };
 panel_services ps;
 void record(const char *name, int64_t arg) { ps.calls.push_back(std::string(name) + " " + std::to_string(arg)); }
-std::string text_of(const safestring *s) {
-  std::string out;
-  for (int32_t i = 0; i < s->length; i++) out += (char)s->text[i];
-  return out;
-}
 }  // namespace
-
-#define KVT_WRAP(ret, mangled, params, body)                         \
-  extern "C++" ret wrapped_##mangled params asm("__wrap_" #mangled); \
-  ret wrapped_##mangled params body
 
 KVT_WRAP(int32_t, _Z12channel_playjf, (uint32_t id, float), {
   ps.sounds.push_back(id);
@@ -68,7 +60,7 @@ KVT_WRAP(int32_t, _Z12channel_playjf, (uint32_t id, float), {
 })
 KVT_WRAP(float, _Z19ui_font_draw_stringffPK10safestringjfb,
          (float x, float y, const safestring *text, uint32_t colour, float, bool), {
-           ps.texts.push_back(drawn_text{text_of(text), x, y, colour});
+           ps.texts.push_back(drawn_text{ui_plain_text(text), x, y, colour});
            return 0.0f;
          })
 // Ten pixels a character.
@@ -105,18 +97,7 @@ KVT_WRAP(void, _Z24vro_model_reset_verticesj, (uint32_t model), { ps.vertices[mo
 
 namespace {
 
-constexpr int32_t num_test_strings = 4400;
 constexpr uint32_t white = 0xFFFFFFFFu, red = 0xFFFF0000u, yellow = 0xFFFFFF00u;
-
-std::vector<string_definition_data> &test_strings() {
-  static std::vector<string_definition_data> rows = [] {
-    std::vector<string_definition_data> r((size_t)num_test_strings);
-    for (int32_t i = 0; i < num_test_strings; i++)
-      safestring_create_from_char(&r[(size_t)i].string, ("[" + std::to_string(i) + "]").c_str());
-    return r;
-  }();
-  return rows;
-}
 
 struct Panels : ItemWorld {
   std::vector<recipe_definition_data> recipes;
@@ -125,17 +106,14 @@ struct Panels : ItemWorld {
   void SetUp() override {
     ItemWorld::SetUp();
     ps = panel_services{};
-    screen_size = ivector2d{1920, 1080};
-    num_views = 1;
-    ui_set_scale_from_resolution(1920, 1080);
-    ui_core_init();
+    ui_panels_at_1080p();
     for (inventory_panel_data &p : inventory_panel) p = inventory_panel_data{};
     ui_crafting_image_init();
     ui_vendor_image_init();
     crafting_panel_model = 901, crafting_icon_model = 902, crafting_overlay_model = 903;
     vendor_panel_model = 911, vendor_icon_model = 912;
-    string_definitions = test_strings().data();
-    num_string_definitions = num_test_strings;
+    string_definitions = ui_numbered_strings().data();
+    num_string_definitions = ui_num_numbered_strings;
     recipes.assign(num_recipes, recipe_definition_data{});
     for (int32_t r = 0; r < num_recipes; r++) {
       recipe_definition_data &row = recipes[(size_t)r];
@@ -481,7 +459,7 @@ struct Recipes : Panels {
   std::vector<std::pair<std::string, uint32_t>> popup() {
     std::vector<std::pair<std::string, uint32_t>> out;
     for (int32_t i = 0; i < num_popup_lines; i++)
-      out.push_back({text_of(&popup_lines[i].text), popup_lines[i].popup_line_colour});
+      out.push_back({ui_plain_text(&popup_lines[i].text), popup_lines[i].popup_line_colour});
     return out;
   }
 };
@@ -549,7 +527,7 @@ TEST_F(Recipes, AnnouncementsLastLongerForTheTableGroups) {
     EXPECT_EQ(ps.timed_messages, c.timed) << c.group;
     ASSERT_EQ(messages[0].num_messages, 1) << c.group;
     const message_line_data &line = messages[0].message_buffer[0];
-    EXPECT_EQ(text_of(&line.text).rfind("[244]", 0), 0u) << c.group;
+    EXPECT_EQ(ui_plain_text(&line.text).rfind("[244]", 0), 0u) << c.group;
     EXPECT_EQ(line.message_colour, 0xFF808080u);
     EXPECT_EQ(line.timer, c.timed[2]);
     EXPECT_EQ(line.message_size, 1.0f);

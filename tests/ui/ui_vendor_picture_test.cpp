@@ -4,39 +4,24 @@
 // them.
 #include <vector>
 
-#include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
-#include "gfx/vro_texture.h"
-#include "gfx/vro_view.h"
-#include "gfx_fixture.h"
 #include "items/g_items_create.h"
 #include "items/item_fixture.h"
 #include "player/g_player.h"
 #include "player/player_defs.h"
 #include "ui/g_ui.h"
-#include "ui/g_ui_font.h"
 #include "ui/g_ui_inventory.h"
 #include "ui/g_ui_vendor.h"
+#include "ui/ui_picture_sheet.h"
 #include "units/g_client.h"
 
 namespace {
 
 constexpr int width = 1920, height = 1080;
-constexpr uint32_t white = 0xFFFFFFFFu, green = 0xFF00FF00u;
-
-bool is_red(uint32_t p) { return (p >> 16 & 0xFF) > 200 && (p >> 8 & 0xFF) < 40 && (p & 0xFF) < 40; }
-bool is_green(uint32_t p) { return (p >> 16 & 0xFF) < 40 && (p >> 8 & 0xFF) > 200 && (p & 0xFF) < 40; }
-bool is_white(uint32_t p) { return (p >> 16 & 0xFF) > 200 && (p >> 8 & 0xFF) > 200 && (p & 0xFF) > 200; }
-bool is_background(uint32_t p) { return (p >> 16 & 0xFF) < 40 && (p >> 8 & 0xFF) < 40 && (p & 0xFF) > 100; }
+using namespace ui_picture;
 
 // A white sheet with the dimmed-arrow piece green.
-std::vector<uint32_t> make_sheet() {
-  std::vector<uint32_t> sheet(1024 * 1024, white);
-  const ui_pixel_box &b = ui_pixel_boxes[5];
-  for (int32_t y = b.y; y < b.y + b.height; y++)
-    for (int32_t x = b.x; x < b.x + b.width; x++) sheet[(size_t)y * 1024 + (size_t)x] = green;
-  return sheet;
-}
+std::vector<uint32_t> make_sheet() { return ui_picture::sheet_with({{5, green}}); }
 
 struct VendorPicture : ItemWorld {
   std::vector<string_definition_data> strings;
@@ -68,19 +53,7 @@ struct VendorPicture : ItemWorld {
 
 TEST_F(VendorPicture, the_panel_sits_left_of_the_inventory_and_the_dear_row_is_red) {
   ASSERT_TRUE(gfx().ready);
-  gfx_window_size(width, height);
-  gfx_start_modules();
-  const std::vector<uint32_t> sheet = make_sheet();
-  const std::vector<uint32_t> white_sheet(1024 * 512, white);
-  vro_texture_safe_new_from_raw(&font_texture, white_sheet.data(), 1024, 512);
-  vro_texture_safe_new_from_raw(&ui_gfx.ui_texture, sheet.data(), 1024, 1024);
-  vro_material_safe_new(&ui_gfx.font_material, material_type_ui_linear, font_texture, 5);
-  vro_material_safe_new(&ui_gfx.font_top_material, material_type_ui_linear, font_texture, 7);
-  vro_material_safe_new(&ui_gfx.ui_material, material_type_alpha_sprite_ui, ui_gfx.ui_texture, 2);
-  vro_material_safe_new(&ui_gfx.ui_panel_material, material_type_ui, ui_gfx.ui_texture, 4);
-  ui_font_build_glyph_uvs();
-  ui_build_uv_boxes();
-  ui_font_init();
+  ui_picture::start(width, height, make_sheet());
   vro_model_safe_new(&inventory_frame_model, ui_gfx.ui_material, max_inventory_vertices);
   vro_model_safe_new(&vendor_panel_model, ui_gfx.ui_material, max_vendor_panel_vertices);
 
@@ -110,9 +83,7 @@ TEST_F(VendorPicture, the_panel_sits_left_of_the_inventory_and_the_dear_row_is_r
   ui_vendor_draw();
   ui_font_draw();
 
-  gfx_clear_window(0.0f, 0.0f, 0.5f, 1.0f);
-  vro_render_layers(0, 0, 0);
-  const std::vector<uint32_t> pixels = gfx_read_pixels(width, height);
+  const std::vector<uint32_t> pixels = ui_picture::render(width, height);
   auto at = [&](int x, int y) { return gfx_pixel(pixels, width, height, x, y); };
   // Vendor: X = round((1920 - 988) / 2) - 0.5 = 465.5, Y = round(1080 - 96 - 510 - 4) - 0.5 =
   // 469.5, 300 x 510. Inventory: x0 = 769.5 (4 pixels right of the vendor), y0 = 340.5, 684 wide.
@@ -138,13 +109,7 @@ TEST_F(VendorPicture, the_panel_sits_left_of_the_inventory_and_the_dear_row_is_r
   EXPECT_EQ(red_row1, 0);
 
   for (uint32_t *id : {&inventory_frame_model, &vendor_panel_model}) vro_model_safe_free(id);
-  ui_font_free();
-  for (uint32_t *id :
-       {&ui_gfx.ui_material, &ui_gfx.ui_panel_material, &ui_gfx.font_material, &ui_gfx.font_top_material})
-    vro_material_safe_free(id);
-  vro_texture_safe_free(&font_texture);
-  vro_texture_safe_free(&ui_gfx.ui_texture);
-  gfx_stop_modules();
+  ui_picture::stop();
 }
 
 }  // namespace
