@@ -95,6 +95,12 @@ int64_t run_token(const char *token, size_t n) {
     case 'R':  // the left button's release: a click on an interface button is a press and a release
       if (m.left_button) m.left_button(false, 0);
       break;
+    case 'W':  // the right button: its press, and with 'w' its release
+      if (m.right_button) m.right_button(true, 0);
+      break;
+    case 'w':
+      if (m.right_button) m.right_button(false, 0);
+      break;
     case 'K':  // a key by its SDL code through the main loop's path: the two-player key hook first
       if (!KVT_mod_local_coop_key((unsigned)value, true)) key_down((unsigned)value);
       break;

@@ -4,9 +4,11 @@
 // attaches and moves (left stick walks, right stick aims, right trigger held punches). A slime
 // made beside them is punched first by player 2, then by player 1 until it dies; its gold falls to
 // player 1. Both walk right, each with its own device, to the two-tile rise right of the start:
-// player 2 digs its first tile, player 1 the second. The split view is photographed, player 1
-// saves through the pause menu and quits, and a second run loads both characters: each carries
-// what it carried in the world when the game was saved.
+// player 2 digs its first tile, player 1 the second and picks the dug block up with a right
+// click (by then a blueprint, item class 277, has come into its second inventory slot too, as in
+// the one-player play). The split view is photographed, player 1 saves through the pause menu and
+// quits, and a second run loads both characters: each carries what it carried in the world when
+// the game was saved.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -37,13 +39,14 @@ constexpr uint32_t mouse_punch_from = 678, mouse_punch_to = 1106;
 // 1681 to 1939.
 constexpr uint32_t pad_walk_from = 1101, pad_walk_to = 1211, pad_dig_from = 1231, pad_dig_to = 1481;
 constexpr uint32_t keys_walk_from = 1522, keys_walk_to = 1650, keys_dig_from = 1681, keys_dig_to = 1939;
-// The pause menu's "Save Game" chosen at this step; "Exit Game" quits after it.
-constexpr uint32_t save_step = 2103;
+// The right click on the dug block at 1985 (it rests at 74.6,97.0, left of player 1); the pause
+// menu's "Save Game" chosen at 2148, "Exit Game" at 2280.
+constexpr uint32_t save_step = 2148;
 constexpr uint32_t frames = 2700;
 
 const std::string keys =
-    "565 M300,384 5 L 420 R 200 S 200 K100 120 k100 10 M300,384 5 L 250 R 100 X 20 M260,220 20 E 60 X 20 "
-    "M260,350 20 E";
+    "565 M300,384 5 L 420 R 200 S 200 K100 120 k100 10 M300,384 5 L 250 R 20 M219,378 10 W 3 w 60 X 20 S 20 "
+    "M260,220 20 E 20 S 40 X 20 M260,350 20 E";
 const std::string pad =
     "29 rightx=20000 1 righttrigger=32767 300 righttrigger=0 rightx=0 440 leftx=32767 110 leftx=0 10 "
     "rightx=20000 10 righttrigger=32767 250 righttrigger=0 rightx=0";
@@ -185,8 +188,8 @@ TEST(e2e_coop, two_players_walk_dig_and_fight_in_split_view_and_both_are_saved_w
   // What each carried in the world when "Save Game" was chosen.
   const std::string carried_one = carried_at(e2e_carry_lines(run.err, 1), save_step),
                     carried_two = carried_at(e2e_carry_lines(run.err, 2), save_step);
-  EXPECT_EQ(carried_one.rfind("gold 9;", 0), 0u) << carried_one;
-  EXPECT_NE(carried_one, carried_two);
+  EXPECT_EQ(carried_one, "gold 9; items 1=277*0; blocks 29=1");
+  EXPECT_EQ(carried_two, "gold 0; items; blocks");
   for (const char *name : {"/kvtc_1.bak", "/kvtc_2.bak"}) EXPECT_TRUE(fs::is_regular_file(saves + name)) << name;
 
   // ---- the loading run: both characters come back with what they carried ----
