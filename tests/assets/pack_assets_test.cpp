@@ -390,12 +390,12 @@ TEST_F(PackAssets, GroundCellsFollowTheTexturesInTheGamesOrder) {
   ASSERT_NE(s, nullptr);
   // Texture 0 has no alternates; texture 1's three come first, drawn as dirt_001 (whose front it
   // is), then texture 2's five as grass_002, 3's two as stone_003, 4's four as brick_004 ...;
-  // cell 23 ends the first row unused.
+  // stone_007 fronts bt_007_basalt and shows that kind of stone; cell 23 ends the first row unused.
   const struct {
     int cell;
     const char *kind;
-  } cases[] = {{0, "dirt"},   {2, "dirt"},   {3, "grass"}, {7, "grass"}, {8, "stone"},
-               {10, "brick"}, {22, "stone"}, {23, ""},     {24, "brick"}};
+  } cases[] = {{0, "dirt"},   {2, "dirt"},    {3, "grass"}, {7, "grass"}, {8, "stone"},
+               {10, "brick"}, {22, "basalt"}, {23, ""},     {24, "brick"}};
   for (const auto &c : cases) {
     ASSERT_LT((size_t)c.cell, s->cells.size());
     EXPECT_EQ(s->cells[(size_t)c.cell].kind, c.kind) << "cell " << c.cell;

@@ -310,8 +310,9 @@ uint32_t ore_color(int i) {
   return rgb(list[i % 9]);
 }
 
-// One pixel of a 32 x 32 block face of a material at (u, v); `seed` varies the alternates.
-uint32_t block_pixel(const std::string &m, uint32_t base, int u, int v, uint32_t seed, int index) {
+// One pixel of a 32 x 32 block face of a material at (u, v); `seed` varies the alternates and
+// `ore` picks an ore's colour.
+uint32_t block_pixel(const std::string &m, uint32_t base, int u, int v, uint32_t seed, int ore) {
   double n = noise(u, v, seed), n2 = noise(u / 4, v / 4, seed + 7);
   uint32_t c = shade(base, 0.9 + 0.2 * n2 + 0.08 * (n - 0.5));
   if (m == "dirt" || m == "grass") {
@@ -369,9 +370,13 @@ uint32_t block_pixel(const std::string &m, uint32_t base, int u, int v, uint32_t
     if (m == "marble" && std::fabs(std::sin(u * 0.25 + v * 0.5 + seed)) < 0.08) c = rgb(0x9A9AA8);
     if (m == "obsidian" && !joint && lu == lv) c = rgb(0x8A6AB0);
     if (m == "moss" && noise(u / 3, v / 3, seed + 1) > 0.55 && !joint) c = shade(rgb(0x4E8A32), 0.8 + 0.3 * n);
-    if (m == "ore") {  // nuggets of the ore's colour
-      double d = noise(u / 3, v / 3, seed + 11);
-      if (d > 0.78 && !joint) c = shade(ore_color(index), 0.8 + 0.4 * (n > 0.5) + (lu + lv < 4 ? 0.2 : 0));
+    if (m == "ore") {  // five nuggets of the ore's colour, lit on their upper left
+      for (int k = 0; k < 5; k++) {
+        double nx = 4 + noise(k, 0, seed) * 24, ny = 4 + noise(k, 1, seed) * 24, r = 2.2 + noise(k, 2, seed) * 1.6;
+        double dx = u + 0.5 - nx, dy = v + 0.5 - ny;
+        if (dx * dx + dy * dy <= r * r)
+          c = shade(ore_color(ore), dx + dy < -r * 0.6 ? 1.25 : dx + dy > r * 0.8 ? 0.7 : 1.0);
+      }
     }
   }
   if (u == 0 || v == 0) c = mix(c, rgb(0xFFFFFF), 0.08);  // lit top and left edges, dark bottom and right
@@ -388,12 +393,15 @@ void draw_blocks(canvas &c, const assets_sheet &s) {
     if (kind == "ore" || kind == "stone") col = material_color("stone");
     if (kind == "dirt") col = s.cells[(size_t)i].color ? col : material_color("dirt");
     int x0 = (i % s.cols) * cw, y0 = (i / s.cols) * ch;
+    // An ore keeps one colour over its alternates: chosen by its tile's map colour.
+    uint32_t map = s.cells[(size_t)i].color;
+    int ore = (int)((map >> 16 & 255) + (map >> 8 & 255) + (map & 255));
     // The face fills the cell's middle 32 x 32; the border repeats its edge pixels so that filtering
     // at the face's edge never reaches a neighbouring cell.
     for (int y = 0; y < ch; y++)
       for (int x = 0; x < cw; x++) {
         int u = std::min(31, std::max(0, x - inset)), v = std::min(31, std::max(0, y - inset));
-        c.put(x0 + x, y0 + y, block_pixel(kind, col, u, v, (uint32_t)i, i));
+        c.put(x0 + x, y0 + y, block_pixel(kind, col, u, v, (uint32_t)i, ore));
       }
   }
 }
@@ -616,6 +624,20 @@ void item_icon(canvas &c, const std::string &k, int i, int x0, int y0) {
     c.rect((int)X(5), (int)Y(8), 22, 5, shade(wood, 1.2));
     c.rect((int)X(5), (int)Y(17), 22, 2, metal(0));
     c.rect((int)X(14), (int)Y(15), 4, 5, metal(3));
+  } else if (i % 4 == 1) {  // odds and ends: a key, a bone, a feather or a pouch
+    c.disc(X(10), Y(11), 6, metal(3));
+    c.erase_disc(X(10), Y(11), 2.5);
+    c.line(X(14), Y(15), X(26), Y(27), 3, metal(3));
+    c.line(X(21), Y(22), X(24), Y(19), 2.5, metal(3));
+  } else if (i % 4 == 2) {
+    c.line(X(8), Y(24), X(24), Y(8), 4, rgb(0xECE6D4));
+    for (double e : {-1.0, 1.0}) {
+      c.disc(X(8 + 2.5 * e), Y(24 + 2.5 * e), 3, rgb(0xECE6D4));
+      c.disc(X(24 + 2.5 * e), Y(8 + 2.5 * e), 3, rgb(0xECE6D4));
+    }
+  } else if (i % 4 == 3) {
+    c.poly({X(24), Y(4), X(27), Y(10), X(14), Y(24), X(10), Y(22)}, jewel(i));
+    c.line(X(25), Y(6), X(6), Y(27), 1.2, shade(jewel(i), 0.6));
   } else {  // a pouch
     c.ellipse(X(16), Y(20), 10, 8, leather);
     c.poly({X(11), Y(13), X(21), Y(13), X(24), Y(6), X(8), Y(6)}, shade(leather, 1.15));

@@ -113,8 +113,9 @@ void set_cell(assets_sheet *s, int index, const std::string &kind, uint32_t colo
 // Block cells: each texture's alternates lie one after another along the rows, 40-pixel cells of
 // which the game steps 23 a row (its texture coordinates wrap when the next cell would touch the
 // sheet's right edge). A texture shows the ground of the tile whose front face it is (dirt,
-// grass, stone, brick, ore, flesh) in that tile's map colour; a texture no tile shows fronts
-// keeps the material its own name gives.
+// grass, stone, brick, ore, flesh) in that tile's map colour, a stone tile in the kind of stone
+// its texture is named after (granite, marble, basalt, ...); a texture that fronts no tile keeps
+// the material its own name gives.
 bool describe_blocks(const std::string &source_dir, assets_list *list, std::string *error) {
   assets_sheet *sheet = find_sheet(list, "env_gfx\\env_final.rz6");
   if (!sheet) return true;
@@ -136,8 +137,11 @@ bool describe_blocks(const std::string &source_dir, assets_list *list, std::stri
   int at = 0;
   for (size_t t = 0; t < tex.rows.size(); t++) {
     int alternates = std::min(std::max(num(tex, tex.rows[t], "alternates"), 0), 64);
-    std::string kind =
-        front[t].first.empty() ? texture_material(cell(tex, tex.rows[t], "block_texture")) : front[t].first;
+    std::string own = texture_material(cell(tex, tex.rows[t], "block_texture"));
+    std::string kind = front[t].first.empty() ? own : front[t].first;
+    if (kind == "stone" &&
+        (own == "granite" || own == "marble" || own == "basalt" || own == "obsidian" || own == "moss" || own == "ash"))
+      kind = own;  // the kinds of stone keep their own look
     for (int a = 0; a < alternates; a++, at++)
       set_cell(sheet, (at / per_row) * cols + at % per_row, kind, front[t].second);
   }
