@@ -402,4 +402,44 @@ TEST_F(PackAssets, GroundCellsFollowTheTexturesInTheGamesOrder) {
   }
 }
 
+// Icons, objects and props are drawn by what their rows say; a few rows of each table, with the
+// cell their rectangle or icon number names.
+TEST_F(PackAssets, CellsTakeTheirKindFromTheirTableRows) {
+  const struct {
+    const char *entry;
+    int cell;
+    const char *kind;
+    uint32_t color;
+  } cases[] = {
+      {"ui_gfx\\item_icons.rz6", 0, "coin", 0},                   // currency_0
+      {"ui_gfx\\item_icons.rz6", 1, "block", 0x795129},           // block_1: in dirt_001's map colour
+      {"ui_gfx\\item_icons.rz6", 41, "axe", 0},                   // axe_41 (is_axe)
+      {"ui_gfx\\item_icons.rz6", 96, "ore", 0},                   // ore_96 (is_ore)
+      {"ui_gfx\\item_icons.rz6", 103, "bar", 0},                  // ore_103 (is_metal_bar)
+      {"ui_gfx\\item_icons.rz6", 117, "boots", 0},                // armour_117 (slot 4, feet)
+      {"ui_gfx\\item_icons.rz6", 175, "potion", 0},               // potion_175
+      {"ui_gfx\\item_icons.rz6", 205, "ring", 0},                 // ring_205 (slot 5)
+      {"ui_gfx\\item_icons.rz6", 356, "pick", 0},                 // pick_356 (is_pick)
+      {"ui_gfx\\item_icons.rz6", 420, "hoe", 0},                  // melee_420 (is_hoe)
+      {"ui_gfx\\item_icons.rz6", 425, "sword", 0},                // melee_425 (weapon type 4)
+      {"ui_gfx\\item_icons.rz6", 427, "mace", 0},                 // melee_427 (weapon type 16)
+      {"ui_gfx\\item_icons.rz6", 514, "food", 0},                 // food_514
+      {"units\\objects_base.rz6", 0, "torch", 0},                 // at 0, 0
+      {"units\\objects_base.rz6", 11, "oak_tree", 0},             // at 352, 0
+      {"units\\objects_base.rz6", 74, "chest", 0},                // at 320, 128
+      {"env_gfx\\env_overlay.rz6", 1, "grass_tuft_1", 0x255B35},  // at 8, 0
+      {"env_gfx\\env_overlay.rz6", 32, "crack_2", 0xA060A0},      // at 0, 16
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.entry) + " cell " + std::to_string(c.cell));
+    const assets_sheet *s = sheet(c.entry);
+    ASSERT_NE(s, nullptr);
+    ASSERT_LT((size_t)c.cell, s->cells.size());
+    EXPECT_EQ(s->cells[(size_t)c.cell].kind, c.kind);
+    if (c.color) {
+      EXPECT_EQ(s->cells[(size_t)c.cell].color, c.color);
+    }
+  }
+}
+
 }  // namespace

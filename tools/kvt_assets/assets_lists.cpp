@@ -171,7 +171,7 @@ std::string item_kind(const assets_tsv &t, const std::vector<std::string> &r) {
                                 "readable", "book", "runeword", "rune", "ancient", "orb",  "special", "orb"};
   for (size_t i = 0; i + 1 < sizeof words / sizeof *words; i += 2)
     if (word == words[i]) return words[i + 1];
-  if (num(t, r, "object_class") >= 0 && t.column("object_class") >= 0 && !cell(t, r, "object_class").empty())
+  if (!cell(t, r, "object_class").empty() && num(t, r, "object_class") >= 0)  // places an object
     return "furniture";
   return "bag";
 }
