@@ -9,6 +9,8 @@ add_library(kvt_assets_lib STATIC
   tools/kvt_assets/assets_draw.cpp)
 target_include_directories(kvt_assets_lib PUBLIC ${CMAKE_SOURCE_DIR}/tools ${CMAKE_SOURCE_DIR}/tools/kvt_assets)
 target_link_libraries(kvt_assets_lib PUBLIC kvt_rz6)
+# The interface sheet is drawn piece by piece from the game's own table of its pieces.
+target_include_directories(kvt_assets_lib PRIVATE ${CMAKE_SOURCE_DIR}/src)
 
 add_executable(kvt-assets tools/kvt_assets/kvt_assets.cpp)
 target_link_libraries(kvt-assets PRIVATE kvt_assets_lib)
@@ -22,7 +24,12 @@ set(KVT_ASSETS_SOURCES
   ${CMAKE_SOURCE_DIR}/data/tables/sounds.tsv
   ${CMAKE_SOURCE_DIR}/data/tables/monster_sprites.tsv
   ${CMAKE_SOURCE_DIR}/data/tables/ambient.tsv
-  ${CMAKE_SOURCE_DIR}/data/tables/story.tsv)
+  ${CMAKE_SOURCE_DIR}/data/tables/story.tsv
+  ${CMAKE_SOURCE_DIR}/data/tables/block_textures.tsv
+  ${CMAKE_SOURCE_DIR}/data/tables/tiles.tsv
+  ${CMAKE_SOURCE_DIR}/data/tables/items.tsv
+  ${CMAKE_SOURCE_DIR}/data/tables/props.tsv
+  ${CMAKE_SOURCE_DIR}/data/tables/objects.tsv)
 set(KVT_ASSETS_STAMP ${CMAKE_BINARY_DIR}/stamps/assets.stamp)
 add_custom_command(OUTPUT ${KVT_ASSETS_STAMP}
   COMMAND $<TARGET_FILE:kvt-assets> ${KVT_PACK_ROOT} ${CMAKE_SOURCE_DIR}

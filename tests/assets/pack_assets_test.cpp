@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "assets_draw.h"
 #include "assets_lists.h"
 #include "assets_test_util.h"
 #include "snd_mixer.h"
@@ -297,6 +298,148 @@ TEST_F(PackAssets, PackDirectoryLeavesRoomInItsTable) {
   size_t mine = list_.sheets.size() + list_.sounds.size() + list_.news.size() + list_.stories.size();
   EXPECT_GE((size_t)used, mine);
   EXPECT_LT(used, max_pack_files);
+}
+
+// The generator uses no clock and no unseeded randomness: two independent reads of the sources
+// and drawings of every sheet give the same bytes, and those are the bytes the built pack holds.
+TEST_F(PackAssets, GeneratedArtIsTheSameEveryRunAndIsWhatThePackHolds) {
+  assets_list again;
+  std::string error;
+  ASSERT_TRUE(assets_list_read(KVT_SOURCE_DIR, &again, &error)) << error;
+  ASSERT_EQ(again.sheets.size(), list_.sheets.size());
+  int compared = 0;
+  for (size_t i = 0; i < list_.sheets.size(); i++) {
+    const assets_sheet &s = list_.sheets[i];
+    std::vector<uint8_t> first = assets_draw_sheet(s), second = assets_draw_sheet(again.sheets[i]);
+    ASSERT_FALSE(first.empty()) << s.entry;
+    EXPECT_EQ(first, second) << s.entry;
+    uint32_t size = 0;
+    const uint8_t *packed = (const uint8_t *)pack_file_load(s.entry.c_str(), &size);
+    ASSERT_NE(packed, nullptr) << s.entry;
+    EXPECT_TRUE(size == first.size() && memcmp(packed, first.data(), size) == 0) << s.entry;
+    pack_file_close((void *)packed);
+    compared++;
+  }
+  EXPECT_GT(compared, 700);
+}
+
+// Whether a 5 x 8 digit glyph of one colour, on no pixel of that colour, sits anywhere in a box.
+bool box_shows_a_digit(const uint32_t *px, int stride, int x0, int y0, int w, int h) {
+  for (int code = '0'; code <= '9'; code++) {
+    const uint8_t *g = assets_glyph(code);
+    for (int y = y0; y + 8 <= y0 + h; y++)
+      for (int x = x0; x + 5 <= x0 + w; x++) {
+        uint32_t ink = 0;
+        bool first = true, match = true;
+        for (int c = 0; c < 5 && match; c++)
+          for (int r = 0; r < 8 && match; r++)
+            if (g[c] >> r & 1) {
+              uint32_t v = px[(y + r) * stride + x + c];
+              if (first) ink = v, first = false;
+              match = v == ink;
+            }
+        for (int c = 0; c < 5 && match; c++)
+          for (int r = 0; r < 8 && match; r++)
+            if (!(g[c] >> r & 1)) match = px[(y + r) * stride + x + c] != ink;
+        if (match) return true;
+      }
+  }
+  return false;
+}
+
+TEST(BoxShowsADigit, FindsAWrittenNumberAndNotPlainTextures) {
+  std::vector<uint32_t> px(32 * 32);
+  for (size_t i = 0; i < px.size(); i++) px[i] = 0xFF000000u | (uint32_t)(i * 2654435761u >> 8);
+  EXPECT_FALSE(box_shows_a_digit(px.data(), 32, 0, 0, 32, 32));  // noise
+  std::vector<uint32_t> flat(32 * 32, 0xFF806040u);
+  EXPECT_FALSE(box_shows_a_digit(flat.data(), 32, 0, 0, 32, 32));  // one colour
+  const uint8_t *seven = assets_glyph('7');
+  for (int c = 0; c < 5; c++)
+    for (int r = 0; r < 8; r++)
+      if (seven[c] >> r & 1) px[(20 + r) * 32 + 9 + c] = 0xFFFFFFFFu;
+  EXPECT_TRUE(box_shows_a_digit(px.data(), 32, 0, 0, 32, 32));
+}
+
+// Every block face the game cuts from the ground sheet is drawn (opaque over its whole 32 x 32
+// face) and carries no number.
+TEST_F(PackAssets, GroundFacesAreOpaqueAndCarryNoNumbers) {
+  const assets_sheet *s = sheet("env_gfx\\env_final.rz6");
+  ASSERT_NE(s, nullptr);
+  uint32_t id = vro_rz6_new_sprites(s->entry.c_str());
+  ASSERT_NE(id, invalid_id);
+  const uint32_t *px = vro_rz6_decompress(id, 0, true);
+  ASSERT_NE(px, nullptr);
+  int faces = 0;
+  for (size_t i = 0; i < s->cells.size(); i++) {
+    if (s->cells[i].kind.empty()) continue;
+    int x0 = (int)(i % 24) * 40 + 4, y0 = (int)(i / 24) * 40 + 4;
+    bool opaque = true;
+    for (int y = 0; y < 32; y++)
+      for (int x = 0; x < 32; x++) opaque = opaque && (px[(y0 + y) * 960 + x0 + x] >> 24) == 255;
+    EXPECT_TRUE(opaque) << "cell " << i;
+    EXPECT_FALSE(box_shows_a_digit(px, 960, x0, y0, 32, 32)) << "cell " << i << " (" << s->cells[i].kind << ")";
+    faces++;
+  }
+  vro_rz6_free_sprites(id);
+  EXPECT_GT(faces, 400);  // the alternates of every block texture
+}
+
+// The block cells follow the game's layout: the alternates of each texture in turn, 23 to a row.
+TEST_F(PackAssets, GroundCellsFollowTheTexturesInTheGamesOrder) {
+  const assets_sheet *s = sheet("env_gfx\\env_final.rz6");
+  ASSERT_NE(s, nullptr);
+  // Texture 0 has no alternates; texture 1's three come first, drawn as dirt_001 (whose front it
+  // is), then texture 2's five as grass_002, 3's two as stone_003, 4's four as brick_004 ...;
+  // stone_007 fronts bt_007_basalt and shows that kind of stone; cell 23 ends the first row unused.
+  const struct {
+    int cell;
+    const char *kind;
+  } cases[] = {{0, "dirt"},   {2, "dirt"},    {3, "grass"}, {7, "grass"}, {8, "stone"},
+               {10, "brick"}, {22, "basalt"}, {23, ""},     {24, "brick"}};
+  for (const auto &c : cases) {
+    ASSERT_LT((size_t)c.cell, s->cells.size());
+    EXPECT_EQ(s->cells[(size_t)c.cell].kind, c.kind) << "cell " << c.cell;
+  }
+}
+
+// Icons, objects and props are drawn by what their rows say; a few rows of each table, with the
+// cell their rectangle or icon number names.
+TEST_F(PackAssets, CellsTakeTheirKindFromTheirTableRows) {
+  const struct {
+    const char *entry;
+    int cell;
+    const char *kind;
+    uint32_t color;
+  } cases[] = {
+      {"ui_gfx\\item_icons.rz6", 0, "coin", 0},                   // currency_0
+      {"ui_gfx\\item_icons.rz6", 1, "block", 0x795129},           // block_1: in dirt_001's map colour
+      {"ui_gfx\\item_icons.rz6", 41, "axe", 0},                   // axe_41 (is_axe)
+      {"ui_gfx\\item_icons.rz6", 96, "ore", 0},                   // ore_96 (is_ore)
+      {"ui_gfx\\item_icons.rz6", 103, "bar", 0},                  // ore_103 (is_metal_bar)
+      {"ui_gfx\\item_icons.rz6", 117, "boots", 0},                // armour_117 (slot 4, feet)
+      {"ui_gfx\\item_icons.rz6", 175, "potion", 0},               // potion_175
+      {"ui_gfx\\item_icons.rz6", 205, "ring", 0},                 // ring_205 (slot 5)
+      {"ui_gfx\\item_icons.rz6", 356, "pick", 0},                 // pick_356 (is_pick)
+      {"ui_gfx\\item_icons.rz6", 420, "hoe", 0},                  // melee_420 (is_hoe)
+      {"ui_gfx\\item_icons.rz6", 425, "sword", 0},                // melee_425 (weapon type 4)
+      {"ui_gfx\\item_icons.rz6", 427, "mace", 0},                 // melee_427 (weapon type 16)
+      {"ui_gfx\\item_icons.rz6", 514, "food", 0},                 // food_514
+      {"units\\objects_base.rz6", 0, "torch", 0},                 // at 0, 0
+      {"units\\objects_base.rz6", 11, "oak_tree", 0},             // at 352, 0
+      {"units\\objects_base.rz6", 74, "chest", 0},                // at 320, 128
+      {"env_gfx\\env_overlay.rz6", 1, "grass_tuft_1", 0x255B35},  // at 8, 0
+      {"env_gfx\\env_overlay.rz6", 32, "crack_2", 0xA060A0},      // at 0, 16
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.entry) + " cell " + std::to_string(c.cell));
+    const assets_sheet *s = sheet(c.entry);
+    ASSERT_NE(s, nullptr);
+    ASSERT_LT((size_t)c.cell, s->cells.size());
+    EXPECT_EQ(s->cells[(size_t)c.cell].kind, c.kind);
+    if (c.color) {
+      EXPECT_EQ(s->cells[(size_t)c.cell].color, c.color);
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Procedural sprite sheets for the test pack: every cell gets its own shape and colour (and, where
-// the cells are large enough, its number), so a screenshot shows which cell the game drew.
+// Procedural sprite sheets for the test pack: each cell drawn as what the data tables say it is
+// (ground by material, items by family, monsters by name, interface pieces by the game's piece
+// table), the same bytes on every run.
 //
 // Use: std::vector<uint8_t> file = assets_draw_sheet(sheet);   // a complete .rz6 file
 #pragma once

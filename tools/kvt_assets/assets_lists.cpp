@@ -1,6 +1,7 @@
 // Reading the list of asset entries (see assets_lists.h).
 #include "assets_lists.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -76,6 +77,141 @@ bool has_columns(const assets_tsv &t, std::initializer_list<const char *> names,
       *error = std::string(table) + ".tsv: no column " + n;
       return false;
     }
+  return true;
+}
+
+int num(const assets_tsv &t, const std::vector<std::string> &row, const char *name) {
+  return atoi(cell(t, row, name).c_str());
+}
+
+uint32_t rgb_of(const assets_tsv &t, const std::vector<std::string> &row, const char *r, const char *g, const char *b) {
+  auto byte = [&](const char *n) { return (uint32_t)(std::min(255, std::max(0, num(t, row, n)))); };
+  return byte(r) << 16 | byte(g) << 8 | byte(b);
+}
+
+// The first word of a name: "stone_003" -> "stone".
+std::string stem(const std::string &name) { return lower(name.substr(0, name.find('_'))); }
+
+// The material word of a block texture name "bt_<number>_<material>".
+std::string texture_material(const std::string &name) {
+  size_t last = name.rfind('_');
+  return last == std::string::npos ? lower(name) : lower(name.substr(last + 1));
+}
+
+assets_sheet *find_sheet(assets_list *list, const char *entry) {
+  for (assets_sheet &s : list->sheets)
+    if (lower(s.entry) == lower(entry)) return &s;
+  return nullptr;
+}
+
+void set_cell(assets_sheet *s, int index, const std::string &kind, uint32_t color) {
+  if (!s || index < 0 || index >= s->cols * s->rows) return;
+  if ((int)s->cells.size() <= index) s->cells.resize((size_t)index + 1);
+  s->cells[(size_t)index] = assets_cell{kind, color};
+}
+
+// Block cells: each texture's alternates lie one after another along the rows, 40-pixel cells of
+// which the game steps 23 a row (its texture coordinates wrap when the next cell would touch the
+// sheet's right edge). A texture shows the ground of the tile whose front face it is (dirt,
+// grass, stone, brick, ore, flesh) in that tile's map colour, a stone tile in the kind of stone
+// its texture is named after (granite, marble, basalt, ...); a texture that fronts no tile keeps
+// the material its own name gives.
+bool describe_blocks(const std::string &source_dir, assets_list *list, std::string *error) {
+  assets_sheet *sheet = find_sheet(list, "env_gfx\\env_final.rz6");
+  if (!sheet) return true;
+  assets_tsv tex, tiles;
+  if (!read_table(source_dir, "block_textures", &tex, error) ||
+      !has_columns(tex, {"block_texture", "alternates"}, "block_textures", error) ||
+      !read_table(source_dir, "tiles", &tiles, error) ||
+      !has_columns(tiles, {"rlg_tile", "texture_front", "map_red", "map_green", "map_blue"}, "tiles", error))
+    return false;
+  std::vector<std::pair<std::string, uint32_t>> front(tex.rows.size());
+  for (size_t i = 1; i < tiles.rows.size(); i++) {  // row 0 is the empty tile
+    const auto &r = tiles.rows[i];
+    int t = num(tiles, r, "texture_front");
+    std::string kind = stem(cell(tiles, r, "rlg_tile"));
+    if (t >= 0 && (size_t)t < front.size() && front[(size_t)t].first.empty())
+      front[(size_t)t] = {kind == "timed" ? "crystal" : kind, rgb_of(tiles, r, "map_red", "map_green", "map_blue")};
+  }
+  const int per_row = 23, cols = sheet->cols;
+  int at = 0;
+  for (size_t t = 0; t < tex.rows.size(); t++) {
+    int alternates = std::min(std::max(num(tex, tex.rows[t], "alternates"), 0), 64);
+    std::string own = texture_material(cell(tex, tex.rows[t], "block_texture"));
+    std::string kind = front[t].first.empty() ? own : front[t].first;
+    if (kind == "stone" &&
+        (own == "granite" || own == "marble" || own == "basalt" || own == "obsidian" || own == "moss" || own == "ash"))
+      kind = own;  // the kinds of stone keep their own look
+    for (int a = 0; a < alternates; a++, at++)
+      set_cell(sheet, (at / per_row) * cols + at % per_row, kind, front[t].second);
+  }
+  return true;
+}
+
+// Item icon cells by the item's family: the row's flags and slot first, then its name's first word.
+std::string item_kind(const assets_tsv &t, const std::vector<std::string> &r) {
+  static const char *slot_kinds[] = {"weapon", "helm", "chest", "gloves",  "boots", "ring",
+                                     "amulet", "hat",  "pet",   "trinket", "back",  "outfit"};
+  std::string word = stem(cell(t, r, "item_type"));
+  if (num(t, r, "is_pick")) return "pick";
+  if (num(t, r, "is_axe")) return "axe";
+  if (num(t, r, "is_hoe")) return "hoe";
+  if (num(t, r, "is_metal_bar")) return "bar";
+  if (num(t, r, "is_ore")) return "ore";
+  if (num(t, r, "is_mushroom") || word == "mushroom") return "mushroom";
+  if (num(t, r, "potion_type") > 0 || word == "potion") return "potion";
+  if (num(t, r, "is_blueprint") || num(t, r, "is_scroll")) return "scroll";
+  if (word == "block" || num(t, r, "block_class") > 0) return "block";
+  if (word == "wand") return "wand";
+  int slot = num(t, r, "slot");
+  if (slot == 0) return num(t, r, "weapon_type") >= 16 ? "mace" : "sword";
+  if (slot > 0 && slot < 12) return slot_kinds[slot];
+  static const char *words[] = {"currency", "coin", "crystal",  "gem",  "food",    "food", "meat",    "meat",
+                                "egg",      "egg",  "seed",     "seed", "coffee",  "mug",  "brew",    "mug",
+                                "readable", "book", "runeword", "rune", "ancient", "orb",  "special", "orb"};
+  for (size_t i = 0; i + 1 < sizeof words / sizeof *words; i += 2)
+    if (word == words[i]) return words[i + 1];
+  if (!cell(t, r, "object_class").empty() && num(t, r, "object_class") >= 0)  // places an object
+    return "furniture";
+  return "bag";
+}
+
+bool describe_items(const std::string &source_dir, assets_list *list, std::string *error) {
+  assets_sheet *sheet = find_sheet(list, "ui_gfx\\item_icons.rz6");
+  if (!sheet) return true;
+  assets_tsv items, tiles;
+  if (!read_table(source_dir, "items", &items, error) || !has_columns(items, {"item_type", "icon"}, "items", error) ||
+      !read_table(source_dir, "tiles", &tiles, error))
+    return false;
+  for (const auto &r : items.rows) {
+    std::string kind = item_kind(items, r);
+    uint32_t color = 0;
+    int block = num(items, r, "block_class");
+    if (kind == "block" && block > 0 && (size_t)block < tiles.rows.size())
+      color = rgb_of(tiles, tiles.rows[(size_t)block], "map_red", "map_green", "map_blue");
+    set_cell(sheet, num(items, r, "icon"), kind, color);
+  }
+  return true;
+}
+
+// Prop cells (8 x 8 on the overlay sheet) and object cells (32 x 32) by their tables' rectangles.
+bool describe_rects(const std::string &source_dir, assets_list *list, const char *entry, const char *table,
+                    const char *name_column, bool colored, std::string *error) {
+  assets_sheet *sheet = find_sheet(list, entry);
+  if (!sheet) return true;
+  assets_tsv t;
+  if (!read_table(source_dir, table, &t, error) ||
+      !has_columns(t, {name_column, "pixel_x", "pixel_y", "pixel_width", "pixel_height"}, table, error))
+    return false;
+  int cw = sheet->width / sheet->cols, ch = sheet->height / sheet->rows;
+  for (const auto &r : t.rows) {
+    int x = num(t, r, "pixel_x"), y = num(t, r, "pixel_y");
+    if (x < 0 || y < 0 || x >= sheet->width || y >= sheet->height || x % cw || y % ch) continue;
+    std::string name = lower(cell(t, r, name_column));
+    if (name == "none") continue;
+    uint32_t color = colored ? rgb_of(t, r, "map_red", "map_green", "map_blue") : 0;
+    set_cell(sheet, (y / ch) * sheet->cols + x / cw, name, color);
+  }
   return true;
 }
 
@@ -198,5 +334,7 @@ bool assets_list_read(const std::string &source_dir, assets_list *out, std::stri
   }
 
   for (size_t i = 0; i < out->sheets.size(); i++) out->sheets[i].seed = (int)i;
-  return true;
+  return describe_blocks(source_dir, out, error) && describe_items(source_dir, out, error) &&
+         describe_rects(source_dir, out, "env_gfx\\env_overlay.rz6", "props", "prop_type", true, error) &&
+         describe_rects(source_dir, out, "units\\objects_base.rz6", "objects", "object_type", false, error);
 }

@@ -9,8 +9,16 @@
 // Use: assets_list list; std::string err;
 //      if (!assets_list_read(source_dir, &list, &err)) { ...err... }
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
+
+// What one cell of a sheet shows, as the data tables say: a kind word ("dirt", "pick", "crack",
+// "torch", ...) and a colour (0xRRGGBB, or 0 when the tables give none).
+struct assets_cell {
+  std::string kind;
+  uint32_t color = 0;
+};
 
 // One sprite sheet: pack entry (backslashes), 8 or 32 bits, size in pixels, grid of cells and the
 // drawing style of the generator.
@@ -23,6 +31,9 @@ struct assets_sheet {
   int rows = 1;
   std::string style;
   int seed = 0;  // position in the list, so neighbouring sheets differ
+  // By cell index, for the sheets whose cells the tables describe (blocks, item icons, props,
+  // objects); empty otherwise. Cells past the end or with an empty kind are drawn plain.
+  std::vector<assets_cell> cells{};
 };
 
 // One sound alternative: "audio\<stem>.wav" or "music\<stem>.ogg"; `row` is the sound row.
