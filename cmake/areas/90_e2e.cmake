@@ -77,3 +77,5 @@ kvt_add_e2e_test(e2e_net_menu_tests SOURCES ${PROJECT_SOURCE_DIR}/tests/e2e/net_
 target_include_directories(e2e_net_menu_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/lobby)
 target_compile_definitions(e2e_net_menu_tests PRIVATE KVT_LOBBY_BIN="$<TARGET_FILE:kvt-lobby>")
 add_dependencies(e2e_net_menu_tests kvt-lobby)
+# A scripted day of play touching every system (KVT_TEST_DAY), saved and loaded again.
+kvt_add_e2e_test(e2e_day_tests SOURCES ${PROJECT_SOURCE_DIR}/tests/e2e/day_e2e_test.cpp)

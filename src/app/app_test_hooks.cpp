@@ -476,6 +476,7 @@ void app_test_hooks_reset() {
   ancient = ancient_test_state{-1, {}, {}};
   test_monster_id = invalid_id;
   test_monster_at = vector2d{0.0f, 0.0f};
+  app_test_day_reset();
 }
 
 void app_watch_and_test_hooks(uint32_t s) {
@@ -490,4 +491,5 @@ void app_watch_and_test_hooks(uint32_t s) {
   test_drop(s);
   test_npcs(s);
   test_quests(s);
+  app_test_day(s);
 }
