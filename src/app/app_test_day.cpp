@@ -708,7 +708,8 @@ void act(uint32_t d, unit *player, pcd_data *pcd) {
       click_button(hotbar_get_ancient_button(0), "skill: onto the ancient bar");
       break;
     case 715:
-      fprintf(stderr, "native: day skill: ancient slot 0 holds it %d\n", pcd->ancient_bar[0] == day.skill_id ? 1 : 0);
+      fprintf(stderr, "native: day skill: ancient slot 0 holds it %d\n",
+              day.skill_id != invalid_id && pcd->ancient_bar[0] == day.skill_id ? 1 : 0);
       press_key(key_escape);
       break;
     case 720:
