@@ -3,7 +3,8 @@
 # few steps of walking and digging) with each given kvt-game and compares the KVT_CHECKSUM files:
 # every build of one commit must compute the same game. Then the first build saves a new character
 # through the pause menu and every build loads that save and plays on: the loaded games must agree
-# too (saves made by one build load in another). The builds run side by side, with the bloom off
+# too (saves made by one build load in another). Last, every build plays the scripted day of play
+# (KVT_TEST_DAY) to its save and quit, and the days must agree. The builds run side by side, with the bloom off
 # (a pass over the picture only: the game and its checksum lines are the same with it).
 # The checksum lines count the steps from the start of the game mode, and the script's keys count
 # from the main menu; the splash before it waits for its sound to end in real time, so on a busy
@@ -124,5 +125,39 @@ for i in "${!games[@]}"; do
     status=1
   fi
 done
-[ $status -eq 0 ] && echo "determinism_check: all ${#games[@]} builds agree, and each loads the save of the first"
+[ $status -eq 0 ] || exit $status
+
+# The scripted day of play (KVT_TEST_DAY, as tests/e2e/day_e2e_test.cpp plays it with seed 1234):
+# every system in one game, ending in a save and quit through the pause menu. Its actions count
+# from the game's first step, so every build plays the same day; each must end it without an
+# assertion, save the character, and compute the same game.
+day_keys="P 2 E 20 C1 30 E 20 E 20 T:Ada 20 E 20 E 20 E 20 E 20 E 60 X"
+pids=()
+for i in "${!games[@]}"; do
+  run="$work/day$i"
+  prepare "$run"
+  play "$run" "${games[$i]}" 3000 "$day_keys" KVT_SEED=1234 KVT_TEST_DAY=1 KVT_CHECKSUM="$run/checksum.txt" & pids+=($!)
+done
+first=""
+for i in "${!games[@]}"; do
+  game=${games[$i]}
+  run="$work/day$i"
+  if ! wait "${pids[$i]}" || ! grep -q "native: 0 different asserts fired" "$run/stderr.txt" ||
+     grep -q "frames run, stopping" "$run/stderr.txt" || [ ! -f "$run/$appdata/kvtc_1.sav" ]; then
+    echo "determinism_check: $game did not play the day to its save and quit cleanly" >&2
+    tail -20 "$run/stderr.txt" >&2
+    status=1
+    continue
+  fi
+  lines=$(wc -l < "$run/checksum.txt")
+  echo "determinism_check: $game played the day: $lines checksum lines"
+  if [ -z "$first" ]; then
+    first="$run/checksum.txt"
+  elif ! cmp -s "$first" "$run/checksum.txt"; then
+    echo "determinism_check: $game plays the day otherwise than ${games[0]}:" >&2
+    diff "$first" "$run/checksum.txt" | head -5 >&2
+    status=1
+  fi
+done
+[ $status -eq 0 ] && echo "determinism_check: all ${#games[@]} builds agree, each loads the save of the first, and all play the same day"
 exit $status

@@ -82,3 +82,5 @@ add_dependencies(e2e_net_menu_tests kvt-lobby)
 # the build tree (e2e_screenshots/split-view.bmp).
 kvt_add_e2e_test(e2e_coop_tests SOURCES ${PROJECT_SOURCE_DIR}/tests/e2e/coop_e2e_test.cpp PREPARED_CHARACTER)
 target_compile_definitions(e2e_coop_tests PRIVATE KVT_E2E_KEEP="${CMAKE_BINARY_DIR}/e2e_screenshots")
+# A scripted day of play touching every system (KVT_TEST_DAY), saved and loaded again.
+kvt_add_e2e_test(e2e_day_tests SOURCES ${PROJECT_SOURCE_DIR}/tests/e2e/day_e2e_test.cpp)

@@ -797,6 +797,26 @@ def item_family_table():
     return fam
 
 
+# The player's look options per worn or held kind (the fewest of the human and ogre sheets in
+# data/assets/player_sheets.tsv): a worn or held item's gfx_offset picks one of them.
+LOOK_OPTIONS_BY_SLOT = {1: 32, 2: 32, 3: 32, 4: 32, 7: 25, 10: 8}
+LOOK_OPTIONS_BY_WEAPON = {1: 2, 2: 10, 4: 6, 8: 6, 16: 6, 32: 6, 64: 6}
+PICK_LOOKS, AXE_LOOKS = 6, 2
+
+
+def look_in_range(r):
+    """The row's gfx_offset folded into the look options of every kind it is worn or held as."""
+    counts = [LOOK_OPTIONS_BY_SLOT.get(r["slot"], 0), LOOK_OPTIONS_BY_WEAPON.get(r["weapon_type"], 0),
+              PICK_LOOKS if r["is_pick"] else 0, AXE_LOOKS if r["is_axe"] else 0]
+    counts = [n for n in counts if n > 0]
+    return r["gfx_offset"] % min(counts) if counts else r["gfx_offset"]
+
+
+# The beds a seed is planted on (the dirt mounds and the mushroom mound): planting looks for one
+# near the player, so they take part in the near-the-player test.
+SEED_BEDS = (72, 73, 108, 152, 153)
+
+
 def make_items():
     fam = item_family_table()
     levelling = set(class_ancients(fam))
@@ -892,6 +912,7 @@ def make_items():
             r.update(is_runeword=1, stack_count=0, gold_cost=300)
         if c in (420, 421, 422):
             r.update(is_hoe=True)
+        r.update(gfx_offset=look_in_range(r))
         rows.append(r)
     cols = ["item_type", "display_string", "desc_string", "use_sound", "inv_sound", "gfx_offset",
             "weapon_end_x", "weapon_end_y", "descent_drop", "show_ilevel", "show_desc", "char_bound",
@@ -1193,7 +1214,7 @@ def make_objects():
                  interact_item=41 if tree else (514 if o in (26, 56, 60, 71) else (-1 if o != 28 else 520)),
                  extra_percent=10 if tree else 0, replace=replace,
                  pickup_item=(277 + o % 7) if o >= 5 else -1, new_world_item=(277 + o % 7) if o >= 5 else -1,
-                 place_ground=not (o in (2, 0)), check_nearby=o in (5, 6, 7, 8, 36, 33, 34),
+                 place_ground=not (o in (2, 0)), check_nearby=o in (5, 6, 7, 8, 36, 33, 34) + SEED_BEDS,
                  growth_rate=600 if growing else 0, rot_rate=0, perennial=3 if o in (26, 56, 60, 71) else 0,
                  season_flags=0, season_item=-1, hit_points=30 if tree else (10 if growing else 0),
                  light_flicker=torch, light_radius=6.0 if torch else (3.0 if o == 109 else 0.0),

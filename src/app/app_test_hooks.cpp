@@ -656,6 +656,7 @@ void app_test_hooks_reset() {
   for (std::string &text : carried_last) text.clear();
   if (pad.joystick >= 0) SDL_JoystickDetachVirtual(pad.joystick);
   pad = fresh_pad;
+  app_test_day_reset();
 }
 
 void app_watch_and_test_hooks(uint32_t s) {
@@ -672,4 +673,5 @@ void app_watch_and_test_hooks(uint32_t s) {
   test_drop(s);
   test_npcs(s);
   test_quests(s);
+  app_test_day(s);
 }

@@ -358,3 +358,48 @@ TEST_F(pack_content_test, the_start_chain_and_rewards_the_game_flow_relies_on) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fewest options the human and ogre sheets (data/assets/player_sheets.tsv) give a worn or held
+// look: a row's gfx_offset must name one of them, or the player's picture is left unpainted.
+struct look_kind {
+  const char *kind;
+  bool (*is)(const item_definition_data &);
+  int32_t options;
+};
+const look_kind look_kinds[] = {
+    {"armour piece", [](const item_definition_data &r) { return r.slot >= 1 && r.slot <= 4; }, 32},
+    {"hat", [](const item_definition_data &r) { return r.slot == 7; }, 25},
+    {"back", [](const item_definition_data &r) { return r.slot == 10; }, 8},
+    {"wand", [](const item_definition_data &r) { return r.weapon_type == 1; }, 2},
+    {"staff", [](const item_definition_data &r) { return r.weapon_type == 2; }, 10},
+    {"melee weapon", [](const item_definition_data &r) { return r.weapon_type >= 4 && r.weapon_type <= 64; }, 6},
+    {"pick", [](const item_definition_data &r) { return r.is_pick != 0; }, 6},
+    {"axe", [](const item_definition_data &r) { return r.is_axe != 0; }, 2},
+};
+
+}  // namespace
+
+TEST_F(pack_content_test, worn_and_held_items_name_a_look_the_player_sheets_have) {
+  for (const look_kind &k : look_kinds) {
+    int32_t rows = 0;
+    for (int32_t c = 0; c < num_item_definitions; c++) {
+      const item_definition_data &r = item_definitions[c];
+      if (!k.is(r)) continue;
+      rows++;
+      EXPECT_GE(r.gfx_offset, 0) << k.kind << " " << c;
+      EXPECT_LT(r.gfx_offset, k.options) << k.kind << " " << c;
+    }
+    EXPECT_GT(rows, 0) << k.kind;
+  }
+}
+
+TEST_F(pack_content_test, the_seed_beds_take_part_in_the_near_the_player_test) {
+  // Planting looks for a dirt mound (72, 73, 152, 153) or the mushroom mound (108) near the
+  // player; an object outside the near test is never found, so no seed could ever be planted.
+  for (int32_t bed : {72, 73, 108, 152, 153}) {
+    ASSERT_LT(bed, num_object_definitions);
+    EXPECT_EQ(object_definitions[bed].check_nearby, 1) << bed;
+  }
+}
