@@ -1,7 +1,9 @@
 # World save streams, blueprints and buildings, and object placing (src/world/g_dungeon_save,
 # g_blueprint, g_dungeon_place).
 
-kvt_add_test(NAME world_save_tests SOURCES
+# The damaged-block table builds a world for each of its cases: minutes under the sanitizers on a
+# loaded machine, hence the longer limit.
+kvt_add_test(NAME world_save_tests TIMEOUT 900 SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
   ${PROJECT_SOURCE_DIR}/tests/world/world_fixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/world/save_test.cpp)

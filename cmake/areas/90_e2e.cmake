@@ -89,3 +89,8 @@ kvt_add_e2e_test(e2e_net_long_tests SOURCES ${PROJECT_SOURCE_DIR}/tests/e2e/net_
 target_include_directories(e2e_net_long_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/lobby)
 target_compile_definitions(e2e_net_long_tests PRIVATE KVT_LOBBY_BIN="$<TARGET_FILE:kvt-lobby>")
 add_dependencies(e2e_net_long_tests kvt-lobby)
+# Two players on one machine: keyboard and mouse, and a virtual game controller driven by the pad
+# hook; they walk, dig and fight in split view, save and load. The split-view picture is kept in
+# the build tree (e2e_screenshots/split-view.bmp).
+kvt_add_e2e_test(e2e_coop_tests SOURCES ${PROJECT_SOURCE_DIR}/tests/e2e/coop_e2e_test.cpp PREPARED_CHARACTER)
+target_compile_definitions(e2e_coop_tests PRIVATE KVT_E2E_KEEP="${CMAKE_BINARY_DIR}/e2e_screenshots")

@@ -13,6 +13,7 @@
 #include "core/ec_splash.h"
 #include "core/gdi_main.h"
 #include "game/g_game.h"
+#include "gfx/vro_present.h"
 #include "menus/g_char_select.h"
 #include "menus/g_main_menu.h"
 #include "menus/g_multi_select.h"
@@ -94,8 +95,17 @@ int64_t run_token(const char *token, size_t n) {
     case 'R':  // the left button's release: a click on an interface button is a press and a release
       if (m.left_button) m.left_button(false, 0);
       break;
+    case 'W':  // the right button: its press, and with 'w' its release
+      if (m.right_button) m.right_button(true, 0);
+      break;
+    case 'w':
+      if (m.right_button) m.right_button(false, 0);
+      break;
     case 'K':  // a key by its SDL code through the main loop's path: the two-player key hook first
       if (!KVT_mod_local_coop_key((unsigned)value, true)) key_down((unsigned)value);
+      break;
+    case 'k':  // the key's release, so that a script can hold a key (walk) for some steps
+      if (!KVT_mod_local_coop_key((unsigned)value, false) && m.key_up) m.key_up((unsigned)value);
       break;
     case 'M': {
       int x = 0, y = 0;
@@ -104,6 +114,11 @@ int64_t run_token(const char *token, size_t n) {
     }
     case 'P':
       mm_do_play(100);
+      break;
+    case 'S':  // a screenshot at the next present (with KVT_SCREENSHOTS), named by the count so far
+      fprintf(stderr, "native: test keys - screenshot shot_%04u.bmp asked for at step %u\n", vro_screenshot_count(),
+              game_tick_count);
+      vro_gl_screenshot_next();
       break;
     case 'T':
       if (text[1] == ':') {

@@ -4,15 +4,20 @@
 // the plain game.
 #include "app_test_hooks.h"
 
+#include <SDL.h>
 #include <malloc.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "core/ec_controller.h"
 #include "core/ec_cursor.h"
 #include "core/ec_memory.h"
 #include "core/gdi_main.h"
@@ -131,25 +136,67 @@ int32_t monsters_near(const unit &player) {
   return near;
 }
 
-// Every 10 steps of a game: where the player is and what it holds, for the end-to-end tests.
+// Every 10 steps of a game: where each local player is and what it holds, for the end-to-end
+// tests. The first client's line is "player frame", a further client's "player N frame".
 void watch_player(uint32_t s) {
   if (!getenv("KVT_WATCH_PLAYER") || s % 10 != 0) return;
-  unit *player = current_player();
-  if (!player) return;
-  const pcd_data *pcd = player_get_pcd(player);
-  if (!pcd) return;
-  vector3d pointer{0.0f, 0.0f, 0.0f};
-  vro_view_to_world(0, cursor_get_position(0), &pointer);
-  int32_t items = 0, blocks = 0;
-  for (uint32_t id : pcd->inventory)
-    if (id != invalid_id && id != 0) items++;
-  for (uint16_t count : pcd->block_inventory) blocks += count;
-  fprintf(stderr,
-          "native: player frame %u: at %.1f,%.1f world %d, hit points %d, gold %d, items %d, blocks %d, solid near %d, "
-          "monsters near %d, pointer at %.1f,%.1f, game state %d\n",
-          s, (double)player->position.x, (double)player->position.y, (int)player->world_id, player->stats.hit_points,
-          pcd->gold, items, blocks, solid_tiles_near(*player), monsters_near(*player), (double)pointer.x,
-          (double)pointer.y, game_globals.client ? game_globals.client->game_state : -1);
+  for (int32_t c = 0; c < max_clients; c++) {
+    if (client[c].player_id == invalid_id) continue;
+    unit *player = unit_from_id(client[c].player_id);
+    const pcd_data *pcd = player && player->unit_type == unit_type_player ? player_get_pcd(player) : nullptr;
+    if (!pcd) continue;
+    vector3d pointer{0.0f, 0.0f, 0.0f};
+    vro_view_to_world((uint32_t)c, cursor_get_position((uint32_t)c), &pointer);
+    int32_t items = 0, blocks = 0;
+    for (uint32_t id : pcd->inventory)
+      if (id != invalid_id && id != 0) items++;
+    for (uint16_t count : pcd->block_inventory) blocks += count;
+    char who[16] = "player";
+    if (c > 0) snprintf(who, sizeof who, "player %d", c + 1);
+    fprintf(stderr,
+            "native: %s frame %u: at %.1f,%.1f world %d, hit points %d, gold %d, items %d, blocks %d, solid near %d, "
+            "monsters near %d, pointer at %.1f,%.1f, game state %d\n",
+            who, s, (double)player->position.x, (double)player->position.y, (int)player->world_id,
+            player->stats.hit_points, pcd->gold, items, blocks, solid_tiles_near(*player), monsters_near(*player),
+            (double)pointer.x, (double)pointer.y, client[c].game_state);
+  }
+}
+
+// ---- KVT_WATCH_CARRY -------------------------------------------------------------------------
+
+std::string carried_last[max_clients];
+
+// What a player carries: its gold, each filled inventory slot (slot=class*stack) and each block
+// kind it holds (kind=count).
+std::string carried_text(const pcd_data &pcd) {
+  std::string text = "gold " + std::to_string(pcd.gold) + "; items";
+  for (int32_t slot = 0; slot < num_inventory_slots; slot++) {
+    const uint32_t id = pcd.inventory[slot];
+    if (id == invalid_id || id == 0) continue;
+    text += " " + std::to_string(slot) + "=" + std::to_string(item_get_class(id)) + "*" +
+            std::to_string(item_get_stack_count(id));
+  }
+  text += "; blocks";
+  for (int32_t kind = 0; kind < max_inventory_block_types; kind++)
+    if (pcd.block_inventory[kind] != 0)
+      text += " " + std::to_string(kind) + "=" + std::to_string(pcd.block_inventory[kind]);
+  return text;
+}
+
+// Every step of a game: what each local player carries, printed when it differs from what was last
+// printed for that player, so a test can compare the carried things before a save and after a load.
+void watch_carry(uint32_t s) {
+  if (!getenv("KVT_WATCH_CARRY")) return;
+  for (int32_t c = 0; c < max_clients; c++) {
+    if (client[c].player_id == invalid_id) continue;
+    unit *player = unit_from_id(client[c].player_id);
+    const pcd_data *pcd = player && player->unit_type == unit_type_player ? player_get_pcd(player) : nullptr;
+    if (!pcd) continue;
+    std::string text = carried_text(*pcd);
+    if (text == carried_last[c]) continue;
+    fprintf(stderr, "native: player %d carries at frame %u: %s\n", c + 1, s, text.c_str());
+    carried_last[c] = std::move(text);
+  }
 }
 
 // ---- KVT_TEST_MONSTER ------------------------------------------------------------------------
@@ -157,16 +204,25 @@ void watch_player(uint32_t s) {
 uint32_t test_monster_id = invalid_id;
 vector2d test_monster_at{0.0f, 0.0f};  // where it was last seen alive
 
-// KVT_TEST_MONSTER="class,step,dx[,dy]": at that game step a monster of the class is made dx tiles
-// right of the player (left for a negative dx) and dy tiles below its feet (above for a negative
-// dy; 0 when left out), at the level its depth gives; every 10 steps after, its hit points (0 once
-// it is gone) are printed, so a played fight can be followed.
+// The player of local player n (1 or 2), or the current one for 0; null when there is none.
+unit *local_player(int n) {
+  if (n == 0) return current_player();
+  if (n < 1 || n > max_clients || client[n - 1].player_id == invalid_id) return nullptr;
+  unit *u = unit_from_id(client[n - 1].player_id);
+  return u && u->unit_type == unit_type_player ? u : nullptr;
+}
+
+// KVT_TEST_MONSTER="class,step,dx[,dy[,player]]": at that game step a monster of the class is made
+// dx tiles right of the player (left for a negative dx) and dy tiles below its feet (above for a
+// negative dy; 0 when left out), at the level its depth gives; every 10 steps after, its hit points
+// (0 once it is gone) are printed, so a played fight can be followed. The player is the current
+// one, or local player 1 or 2 when named.
 void test_monster(uint32_t s) {
   const char *text = getenv("KVT_TEST_MONSTER");
-  int monster_class = -1, step = -1;
+  int monster_class = -1, step = -1, which = 0;
   float dx = 0.0f, dy = 0.0f;
-  if (!text || sscanf(text, "%d,%d,%f,%f", &monster_class, &step, &dx, &dy) < 3 || step < 0) return;
-  unit *player = current_player();
+  if (!text || sscanf(text, "%d,%d,%f,%f,%d", &monster_class, &step, &dx, &dy, &which) < 3 || step < 0) return;
+  unit *player = local_player(which);
   if (!player) return;
   if (s == (uint32_t)step) {
     const vector2d at{player->position.x + dx, player->position.y + dy};
@@ -195,6 +251,86 @@ void test_monster(uint32_t s) {
       continue;
     fprintf(stderr, "native: test monster drop: item class %d, stack %d at %.1f,%.1f\n", u.unit_class,
             item_get_stack_count(u.id), (double)u.position.x, (double)u.position.y);
+  }
+}
+
+// ---- KVT_TEST_PAD ----------------------------------------------------------------------------
+
+struct test_pad_state {
+  int32_t joystick;  // index of the attached virtual pad, -1 before (or when it failed)
+  bool tried;        // the attach was tried
+  int64_t start;     // the first step of the game mode, -1 before
+  int64_t due;       // the step of the next token
+  size_t position;   // offset of the next token in the script
+};
+
+constexpr test_pad_state fresh_pad = {-1, false, -1, -1, 0};
+test_pad_state pad = fresh_pad;
+
+// Attaches the virtual pad (a game controller with every axis and button); SDL announces it like a
+// plugged-in pad, and the main loop opens it. Without a window's focus SDL would drop its input.
+void test_pad_attach() {
+  pad.tried = true;
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  desc.name = "test pad";
+  pad.joystick = SDL_JoystickAttachVirtualEx(&desc);
+  if (pad.joystick < 0)
+    fprintf(stderr, "native: test pad - could not attach: %s\n", SDL_GetError());
+  else
+    fprintf(stderr, "native: test pad attached\n");
+}
+
+// Moves the virtual pad, then hands the controller events SDL made of it to the current mode at
+// once, so that they reach the game before its next step (whatever the frame timing).
+void test_pad_apply(const app_test_pad_token &t) {
+  SDL_Joystick *joystick = main_gamepad ? SDL_GameControllerGetJoystick(main_gamepad) : nullptr;
+  if (!joystick || pad.joystick < 0) {
+    fprintf(stderr, "native: test pad - not open, token dropped\n");
+    return;
+  }
+  const int set = t.kind == app_test_pad_axis ? SDL_JoystickSetVirtualAxis(joystick, t.index, (Sint16)t.value)
+                                              : SDL_JoystickSetVirtualButton(joystick, t.index, (Uint8)t.value);
+  if (set != 0) fprintf(stderr, "native: test pad - the open pad is not the test pad: %s\n", SDL_GetError());
+  SDL_GameControllerUpdate();
+  SDL_Event events[16];
+  int n = 0;
+  while ((n = SDL_PeepEvents(events, 16, SDL_GETEVENT, SDL_CONTROLLERAXISMOTION, SDL_CONTROLLERBUTTONUP)) > 0)
+    for (int i = 0; i < n; i++) app_event_dispatch(&events[i]);
+}
+
+// KVT_TEST_PAD: the virtual pad is attached at the first step; from the first step of the game
+// mode the script's tokens run like the test keys' (see app_test_pad_token).
+void test_pad(uint32_t s) {
+  const char *script = getenv("KVT_TEST_PAD");
+  if (!script) return;
+  if (!pad.tried) test_pad_attach();
+  if (current_app_mode != appmode_game) return;
+  if (pad.start < 0) pad.start = pad.due = (int64_t)s;
+  const size_t length = strlen(script);
+  while ((int64_t)s >= pad.due && pad.position < length) {
+    size_t at = pad.position;
+    while (at < length && script[at] == ' ') at++;
+    size_t end = at;
+    while (end < length && script[end] != ' ') end++;
+    pad.position = end;
+    if (end == at) break;
+    app_test_pad_token t{};
+    if (!app_test_pad_parse(script + at, end - at, &t)) {
+      fprintf(stderr, "native: test pad - step %u: not a token: %.*s\n", s, (int)(end - at < 40 ? end - at : 40),
+              script + at);
+      continue;
+    }
+    if (t.kind == app_test_pad_wait) {
+      pad.due = (int64_t)s + t.value;
+      continue;
+    }
+    fprintf(stderr, "native: test pad - step %u: %.*s\n", s, (int)(end - at), script + at);
+    test_pad_apply(t);
   }
 }
 
@@ -421,6 +557,47 @@ void watch_memory(uint32_t s) {
 
 }  // namespace
 
+bool app_test_pad_parse(const char *token, size_t n, app_test_pad_token *out) {
+  *out = app_test_pad_token{};
+  char text[40];
+  if (n == 0 || n >= sizeof text) return false;
+  memcpy(text, token, n);
+  text[n] = 0;
+  char *end = nullptr;
+  if (text[0] >= '0' && text[0] <= '9') {
+    errno = 0;
+    const long long steps = strtoll(text, &end, 10);
+    if (*end != 0) return false;
+    out->kind = app_test_pad_wait;
+    out->value = errno == ERANGE || steps > INT32_MAX ? INT32_MAX : (int32_t)steps;
+    return true;
+  }
+  char *equals = strchr(text, '=');
+  if (!equals || equals[1] == 0) return false;
+  *equals = 0;
+  errno = 0;
+  long long value = strtoll(equals + 1, &end, 10);
+  if (*end != 0) return false;
+  if (errno == ERANGE) value = value < 0 ? INT32_MIN : INT32_MAX;
+  const SDL_GameControllerAxis axis = SDL_GameControllerGetAxisFromString(text);
+  const SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(text);
+  // SDL's lookups also take names by their prefix; a name must be one of them in full.
+  if (axis != SDL_CONTROLLER_AXIS_INVALID && strcmp(SDL_GameControllerGetStringForAxis(axis), text) == 0) {
+    out->kind = app_test_pad_axis;
+    out->index = axis;
+    out->value = value < -32768 ? -32768 : value > 32767 ? 32767 : (int32_t)value;
+    return true;
+  }
+  if (button != SDL_CONTROLLER_BUTTON_INVALID && button < SDL_CONTROLLER_BUTTON_MISC1 &&
+      strcmp(SDL_GameControllerGetStringForButton(button), text) == 0) {
+    out->kind = app_test_pad_button;
+    out->index = button;
+    out->value = value != 0 ? 1 : 0;
+    return true;
+  }
+  return false;
+}
+
 void app_test_ancient(uint32_t s) {
   if (current_app_mode != appmode_game || !getenv("KVT_TEST_ANCIENT") || s < hooks_start_step) return;
   unit *player = current_player();
@@ -476,13 +653,18 @@ void app_test_hooks_reset() {
   ancient = ancient_test_state{-1, {}, {}};
   test_monster_id = invalid_id;
   test_monster_at = vector2d{0.0f, 0.0f};
+  for (std::string &text : carried_last) text.clear();
+  if (pad.joystick >= 0) SDL_JoystickDetachVirtual(pad.joystick);
+  pad = fresh_pad;
 }
 
 void app_watch_and_test_hooks(uint32_t s) {
   watch_slots(s);
+  test_pad(s);
   if (current_app_mode != appmode_game) return;
   watch_town(s);
   watch_player(s);
+  watch_carry(s);
   watch_memory(s);
   test_monster(s);
   test_blueprint(s);

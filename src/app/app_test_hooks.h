@@ -4,13 +4,29 @@
 //
 // Use: app_watch_and_test_hooks(step); ...; app_test_ancient(step);   once per game step
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // The slots watch of character selection (KVT_WATCH_SLOTS) and the watch and test hooks of a
-// running game (KVT_WATCH_TOWN, KVT_WATCH_PLAYER, KVT_WATCH_MEMORY, KVT_TEST_MONSTER,
-// KVT_TEST_BLUEPRINT, KVT_TEST_SEASON, KVT_TEST_DROP, KVT_TEST_NPCS, KVT_TEST_QUESTS).
+// running game (KVT_WATCH_TOWN, KVT_WATCH_PLAYER, KVT_WATCH_CARRY, KVT_WATCH_MEMORY,
+// KVT_TEST_MONSTER, KVT_TEST_BLUEPRINT, KVT_TEST_SEASON, KVT_TEST_DROP, KVT_TEST_NPCS,
+// KVT_TEST_QUESTS), and the virtual game controller of KVT_TEST_PAD, attached at the first step.
 void app_watch_and_test_hooks(uint32_t step);
 // The ancient test (KVT_TEST_ANCIENT): uses each hotbar ancient in turn and reports what it made.
 void app_test_ancient(uint32_t step);
 // Forgets the hooks' state (the tests' fresh start).
 void app_test_hooks_reset();
+
+// One token of the KVT_TEST_PAD script (blank-separated tokens): a number waits that many steps;
+// "name=value" sets a stick or trigger by its SDL name (leftx, lefty, rightx, righty, lefttrigger,
+// righttrigger; the value limited to -32768..32767) or a button (a, b, x, y, back, guide, start,
+// leftstick, rightstick, leftshoulder, rightshoulder, dpup, dpdown, dpleft, dpright; 0 lets go,
+// any other number presses).
+enum app_test_pad_kind : int32_t { app_test_pad_wait, app_test_pad_axis, app_test_pad_button };
+struct app_test_pad_token {
+  int32_t kind;   // app_test_pad_kind
+  int32_t index;  // the SDL axis or button
+  int32_t value;  // steps to wait, the axis value, or 1 pressed / 0 let go
+};
+// Reads the n characters at token; false (and a zero token) when they are no token.
+bool app_test_pad_parse(const char *token, size_t n, app_test_pad_token *out);

@@ -117,6 +117,7 @@ void g_game_image_init() {
   game.key_down = appmode_game_keydown;
   game.key_up = appmode_game_keyup;
   game.character = appmode_game_char;
+  game.controller_axis = appmode_game_controller_axis;
   app_mode_data &loading = app_mode_table[appmode_loading];
   loading.enter = loading_gfx_new;
   loading.exit = loading_gfx_free;

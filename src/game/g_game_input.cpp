@@ -5,6 +5,7 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_config.h"
+#include "core/ec_controller.h"
 #include "core/ec_cursor.h"
 #include "core/ec_overlay.h"
 #include "game/g_game.h"
@@ -194,6 +195,28 @@ bool game_select_mouse_client() {
     }
   }
   return KVT_ASSERT(game_globals.client);
+}
+
+// The controller plays the only client, or the second of two local players: never the keyboard
+// and mouse client of a two-player game.
+bool game_select_controller_client() {
+  game_globals.client = KVT_input_select_client();
+  if (!game_globals.client) {
+    for (client_data &c : client) {
+      if (c.player_id == invalid_id) continue;
+      if (c.client_kind == client_kind_single || c.client_kind == client_kind_second) {
+        game_globals.client = &c;
+        break;
+      }
+    }
+  }
+  return KVT_ASSERT_TEXT(game_globals.client, "game_globals.client");
+}
+
+// The stick and trigger values are only stored here: the client step walks and aims with them.
+void appmode_game_controller_axis(int axis, int value) {
+  if (!game_select_controller_client()) return;
+  controller_handle_axis_input(axis, value);
 }
 
 void appmode_game_mousemove(int x, int y, unsigned) {

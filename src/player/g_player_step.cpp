@@ -139,9 +139,12 @@ void player_update_crop_picking_or_planting(unit *player, uint32_t keys) {
   if (selected_id != invalid_id) KVT_ASSERT_TEXT(selected, "selected");
   bool object = selected && selected->unit_type == unit_type_object;
   if ((keys & key_flag_right_button) && object && harvest_qualifies(selected)) {
-    if (controller_is_active() && object_is_crop(selected))
+    // Only a client that plays with the controller has a left trigger: the keyboard player of two
+    // has no controller id to read one by.
+    const bool pad = controller_is_active();
+    if (pad && object_is_crop(selected))
       ui_selection_lbutton();
-    else if (controller_get_axis(controller_axis_left_trigger) != 0)
+    else if (pad && controller_get_axis(controller_axis_left_trigger) != 0)
       ui_selection_rbutton(true);
     else
       ui_selection_rbutton(false);

@@ -156,18 +156,20 @@ std::string e2e_mode_at(const std::string &err, const std::string &rest) {
   return err.substr(at + key.size(), err.find(')', at) - at - key.size());
 }
 
-std::vector<e2e_player_line> e2e_player_lines(const std::string &err) {
+std::vector<e2e_player_line> e2e_player_lines(const std::string &err, int player) {
   std::vector<e2e_player_line> lines;
   std::istringstream in(err);
   std::string line;
+  const std::string who =
+      player == 1 ? "native: player frame " : "native: player " + std::to_string(player) + " frame ";
   while (std::getline(in, line)) {
     e2e_player_line p;
-    if (sscanf(
-            line.c_str(),
-            "native: player frame %u: at %f,%f world %d, hit points %d, gold %d, items %d, blocks %d, solid near %d, "
-            "monsters near %d, pointer at %f,%f, game state %d",
-            &p.step, &p.x, &p.y, &p.world, &p.hit_points, &p.gold, &p.items, &p.blocks, &p.solid_near, &p.monsters_near,
-            &p.pointer_x, &p.pointer_y, &p.game_state) == 13)
+    if (line.rfind(who, 0) != 0) continue;
+    if (sscanf(line.c_str() + who.size(),
+               "%u: at %f,%f world %d, hit points %d, gold %d, items %d, blocks %d, solid near %d, "
+               "monsters near %d, pointer at %f,%f, game state %d",
+               &p.step, &p.x, &p.y, &p.world, &p.hit_points, &p.gold, &p.items, &p.blocks, &p.solid_near,
+               &p.monsters_near, &p.pointer_x, &p.pointer_y, &p.game_state) == 13)
       lines.push_back(p);
   }
   return lines;
@@ -177,4 +179,20 @@ e2e_player_line e2e_at_step(const std::vector<e2e_player_line> &lines, uint32_t 
   for (const e2e_player_line &p : lines)
     if (p.step == step) return p;
   return e2e_player_line{};
+}
+
+std::vector<e2e_carry_line> e2e_carry_lines(const std::string &err, int player) {
+  std::vector<e2e_carry_line> lines;
+  std::istringstream in(err);
+  std::string line;
+  const std::string who = "native: player " + std::to_string(player) + " carries at frame ";
+  while (std::getline(in, line)) {
+    if (line.rfind(who, 0) != 0) continue;
+    e2e_carry_line c;
+    const size_t colon = line.find(": ", who.size());
+    if (colon == std::string::npos || sscanf(line.c_str() + who.size(), "%u", &c.step) != 1) continue;
+    c.carried = line.substr(colon + 2);
+    lines.push_back(c);
+  }
+  return lines;
 }

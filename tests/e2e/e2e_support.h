@@ -86,8 +86,18 @@ struct e2e_player_line {
   float pointer_x = 0, pointer_y = 0;
 };
 
-// The KVT_WATCH_PLAYER lines, in order.
-std::vector<e2e_player_line> e2e_player_lines(const std::string &err);
+// The KVT_WATCH_PLAYER lines of local player 1 ("player frame") or a further one ("player N
+// frame"), in order.
+std::vector<e2e_player_line> e2e_player_lines(const std::string &err, int player = 1);
 
 // The player's line at a step (a default line, step 0, when there is none).
 e2e_player_line e2e_at_step(const std::vector<e2e_player_line> &lines, uint32_t step);
+
+// One KVT_WATCH_CARRY line: the step and what the player carried ("gold G; items ...; blocks ...").
+struct e2e_carry_line {
+  uint32_t step = 0;
+  std::string carried;
+};
+
+// The KVT_WATCH_CARRY lines of local player n (1 or 2), in order: each shows a change.
+std::vector<e2e_carry_line> e2e_carry_lines(const std::string &err, int player);

@@ -1,9 +1,11 @@
 // Client game states (pause menu, windows, leaving the game) and the game mode's keyboard and
 // wheel handlers.
+#include <SDL2/SDL_gamecontroller.h>
 #include <SDL2/SDL_keycode.h>
 #include <SDL2/SDL_scancode.h>
 
 #include "core/ec_config.h"
+#include "core/ec_controller.h"
 #include "core/gdi_main.h"
 #include "game/g_game.h"
 #include "game/g_game_input.h"
@@ -234,6 +236,50 @@ TEST_F(GameInput, TheRightButtonInTheDeadStateDoesNothing) {
   seat(0, game_state_playing);
   appmode_game_rbutton(true, 0);
   EXPECT_EQ(client[0].key_flags & 0x040, 0x040);
+}
+
+// A stick or trigger event is stored for the client that plays with the controller: the only
+// player, or the second of two, never the keyboard-and-mouse player; with no such client it is
+// reported and nothing is stored.
+TEST_F(GameInput, ControllerAxesGoToTheControllerPlayer) {
+  struct {
+    const char *name;
+    int32_t kinds[2];  // kinds of clients 0 and 1 (-1: no player)
+    int32_t chosen;    // the client made current (-1: none)
+  } cases[] = {
+      {"one player", {client_kind_single, -1}, 0},
+      {"two players", {client_kind_first, client_kind_second}, 1},
+      {"the keyboard player alone", {client_kind_first, -1}, -1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    clients_init();
+    for (controller_state_data &state : controller_state) state = controller_state_data{};
+    for (int32_t i = 0; i < 2; i++) {
+      if (c.kinds[i] < 0) continue;
+      seat(i, game_state_playing);
+      client[i].client_kind = c.kinds[i];
+      client[i].controller_id = i == 0 ? 1 : 2;  // apart, so the state shows whose it was
+    }
+    game_globals.client = &client[0];
+    start_assert_log();
+    appmode_game_controller_axis(SDL_CONTROLLER_AXIS_LEFTX, -32767);
+    appmode_game_controller_axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    const std::string log = take_assert_log();
+    if (c.chosen < 0) {
+      EXPECT_EQ(game_globals.client, nullptr);
+      EXPECT_NE(log.find("game_globals.client"), std::string::npos) << log;
+      for (const controller_state_data &state : controller_state) EXPECT_EQ(state.left_x, 0);
+      continue;
+    }
+    EXPECT_EQ(game_globals.client, &client[c.chosen]);
+    const controller_state_data &state = controller_state[client[c.chosen].controller_id];
+    EXPECT_EQ(state.left_x, -16);  // the stored step of a full push left
+    EXPECT_TRUE(state.right_trigger);
+    EXPECT_EQ(controller_state[c.chosen == 0 ? 2 : 1].left_x, 0);
+    EXPECT_EQ(log, "");
+  }
+  clients_init();
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The per-frame automation hook, the stuck guard and the local co-op key.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,7 +8,9 @@
 #include <sstream>
 
 #include "app/app_frame.h"
+#include "app/app_test_hooks.h"
 #include "app/mod_local_coop.h"
+#include "core/ec_controller.h"
 #include "core/ec_splash.h"
 #include "game/g_game.h"
 #include "menus/g_multi_select.h"
@@ -25,7 +28,7 @@ void record_key(unsigned key) { keys_seen.push_back(key); }
 struct Hook : testing::Test {
   void SetUp() override {
     for (const char *name : {"KVT_TEST_KEYS", "KVT_TEST_MODE", "KVT_CHECKSUM", "KVT_SCRIPT", "KVT_FRAMES", "KVT_NET_FD",
-                             "KVT_AUTOHOST_NAME"})
+                             "KVT_AUTOHOST_NAME", "KVT_TEST_PAD"})
       unsetenv(name);
     app_frame_reset();
     keys_seen.clear();
@@ -81,6 +84,92 @@ TEST_F(Hook, TestKeysTimingFollowsTheTitleFrame) {
   steps(120, 120, appmode_main_menu);  // title frame 130
   steps(121, 300, appmode_news);
   EXPECT_EQ(keys_seen, (std::vector<unsigned>{130, 168}));
+}
+
+TEST_F(Hook, TestKeysHoldAKeyFromItsPressToItsRelease) {
+  setenv("KVT_TEST_KEYS", "K100 30 k100", 1);
+  static std::vector<std::pair<char, uint32_t>> seen;
+  seen.clear();
+  app_mode_table[appmode_news].key_down = [](unsigned key) { seen.push_back({'d', key * 1000 + game_tick_count}); };
+  app_mode_table[appmode_news].key_up = [](unsigned key) { seen.push_back({'u', key * 1000 + game_tick_count}); };
+  steps(120, 120, appmode_main_menu);  // title frame 130
+  steps(121, 300, appmode_news);
+  EXPECT_EQ(seen, (std::vector<std::pair<char, uint32_t>>{{'d', 100130}, {'u', 100168}}));
+}
+
+TEST(TestPad, TokensOfThePadScript) {
+  struct {
+    const char *text;
+    bool ok;
+    int32_t kind, index, value;
+  } cases[] = {
+      {"30", true, app_test_pad_wait, 0, 30},
+      {"0", true, app_test_pad_wait, 0, 0},
+      {"99999999999999999999", true, app_test_pad_wait, 0, INT32_MAX},
+      {"leftx=-32768", true, app_test_pad_axis, SDL_CONTROLLER_AXIS_LEFTX, -32768},
+      {"righty=20000", true, app_test_pad_axis, SDL_CONTROLLER_AXIS_RIGHTY, 20000},
+      {"righttrigger=99999", true, app_test_pad_axis, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767},
+      {"lefty=-99999999999999999999", true, app_test_pad_axis, SDL_CONTROLLER_AXIS_LEFTY, -32768},
+      {"a=1", true, app_test_pad_button, SDL_CONTROLLER_BUTTON_A, 1},
+      {"dpright=7", true, app_test_pad_button, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 1},
+      {"start=0", true, app_test_pad_button, SDL_CONTROLLER_BUTTON_START, 0},
+      // Not tokens: junk, a name SDL only takes by its prefix, a button the game does not know,
+      // no value, a value with a tail, a token longer than any name.
+      {"30x", false, 0, 0, 0},
+      {"left=5", false, 0, 0, 0},
+      {"misc1=1", false, 0, 0, 0},
+      {"leftx=", false, 0, 0, 0},
+      {"leftx", false, 0, 0, 0},
+      {"a=1b", false, 0, 0, 0},
+      {"=1", false, 0, 0, 0},
+      {"rightshoulder=00000000000000000000000000000000001", false, 0, 0, 0},
+      {"", false, 0, 0, 0},
+  };
+  for (const auto &c : cases) {
+    app_test_pad_token t{7, 7, 7};
+    EXPECT_EQ(app_test_pad_parse(c.text, strlen(c.text), &t), c.ok) << c.text;
+    EXPECT_EQ(t.kind, c.kind) << c.text;
+    EXPECT_EQ(t.index, c.index) << c.text;
+    EXPECT_EQ(t.value, c.value) << c.text;
+  }
+  // Only the n characters given are read: the rest of the script is not part of the token.
+  app_test_pad_token t{};
+  EXPECT_TRUE(app_test_pad_parse("b=1 30", 3, &t));
+  EXPECT_EQ(t.index, SDL_CONTROLLER_BUTTON_B);
+}
+
+// The pad is attached at the first step; its script runs from the first step of the game mode,
+// and each move reaches the game mode's controller handlers before the next step.
+TEST_F(Hook, ThePadScriptMovesAVirtualControllerFromTheFirstStepOfTheGameMode) {
+  ASSERT_EQ(SDL_Init(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS), 0) << SDL_GetError();
+  setenv("KVT_TEST_PAD", "leftx=-32767 5 a=1 bogus 3 leftx=0 a=0", 1);
+  static std::vector<std::string> seen;
+  seen.clear();
+  const app_mode_data saved_game = app_mode_table[appmode_game];
+  app_mode_table[appmode_game] = {};
+  app_mode_table[appmode_game].controller_axis = [](int axis, int value) {
+    seen.push_back(std::to_string(game_tick_count) + " axis " + std::to_string(axis) + "=" + std::to_string(value));
+  };
+  app_mode_table[appmode_game].controller_button = [](bool down, int button) {
+    seen.push_back(std::to_string(game_tick_count) + " button " + std::to_string(button) + (down ? " down" : " up"));
+  };
+  testing::internal::CaptureStderr();
+  steps(1, 1, appmode_main_menu);
+  // The main loop opens the pad SDL announces.
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) app_event_dispatch(&event);
+  EXPECT_NE(main_gamepad, nullptr);
+  steps(2, 9, appmode_main_menu);
+  steps(10, 30, appmode_game);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(seen, (std::vector<std::string>{"10 axis 0=-32767", "15 button 0 down", "18 axis 0=0", "18 button 0 up"}));
+  EXPECT_NE(err.find("native: test pad attached\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("native: test pad - step 15: not a token: bogus\n"), std::string::npos) << err;
+  app_mode_table[appmode_game] = saved_game;
+  app_frame_reset();  // detaches the pad
+  while (SDL_PollEvent(&event)) app_event_dispatch(&event);
+  EXPECT_EQ(main_gamepad, nullptr);
+  SDL_Quit();
 }
 
 TEST_F(Hook, TestModeMakesAModePendingAtTheTitleFrame) {
