@@ -1,19 +1,23 @@
 # The main road end to end: the built kvt-game driven through the menus by test keys and recordings
 # the tests write, with the start-up tests' run helpers and the end-to-end helpers. Labelled e2e
-# unless LABELS says otherwise; PREPARED_CHARACTER: the cases copy the prepared character
-# (e2e_support.h), which the fixture test e2e.prepare_character makes once per ctest run.
+# unless LABELS says otherwise, with a limit of 2700 s unless TIMEOUT says otherwise;
+# PREPARED_CHARACTER: the cases copy the prepared character (e2e_support.h), which the fixture test
+# e2e.prepare_character makes once per ctest run.
 set(KVT_E2E_CHARACTER ${CMAKE_BINARY_DIR}/e2e_character)
 function(kvt_add_e2e_test name)
-  cmake_parse_arguments(E2E "PREPARED_CHARACTER" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(E2E "PREPARED_CHARACTER" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT E2E_LABELS)
     set(E2E_LABELS e2e)
+  endif()
+  if(NOT E2E_TIMEOUT)
+    set(E2E_TIMEOUT 2700)
   endif()
   set(properties)
   if(E2E_PREPARED_CHARACTER)
     set(properties FIXTURES_REQUIRED e2e_character
                    ENVIRONMENT_MODIFICATION "KVT_E2E_CHARACTER=set:${KVT_E2E_CHARACTER}")
   endif()
-  kvt_add_test(NAME ${name} TIMEOUT 2700 SOURCES
+  kvt_add_test(NAME ${name} TIMEOUT ${E2E_TIMEOUT} SOURCES
     ${PROJECT_SOURCE_DIR}/tests/startup/startup_support.cpp
     ${PROJECT_SOURCE_DIR}/tests/e2e/e2e_support.cpp
     ${E2E_SOURCES}
@@ -77,6 +81,14 @@ kvt_add_e2e_test(e2e_net_menu_tests SOURCES ${PROJECT_SOURCE_DIR}/tests/e2e/net_
 target_include_directories(e2e_net_menu_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/lobby)
 target_compile_definitions(e2e_net_menu_tests PRIVATE KVT_LOBBY_BIN="$<TARGET_FILE:kvt-lobby>")
 add_dependencies(e2e_net_menu_tests kvt-lobby)
+# What a new user does to play on two machines: kvt-lobby on a port named in each tree's
+# "lobby.txt", host and join through the menus, 10,000 steps in step, each character kept at home.
+# The run took 40 minutes on a heavily loaded machine, so the limit is twice the e2e tests' one.
+kvt_add_e2e_test(e2e_net_long_tests SOURCES ${PROJECT_SOURCE_DIR}/tests/e2e/net_long_e2e_test.cpp PREPARED_CHARACTER
+  TIMEOUT 5400)
+target_include_directories(e2e_net_long_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/lobby)
+target_compile_definitions(e2e_net_long_tests PRIVATE KVT_LOBBY_BIN="$<TARGET_FILE:kvt-lobby>")
+add_dependencies(e2e_net_long_tests kvt-lobby)
 # Two players on one machine: keyboard and mouse, and a virtual game controller driven by the pad
 # hook; they walk, dig and fight in split view, save and load. The split-view picture is kept in
 # the build tree (e2e_screenshots/split-view.bmp).

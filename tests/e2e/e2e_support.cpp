@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "startup_support.h"
 
@@ -62,6 +63,30 @@ std::string e2e_prepared_character(std::string *why) {
 void e2e_release_prepared_character() {
   if (!own_character.empty()) startup_remove_folder(own_character);
   own_character.clear();
+}
+
+e2e_pair_trees e2e_make_pair_trees(const std::string &character) {
+  e2e_pair_trees trees;
+  trees.root = startup_make_run_folder(false);
+  trees.host_home = trees.root + "/host/home";
+  trees.join_home = trees.root + "/join/home";
+  for (const std::string &home : {trees.host_home, trees.join_home}) {
+    std::filesystem::create_directories(home);
+    std::filesystem::copy(character, home,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  }
+  return trees;
+}
+
+e2e_pair_run e2e_run_pair(const e2e_pair_trees &trees, const std::vector<std::string> &host_env,
+                          const std::vector<std::string> &join_env, const std::function<bool()> &hosted,
+                          int timeout_seconds) {
+  e2e_pair_run run;
+  std::thread host([&] { run.host = startup_run_game(trees.host_home, {}, e2e_game_env(host_env), timeout_seconds); });
+  run.hosted = hosted();
+  if (run.hosted) run.joiner = startup_run_game(trees.join_home, {}, e2e_game_env(join_env), timeout_seconds);
+  host.join();
+  return run;
 }
 
 SDL_Event e2e_key_event(bool down, SDL_Keycode sym, SDL_Scancode scan) {

@@ -4,8 +4,11 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "startup_support.h"
 
 // The variables of a headless run, then the extra "NAME=value" ones.
 std::vector<std::string> e2e_game_env(const std::vector<std::string> &extra);
@@ -25,6 +28,28 @@ std::string e2e_make_character(const std::string &folder);
 // reason in *why.
 std::string e2e_prepared_character(std::string *why);
 void e2e_release_prepared_character();
+
+// ---- two copies through a lobby -------------------------------------------------------------------
+
+// The trees of two copies below one new run folder: host/home and join/home each hold a copy of
+// the prepared character. Each copy's session folder lies beside its home, so the two share
+// nothing.
+struct e2e_pair_trees {
+  std::string root, host_home, join_home;
+};
+e2e_pair_trees e2e_make_pair_trees(const std::string &character);
+
+struct e2e_pair_run {
+  startup_run_result host, joiner;
+  bool hosted = false;  // the host's game was listed and the joiner's copy ran
+};
+
+// Runs the host's copy in its home with host_env (headless variables added), waits until hosted()
+// says its game is listed, then runs the joiner's copy with join_env; both to their end, each under
+// the hang limit of timeout_seconds. When hosted() says no, the joiner's copy is not run.
+e2e_pair_run e2e_run_pair(const e2e_pair_trees &trees, const std::vector<std::string> &host_env,
+                          const std::vector<std::string> &join_env, const std::function<bool()> &hosted,
+                          int timeout_seconds = startup_hang_timeout);
 
 // ---- recordings ----------------------------------------------------------------------------------
 

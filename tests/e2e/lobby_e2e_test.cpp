@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "e2e/e2e_support.h"
 #include "lobby_test_util.h"
@@ -38,31 +37,21 @@ TEST(LobbyStart, HostAndJoinerMeetThroughTheLobbyPlayInStepAndComeHome) {
   ASSERT_FALSE(base.empty()) << why;
   lobby_test::server lobby;
   ASSERT_NE(lobby.port(), 0);
-  const std::string root = startup_make_run_folder(false);
-  const std::string host_home = root + "/host", join_home = root + "/join";
-  for (const std::string &home : {host_home, join_home}) {
-    fs::create_directories(home);
-    fs::copy(base, home, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  }
+  const e2e_pair_trees trees = e2e_make_pair_trees(base);
+  const std::string &root = trees.root, &join_home = trees.join_home;
   const std::string saves = "/native_appdata/Mirrowdel Games/Cinderdeep/";
   const std::string joiner_character = read_text(join_home + saves + "kvtc_1.sav");
   ASSERT_FALSE(joiner_character.empty());
 
   const std::string secret = "Zq9-lobby-pass";
   const std::string address = "KVT_LOBBY=127.0.0.1:" + std::to_string(lobby.port());
-  startup_run_result host, joiner;
-  std::thread host_thread([&] {
-    host = startup_run_game(host_home, {},
-                            e2e_game_env({address, "KVT_LOBBY_HOST=g", "KVT_LOBBY_PASSWORD=" + secret, "KVT_PLAYER=A",
-                                          "KVT_FRAMES=2000", "KVT_SEED=99"}),
-                            startup_hang_timeout);
-  });
-  ASSERT_TRUE(lobby.wait_log("hosts game", 60000));
-  joiner = startup_run_game(
-      join_home, {},
-      e2e_game_env({address, "KVT_LOBBY_JOIN=g", "KVT_LOBBY_PASSWORD=" + secret, "KVT_PLAYER=B", "KVT_FRAMES=2300"}),
-      startup_hang_timeout);
-  host_thread.join();
+  const e2e_pair_run run = e2e_run_pair(
+      trees,
+      {address, "KVT_LOBBY_HOST=g", "KVT_LOBBY_PASSWORD=" + secret, "KVT_PLAYER=A", "KVT_FRAMES=2000", "KVT_SEED=99"},
+      {address, "KVT_LOBBY_JOIN=g", "KVT_LOBBY_PASSWORD=" + secret, "KVT_PLAYER=B", "KVT_FRAMES=2300"},
+      [&] { return lobby.wait_log("hosts game", 60000).has_value(); });
+  ASSERT_TRUE(run.hosted) << run.host.err;
+  const startup_run_result &host = run.host, &joiner = run.joiner;
 
   EXPECT_EQ(host.status, 0) << host.err;
   EXPECT_EQ(joiner.status, 0) << joiner.err;

@@ -67,13 +67,8 @@ TEST(NetMenu, HostAndJoinerMeetThroughTheMenusPlayInStepAndTheHostListsItsGameAg
   ASSERT_FALSE(base.empty()) << why;
   lobby_test::server lobby;
   ASSERT_NE(lobby.port(), 0);
-  const std::string root = startup_make_run_folder(false);
-  // Each copy's session folder lies beside its home, so the two trees share nothing.
-  const std::string host_home = root + "/host/home", join_home = root + "/join/home";
-  for (const std::string &home : {host_home, join_home}) {
-    fs::create_directories(home);
-    fs::copy(base, home, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  }
+  const e2e_pair_trees trees = e2e_make_pair_trees(base);
+  const std::string &root = trees.root, &host_home = trees.host_home, &join_home = trees.join_home;
 
   const std::string secret = "Zq9-menu-pass";
   const std::vector<std::string> both = {"KVT_LOBBY=127.0.0.1:" + std::to_string(lobby.port()), "KVT_FRAMES=1000",
@@ -87,13 +82,10 @@ TEST(NetMenu, HostAndJoinerMeetThroughTheMenusPlayInStepAndTheHostListsItsGameAg
   host_env.insert(host_env.end(), {"KVT_PLAYER=A", "KVT_TEST_KEYS=" + host_keys});
   join_env.insert(join_env.end(), {"KVT_PLAYER=B", "KVT_TEST_KEYS=" + join_keys});
 
-  startup_run_result host, joiner;
-  std::thread host_thread(
-      [&] { host = startup_run_game(host_home, {}, e2e_game_env(host_env), startup_hang_timeout); });
-  ASSERT_TRUE(lobby.wait_log("A hosts game 1 \"Hall\"", 120000));
-  joiner = startup_run_game(join_home, {}, e2e_game_env(join_env), startup_hang_timeout);
-  host_thread.join();
-
+  const e2e_pair_run run = e2e_run_pair(trees, host_env, join_env,
+                                        [&] { return lobby.wait_log("A hosts game 1 \"Hall\"", 120000).has_value(); });
+  ASSERT_TRUE(run.hosted) << run.host.err;
+  const startup_run_result &host = run.host, &joiner = run.joiner;
   ASSERT_FALSE(host.signalled) << host.err;
   ASSERT_FALSE(joiner.signalled) << joiner.err;
   EXPECT_EQ(host.status, 0) << host.err;
@@ -150,12 +142,8 @@ TEST(NetMenu, StartedByRestartTheHostComesHomeAndListsItsGameAgainUnderTheSamePa
   ASSERT_FALSE(base.empty()) << why;
   lobby_test::server lobby;
   ASSERT_NE(lobby.port(), 0);
-  const std::string root = startup_make_run_folder(false);
-  const std::string host_home = root + "/host/home", join_home = root + "/join/home";
-  for (const std::string &home : {host_home, join_home}) {
-    fs::create_directories(home);
-    fs::copy(base, home, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  }
+  const e2e_pair_trees trees = e2e_make_pair_trees(base);
+  const std::string &root = trees.root, &host_home = trees.host_home, &join_home = trees.join_home;
   const std::string secret = "Zq9-restart-pass";
   const std::string address = "127.0.0.1:" + std::to_string(lobby.port());
   // The joiner's restarted copy stops at its step limit: the host's hears it gone and goes home.

@@ -51,14 +51,16 @@ inline int count_dir(const std::string &path) {
 // The clock of a server: the real one (kvt-lobby itself), or a manual one (lobby_clock_server).
 enum class server_clock { real, manual };
 
-// The kvt-lobby program as a child process with its log gathered.
+// The kvt-lobby program as a child process with its log gathered, on the given port (0: one the
+// system picks).
 class server {
  public:
-  explicit server(server_clock clock = server_clock::real) {
+  explicit server(server_clock clock = server_clock::real, uint16_t port = 0) {
     signal(SIGPIPE, SIG_IGN);
     int out[2], in[2] = {-1, -1};
     if (pipe2(out, O_CLOEXEC) != 0) return;
     if (clock == server_clock::manual && pipe2(in, O_CLOEXEC) != 0) return;
+    const std::string port_text = std::to_string(port);
     pid_ = fork();
     if (pid_ == 0) {
       dup2(out[1], 1);
@@ -69,7 +71,7 @@ class server {
 #endif
         _exit(127);
       }
-      execl(KVT_LOBBY_BIN, KVT_LOBBY_BIN, "--port", "0", (char *)nullptr);
+      execl(KVT_LOBBY_BIN, KVT_LOBBY_BIN, "--port", port_text.c_str(), (char *)nullptr);
       _exit(127);
     }
     close(out[1]);
