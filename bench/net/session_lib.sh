@@ -105,8 +105,8 @@ session_step() {
   echo "${s:--}"
 }
 
-# What a copy is doing: menu / session (restarted, before the game) / game / home (back at home
-# after the session) / gone.
+# What a copy is doing: menu / session (restarted, before the game) / game / home (ending the
+# session: keeping its progress, then back at home) / gone.
 session_phase() {
   local pid=$1 err=$2
   if ! kill -0 "$pid" 2>/dev/null; then
@@ -131,10 +131,23 @@ session_link_bytes() {
          END {print s + 0, r + 0}'
 }
 
-# Ends whatever of the run is still there.
+# Ends whatever of the run is still there: asked first, killed after ten seconds (a copy back at
+# home on its main menu does not end on SIGTERM).
 session_stop_all() {
+  local p
   for p in ${host_pid:-} ${join_pid:-} ${lobby_pid:-}; do
     kill "$p" 2>/dev/null || true
+  done
+  for _ in $(seq 20); do
+    local alive=0
+    for p in ${host_pid:-} ${join_pid:-} ${lobby_pid:-}; do
+      kill -0 "$p" 2>/dev/null && alive=1
+    done
+    [ $alive = 0 ] && break
+    sleep 0.5
+  done
+  for p in ${host_pid:-} ${join_pid:-} ${lobby_pid:-}; do
+    kill -9 "$p" 2>/dev/null || true
   done
   wait 2>/dev/null || true
 }
