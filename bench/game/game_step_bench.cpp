@@ -62,7 +62,8 @@ namespace {
 
 using bench_clock = std::chrono::steady_clock;
 
-constexpr const char *enter_game_keys = "P 30 C1 30 E 20 E 20 T:Ada 20 E 20 E 20 E 20 E 20 E 60 X";
+// (the Escape after the play entry leaves the intro before the character creation)
+constexpr const char *enter_game_keys = "P 2 E 20 C1 30 E 20 E 20 T:Ada 20 E 20 E 20 E 20 E 20 E 60 X";
 constexpr int extra_monsters = 24;
 constexpr int extra_items = 40;
 constexpr float near_tiles = 40.0f;  // "near the player" in the counters
@@ -149,9 +150,15 @@ bool densest_cave_spot(int32_t *x, int32_t *y) {
   return best > 0;
 }
 
+// The attribute that leaves a player at one hit point where a hit would kill: a level-one player
+// among the cave's monsters can take more than its hit points within one step.
+constexpr uint32_t attribute_cannot_die = 0x400;
+
 void keep_player_alive() {
   unit *p = player();
-  if (p) p->stats.hit_points = player_get_max_hit_points(p);
+  if (!p) return;
+  p->stats.hit_points = player_get_max_hit_points(p);
+  p->stats.attribute_flags |= attribute_cannot_die;
 }
 
 void step_due() { game_clock.last_step_time = SDL_GetTicks() - (uint32_t)game_step_ms; }

@@ -29,7 +29,8 @@ cd "$run"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy MESA_SHADER_CACHE_DISABLE=true KVT_FRAMES=$frames
 if [ $play = 1 ]; then
   export KVT_SEED=7 KVT_WATCH_MEMORY=100
-  export KVT_TEST_KEYS="P 30 C1 30 E 20 E 20 T:Ada 20 E 20 E 20 E 20 E 20 E 60 X"
+  # (the Escape after the play entry leaves the intro before the character creation)
+  export KVT_TEST_KEYS="P 2 E 20 C1 30 E 20 E 20 T:Ada 20 E 20 E 20 E 20 E 20 E 60 X"
 fi
 "$build/kvt-game" >"$run/out.txt" 2>&1 &
 pid=$!

@@ -10,10 +10,13 @@
 //                      own reads and writes are not timed (manual time around the polls of the
 //                      step); the unit table is left out of the hash taken every 32 steps (the
 //                      hash is measured below).
-//                      Counters: bytes_per_step that this copy sent on the link, and
-//                      expected_bytes_per_step from the wire sizes: 9 per input message and 56 per
-//                      event, a ping and a pong (5 bytes each) every 500 ms, a hash message (9
-//                      bytes) every 32 steps; link_KiB_per_s at 60 steps a second.
+//                      Counters: bytes_per_step that this copy sent on the link and
+//                      received_bytes_per_step that reached it from the other copy (after the
+//                      first second, which starts the link up), and expected_bytes_per_step from
+//                      the wire sizes: 9 per input message and 56 per event, a ping and a pong (5
+//                      bytes each) every 500 ms, a hash message (9 bytes) every 32 steps;
+//                      link_KiB_per_s both ways together at 60 steps a second. n = 0 is the idle
+//                      link (input messages without events).
 //   BM_LockstepPlay    the same with a play-like mix per step: a mouse motion every step, a key
 //                      down and up every 15 steps, a button down and up every 20 steps, on both
 //                      copies.
@@ -114,6 +117,7 @@ struct peer_copy {
   int fd = -1;
   std::string unread;
   uint64_t bytes_from_copy = 0;
+  uint64_t bytes_to_copy = 0;
 
   void put(const std::string &bytes) {
     size_t done = 0;
@@ -121,6 +125,7 @@ struct peer_copy {
       ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
       if (n > 0) done += (size_t)n;
     }
+    bytes_to_copy += bytes.size();
   }
   void take() {
     char buffer[65536];
@@ -187,10 +192,13 @@ void run_steps(benchmark::State &state, int n) {
   for (uint32_t s = 0; s < 600; s++) mean_events += (double)step_events(n, s).size() / 600;
   uint32_t t = 0, peer_ping_at = 0;
   uint64_t delivered = 0, steps = 0;
-  uint64_t bytes_before = 0;
+  uint64_t bytes_before = 0, received_before = 0;
   for (auto _ : state) {
     peer.take();
-    if (t == 60) bytes_before = peer.bytes_from_copy;  // the first second starts the link up
+    if (t == 60) {  // the first second starts the link up
+      bytes_before = peer.bytes_from_copy;
+      received_before = peer.bytes_to_copy;
+    }
     bench_now = t * 1000 / steps_per_second;
     if (bench_now - peer_ping_at >= 500) {
       peer_ping_at = bench_now;
@@ -213,12 +221,14 @@ void run_steps(benchmark::State &state, int n) {
   }
   peer.take();
   double bytes_per_step = steps ? (double)(peer.bytes_from_copy - bytes_before) / (double)steps : 0;
+  double received_per_step = steps ? (double)(peer.bytes_to_copy - received_before) / (double)steps : 0;
   double expected = 9 + 56 * mean_events + 10.0 / ping_every_steps + 9.0 / 32;
   state.counters["events_per_step"] = mean_events;
   state.counters["delivered_per_step"] = t ? (double)delivered / t : 0;
   state.counters["bytes_per_step"] = bytes_per_step;
+  state.counters["received_bytes_per_step"] = received_per_step;
   state.counters["expected_bytes_per_step"] = expected;
-  state.counters["link_KiB_per_s"] = bytes_per_step * steps_per_second / 1024;
+  state.counters["link_KiB_per_s"] = (bytes_per_step + received_per_step) * steps_per_second / 1024;
   state.counters["delay"] = native_lockstep.delay;
   end_session(peer);
   net_game_imports = saved_imports;

@@ -30,6 +30,9 @@ if(KVT_BENCH)
   add_executable(net_lockstep_bench ${PROJECT_SOURCE_DIR}/bench/net/lockstep_bench.cpp)
   target_link_libraries(net_lockstep_bench PRIVATE kvt_game benchmark::benchmark)
   target_include_directories(net_lockstep_bench PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  # The fake input of the two-copy runs by hand (bench/net/session_memory.sh, long_run.sh).
+  add_executable(net_fake_input_writer ${PROJECT_SOURCE_DIR}/bench/net/fake_input_writer.cpp)
+  target_link_libraries(net_fake_input_writer PRIVATE SDL2::SDL2)
 endif()
 
 # The link over loopback (the other copy is a thread with plain sockets; the longest wait is a

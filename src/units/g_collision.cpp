@@ -28,14 +28,15 @@ int32_t cfloor(float v) {
 float frac(float v) { return v - floorf(v); }
 
 // The tile (x & 511, y) of a world; null for a row outside the world. A world of 3 or more
-// asserts and answers null too.
-dungeon_location *tile_at(uint32_t world_id, int32_t x, int32_t y) {
+// asserts and answers null too. This and cell_blocks, run per tile of the collision and light
+// line walks, stay out of the crash trace's function log.
+__attribute__((no_instrument_function)) dungeon_location *tile_at(uint32_t world_id, int32_t x, int32_t y) {
   if (!KVT_ASSERT(world_id < num_worlds)) return nullptr;
   return dungeon_tile(world_id, x, y);
 }
 
 // Whether a cell blocks: solid, or outside the world's rows (or of no valid world).
-bool cell_blocks(uint32_t world_id, int32_t x, int32_t y) {
+__attribute__((no_instrument_function)) bool cell_blocks(uint32_t world_id, int32_t x, int32_t y) {
   const dungeon_location *loc = tile_at(world_id, x, y);
   return !loc || (loc->flags & dbits_collide);
 }

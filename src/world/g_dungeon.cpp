@@ -49,7 +49,8 @@ bool dungeon_world_ok(uint32_t world_id) {
   return KVT_ASSERT(world_list != NULL);
 }
 
-dungeon_location *dungeon_tile(uint32_t world_id, int32_t x, int32_t y) {
+// Left out of the crash trace's function log: the per-tile loops of the step call it most of all.
+__attribute__((no_instrument_function)) dungeon_location *dungeon_tile(uint32_t world_id, int32_t x, int32_t y) {
   if (world_id >= (uint32_t)num_worlds || !world_list || y < 0 || y >= irlg_height) return nullptr;
   return &world_list[world_id].dungeon[y][x & (irlg_width - 1)];
 }

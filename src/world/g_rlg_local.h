@@ -34,7 +34,8 @@ extern int32_t last_64x32_layout;
 // Layer 0 fore, 1 back, 2 far-back, 3 mask (scratch) of a world; null for another index.
 int32_t (*rlg_layer(int world, int layer))[irlg_width];
 inline rlg_world_data &rlg_world(int world) { return world_rlg->worlds[world]; }
-inline int rlg_wrap(int x) { return x & (irlg_width - 1); }
+// Left out of the crash trace's function log: it runs for every cell of the per-cell passes.
+__attribute__((no_instrument_function)) inline int rlg_wrap(int x) { return x & (irlg_width - 1); }
 
 // ---- caves, surface and background ----
 void init_secret_areas(int difficulty);
