@@ -21,7 +21,8 @@ configure() {  # configure <folder> <build type> [cmake option...]
 
 configure build RelWithDebInfo
 cmake --build build -j"$JOBS"
-# Pictures of the main road for the CI artefacts (build/screenshots), taken while the tests run.
+# Pictures of every screen of a day of play for the CI artefacts (build/screenshots), taken while
+# the tests run.
 shots=""
 trap '[ -z "$shots" ] || kill "$shots" 2>/dev/null || true' EXIT
 bash tools/screenshots.sh build > build/screenshots.log 2>&1 &

@@ -306,11 +306,13 @@ struct gl_state {
 constexpr int gl_state_object_slots = 21;
 
 // Presenting state (gfx/vro_present): kept with the device for the whole run.
+constexpr int vro_gl_screenshot_name_max = 64;
 struct vro_gl_present_state {
   unsigned scaled_framebuffer, scaled_colour, scaled_depth;  // offscreen picture, 0 until first use
   int scaled_width, scaled_height;                           // size its storage was last made for
   bool screenshot_wanted;
-  uint32_t presents_counted;  // presents while KVT_SCREENSHOTS is set
+  char screenshot_name[vro_gl_screenshot_name_max + 1];  // of the asked-for picture, "" for a numbered one
+  uint32_t presents_counted;                             // presents while KVT_SCREENSHOTS is set
   uint32_t shots_taken;
 };
 

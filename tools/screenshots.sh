@@ -1,20 +1,156 @@
 #!/usr/bin/env bash
-# Plays the main road headless (main menu, character creation, the intro, the world, the pause
-# menu; a bat is made in the sky beside the player by the KVT_TEST_MONSTER hook, so the world
-# pictures show a monster) and keeps the game's screenshots (a BMP every 90 presents, half the
-# window size) in <build>/screenshots, so each CI run leaves pictures of what the game looks like.
+# Takes a named picture of every screen a day of play touches, so each CI run leaves pictures of
+# what the game looks like: <build>/screenshots/<screen>.png (and the game's BMP beside it), each
+# run's standard error as <run>.stderr.txt.
 #
-#   tools/screenshots.sh [build folder]
+#   tools/screenshots.sh [build folder]          the pictures
+#   tools/screenshots.sh --docs [build folder]   the pictures, then the README's choice of them
+#                                                copied into docs/screenshots/
+#
+# Headless scripted runs (KVT_TEST_KEYS with S:<name> tokens for the pictures), each in a folder
+# of its own, side by side:
+#   road   the main menu, character creation, the world with a monster and the interface, the
+#          inventory, story log, achievements and quest panels, the large and the small map,
+#          the survival tree and the level-up popup (quests completed by KVT_TEST_QUESTS give the
+#          experience and open the tree), the pause menu
+#   town   a vendor, the banker and the vault keeper (KVT_TEST_NPCS) beside a new character: the
+#          trade screen, the bank, the vault; then a strong monster (KVT_TEST_MONSTER) until the
+#          character dies: the death screen
+#   save   a new character saved and quit through the pause menu; once it is written:
+#   host   Play, Host a game, its form; it lists a game on a kvt-lobby started here on a free port
+#   join   Play, Join a game: the list of games, with the host's game in it
+#   split  two local players (the co-op script, the saved character twice) in the split view
+# The script fails only when a run of the game fails (exits with another status than 0, crashes
+# or hangs); a screen that looks different or a picture that was not taken is only reported.
 set -euo pipefail
+docs=0
+if [ "${1:-}" = "--docs" ]; then
+  docs=1
+  shift
+fi
 build=$(realpath "${1:-build}")
+source_root=$(cd "$(dirname "$0")/.." && pwd)
 out="$build/screenshots"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+lobby_pid=""
+cleanup() {
+  [ -z "$lobby_pid" ] || kill "$lobby_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT
 rm -rf "$out"
 mkdir -p "$out"
-cp "$build/KVT.zdp" "$work/KVT.zdp"
-keys="200 P 2 E 50 C1 60 E 60 E 60 T:Ada 60 E 60 E 60 E 60 E 60 E 60 X 300 X 100"
-(cd "$work" && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy MESA_SHADER_CACHE_DISABLE=true \
-   KVT_SEED=7 KVT_FRAMES=1500 KVT_SCREENSHOTS="$out" KVT_TEST_KEYS="$keys" KVT_TEST_MONSTER=1,1200,3,-5 \
-   timeout 600 "$build/kvt-game" > "$out/stderr.txt" 2>&1)
-echo "screenshots: $(ls "$out"/shot_*.bmp | wc -l) pictures in $out"
+saves="native_appdata/Mirrowdel Games/Cinderdeep"
+
+# run_game <run> <steps> <keys> [VAR=value...]: the game in $work/<run> until the step limit or
+# its own quit; the exit status is the game's (124 when it hung).
+run_game() {
+  local run=$1 frames=$2 keys=$3
+  shift 3
+  mkdir -p "$work/$run"
+  [ -f "$work/$run/KVT.zdp" ] || cp "$build/KVT.zdp" "$work/$run/KVT.zdp"
+  (cd "$work/$run" && env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS=1 \
+     MESA_SHADER_CACHE_DISABLE=true KVT_SEED=7 KVT_FRAMES="$frames" KVT_SCREENSHOTS="$out" KVT_SCREENSHOT_STEPS= \
+     KVT_TEST_KEYS="$keys" "$@" timeout 600 "$build/kvt-game" > "$out/$run.stderr.txt" 2>&1)
+}
+
+failed=""
+check() {  # check <run> <status>
+  if [ "$2" -ne 0 ]; then
+    failed="$failed $1"
+    echo "screenshots: the $1 run ended with status $2 (see $out/$1.stderr.txt)"
+  fi
+}
+
+# ---- the runs -------------------------------------------------------------------------------
+# Steps count from the main menu's title frame (step 100); a new character's world comes up near
+# step 500 and is given 250 more. A panel is opened by its key, pictured and closed by that key.
+panel() { echo "K$1 30 S:$2 2 K$1 20"; }
+new_character="P 2 E 20 C1 30 E 20 E 20 T:Ada 20 S:character-creation E 20 E 20 E 20 E 20 E 60 X 250"
+
+# road: a bat beside the player for the world picture; quests 0 and 6 completed (experience for a
+# level, and the survival tree opened by the quest after 6); then the panels and the pause menu.
+road_keys="S:main-menu $new_character M700,300 20 S:world 2 $(panel 105 inventory)"
+road_keys="$road_keys K108 30 S:story-log 2 X 20 $(panel 99 achievements) $(panel 107 quest)"
+road_keys="$road_keys K109 10 K109 30 S:map-large 2 K109 30 S:map-small 2 K109 20 $(panel 118 survival)"
+road_keys="$road_keys M1000,24 10 L 10 R 30 S:level-up 2 X 20 X 30 S:pause-menu 2"
+run_game road 1560 "$road_keys" KVT_TEST_MONSTER=1,700,4,-4 KVT_TEST_HOOKS_STEP=720 KVT_TEST_QUESTS="0 6" &
+road=$!
+
+# town: a vault keeper, a vendor and the banker three tiles apart with the vendor at the player
+# (the 99s name no NPC and only keep the places); then a strong monster beside it until it dies.
+town_keys="${new_character/S:character-creation /} M512,330 20 K101 30 S:trade 2 X 20 M614,330 20 K101 30"
+town_keys="$town_keys S:bank 2 X 20 M410,330 20 K101 30 S:vault 2 X 600 S:death"
+run_game town 1620 "$town_keys" KVT_TEST_HOOKS_STEP=690 KVT_TEST_NPCS="99 99 99 22 2 3" \
+  KVT_TEST_MONSTER=51,800,4,-4 KVT_WATCH_PLAYER=1 &
+town=$!
+
+# save: a character made and saved through the pause menu (save and quit), which the network
+# menus and the split view play once it is written.
+status=0
+run_game save 1200 "${new_character/S:character-creation /} X 30 D 30 E 60" || status=$?
+check save $status
+
+pids=()
+names=()
+if [ -f "$work/save/$saves/kvtw_1.sav" ] && [ -f "$work/save/$saves/kvtc_1.sav" ]; then
+  for run in host join split; do
+    mkdir -p "$work/$run/$saves"
+    cp "$work/save/$saves"/kvt[cw]_1.sav "$work/$run/$saves/"
+  done
+  cp "$work/split/$saves/kvtc_1.sav" "$work/split/$saves/kvtc_2.sav"
+  cp "$work/split/$saves/kvtw_1.sav" "$work/split/$saves/kvtw_2.sav"
+  port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  "$build/lobby/kvt-lobby" --port "$port" > "$out/lobby.stderr.txt" 2>&1 &
+  lobby_pid=$!
+  lobby="KVT_LOBBY=127.0.0.1:$port"
+  # Play, Host a game, slot 1; the form with the offered name replaced; Start hosting.
+  run_game host 650 "P 2 S:play-menu D D E 20 C1 40 S:host-form B B B B B B B B T:Hall E T:menu-pass E E" \
+    "$lobby" KVT_PLAYER=A &
+  pids+=($!)
+  names+=(host)
+  # Play, Join a game, slot 1, once the host has listed its game.
+  run_game join 720 "P 2 350 D D D E 20 C1 120 S:game-list" "$lobby" KVT_PLAYER=B &
+  pids+=($!)
+  names+=(join)
+  run_game split 720 "600 S:split-view" KVT_SCRIPT=coop KVT_SLOT=1 KVT_SLOT2=2 &
+  pids+=($!)
+  names+=(split)
+else
+  echo "screenshots: the save run saved no character; the network and split-view pictures are left out"
+fi
+pids+=("$road" "$town")
+names+=(road town)
+for i in "${!pids[@]}"; do
+  status=0
+  wait "${pids[$i]}" || status=$?
+  check "${names[$i]}" $status
+done
+
+# ---- PNG files ----------------------------------------------------------------------------------
+expected="main-menu character-creation world inventory survival story-log achievements quest map-large map-small
+  level-up pause-menu trade bank vault death play-menu host-form game-list split-view"
+missing=""
+for name in $expected; do
+  if [ -f "$out/$name.bmp" ]; then
+    python3 "$source_root/tools/bmp_to_png.py" "$out/$name.bmp" "$out/$name.png" || missing="$missing $name"
+  else
+    missing="$missing $name"
+  fi
+done
+echo "screenshots: $(ls "$out"/*.png 2>/dev/null | wc -l) pictures in $out"
+[ -z "$missing" ] || echo "screenshots: not taken:$missing"
+
+if [ "$docs" = 1 ]; then
+  # The README's pictures: <picture taken>:<file in docs/screenshots>.
+  for pair in main-menu:main-menu world:world trade:trade map-large:map split-view:split-view game-list:game-list; do
+    if [ -f "$out/${pair%%:*}.png" ]; then
+      cp "$out/${pair%%:*}.png" "$source_root/docs/screenshots/${pair#*:}.png"
+      echo "screenshots: docs/screenshots/${pair#*:}.png"
+    else
+      echo "screenshots: no ${pair%%:*} picture, docs/screenshots/${pair#*:}.png left as it was"
+    fi
+  done
+fi
+[ -z "$failed" ] || { echo "screenshots: failed runs:$failed"; exit 1; }

@@ -27,6 +27,14 @@ target_link_options(gfx_tests PRIVATE "LINKER:--wrap=_Z23KVT_native_hide_picture
                     "LINKER:--wrap=_Z20__wrap_assert_failedPKcS0_S0_ib")
 target_compile_definitions(gfx_tests PRIVATE KVT_SHADER_DIR="${CMAKE_SOURCE_DIR}/data/shaders/dx11")
 
+# The converter of the screenshots to PNG (tools/bmp_to_png.py, used by tools/screenshots.sh).
+find_package(Python3 COMPONENTS Interpreter)
+if(Python3_Interpreter_FOUND)
+  add_test(NAME gfx.bmp_to_png COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/gfx/bmp_to_png_selftest.py
+                                       ${CMAKE_SOURCE_DIR}/tools/bmp_to_png.py)
+  set_tests_properties(gfx.bmp_to_png PROPERTIES TIMEOUT 60 LABELS unit)
+endif()
+
 if(KVT_BENCH)
   add_executable(gfx_bench bench/gfx/sprite_bench.cpp)
   target_link_libraries(gfx_bench PRIVATE kvt_game kvt_pack_writer benchmark::benchmark)

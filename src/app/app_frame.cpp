@@ -41,6 +41,19 @@ struct frame_hook_state {
 constexpr frame_hook_state fresh_hook = {-1, -1, 0, false, (uint32_t)INT32_MAX, nullptr, 0, 0, -1, 0, -1};
 frame_hook_state hook = fresh_hook;
 
+// KVT_SCREENSHOT_STEPS="<step>:<name> ...": a picture named <name>.bmp at each of those game steps.
+constexpr int max_screenshot_steps = 64;
+struct screenshot_step {
+  uint32_t step;
+  char name[vro_screenshot_name_max + 1];
+};
+struct screenshot_plan {
+  bool read;
+  int count;
+  screenshot_step steps[max_screenshot_steps];
+};
+screenshot_plan shots = {};
+
 int env_int(const char *name, int fallback) {
   const char *text = getenv(name);
   return text ? atoi(text) : fallback;
@@ -52,6 +65,20 @@ bool quick_start() { return getenv("KVT_NET_FD") || getenv("KVT_AUTOHOST_NAME");
 
 void key_down(unsigned key) {
   if (app_mode_table[current_app_mode].key_down) app_mode_table[current_app_mode].key_down(key);
+}
+
+void screenshot_token(const char *token, size_t n) {
+  char name[vro_screenshot_name_max + 1];
+  const bool ok = n >= 2 && token[1] == ':' && vro_screenshot_name_ok(token + 2, n - 2);
+  if (ok) {
+    memcpy(name, token + 2, n - 2);
+    name[n - 2] = 0;
+    vro_gl_screenshot_named(name);
+    fprintf(stderr, "native: screenshot %s at step %u (app mode %d)\n", name, game_tick_count, current_app_mode);
+  } else {
+    fprintf(stderr, "native: screenshot token \"%.*s\" left out (not S:<letters, digits, '-'>)\n",
+            (int)(n < 80 ? n : 80), token);
+  }
 }
 
 // Runs one token (text of length n); answers the steps until the next is due.
@@ -115,10 +142,8 @@ int64_t run_token(const char *token, size_t n) {
     case 'P':
       mm_do_play(100);
       break;
-    case 'S':  // a screenshot at the next present (with KVT_SCREENSHOTS), named by the count so far
-      fprintf(stderr, "native: test keys - screenshot shot_%04u.bmp asked for at step %u\n", vro_screenshot_count(),
-              game_tick_count);
-      vro_gl_screenshot_next();
+    case 'S':  // S:<name>: a screenshot named <name>.bmp at the next present
+      screenshot_token(token, n);
       break;
     case 'T':
       if (text[1] == ':') {
@@ -204,6 +229,42 @@ void shorten_splash() {
   }
 }
 
+// ---- named screenshots ----------------------------------------------------------------------
+
+// Reads the plan once; a token that is not a step, a colon and a screenshot name is reported and
+// left out (outside input: the name becomes a file name inside the screenshot folder).
+void read_screenshot_plan() {
+  shots.read = true;
+  const char *text = getenv("KVT_SCREENSHOT_STEPS");
+  for (const char *p = text; p && *p;) {
+    while (*p == ' ') p++;
+    const char *end = p;
+    while (*end && *end != ' ') end++;
+    if (end == p) break;
+    const char *colon = static_cast<const char *>(memchr(p, ':', (size_t)(end - p)));
+    char *number_end = nullptr;
+    const unsigned long step = p[0] >= '0' && p[0] <= '9' ? strtoul(p, &number_end, 10) : 0;
+    const bool ok = colon && number_end == colon && step <= (unsigned long)INT32_MAX &&
+                    vro_screenshot_name_ok(colon + 1, (size_t)(end - colon - 1));
+    if (!ok || shots.count >= max_screenshot_steps) {
+      fprintf(stderr, "native: screenshot step \"%.*s\" left out (%s)\n", (int)(end - p < 80 ? end - p : 80), p,
+              ok ? "too many" : "not <step>:<letters, digits, '-'>");
+    } else {
+      screenshot_step &entry = shots.steps[shots.count++];
+      entry.step = (uint32_t)step;
+      snprintf(entry.name, sizeof entry.name, "%.*s", (int)(end - colon - 1), colon + 1);
+    }
+    p = end;
+  }
+}
+
+void screenshot_steps(uint32_t s) {
+  if (!shots.read) read_screenshot_plan();
+  for (int i = 0; i < shots.count; i++)
+    if (shots.steps[i].step == s && vro_gl_screenshot_named(shots.steps[i].name))
+      fprintf(stderr, "native: screenshot %s at step %u (app mode %d)\n", shots.steps[i].name, s, current_app_mode);
+}
+
 // ---- watch hooks, checksum -------------------------------------------------------------------
 
 void watch_missiles(uint32_t s) {
@@ -265,6 +326,7 @@ void KVT_native_script_restart() {
 void app_frame_reset() {
   if (hook.checksum_file) fclose(hook.checksum_file);
   hook = fresh_hook;
+  shots = screenshot_plan{};
   app_test_hooks_reset();
 }
 
@@ -288,6 +350,7 @@ void KVT_native_frame(uint32_t) {
   }
   checksum_step(s);
   test_keys(s);
+  screenshot_steps(s);
   KVT_input_test_quit();
   app_test_ancient(s);
   if (script) load_and_slot_scripts(s, script);

@@ -1,8 +1,9 @@
 // The per-frame automation hook: the event pump calls KVT_native_frame each time the event queue
 // is empty (through the platform layer's table native_app); it acts at most once per game step:
 // progress lines, the scripts that walk the menus, the test keys and test hooks of the KVT_*
-// variables, the checksum file of KVT_CHECKSUM, and the step limit of KVT_FRAMES. Its state is
-// program-static, outside the game image, so putting the start state back does not rewind it.
+// variables, the named screenshots of KVT_SCREENSHOT_STEPS, the checksum file of KVT_CHECKSUM, and
+// the step limit of KVT_FRAMES. Its state is program-static, outside the game image, so putting
+// the start state back does not rewind it.
 //
 // Use: KVT_native_frame(frames++);   when the queue is empty
 #pragma once

@@ -49,7 +49,7 @@ namespace {
 
 constexpr int num_watched_types = 8;  // unit types 0..7 of the ancient test
 constexpr int num_ancient_slots = 6;
-constexpr uint32_t hooks_start_step = 300;
+constexpr uint32_t default_hooks_start_step = 300;
 constexpr uint32_t ancient_period = 150;
 
 struct ancient_test_state {
@@ -59,6 +59,16 @@ struct ancient_test_state {
 };
 
 ancient_test_state ancient = {-1, {}, {}};
+
+// The game step the NPC, blueprint, quest and ancient hooks start at: KVT_TEST_HOOKS_STEP, 300
+// when unset or not a number from 1 to 10000000 (a run whose game starts late sets it later).
+uint32_t hooks_start_step() {
+  const char *text = getenv("KVT_TEST_HOOKS_STEP");
+  if (!text || !*text) return default_hooks_start_step;
+  char *end = nullptr;
+  const long value = strtol(text, &end, 10);
+  return *end == 0 && value >= 1 && value <= 10000000 ? (uint32_t)value : default_hooks_start_step;
+}
 
 unit *current_player() { return player_get_unit(); }
 
@@ -338,7 +348,7 @@ void test_pad(uint32_t s) {
 
 void test_blueprint(uint32_t s) {
   const char *text = getenv("KVT_TEST_BLUEPRINT");
-  if (!text || s != hooks_start_step) return;
+  if (!text || s != hooks_start_step()) return;
   unit *player = current_player();
   if (!player) return;
   const int32_t type = atoi(text);
@@ -369,7 +379,7 @@ void test_season(uint32_t s) {
 
 void test_npcs(uint32_t s) {
   const char *text = getenv("KVT_TEST_NPCS");
-  if (!text || s != hooks_start_step) return;
+  if (!text || s != hooks_start_step()) return;
   unit *player = current_player();
   if (!player) return;
   int32_t i = 0;
@@ -403,9 +413,9 @@ bool nth_number(const char *text, int32_t k, long *out) {
 
 void test_quests(uint32_t s) {
   const char *text = getenv("KVT_TEST_QUESTS");
-  if (!text || s < hooks_start_step || (s - hooks_start_step) % 60 != 0) return;
+  if (!text || s < hooks_start_step() || (s - hooks_start_step()) % 60 != 0) return;
   long quest = 0;
-  if (!nth_number(text, (int32_t)((s - hooks_start_step) / 60), &quest)) return;
+  if (!nth_number(text, (int32_t)((s - hooks_start_step()) / 60), &quest)) return;
   unit *player = current_player();
   if (!player || quest < 0 || quest >= num_quests) return;  // outside input: no such quest
   player_set_quest_state(player, (uint32_t)quest, quest_state_complete);
@@ -599,15 +609,15 @@ bool app_test_pad_parse(const char *token, size_t n, app_test_pad_token *out) {
 }
 
 void app_test_ancient(uint32_t s) {
-  if (current_app_mode != appmode_game || !getenv("KVT_TEST_ANCIENT") || s < hooks_start_step) return;
+  if (current_app_mode != appmode_game || !getenv("KVT_TEST_ANCIENT") || s < hooks_start_step()) return;
   unit *player = current_player();
   if (!player) return;
   int32_t counts[num_watched_types];
   count_units(counts);
   for (int32_t t = 0; t < num_watched_types; t++)
     if (counts[t] > ancient.most[t]) ancient.most[t] = counts[t];
-  const uint32_t into = (s - hooks_start_step) % ancient_period;
-  const int32_t slot = (int32_t)((s - hooks_start_step) / ancient_period);
+  const uint32_t into = (s - hooks_start_step()) % ancient_period;
+  const int32_t slot = (int32_t)((s - hooks_start_step()) / ancient_period);
   if (slot >= num_ancient_slots) return;
   if (into == 0) {
     ancient.slot = slot;

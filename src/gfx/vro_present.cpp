@@ -71,13 +71,32 @@ unsigned scaled_target(int *width, int *height) {
   return vro_gl_present.scaled_framebuffer;
 }
 
+static_assert(vro_screenshot_name_max == vro_gl_screenshot_name_max);
+
 void vro_gl_screenshot_next() { vro_gl_present.screenshot_wanted = true; }
+
+bool vro_screenshot_name_ok(const char *name, size_t n) {
+  if (!name || n == 0 || n > (size_t)vro_gl_screenshot_name_max) return false;
+  for (size_t i = 0; i < n; ++i) {
+    const char c = name[i];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-')) return false;
+  }
+  return true;
+}
+
+bool vro_gl_screenshot_named(const char *name) {
+  if (!name || !vro_screenshot_name_ok(name, strnlen(name, (size_t)vro_gl_screenshot_name_max + 1))) return false;
+  snprintf(vro_gl_present.screenshot_name, sizeof vro_gl_present.screenshot_name, "%s", name);
+  vro_gl_present.screenshot_wanted = true;
+  return true;
+}
 uint32_t vro_present_count() { return vro_gl_present.presents_counted; }
 uint32_t vro_screenshot_count() { return vro_gl_present.shots_taken; }
 void vro_present_reset_counts() {
   vro_gl_present.presents_counted = 0;
   vro_gl_present.shots_taken = 0;
   vro_gl_present.screenshot_wanted = false;
+  vro_gl_present.screenshot_name[0] = 0;
 }
 
 // ---- bitmap --------------------------------------------------------------------------------------------
@@ -141,7 +160,7 @@ size_t vro_screenshot_build(const uint8_t *window_bgra, int window_width, int wi
   return file_size;
 }
 
-static void take_screenshot(const char *folder) {
+static void take_screenshot(const char *folder, const char *name) {
   int ww = 0, wh = 0;
   vro_present_drawable_size(&ww, &wh);
   if (!screenshot_size_ok(ww, wh)) return;
@@ -152,7 +171,8 @@ static void take_screenshot(const char *folder) {
   gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
   gl.ReadPixels(0, 0, ww, wh, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
   char path[4096];
-  int n = snprintf(path, sizeof path, "%s/shot_%04u.bmp", folder, vro_gl_present.shots_taken);
+  int n = *name ? snprintf(path, sizeof path, "%s/%s.bmp", folder, name)
+                : snprintf(path, sizeof path, "%s/shot_%04u.bmp", folder, vro_gl_present.shots_taken);
   ++vro_gl_present.shots_taken;
   FILE *file = (n > 0 && (size_t)n < sizeof path) ? fopen(path, "wb") : nullptr;
   if (file) {
@@ -207,11 +227,15 @@ int32_t vro_gl_Present(gl_object *, uint32_t, uint32_t) {
   }
   bool wanted = vro_gl_present.screenshot_wanted;
   vro_gl_present.screenshot_wanted = false;
+  char name[sizeof vro_gl_present.screenshot_name];
+  memcpy(name, vro_gl_present.screenshot_name, sizeof name);
+  vro_gl_present.screenshot_name[0] = 0;
   // An empty value names no folder (it would put the files in the file-system root).
   const char *folder = getenv("KVT_SCREENSHOTS");
   if (folder && *folder) {
     uint32_t before = vro_gl_present.presents_counted++;
-    if (before % vro_screenshot_interval == 0 || wanted) take_screenshot(folder);
+    const bool periodic = !getenv("KVT_SCREENSHOT_STEPS") && before % vro_screenshot_interval == 0;
+    if (periodic || wanted) take_screenshot(folder, wanted ? name : "");
   }
   if (KVT_window) SDL_GL_SwapWindow(KVT_window);
   // A swap of an offscreen surface (the headless driver's pbuffer) flushes nothing: without this

@@ -5,8 +5,10 @@
 // into an offscreen picture of exactly that size and the present scales it, letterboxed, into the
 // window. When KVT_SCREENSHOTS names a folder, every 90th present (the first included) and every
 // present asked for with vro_gl_screenshot_next() is saved there as "shot_%04u.bmp": a 24-bit
-// bottom-up bitmap of half the window's size. The platform layer can ask to keep the last picture
-// or to show black (KVT_native_hide_picture).
+// bottom-up bitmap of half the window's size; a present asked for with vro_gl_screenshot_named()
+// is saved as "<name>.bmp" instead. While KVT_SCREENSHOT_STEPS is set too (even empty), only the
+// asked-for pictures are taken (the automation hook asks for them at its steps). The platform
+// layer can ask to keep the last picture or to show black (KVT_native_hide_picture).
 //
 // Use: vro_gl_Present(swap_chain, 1, 0) once per frame, after the frame is drawn.
 // Presenting state (counts, offscreen picture) lives for the whole run, outside the game image.
@@ -21,6 +23,7 @@ constexpr uint32_t vro_screenshot_interval = 90;
 constexpr int vro_screenshot_header_size = 54;
 constexpr int vro_screenshot_max_window = 8192;
 constexpr int vro_max_virtual_size = 16384;  // largest virtual game size drawn offscreen
+constexpr int vro_screenshot_name_max = 64;  // characters of a screenshot's name
 
 // Offscreen framebuffer for the virtual game size (size written to the out-arguments), or 0 when
 // the window is drawn into directly.
@@ -29,6 +32,11 @@ unsigned scaled_target(int *width, int *height);
 int32_t vro_gl_Present(gl_object *swap_chain, uint32_t sync_interval, uint32_t flags);
 // Asks for a screenshot at the next present.
 void vro_gl_screenshot_next();
+// Asks for a screenshot saved as "<name>.bmp" at the next present. A name is 1 to 64 letters,
+// digits and '-' (so it stays inside the screenshot folder); any other asks for nothing: false.
+bool vro_gl_screenshot_named(const char *name);
+// Whether the n characters at name make a screenshot name (see above).
+bool vro_screenshot_name_ok(const char *name, size_t n);
 // The window's drawable size (1 x 1 without a window).
 void vro_present_drawable_size(int *width, int *height);
 

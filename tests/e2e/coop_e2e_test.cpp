@@ -45,8 +45,9 @@ constexpr uint32_t save_step = 2148;
 constexpr uint32_t frames = 2700;
 
 const std::string keys =
-    "565 M300,384 5 L 420 R 200 S 200 K100 120 k100 10 M300,384 5 L 250 R 20 M219,378 10 W 3 w 60 X 20 S 20 "
-    "M260,220 20 E 20 S 40 X 20 M260,350 20 E";
+    "565 M300,384 5 L 420 R 200 S:split-view 200 K100 120 k100 10 M300,384 5 L 250 R 20 M219,378 10 W 3 w 60 X 20 "
+    "S:coop-pause 20 "
+    "M260,220 20 E 20 S:coop-saved 40 X 20 M260,350 20 E";
 const std::string pad =
     "29 rightx=20000 1 righttrigger=32767 300 righttrigger=0 rightx=0 440 leftx=32767 110 leftx=0 10 "
     "rightx=20000 10 righttrigger=32767 250 righttrigger=0 rightx=0";
@@ -165,10 +166,8 @@ TEST(e2e_coop, two_players_walk_dig_and_fight_in_split_view_and_both_are_saved_w
   EXPECT_EQ(last_at(one, keys_dig_to + 10).solid_near, last_at(one, keys_dig_from).solid_near - 1) << run.err;
 
   // The split view: both players' heads-up displays, the left half's and the right half's.
-  const std::string marker = "native: test keys - screenshot ";
-  const size_t asked = run.err.find(marker);
-  ASSERT_NE(asked, std::string::npos) << run.err;
-  const std::string shot = shots + "/" + run.err.substr(asked + marker.size(), 13);
+  ASSERT_NE(run.err.find("native: screenshot split-view at step "), std::string::npos) << run.err;
+  const std::string shot = shots + "/split-view.bmp";
   startup_bmp picture;
   ASSERT_TRUE(picture.load(shot)) << shot;
   int same = 0, lit = 0;

@@ -55,6 +55,7 @@ class Present : public ::testing::Test {
   }
   void TearDown() override {
     unsetenv("KVT_SCREENSHOTS");
+    unsetenv("KVT_SCREENSHOT_STEPS");
     test_hide_picture = 0;
     test_virtual_width = test_virtual_height = 0;
     gfx_window_size(64, 48);
@@ -154,6 +155,35 @@ TEST_F(Present, EveryNinetiethPresentAndEveryRequestWritesAShot) {
   EXPECT_EQ(file[54], 0);
   EXPECT_EQ(file[56], 255);
   EXPECT_EQ(file[54 + 96 * 23 + 31 * 3 + 2], 255);
+}
+
+TEST_F(Present, ANamedRequestIsSavedUnderItsNameAndAStepPlanStopsTheNumberedShots) {
+  gfx_env &env = gfx();
+  // Only letters, digits and '-': nothing that leaves the folder or hides a file.
+  const char *refused[] = {"", "../up", "a/b", ".hidden", "trade.bmp", "x y", "ok_", "\xc3\xa9"};
+  for (const char *name : refused) EXPECT_FALSE(vro_gl_screenshot_named(name)) << name;
+  EXPECT_FALSE(vro_gl_screenshot_named(nullptr));
+  EXPECT_FALSE(vro_gl_screenshot_named(std::string(65, 'a').c_str()));
+  EXPECT_TRUE(vro_screenshot_name_ok(std::string(64, 'a').c_str(), 64));
+  EXPECT_TRUE(vro_screenshot_name_ok("trade:rest", 5));  // the first n characters only
+  setenv("KVT_SCREENSHOT_STEPS", "1:x", 1);
+  gfx_clear_window(0, 1, 0, 1);
+  vro_gl_Present(env.swap_chain, 1, 0);  // present 0 of a plan: no numbered shot
+  EXPECT_EQ(vro_screenshot_count(), 0u);
+  ASSERT_TRUE(vro_gl_screenshot_named("Trade-2"));
+  vro_gl_Present(env.swap_chain, 1, 0);
+  vro_gl_Present(env.swap_chain, 1, 0);  // asked once, saved once
+  unsetenv("KVT_SCREENSHOT_STEPS");
+  EXPECT_EQ(vro_screenshot_count(), 1u);
+  EXPECT_FALSE(file_exists(shot(0)));
+  std::vector<uint8_t> file = gfx_read_file(folder + "/Trade-2.bmp");
+  ASSERT_EQ(file.size(), 54u + 96u * 24u);
+  EXPECT_EQ(file[54], 0);
+  EXPECT_EQ(file[55], 255);  // green
+  // Without a plan the numbering goes on: present 3 is no multiple of 90, a plain request is numbered.
+  vro_gl_screenshot_next();
+  vro_gl_Present(env.swap_chain, 1, 0);
+  EXPECT_TRUE(file_exists(shot(1)));
 }
 
 TEST_F(Present, AKeptPictureIsNeitherSwappedNorCountedAndAHiddenOneIsBlack) {

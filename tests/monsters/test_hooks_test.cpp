@@ -15,8 +15,8 @@
 
 namespace {
 
-const char *const hook_variables[] = {"KVT_WATCH_TOWN", "KVT_TEST_BLUEPRINT", "KVT_TEST_SEASON",
-                                      "KVT_TEST_DROP",  "KVT_TEST_NPCS",      "KVT_TEST_ANCIENT"};
+const char *const hook_variables[] = {"KVT_WATCH_TOWN", "KVT_TEST_BLUEPRINT", "KVT_TEST_SEASON",    "KVT_TEST_DROP",
+                                      "KVT_TEST_NPCS",  "KVT_TEST_ANCIENT",   "KVT_TEST_HOOKS_STEP"};
 
 struct TestHooks : MonsterWorld {
   void SetUp() override {
@@ -40,6 +40,24 @@ struct TestHooks : MonsterWorld {
     return testing::internal::GetCapturedStderr();
   }
 };
+
+TEST_F(TestHooks, the_hooks_start_step_can_be_moved_and_a_bad_value_keeps_300) {
+  make_player(2, 0, 1, 100.5f);
+  setenv("KVT_TEST_NPCS", "2", 1);
+  const struct {
+    const char *value;
+    uint32_t start;
+  } cases[] = {{"900", 900}, {"1", 1}, {"0", 300}, {"-5", 300}, {"12x", 300}, {"", 300}, {"99999999", 300}};
+  for (const auto &c : cases) {
+    npcs_free();
+    npcs_image_init();
+    setenv("KVT_TEST_HOOKS_STEP", c.value, 1);
+    if (c.start > 1) run(c.start - 1);
+    EXPECT_EQ(num_npcs, 0) << c.value;
+    run(c.start);
+    EXPECT_EQ(num_npcs, 1) << c.value;
+  }
+}
 
 TEST_F(TestHooks, npcs_are_spawned_three_tiles_apart_from_twelve_left_of_the_player_at_step_300) {
   make_player(2, 0, 1, 100.5f);

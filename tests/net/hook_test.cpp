@@ -13,9 +13,11 @@
 #include "core/ec_controller.h"
 #include "core/ec_splash.h"
 #include "game/g_game.h"
+#include "gfx/vro_present.h"
 #include "menus/g_multi_select.h"
 #include "native_services.h"
 #include "net_fixture.h"
+#include "port/vro_gl_backend.h"
 #include "units/g_client.h"
 #include "units/g_missiles.h"
 #include "world/g_rlg.h"
@@ -28,7 +30,7 @@ void record_key(unsigned key) { keys_seen.push_back(key); }
 struct Hook : testing::Test {
   void SetUp() override {
     for (const char *name : {"KVT_TEST_KEYS", "KVT_TEST_MODE", "KVT_CHECKSUM", "KVT_SCRIPT", "KVT_FRAMES", "KVT_NET_FD",
-                             "KVT_AUTOHOST_NAME", "KVT_TEST_PAD"})
+                             "KVT_AUTOHOST_NAME", "KVT_TEST_PAD", "KVT_SCREENSHOT_STEPS"})
       unsetenv(name);
     app_frame_reset();
     keys_seen.clear();
@@ -170,6 +172,43 @@ TEST_F(Hook, ThePadScriptMovesAVirtualControllerFromTheFirstStepOfTheGameMode) {
   while (SDL_PollEvent(&event)) app_event_dispatch(&event);
   EXPECT_EQ(main_gamepad, nullptr);
   SDL_Quit();
+}
+
+TEST_F(Hook, TheScreenshotPlanAsksForEachNamedPictureAtItsStep) {
+  setenv("KVT_SCREENSHOT_STEPS", " 12:menu 15:../x 15:a/b 18 x:y 20:Host-form 7:early  ", 1);
+  vro_present_reset_counts();
+  std::vector<std::pair<uint32_t, std::string>> asked;
+  testing::internal::CaptureStderr();
+  for (uint32_t s = 5; s <= 25; s++) {
+    steps(s, s, appmode_news);  // in any mode, before the title frame too
+    if (vro_gl_present.screenshot_wanted) asked.push_back({s, vro_gl_present.screenshot_name});
+    vro_present_reset_counts();
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  unsetenv("KVT_SCREENSHOT_STEPS");
+  EXPECT_EQ(asked, (std::vector<std::pair<uint32_t, std::string>>{{7, "early"}, {12, "menu"}, {20, "Host-form"}}));
+  for (const char *left_out : {"\"15:../x\"", "\"15:a/b\"", "\"18\"", "\"x:y\""})
+    EXPECT_NE(err.find(std::string("native: screenshot step ") + left_out + " left out"), std::string::npos) << err;
+  EXPECT_NE(err.find("native: screenshot menu at step 12 (app mode 3)\n"), std::string::npos) << err;
+}
+
+TEST_F(Hook, AScreenshotTokenAsksForItsPictureWhereTheKeysHaveGot) {
+  setenv("KVT_TEST_KEYS", ("S:trade 20 S:../up S: S:" + std::string(65, 'a') + " S:Map-2").c_str(), 1);
+  vro_present_reset_counts();
+  std::vector<std::pair<uint32_t, std::string>> asked;
+  testing::internal::CaptureStderr();
+  steps(40, 40, appmode_main_menu);  // title frame 100
+  for (uint32_t s = 41; s <= 200; s++) {
+    steps(s, s, appmode_news);
+    if (vro_gl_present.screenshot_wanted) asked.push_back({s, vro_gl_present.screenshot_name});
+    vro_present_reset_counts();
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  // S:trade at 100, the wait at 108, the three refused at 128, 136 and 144, S:Map-2 at 152.
+  EXPECT_EQ(asked, (std::vector<std::pair<uint32_t, std::string>>{{100, "trade"}, {152, "Map-2"}}));
+  for (const std::string &left_out :
+       std::vector<std::string>{"\"S:../up\"", "\"S:\"", "\"S:" + std::string(65, 'a') + "\""})
+    EXPECT_NE(err.find("native: screenshot token " + left_out + " left out"), std::string::npos) << err;
 }
 
 TEST_F(Hook, TestModeMakesAModePendingAtTheTitleFrame) {
