@@ -13,3 +13,21 @@ kvt_add_fuzz(NAME config_fuzz COUNT 3000 SOURCES ${KVT_FUZZ_DIR}/config_fuzz.cpp
 kvt_add_fuzz(NAME unit_load_fuzz COUNT 3000 SOURCES ${KVT_FUZZ_DIR}/unit_load_fuzz.cpp LIBS kvt_game)
 # The world and town blocks.
 kvt_add_fuzz(NAME world_load_fuzz COUNT 300 SOURCES ${KVT_FUZZ_DIR}/world_load_fuzz.cpp LIBS kvt_game)
+# Recordings (KVT_REPLAY files).
+kvt_add_fuzz(NAME replay_fuzz COUNT 3000 SOURCES ${KVT_FUZZ_DIR}/replay_fuzz.cpp LIBS kvt_game)
+# The lockstep's link messages from the other copy.
+kvt_add_fuzz(NAME link_fuzz COUNT 2000 SOURCES ${KVT_FUZZ_DIR}/link_fuzz.cpp LIBS kvt_game)
+# The lobby client's replies.
+kvt_add_fuzz(NAME lobby_reply_fuzz COUNT 2000 SOURCES ${KVT_FUZZ_DIR}/lobby_reply_fuzz.cpp LIBS kvt_game)
+# The session's hand-over of files.
+kvt_add_fuzz(NAME session_fuzz COUNT 1000 SOURCES ${KVT_FUZZ_DIR}/session_fuzz.cpp LIBS kvt_game)
+# The save files, one target per loader, on the player tests' world.
+foreach(pair character:1:1500 world:2:100 town:3:1500 account:4:1500 old_single:5:40 split:6:40 slot:7:2000)
+  string(REPLACE ":" ";" fields ${pair})
+  list(GET fields 0 kind)
+  list(GET fields 1 loader)
+  list(GET fields 2 count)
+  kvt_add_fuzz(NAME save_${kind}_fuzz COUNT ${count} DEFINES KVT_SAVE_LOADER=${loader}
+    SOURCES ${KVT_FUZZ_DIR}/save_fuzz.cpp ${PROJECT_SOURCE_DIR}/tests/player/player_fixture.cpp
+    LIBS kvt_game GTest::gtest)
+endforeach()
