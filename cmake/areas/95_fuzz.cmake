@@ -31,3 +31,5 @@ foreach(pair character:1:1500 world:2:100 town:3:1500 account:4:1500 old_single:
     SOURCES ${KVT_FUZZ_DIR}/save_fuzz.cpp ${PROJECT_SOURCE_DIR}/tests/player/player_fixture.cpp
     LIBS kvt_game GTest::gtest)
 endforeach()
+# The lobby's address file.
+kvt_add_fuzz(NAME lobby_txt_fuzz COUNT 500 SOURCES ${KVT_FUZZ_DIR}/lobby_txt_fuzz.cpp LIBS kvt_game)
