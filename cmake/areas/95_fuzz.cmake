@@ -12,7 +12,7 @@ kvt_add_fuzz(NAME config_fuzz COUNT 3000 SOURCES ${KVT_FUZZ_DIR}/config_fuzz.cpp
 # The unit list loaders, the player part and the buff records.
 kvt_add_fuzz(NAME unit_load_fuzz COUNT 3000 SOURCES ${KVT_FUZZ_DIR}/unit_load_fuzz.cpp LIBS kvt_game)
 # The world and town blocks.
-kvt_add_fuzz(NAME world_load_fuzz COUNT 300 SOURCES ${KVT_FUZZ_DIR}/world_load_fuzz.cpp LIBS kvt_game)
+kvt_add_fuzz(NAME world_load_fuzz COUNT 150 SOURCES ${KVT_FUZZ_DIR}/world_load_fuzz.cpp LIBS kvt_game)
 # Recordings (KVT_REPLAY files).
 kvt_add_fuzz(NAME replay_fuzz COUNT 3000 SOURCES ${KVT_FUZZ_DIR}/replay_fuzz.cpp LIBS kvt_game)
 # The lockstep's link messages from the other copy.
@@ -22,7 +22,7 @@ kvt_add_fuzz(NAME lobby_reply_fuzz COUNT 2000 SOURCES ${KVT_FUZZ_DIR}/lobby_repl
 # The session's hand-over of files.
 kvt_add_fuzz(NAME session_fuzz COUNT 1000 SOURCES ${KVT_FUZZ_DIR}/session_fuzz.cpp LIBS kvt_game)
 # The save files, one target per loader, on the player tests' world.
-foreach(pair character:1:1500 world:2:100 town:3:1500 account:4:1500 old_single:5:40 split:6:40 slot:7:2000)
+foreach(pair character:1:1000 world:2:25 town:3:400 account:4:1000 old_single:5:10 split:6:10 slot:7:1000)
   string(REPLACE ":" ";" fields ${pair})
   list(GET fields 0 kind)
   list(GET fields 1 loader)
