@@ -1,6 +1,7 @@
 # Fuzz targets of the game's readers of outside input (kvt_add_fuzz, CMakeLists.txt): each runs
 # its corpus and COUNT made inputs under ctest, or links libFuzzer in the fuzz build. The counts
-# keep every target to seconds in the sanitizer build.
+# keep every target to seconds in the sanitizer build. The corpus seeds the game's writers make
+# (config, replay, link, session) come from a run with KVT_FUZZ_SEED_OUT=<file> and --count 0.
 set(KVT_FUZZ_DIR ${PROJECT_SOURCE_DIR}/tests/fuzz)
 
 # The packed data file and the definition tables loaded from it.
