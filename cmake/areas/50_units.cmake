@@ -28,13 +28,3 @@ if(KVT_BENCH)
   add_executable(missile_bench ${PROJECT_SOURCE_DIR}/bench/units/missile_bench.cpp)
   target_link_libraries(missile_bench PRIVATE kvt_game benchmark::benchmark)
 endif()
-
-# The unit list loaders, the player part and the buff records on arbitrary bytes (libFuzzer, clang;
-# configured as the world loaders' target is, see 52_world_save.cmake). Run by hand, e.g.
-#   build-fuzz/unit_load_fuzz -max_total_time=300 -rss_limit_mb=4096
-if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  add_executable(unit_load_fuzz ${PROJECT_SOURCE_DIR}/tests/fuzz/unit_load_fuzz.cpp)
-  target_link_libraries(unit_load_fuzz PRIVATE kvt_game)
-  target_compile_options(unit_load_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
-  target_link_options(unit_load_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
-endif()

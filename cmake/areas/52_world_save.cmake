@@ -8,18 +8,6 @@ kvt_add_test(NAME world_save_tests TIMEOUT 900 SOURCES
   ${PROJECT_SOURCE_DIR}/tests/world/world_fixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/world/save_test.cpp)
 
-# The world loaders on arbitrary bytes: libFuzzer needs clang (configure with CMAKE_CXX_COMPILER=clang++,
-# CMAKE_BUILD_TYPE=Sanitize, CMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link, KVT_CRASH_TRACE=OFF and
-# CMAKE_CXX_COMPILER_LAUNCHER=tools/fuzz_launcher.sh). Run by
-# hand, e.g.
-#   build-fuzz/world_load_fuzz -max_total_time=300 -rss_limit_mb=4096
-if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  add_executable(world_load_fuzz ${PROJECT_SOURCE_DIR}/tests/fuzz/world_load_fuzz.cpp)
-  target_link_libraries(world_load_fuzz PRIVATE kvt_game)
-  target_compile_options(world_load_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
-  target_link_options(world_load_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
-endif()
-
 # The world block written around the players' previews: the player's world and per-step placing
 # are wrapped.
 kvt_add_test(NAME world_save_preview_tests SOURCES

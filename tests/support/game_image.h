@@ -42,6 +42,36 @@ inline std::vector<void *> live_blocks() {
   return out;
 }
 
+#if defined(__clang__) && defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KVT_IMAGE_REDZONES 1
+#endif
+#endif
+#ifdef KVT_IMAGE_REDZONES
+// Clang's AddressSanitizer puts red zones between the image's globals, which the C library's
+// compares and copies (checked by it) may not cross: the image is compared and copied a word at a
+// time, unchecked and untraced by the fuzzer's coverage, where they lie (pages are word-aligned).
+__attribute__((no_sanitize("address"), no_sanitize_coverage)) inline bool bytes_differ(const uint8_t *a,
+                                                                                       const uint8_t *b, size_t n) {
+  const uint64_t *x = reinterpret_cast<const uint64_t *>(a), *y = reinterpret_cast<const uint64_t *>(b);
+  uint64_t any = 0;
+  for (size_t i = 0; i < n / 8; i++) any |= x[i] ^ (y ? y[i] : 0);
+  for (size_t i = n & ~size_t(7); i < n; i++) any |= (uint64_t)(a[i] ^ (b ? b[i] : 0));
+  return any != 0;
+}
+__attribute__((no_sanitize("address"), no_sanitize_coverage)) inline void bytes_copy(uint8_t *dst, const uint8_t *src,
+                                                                                     size_t n) {
+  volatile uint64_t *d = reinterpret_cast<uint64_t *>(dst);  // not made into a call of memcpy
+  const uint64_t *s = reinterpret_cast<const uint64_t *>(src);
+  for (size_t i = 0; i < n / 8; i++) d[i] = s ? s[i] : 0;
+  volatile uint8_t *tail = dst;
+  for (size_t i = n & ~size_t(7); i < n; i++) tail[i] = src ? src[i] : 0;
+}
+#else
+inline bool bytes_differ(const uint8_t *a, const uint8_t *b, size_t n) { return memcmp(a, b ? b : zero_page, n) != 0; }
+inline void bytes_copy(uint8_t *dst, const uint8_t *src, size_t n) { src ? memcpy(dst, src, n) : memset(dst, 0, n); }
+#endif
+
 // dst gets src's bytes page by page (pages of the image's addresses); a page is written only where
 // the two differ, so pages that are zero on both sides are never touched.
 inline void copy_pages(uint8_t *dst, const uint8_t *src, size_t n) {
@@ -49,8 +79,8 @@ inline void copy_pages(uint8_t *dst, const uint8_t *src, size_t n) {
   while (done < n) {
     size_t chunk = page - (reinterpret_cast<uintptr_t>(dst + done) & (page - 1));
     if (chunk > n - done) chunk = n - done;
-    if (src ? memcmp(dst + done, src + done, chunk) != 0 : memcmp(dst + done, zero_page, chunk) != 0)
-      src ? memcpy(dst + done, src + done, chunk) : memset(dst + done, 0, chunk);
+    if (bytes_differ(dst + done, src ? src + done : nullptr, chunk))
+      bytes_copy(dst + done, src ? src + done : nullptr, chunk);
     done += chunk;
   }
 }
