@@ -66,16 +66,6 @@ bool ctrl_held() {
   return keys && (keys[KVT_SCANCODE_LCTRL] || keys[KVT_SCANCODE_RCTRL]);
 }
 
-void item_change_ancient_page(int32_t delta) {
-  current_ancient_rank = current_ancient_rank + delta < 0 ? 0 : current_ancient_rank + delta;
-  if (!KVT_ASSERT_TEXT(current_ancient_id != -1, "current_ancient_id != invalid_id")) return;
-  unit *item = unit_from_id(current_ancient_id);
-  if (!KVT_ASSERT(item)) return;
-  if (!KVT_ASSERT(item->unit_type == unit_type_item)) return;
-  const item_definition_data *row = item_get_definition(item);
-  if (row && current_ancient_rank > row->ancient_ranks - 1) current_ancient_rank = row->ancient_ranks - 1;
-}
-
 void menu_left_click() {
   if (ui_menu_mousemove()) {
     channel_play(1, 1.0f);
@@ -337,6 +327,17 @@ void player_hit_sleep_button() {
     player_quick_sleep(0);
   }
   c->sleep_latch = true;
+}
+
+// The ancient skill tree's rank moves by delta, kept within 0 .. the item's ranks - 1.
+void item_change_ancient_page(int32_t delta) {
+  current_ancient_rank = current_ancient_rank + delta < 0 ? 0 : current_ancient_rank + delta;
+  if (!KVT_ASSERT_TEXT(current_ancient_id != -1, "current_ancient_id != invalid_id")) return;
+  unit *item = unit_from_id(current_ancient_id);
+  if (!KVT_ASSERT(item)) return;
+  if (!KVT_ASSERT(item->unit_type == unit_type_item)) return;
+  const item_definition_data *row = item_get_definition(item);
+  if (row && current_ancient_rank > row->ancient_ranks - 1) current_ancient_rank = row->ancient_ranks - 1;
 }
 
 void toggle_directional_dig() {

@@ -9,6 +9,9 @@
 void player_hit_sleep_button();
 // Sleeps on the spot when the player may (sleep kind 4, no marker offset, drift = facing force).
 void player_quick_sleep(int32_t unused);
+// Moves the open ancient skill tree by delta ranks (0 .. the ancient's ranks - 1); the wheel and
+// the controller's shoulders.
+void item_change_ancient_page(int32_t delta);
 // Inverts the current client's directional digging and shows the matching located line.
 void toggle_directional_dig();
 constexpr float camera_dist_min = 20.0f;
