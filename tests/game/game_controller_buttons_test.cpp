@@ -12,6 +12,7 @@
 #include "game/g_game_controller.h"
 #include "player/player_fixture.h"
 #include "support/assert_log.h"
+#include "ui/g_ui.h"
 #include "ui/g_ui_core.h"
 #include "ui/g_ui_hotbar.h"
 #include "ui/g_ui_inventory.h"
@@ -19,18 +20,35 @@
 #include "ui/g_ui_storage.h"
 #include "units/g_client.h"
 
+// The calls of the wrapped services, shared with game_controller_test.cpp (seeds, the left button).
+extern std::vector<std::string> controller_log_calls;
+
 namespace {
 
 std::vector<uint32_t> sounds;
 std::vector<int32_t> chosen;
+bool lbutton_takes = false;
 
 void record_choice(client_data *, int32_t entry_id) { chosen.push_back(entry_id); }
 
 }  // namespace
 
-extern "C" int32_t __wrap__Z12channel_playjf(uint32_t sound_id, float) {
+extern "C" {
+int32_t __wrap__Z12channel_playjf(uint32_t sound_id, float) {
   sounds.push_back(sound_id);
   return -1;
+}
+bool __wrap__Z20ui_selection_lbuttonv() {
+  controller_log_calls.push_back("lbutton");
+  return lbutton_takes;
+}
+void __wrap__Z20ui_selection_rbuttonb(bool shift) {
+  controller_log_calls.push_back(shift ? "rbutton shift" : "rbutton");
+}
+bool __wrap__Z28player_attempt_rapid_harvestv() {
+  controller_log_calls.push_back("rapid harvest");
+  return true;
+}
 }
 
 namespace {
@@ -49,6 +67,8 @@ struct ControllerButtons : PlayerWorld {
     PlayerWorld::SetUp();
     sounds.clear();
     chosen.clear();
+    controller_log_calls.clear();
+    lbutton_takes = false;
     player = make_player();
     ASSERT_NE(player, nullptr);
     select(player);
@@ -65,6 +85,7 @@ struct ControllerButtons : PlayerWorld {
     menu[ci] = menu_data{};
     banker[ci] = banker_panel_data{};
     inventory_panel[ci].visible = false;
+    selection[ci].unit_id = invalid_id;
     ui_core[ci].game_ui_controller_button = ui_core[ci].previous_controller_button = nullptr;
     PlayerWorld::TearDown();
   }
@@ -181,6 +202,61 @@ TEST_F(ControllerButtons, TheLeftTriggerWithAHotbarButtonBindsItToTheFocusedSlot
     click(r.sdl_button);
     for (int i = 0; i < 4; i++) EXPECT_EQ(p->controller_hotbar[i], r.after[i]) << "binding " << i;
     ui_core[ci].game_ui_controller_button = nullptr;
+  }
+}
+
+// B in play: the right button held, seeds (or with the left trigger a rapid harvest) on the
+// press, and on the release the selection's action when the selection is the one of the press.
+TEST_F(ControllerButtons, BInPlayActsOnTheReleaseOnlyForTheSelectionOfThePress) {
+  struct row {
+    const char *what;
+    bool selected, changes, trigger, object, lbutton_takes;
+    int32_t state;
+    std::vector<std::string> actions;
+  };
+  const row rows[] = {
+      {"nothing selected", false, false, false, false, false, game_state_playing, {"seeds", "rbutton"}},
+      {"a selected unit", true, false, false, false, false, game_state_playing, {"seeds", "rbutton"}},
+      {"the selection changed while held", true, true, false, false, false, game_state_playing, {"seeds"}},
+      {"with the left trigger",
+       true,
+       false,
+       true,
+       false,
+       false,
+       game_state_playing,
+       {"rapid harvest", "rbutton shift"}},
+      {"an object the left action takes", true, false, false, true, true, game_state_playing, {"seeds", "lbutton"}},
+      {"an object it does not take",
+       true,
+       false,
+       false,
+       true,
+       false,
+       game_state_playing,
+       {"seeds", "lbutton", "rbutton"}},
+      {"outside play", true, false, false, false, false, game_state_window_open, {}},
+  };
+  pad->left_stick_mode = left_mode_rest;
+  const int32_t own_type = player->unit_type;
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.what);
+    controller_log_calls.clear();
+    lbutton_takes = r.lbutton_takes;
+    c->game_state = r.state;
+    c->key_flags = key_flag_repeat_planting | key_flag_rapid_harvest;
+    pad->left_trigger = r.trigger ? 1 : 0;
+    player->unit_type = r.object ? unit_type_object : own_type;
+    selection[ci].unit_id = r.selected ? player->id : invalid_id;
+    appmode_game_controller_button(true, sdl_b);
+    EXPECT_EQ((c->key_flags & key_flag_right_button) != 0, r.state == game_state_playing);
+    if (r.changes) selection[ci].unit_id = invalid_id;
+    appmode_game_controller_button(false, sdl_b);
+    player->unit_type = own_type;
+    EXPECT_EQ(controller_log_calls, r.actions);
+    const uint16_t cleared = key_flag_right_button | key_flag_repeat_planting | key_flag_rapid_harvest;
+    EXPECT_EQ(c->key_flags & cleared,
+              r.state == game_state_playing ? 0 : key_flag_repeat_planting | key_flag_rapid_harvest);
   }
 }
 
