@@ -1,8 +1,8 @@
 // The world grid: how much of the three worlds (512 x 1952 tiles each) is resident after their
 // allocation and after a world is created, the cost of creating the three worlds, and of one
 // view focus with the unit waking. Run by hand: ./world_bench
-// World creation needs the level generator: without one linked (its stand-ins publish no
-// layers) the creation benchmarks report that and skip.
+// World creation needs the level generator: without one linked (no layers are published)
+// the creation benchmarks report that and skip.
 #include <benchmark/benchmark.h>
 #include <sys/mman.h>
 #include <unistd.h>

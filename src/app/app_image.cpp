@@ -97,7 +97,7 @@ void KVT_image_init() {
   g_char_select_image_init();       // app mode 6, slot portraits and screen graphics unset
   g_char_create_image_init();       // app mode 7, its graphics unset
   dungeon_create_image_init();      // portals and row models unset, view columns drawn in place
-  npcs_image_init();                // no NPC sheet (stand-in)
+  npcs_image_init();                // no NPC sheet, no NPCs
   objects_image_init();             // no placed homestone, the object animation table
   ambient_image_init();             // no pets, free pet texture slots
   g_rlg_image_init();               // level generator: no secret portal rooms, no last layout

@@ -7,6 +7,7 @@
 #include "core/ec_controller.h"
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
+#include "game/g_game_controller.h"
 #include "game/g_game_frame.h"
 #include "game/g_game_input.h"
 #include "game/g_game_start.h"
@@ -118,6 +119,7 @@ void g_game_image_init() {
   game.key_up = appmode_game_keyup;
   game.character = appmode_game_char;
   game.controller_axis = appmode_game_controller_axis;
+  game.controller_button = appmode_game_controller_button;
   app_mode_data &loading = app_mode_table[appmode_loading];
   loading.enter = loading_gfx_new;
   loading.exit = loading_gfx_free;
@@ -127,6 +129,7 @@ void g_game_image_init() {
   current_ancient_rank = -1;
   current_ancient_id = invalid_id;
   active_panel_id = -1;
+  b_button_selected_id = -1;
 }
 
 bool game_is_inactive() {

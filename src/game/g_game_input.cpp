@@ -67,16 +67,6 @@ bool ctrl_held() {
   return keys && (keys[KVT_SCANCODE_LCTRL] || keys[KVT_SCANCODE_RCTRL]);
 }
 
-void item_change_ancient_page(int32_t delta) {
-  current_ancient_rank = current_ancient_rank + delta < 0 ? 0 : current_ancient_rank + delta;
-  if (!KVT_ASSERT_TEXT(current_ancient_id != -1, "current_ancient_id != invalid_id")) return;
-  unit *item = unit_from_id(current_ancient_id);
-  if (!KVT_ASSERT(item)) return;
-  if (!KVT_ASSERT(item->unit_type == unit_type_item)) return;
-  const item_definition_data *row = item_get_definition(item);
-  if (row && current_ancient_rank > row->ancient_ranks - 1) current_ancient_rank = row->ancient_ranks - 1;
-}
-
 void menu_left_click() {
   if (ui_menu_mousemove()) {
     channel_play(1, 1.0f);
@@ -195,28 +185,6 @@ bool game_select_mouse_client() {
     }
   }
   return KVT_ASSERT(game_globals.client);
-}
-
-// The controller plays the only client, or the second of two local players: never the keyboard
-// and mouse client of a two-player game.
-bool game_select_controller_client() {
-  game_globals.client = KVT_input_select_client();
-  if (!game_globals.client) {
-    for (client_data &c : client) {
-      if (c.player_id == invalid_id) continue;
-      if (c.client_kind == client_kind_single || c.client_kind == client_kind_second) {
-        game_globals.client = &c;
-        break;
-      }
-    }
-  }
-  return KVT_ASSERT_TEXT(game_globals.client, "game_globals.client");
-}
-
-// The stick and trigger values are only stored here: the client step walks and aims with them.
-void appmode_game_controller_axis(int axis, int value) {
-  if (!game_select_controller_client()) return;
-  controller_handle_axis_input(axis, value);
 }
 
 void appmode_game_mousemove(int x, int y, unsigned) {
@@ -360,6 +328,17 @@ void player_hit_sleep_button() {
     player_quick_sleep(0);
   }
   c->sleep_latch = true;
+}
+
+// The ancient skill tree's rank moves by delta, kept within 0 .. the item's ranks - 1.
+void item_change_ancient_page(int32_t delta) {
+  current_ancient_rank = current_ancient_rank + delta < 0 ? 0 : current_ancient_rank + delta;
+  if (!KVT_ASSERT_TEXT(current_ancient_id != -1, "current_ancient_id != invalid_id")) return;
+  unit *item = unit_from_id(current_ancient_id);
+  if (!KVT_ASSERT(item)) return;
+  if (!KVT_ASSERT(item->unit_type == unit_type_item)) return;
+  const item_definition_data *row = item_get_definition(item);
+  if (row && current_ancient_rank > row->ancient_ranks - 1) current_ancient_rank = row->ancient_ranks - 1;
 }
 
 void toggle_directional_dig() {

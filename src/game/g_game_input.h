@@ -1,8 +1,8 @@
 // Game mouse and keyboard input: the app-mode handlers of the game mode, the buttons and wheel of
 // the current client, the camera distance, and the sleep and digging keys.
 //
-// Use: the app-mode table binds appmode_game_mousemove ... appmode_game_char and
-// appmode_game_controller_axis for app mode 11.
+// Use: the app-mode table binds appmode_game_mousemove ... appmode_game_char for app mode 11 (the
+// controller slots are g_game_controller.h's).
 #pragma once
 #include <cstdint>
 
@@ -10,19 +10,15 @@
 void player_hit_sleep_button();
 // Sleeps on the spot when the player may (sleep kind 4, no marker offset, drift = facing force).
 void player_quick_sleep(int32_t unused);
+// Moves the open ancient skill tree by delta ranks (0 .. the ancient's ranks - 1); the wheel and
+// the controller's shoulders.
+void item_change_ancient_page(int32_t delta);
 // Inverts the current client's directional digging and shows the matching located line.
 void toggle_directional_dig();
 constexpr float camera_dist_min = 20.0f;
 constexpr float camera_dist_max = 41.5f;  // reached by Ctrl + wheel
 // Makes the client of a mouse or keyboard event current; false (asserted) when there is none.
 bool game_select_mouse_client();
-// Makes the client of a controller event current: the network's choice in a session, else the
-// first client with a player that is the only or the second local player; false (asserted) when
-// there is none.
-bool game_select_controller_client();
-// The controller axis slot of app mode 11: stores the stick or trigger value for the client's
-// controller (axis 0..3 the sticks, 4 and 5 the triggers).
-void appmode_game_controller_axis(int axis, int value);
 // The camera distance the Home key sets for a drawing size and view count (20..31).
 float game_home_camera_dist(int32_t width, int32_t height, int32_t views);
 void appmode_game_mousemove(int x, int y, unsigned flags);

@@ -24,6 +24,7 @@
 #include "player/g_player_scrolls.h"
 #include "player/player_defs.h"
 #include "ui/g_ui.h"
+#include "ui/g_ui_core.h"
 #include "ui/g_ui_font.h"
 #include "ui/g_ui_inventory.h"
 #include "ui/g_ui_popup.h"
@@ -551,4 +552,10 @@ bool ui_map_is_open() {
 void ui_map_close() {
   map_display_data &m = map_display_state[ui_client_index()];
   if (m.map_state != map_state_off && m.map_state != map_state_corner) m.map_state = map_state_off;
+}
+
+void ui_clear_controller_selection() {
+  ui_core_data &c = ui_core[ui_client_index()];
+  if (c.game_ui_controller_button) c.game_ui_controller_button = nullptr;
+  if (c.previous_controller_button) c.previous_controller_button = nullptr;
 }

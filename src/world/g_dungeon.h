@@ -258,7 +258,7 @@ bool dungeon_block_place_selected(uint32_t world_id, uint32_t player_id, uint32_
 // Builds the previewed blueprint; places the previewed object.
 void dungeon_blueprint_place_selected(uint32_t item_id);
 void dungeon_object_place_selected(uint32_t unused);
-// ---- Services the player uses (stand-ins until their modules exist) ------------------------------
+// ---- Services the player uses ---------------------------------------------------------------------
 // Clears the selection marks of every tile.
 void dungeon_clear_all_selected();
 // Clears the night vision of a client.

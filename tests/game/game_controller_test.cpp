@@ -22,9 +22,11 @@
 #include "vfx/g_effects.h"
 #include "vfx/g_particles.h"
 
+// The wrapped services' calls in order; the button tests record into it too.
+std::vector<std::string> controller_log_calls;
+
 namespace {
 
-std::vector<std::string> log_calls;
 bool instant_usable = false, instant_succeeds = false, seeds_take = false;
 bool is_block = false, is_blueprint = false;
 // World point (origin) shown at pixel (640, 360); 32 pixels a tile.
@@ -41,16 +43,18 @@ void __wrap__Z17vro_world_to_viewjPK8vector3dP8vector2d(uint32_t, const vector3d
 bool __wrap__Z20controller_is_activev() { return true; }
 bool __wrap__Z20item_can_instant_usej(uint32_t) { return instant_usable; }
 bool __wrap__Z23player_use_instant_itemP4unitj(unit *, uint32_t) {
-  log_calls.push_back("use instant");
+  controller_log_calls.push_back("use instant");
   return instant_succeeds;
 }
-void __wrap__Z28player_finished_item_placingP4unitb(unit *, bool) { log_calls.push_back("finished placing"); }
+void __wrap__Z28player_finished_item_placingP4unitb(unit *, bool) {
+  controller_log_calls.push_back("finished placing");
+}
 bool __wrap__Z27player_operate_hotbar_seedsb(bool) {
-  log_calls.push_back("seeds");
+  controller_log_calls.push_back("seeds");
   return seeds_take;
 }
-void __wrap__Z24player_start_left_buttonv() { log_calls.push_back("start left"); }
-void __wrap__Z22player_end_left_buttonv() { log_calls.push_back("end left"); }
+void __wrap__Z24player_start_left_buttonv() { controller_log_calls.push_back("start left"); }
+void __wrap__Z22player_end_left_buttonv() { controller_log_calls.push_back("end left"); }
 bool __wrap__Z13item_is_blockj(uint32_t) { return is_block; }
 bool __wrap__Z17item_is_blueprintj(uint32_t) { return is_blueprint; }
 }
@@ -64,7 +68,7 @@ struct Controller : PlayerWorld {
 
   void SetUp() override {
     PlayerWorld::SetUp();
-    log_calls.clear();
+    controller_log_calls.clear();
     instant_usable = instant_succeeds = seeds_take = false;
     is_block = is_blueprint = false;
     player = make_player();
@@ -156,19 +160,19 @@ TEST_F(Controller, TheRightTriggerUsesAnInstantItemOncePerPullAndEndsTheLeftButt
     instant_usable = r.usable;
     instant_succeeds = r.succeeds;
     seeds_take = r.seeds;
-    log_calls.clear();
+    controller_log_calls.clear();
     pad->right_trigger = 1;
     process_controller_axis();
     process_controller_axis();  // held: nothing more
-    EXPECT_EQ(log_calls, r.calls);
+    EXPECT_EQ(controller_log_calls, r.calls);
     EXPECT_EQ(p->inventory[2], r.slot_emptied ? invalid_id : 77u);
     EXPECT_TRUE(c->key_flags & 0x200);
     c->key_flags |= key_flag_repeat_planting | key_flag_rapid_harvest;
-    log_calls.clear();
+    controller_log_calls.clear();
     pad->right_trigger = 0;
     process_controller_axis();
     process_controller_axis();
-    EXPECT_EQ(log_calls, std::vector<std::string>{"end left"});
+    EXPECT_EQ(controller_log_calls, std::vector<std::string>{"end left"});
     EXPECT_EQ(c->key_flags & (0x200 | key_flag_repeat_planting | key_flag_rapid_harvest), 0);
   }
 }

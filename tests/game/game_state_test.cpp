@@ -8,6 +8,7 @@
 #include "core/ec_controller.h"
 #include "core/gdi_main.h"
 #include "game/g_game.h"
+#include "game/g_game_controller.h"
 #include "game/g_game_input.h"
 #include "game_fixture.h"
 #include "gfx/vro_view.h"

@@ -215,6 +215,55 @@ TEST_F(SaveSplit, ATruncatedFileOrOneWhoseCountsPointPastItsBytesIsRefusedUntouc
   }
 }
 
+// An old file of data version 6 (the fixed-size dungeon part of versions 5 to 7 with no rooms, the
+// 32-byte environment record) is read past an old buff table of 133,120 bytes; the same file with
+// the table of another data version leaves its unit records misread and is refused untouched.
+TEST_F(SaveSplit, DataVersionSixSkipsAnOldBuffTableOf133120Bytes) {
+  const std::vector<uint8_t> v9 = make_old_file();
+  constexpr size_t v6_dungeon_part = 27984576, v6_environment = 32;
+  std::vector<uint8_t> head(v9.begin(), v9.begin() + save_header_size);
+  put<uint16_t>(head, 6, 6);
+  const std::vector<uint8_t> environment(v9.begin() + (std::ptrdiff_t)dungeon_end,
+                                         v9.begin() + (std::ptrdiff_t)(dungeon_end + v6_environment));
+  const std::vector<uint8_t> records(v9.begin() + (std::ptrdiff_t)(units_start + old_buff_table_v9), v9.end());
+  struct row {
+    const char *what;
+    size_t buff_table;
+    bool splits;
+  };
+  const row rows[] = {
+      {"the table of data versions below 7", 133120, true},
+      {"the table of data version 9 and later", 124928, false},
+      {"the table of data versions 7 and 8", 134144, false},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.what);
+    std::vector<uint8_t> old = head;
+    old.resize(old.size() + v6_dungeon_part, 0);
+    old.insert(old.end(), environment.begin(), environment.end());
+    old.resize(old.size() + r.buff_table, 0);
+    old.insert(old.end(), records.begin(), records.end());
+    for (const char *name : {"kvtw_1.sav", "kvtc_1.sav", "kvt_1.old"}) std::filesystem::remove(save_dir + name);
+    write_file("kvt_1.sav", old);
+    forget_players();
+    player_may_save[0] = true;
+    logged_asserts([&] { game_split_saves(0); });
+    EXPECT_EQ(exists("kvtc_1.sav"), r.splits);
+    EXPECT_EQ(exists("kvtw_1.sav"), r.splits);
+    EXPECT_EQ(exists("kvt_1.sav"), !r.splits);
+    if (!r.splits) {
+      EXPECT_EQ(read_file("kvt_1.sav"), old);
+      continue;
+    }
+    EXPECT_EQ(read_file("kvt_1.old"), old);
+    forget_players();
+    ASSERT_TRUE(game_load_world(0));
+    ASSERT_NE(game_load_player(0, false), nullptr);
+    EXPECT_STREQ(loaded_header.name, "Brannoc");
+    EXPECT_EQ(loaded_header.level, 7);
+  }
+}
+
 TEST_F(SaveSplit, AMissingOldFileDoesNothing) {
   write_file("kvt_1.bak", {5});
   forget_players();
