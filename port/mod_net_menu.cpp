@@ -56,7 +56,6 @@ struct net_menu_data {
   bool buttons_added = false;
   int pressed_button = -1;  // a List button pressed during the front end's handling
   bool stick_armed = true;
-  bool bound = false;
   bool bypass = false;
   // The visible rows' checked characters and display texts.
   lobby_character row_character[mod_net_menu_visible_rows] = {};
@@ -80,11 +79,10 @@ void close_lobby() {
   menu.connected = false;
 }
 
-void bind() {
-  if (menu.bound) return;
-  game().bind_mode();
-  menu.bound = true;
-}
+// Writes the handlers into app mode 16 at every entry, not once per process: the end of a session
+// in place restores the game's start state, app mode table included, so a row written before the
+// session is empty again afterwards, and a menu entered without its frame handler takes no step.
+void bind() { game().bind_mode(); }
 
 void show(int screen) {
   menu.screen = screen;

@@ -3,9 +3,10 @@
 // password and plays alone, the joiner picks it from the list, types the password and joins; the
 // session starts in place and both play in step until the joiner's player goes back to the main
 // menu. The host then plays on alone, hears who left and lists its game again; the saves copied
-// back home load. The password shows nowhere but in the test's own key script. Started by restart
-// instead, the host's copy comes home when the joiner's is gone and lists its game again under the
-// same password.
+// back home load. When the host's player leaves first instead, the joiner hears the link end,
+// keeps its progress, shows who left on the menu's message and runs on. The password shows nowhere
+// but in the test's own key script. Started by restart instead, the host's copy comes home when
+// the joiner's is gone and lists its game again under the same password.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -131,6 +132,58 @@ TEST(NetMenu, HostAndJoinerMeetThroughTheMenusPlayInStepAndTheHostListsItsGameAg
     EXPECT_EQ(load.status, 0) << load.err;
     EXPECT_EQ(last_mode(load.err), 11) << load.err;
     EXPECT_NE(load.err.find("native: 0 different asserts fired\n"), std::string::npos) << load.err;
+  }
+  startup_remove_folder(root);
+}
+
+// The host's own player goes back to the main menu at a step of the game: its copy ends the
+// session and closes the link while the joiner's copy still plays. The joiner hears the link end,
+// keeps its progress, shows who left on the Message screen and runs on to its step limit.
+TEST(NetMenu, TheHostLeavingFirstEndsTheJoinersSessionAndItRunsOn) {
+  signal(SIGPIPE, SIG_IGN);
+  std::string why;
+  const std::string base = e2e_prepared_character(&why);
+  ASSERT_FALSE(base.empty()) << why;
+  lobby_test::server lobby;
+  ASSERT_NE(lobby.port(), 0);
+  const std::string root = startup_make_run_folder(false);
+  const std::string host_home = root + "/host/home", join_home = root + "/join/home";
+  for (const std::string &home : {host_home, join_home}) {
+    fs::create_directories(home);
+    fs::copy(base, home, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+  const std::vector<std::string> both = {"KVT_LOBBY=127.0.0.1:" + std::to_string(lobby.port()), "KVT_FRAMES=700"};
+  std::vector<std::string> host_env = both, join_env = both;
+  host_env.insert(host_env.end(), {"KVT_PLAYER=A", "KVT_TEST_QUIT=1 1 600",
+                                   "KVT_TEST_KEYS=P 2 D D E 20 C1 30 B B B B B B B B T:Hall E E E"});
+  join_env.insert(join_env.end(), {"KVT_PLAYER=B", "KVT_TEST_KEYS=P 2 D D D E 20 C1 30 E"});
+
+  startup_run_result host, joiner;
+  std::thread host_thread(
+      [&] { host = startup_run_game(host_home, {}, e2e_game_env(host_env), startup_hang_timeout); });
+  ASSERT_TRUE(lobby.wait_log("A hosts game 1 \"Hall\"", 120000));
+  joiner = startup_run_game(join_home, {}, e2e_game_env(join_env), startup_hang_timeout);
+  host_thread.join();
+
+  ASSERT_FALSE(host.signalled) << host.err;
+  ASSERT_FALSE(joiner.signalled) << joiner.err;
+  EXPECT_EQ(host.status, 0) << host.err;
+  EXPECT_EQ(joiner.status, 0) << joiner.err;
+  EXPECT_NE(joiner.err.find("two-player session begins as player 2"), std::string::npos) << joiner.err;
+  EXPECT_NE(host.err.find("native input: player 1 chose to go back to the main menu at step 600\n"), std::string::npos)
+      << host.err;
+  EXPECT_NE(host.err.find("net menu: the two-player game is over (this player has left the game)\n"), std::string::npos)
+      << host.err;
+  EXPECT_EQ(last_mode(host.err), 2) << host.err;
+  EXPECT_NE(joiner.err.find("net menu: the two-player game is over (the other player has left)\n"), std::string::npos)
+      << joiner.err;
+  EXPECT_NE(joiner.err.find("net: progress kept: " + join_home + saves + "kvtc_1.sav\n"), std::string::npos)
+      << joiner.err;
+  EXPECT_NE(joiner.err.find("native: 700 frames run, stopping\n"), std::string::npos) << joiner.err;
+  EXPECT_EQ(last_mode(joiner.err), 16) << joiner.err;
+  for (const std::string *err : {&host.err, &joiner.err}) {
+    EXPECT_EQ(err->find("no longer agree"), std::string::npos) << *err;
+    EXPECT_NE(err->find("native: 0 different asserts fired\n"), std::string::npos) << *err;
   }
   startup_remove_folder(root);
 }

@@ -2,6 +2,7 @@
 // host's size, the epoch, the main menu), its end back to a clean main menu, a player's choice to
 // leave during it, and a begin without a start state.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,10 +13,12 @@
 #include "core/ec_config.h"
 #include "core/ec_memory.h"
 #include "gfx/vro_view.h"
+#include "mod_net_menu.h"
 #include "native_input.h"
 #include "native_local.h"
 #include "native_lockstep.h"
 #include "net_fixture.h"
+#include "net_link.h"
 
 namespace {
 
@@ -239,6 +242,66 @@ TEST_F(InPlace, ATestQuitEndsTheSessionOnBothCopiesAtTheSameStep) {
   EXPECT_EQ(KVT_input_net_ended(), nullptr);
   native_lockstep.window_closing = true;
   EXPECT_EQ(KVT_input_net_quit(2), 0);
+}
+
+// The network menu's rows of app mode 16 as the game's table filler writes them.
+void net_menu_frame_marker() {}
+int menu_pending = -1;
+// Only what the joiner's road through the menu asks for; the rest stays null.
+const mod_net_menu_services menu_services = [] {
+  mod_net_menu_services s = {};
+  s.app_mode = [] { return (int32_t)current_app_mode; };
+  s.set_pending = [](int32_t m) { menu_pending = m; };
+  s.bind_mode = [] { app_mode_table[appmode_net_menu].frame = net_menu_frame_marker; };
+  s.play_sound = [](int32_t) {};
+  return s;
+}();
+
+TEST_F(InPlace, TheJoinerHearingTheLinkEndShowsWhoLeftOnAMenuThatStillHasItsHandlers) {
+  // The start state holds no handlers for the network menu: the menu writes them when entered.
+  app_mode_table[appmode_net_menu] = app_mode_data{};
+  testing::internal::CaptureStderr();
+  KVT_input_restore_start_state();
+  native_start_state_forget();
+  KVT_input_snapshot_start_state();
+  testing::internal::GetCapturedStderr();
+  mod_net_menu_use(&menu_services);
+  mod_net_menu_reset();
+  menu_pending = -1;
+  setenv("KVT_NET_HOST_NAME", "Hana", 1);
+  ASSERT_EQ(KVT_mod_net_menu_play(100), 1);  // the joiner's player goes through the menu to join
+  ASSERT_EQ(app_mode_table[appmode_net_menu].frame, net_menu_frame_marker);
+
+  int ends[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+  begin(true);
+  net_link_adopt(ends[0]);
+  current_app_mode = appmode_char_select;
+  close(ends[1]);  // the host's copy has ended its session and closed the link
+  testing::internal::CaptureStderr();
+  SDL_Event e;
+  EXPECT_EQ(KVT_input_poll(nullptr, &e), 0);
+  ASSERT_EQ(chdir(home.c_str()), 0);
+  KVT_mod_net_menu_background();
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("native input: the other player has left at step 0; stopping\n"), std::string::npos) << said;
+  EXPECT_NE(said.find("net menu: the two-player game is over (the other player has left)\n"), std::string::npos)
+      << said;
+  EXPECT_FALSE(KVT_input_net_in_place());
+  EXPECT_EQ(net_link_fd(), -1);
+  EXPECT_EQ(current_app_mode, appmode_main_menu);
+  EXPECT_EQ(menu_pending, appmode_net_menu);
+  EXPECT_EQ(mod_net_menu_state().screen, net_menu_message);
+  EXPECT_STREQ(mod_net_menu_state().message, "Hana has left the game");
+  // The end restored the start state: the menu about to show has its handlers all the same, so
+  // its frames run and the clock goes on.
+  EXPECT_EQ(app_mode_table[appmode_net_menu].frame, net_menu_frame_marker);
+  EXPECT_TRUE(KVT_input_tick_allowed());
+
+  unsetenv("KVT_NET_HOST_NAME");
+  mod_net_menu_reset();
+  mod_net_menu_use(nullptr);
+  app_mode_table[appmode_net_menu] = app_mode_data{};
 }
 
 TEST_F(InPlace, BeginWithoutAStartStateChangesNothingAndTheStartGoesBackHome) {
