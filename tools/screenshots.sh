@@ -20,6 +20,10 @@
 #   host   Play, Host a game, its form; it lists a game on a kvt-lobby started here on a free port
 #   join   Play, Join a game: the list of games, with the host's game in it
 #   split  two local players (the co-op script, the saved character twice) in the split view
+#   day    the scripted day of play (KVT_TEST_DAY), which pictures each screen it opens by itself:
+#          eating, sleeping, planting, crafting at a station, trading, the bank, the vault,
+#          socketing, the level-up popup, the map, the story log, the survival tree, the
+#          achievements, the class skill, the wand, the boss, the death screen, the pause menu
 # The script fails only when a run of the game fails (exits with another status than 0, crashes
 # or hangs); a screen that looks different or a picture that was not taken is only reported.
 set -euo pipefail
@@ -86,6 +90,10 @@ run_game town 1620 "$town_keys" KVT_TEST_HOOKS_STEP=690 KVT_TEST_NPCS="99 99 99 
   KVT_TEST_MONSTER=51,800,4,-4 KVT_WATCH_PLAYER=1 &
 town=$!
 
+# day: the day of play from a new character (seed 1234, as the day's own test plays it).
+run_game day 3000 "P 2 E 20 C1 30 E 20 E 20 T:Ada 20 E 20 E 20 E 20 E 20 E 60 X" KVT_SEED=1234 KVT_TEST_DAY=1 &
+day=$!
+
 # save: a character made and saved through the pause menu (save and quit), which the network
 # menus and the split view play once it is written.
 status=0
@@ -120,8 +128,8 @@ if [ -f "$work/save/$saves/kvtw_1.sav" ] && [ -f "$work/save/$saves/kvtc_1.sav" 
 else
   echo "screenshots: the save run saved no character; the network and split-view pictures are left out"
 fi
-pids+=("$road" "$town")
-names+=(road town)
+pids+=("$road" "$town" "$day")
+names+=(road town day)
 for i in "${!pids[@]}"; do
   status=0
   wait "${pids[$i]}" || status=$?
@@ -130,7 +138,9 @@ done
 
 # ---- PNG files ----------------------------------------------------------------------------------
 expected="main-menu character-creation world inventory survival story-log achievements quest map-large map-small
-  level-up pause-menu trade bank vault death play-menu host-form game-list split-view"
+  level-up pause-menu trade bank vault death play-menu host-form game-list split-view
+  day-eat day-sleep day-plant day-crafting day-trade day-bank day-vault day-socket day-level-up day-map
+  day-story-log day-survival-tree day-achievements day-skill day-quest day-wand day-boss day-death day-pause"
 missing=""
 for name in $expected; do
   if [ -f "$out/$name.bmp" ]; then

@@ -20,6 +20,7 @@
 #include "environment/g_objects.h"
 #include "game/g_game.h"
 #include "game/g_quests.h"
+#include "gfx/vro_present.h"
 #include "items/g_items.h"
 #include "items/g_items_create.h"
 #include "items/g_items_read.h"
@@ -813,6 +814,26 @@ void act(uint32_t d, unit *player, pcd_data *pcd) {
   if (missiles > day.most_missiles) day.most_missiles = missiles;
 }
 
+// The day's pictures: with KVT_SCREENSHOTS, each screen the day opens is saved by name
+// (tools/screenshots.sh keeps them).
+struct day_picture {
+  uint32_t step;
+  const char *name;
+};
+constexpr day_picture day_pictures[] = {
+    {45, "day-eat"},           {100, "day-sleep"},  {245, "day-plant"},     {318, "day-crafting"},
+    {378, "day-trade"},        {435, "day-bank"},   {465, "day-vault"},     {498, "day-socket"},
+    {565, "day-level-up"},     {605, "day-map"},    {625, "day-story-log"}, {655, "day-survival-tree"},
+    {675, "day-achievements"}, {725, "day-skill"},  {828, "day-quest"},     {1180, "day-wand"},
+    {1300, "day-boss"},        {1450, "day-death"}, {1615, "day-pause"},
+};
+
+void take_day_picture(uint32_t t) {
+  if (!getenv("KVT_SCREENSHOTS")) return;
+  for (const day_picture &p : day_pictures)
+    if (p.step == t) vro_gl_screenshot_named(p.name);
+}
+
 void test_day(uint32_t s) {
   if (!getenv("KVT_TEST_DAY") && !getenv("KVT_WATCH_DAY")) return;
   if (day.first_step < 0) day.first_step = s;
@@ -826,6 +847,7 @@ void test_day(uint32_t s) {
       day_now = t;
       run_pending_click();
       act(t, player, pcd);
+      take_day_picture(t);
     }
   }
   day.last_step = d;

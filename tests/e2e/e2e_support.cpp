@@ -196,3 +196,24 @@ std::vector<e2e_carry_line> e2e_carry_lines(const std::string &err, int player) 
   }
   return lines;
 }
+
+void e2e_add_play_rounds(std::vector<e2e_timed_event> &events, uint32_t first, uint32_t last, uint32_t offset) {
+  for (uint32_t c = first + offset; c + 700 <= last; c += 800) {
+    e2e_hold_key(events, c, c + 120, SDLK_d, SDL_SCANCODE_D);
+    e2e_hold_key(events, c + 150, c + 270, SDLK_a, SDL_SCANCODE_A);
+    e2e_hold_key(events, c + 300, c + 310, SDLK_SPACE, SDL_SCANCODE_SPACE);
+    e2e_hold_button(events, c + 350, c + 500, 560, 430);
+    e2e_hold_button(events, c + 550, c + 700, 640, 384);
+  }
+}
+
+std::map<uint32_t, std::string> e2e_hash_lines(const std::string &err) {
+  std::map<uint32_t, std::string> lines;
+  std::istringstream in(err);
+  for (std::string line; std::getline(in, line);) {
+    unsigned step = 0;
+    if (line.find(" state hash ") != std::string::npos && sscanf(line.c_str(), "native input: step %u", &step) == 1)
+      lines[step] = line;
+  }
+  return lines;
+}

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -72,7 +73,15 @@ void e2e_hold_button(std::vector<e2e_timed_event> &events, uint32_t from, uint32
 // "KVTREC1\n", the seed, then per event its step and the 56-byte event record (little-endian).
 void e2e_write_recording(const std::string &path, uint32_t seed, const std::vector<e2e_timed_event> &events);
 
+// The two-copy runs' play, from step first while a round fits before last: rounds of walking
+// right and back, a jump, digging below ahead with the button held, and punching ahead; offset
+// makes the players differ.
+void e2e_add_play_rounds(std::vector<e2e_timed_event> &events, uint32_t first, uint32_t last, uint32_t offset);
+
 // ---- the hook's lines ----------------------------------------------------------------------------
+
+// The "native input: step N state hash ..." lines of a copy, keyed by step.
+std::map<uint32_t, std::string> e2e_hash_lines(const std::string &err);
 
 // The mode after the first test-key line showing this rest of the script ran ("none" when absent;
 // the line shows the first 12 characters of the rest).

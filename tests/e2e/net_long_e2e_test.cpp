@@ -31,27 +31,8 @@ void write_fake_input(const std::string &path, uint32_t first, uint32_t last, ui
   e2e_hold_key(events, walk, walk + 300, SDLK_d, SDL_SCANCODE_D);
   for (uint32_t jump = walk + 20; jump < walk + 300; jump += 40)
     e2e_hold_key(events, jump, jump + 10, SDLK_SPACE, SDL_SCANCODE_SPACE);
-  for (uint32_t c = walk + 400; c + 700 <= last; c += 800) {
-    e2e_hold_key(events, c, c + 120, SDLK_d, SDL_SCANCODE_D);
-    e2e_hold_key(events, c + 150, c + 270, SDLK_a, SDL_SCANCODE_A);
-    e2e_hold_key(events, c + 300, c + 310, SDLK_SPACE, SDL_SCANCODE_SPACE);
-    e2e_hold_button(events, c + 350, c + 500, 560, 430);
-    e2e_hold_button(events, c + 550, c + 700, 640, 384);
-  }
+  e2e_add_play_rounds(events, walk + 400, last, 0);
   e2e_write_recording(path, 1, events);
-}
-
-// The "native input: step N state hash ..." lines of a copy, keyed by step.
-std::map<uint32_t, std::string> hash_lines(const std::string &err) {
-  std::map<uint32_t, std::string> lines;
-  std::istringstream in(err);
-  for (std::string line; std::getline(in, line);) {
-    unsigned step = 0;
-    if (sscanf(line.c_str(), "native input: step %u state hash ", &step) == 1 &&
-        line.find(" state hash ") != std::string::npos)
-      lines[step] = line;
-  }
-  return lines;
 }
 
 // The player as the home save loads: slot 1 by the main menu's road, its last watched line.
@@ -125,8 +106,8 @@ TEST(NetLongRun, TwoCopiesMeetThroughTheMenusPlayTenThousandStepsInStepAndKeepWh
   EXPECT_TRUE(lobby.wait_log("B joined game 1 \"Hall\"", 0).has_value());
 
   // In step throughout: a hash line on both copies for every 32nd step, the same on both.
-  const std::map<uint32_t, std::string> host_hashes = hash_lines(run.host.err),
-                                        join_hashes = hash_lines(run.joiner.err);
+  const std::map<uint32_t, std::string> host_hashes = e2e_hash_lines(run.host.err),
+                                        join_hashes = e2e_hash_lines(run.joiner.err);
   for (uint32_t s = 0; s <= steps; s += 32) {
     ASSERT_TRUE(host_hashes.count(s) && join_hashes.count(s)) << "no hash line for step " << s;
     EXPECT_EQ(host_hashes.at(s), join_hashes.at(s));

@@ -128,26 +128,8 @@ pair_run run_session(const copy_folders &host, const copy_folders &joiner, std::
 // digging below ahead with the button held, and punching ahead; offset makes the players differ.
 void write_fake_input(const std::string &path, uint32_t first, uint32_t last, uint32_t offset) {
   std::vector<e2e_timed_event> events;
-  for (uint32_t c = first + offset; c + 700 <= last; c += 800) {
-    e2e_hold_key(events, c, c + 120, SDLK_d, SDL_SCANCODE_D);
-    e2e_hold_key(events, c + 150, c + 270, SDLK_a, SDL_SCANCODE_A);
-    e2e_hold_key(events, c + 300, c + 310, SDLK_SPACE, SDL_SCANCODE_SPACE);
-    e2e_hold_button(events, c + 350, c + 500, 560, 430);
-    e2e_hold_button(events, c + 550, c + 700, 640, 384);
-  }
+  e2e_add_play_rounds(events, first, last, offset);
   e2e_write_recording(path, 1, events);
-}
-
-// The " state hash " lines of a copy's records, keyed by step.
-std::map<uint32_t, std::string> hash_lines(const std::string &err) {
-  std::map<uint32_t, std::string> lines;
-  std::istringstream in(err);
-  for (std::string line; std::getline(in, line);) {
-    unsigned step = 0;
-    if (line.find(" state hash ") != std::string::npos && sscanf(line.c_str(), "native input: step %u", &step) == 1)
-      lines[step] = line;
-  }
-  return lines;
 }
 
 // The places of both players at the hash steps: "<unit> at x,y" per line of the records (the
@@ -192,7 +174,7 @@ void expect_identical(const pair_run &run, uint32_t through, const std::string &
         << r->err;
   }
   EXPECT_GT(count_of(run.host.err + run.joiner.err, "native: 0 different asserts fired\n"), 0u);
-  const std::map<uint32_t, std::string> h = hash_lines(run.host.err), j = hash_lines(run.joiner.err);
+  const std::map<uint32_t, std::string> h = e2e_hash_lines(run.host.err), j = e2e_hash_lines(run.joiner.err);
   for (uint32_t s = 0; s <= through; s += 32) {
     ASSERT_TRUE(h.count(s) && j.count(s)) << "no hash line for step " << s;
     EXPECT_EQ(h.at(s), j.at(s));
@@ -258,7 +240,7 @@ TEST_F(SessionRun, OneBitOfDifferenceStopsBothCopiesAtTheFirstHashStep) {
   std::vector<std::string> host_env = both;
   host_env.push_back("KVT_SEED=99");
   pair_run run = run_session(host, joiner, host_env, both, {"kvtc_1.sav", "804", "0"});
-  const std::map<uint32_t, std::string> h = hash_lines(run.host.err), j = hash_lines(run.joiner.err);
+  const std::map<uint32_t, std::string> h = e2e_hash_lines(run.host.err), j = e2e_hash_lines(run.joiner.err);
   // The first step whose hash lines differ.
   uint32_t first = 0;
   bool found = false;
@@ -277,7 +259,7 @@ TEST_F(SessionRun, OneBitOfDifferenceStopsBothCopiesAtTheFirstHashStep) {
     SCOPED_TRACE(role);
     const std::string &err = r->err;
     // The copy stops there: no hash line after it, the message, and its way home.
-    EXPECT_EQ(hash_lines(err).rbegin()->first, first) << err;
+    EXPECT_EQ(e2e_hash_lines(err).rbegin()->first, first) << err;
     EXPECT_NE(err.find("native input: " + agree_line + " at step "), std::string::npos) << err;
     const bool noticed =
         err.find("native input: at step " + std::to_string(first) + " this copy's state hash is ") != std::string::npos;
