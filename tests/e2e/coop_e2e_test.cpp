@@ -1,14 +1,14 @@
 // Two players on one machine in the built kvt-game, in split view: the co-op script starts a local
 // two-player game with the prepared character in slots 1 and 2. Player 1 plays with the keyboard
 // and mouse (test keys), player 2 with a virtual game controller that the KVT_TEST_PAD hook
-// attaches and moves (left stick walks, right stick aims, right trigger held punches). A slime
-// made beside them is punched first by player 2, then by player 1 until it dies; its gold falls to
-// player 1. Both walk right, each with its own device, to the two-tile rise right of the start:
-// player 2 digs its first tile, player 1 the second and picks the dug block up with a right
-// click (by then a blueprint, item class 277, has come into its second inventory slot too, as in
-// the one-player play). The split view is photographed, player 1 saves through the pause menu and
-// quits, and a second run loads both characters: each carries what it carried in the world when
-// the game was saved.
+// attaches and moves (left stick walks, right stick aims, right trigger held punches, B picks up).
+// A slime made beside them is punched first by player 2, then by player 1 until it dies; its gold
+// falls to player 1. Both walk right, each with its own device, to the two-tile rise right of the
+// start: player 2 digs its first tile, player 1 the second. Player 1 picks up the block that came
+// to rest behind it with a right click (by then a blueprint, item class 277, has come into its
+// second inventory slot too, as in the one-player play), player 2 the block in front of it with B.
+// The split view is photographed, player 1 saves through the pause menu and quits, and a second
+// run loads both characters: each carries what it carried in the world when the game was saved.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -40,8 +40,9 @@ constexpr uint32_t mouse_punch_from = 678, mouse_punch_to = 1106;
 constexpr uint32_t pad_walk_from = 1101, pad_walk_to = 1211, pad_dig_from = 1231, pad_dig_to = 1481;
 constexpr uint32_t keys_walk_from = 1522, keys_walk_to = 1650, keys_dig_from = 1681, keys_dig_to = 1939;
 // The right click on the dug block at 1985 (it rests at 74.6,97.0, left of player 1); the pause
-// menu's "Save Game" chosen at 2148, "Exit Game" at 2280.
-constexpr uint32_t save_step = 2148;
+// menu's "Save Game" chosen at 2148, "Exit Game" at 2280. Player 2 presses B at 2001 and releases
+// it at 2011: the block that rests in the box on its facing side is picked up on the release.
+constexpr uint32_t save_step = 2148, pad_pick_release = 2011;
 constexpr uint32_t frames = 2700;
 
 const std::string keys =
@@ -50,7 +51,7 @@ const std::string keys =
     "M260,220 20 E 20 S:coop-saved 40 X 20 M260,350 20 E";
 const std::string pad =
     "29 rightx=20000 1 righttrigger=32767 300 righttrigger=0 rightx=0 440 leftx=32767 110 leftx=0 10 "
-    "rightx=20000 10 righttrigger=32767 250 righttrigger=0 rightx=0";
+    "rightx=20000 10 righttrigger=32767 250 righttrigger=0 rightx=0 520 b=1 10 b=0";
 
 // The last line at or before a step (a default line when there is none).
 e2e_player_line last_at(const std::vector<e2e_player_line> &lines, uint32_t step) {
@@ -188,7 +189,11 @@ TEST(e2e_coop, two_players_walk_dig_and_fight_in_split_view_and_both_are_saved_w
   const std::string carried_one = carried_at(e2e_carry_lines(run.err, 1), save_step),
                     carried_two = carried_at(e2e_carry_lines(run.err, 2), save_step);
   EXPECT_EQ(carried_one, "gold 9; items 1=277*0; blocks 29=1");
-  EXPECT_EQ(carried_two, "gold 0; items; blocks");
+  EXPECT_EQ(carried_two, "gold 0; items; blocks 29=1");
+  // Player 2's B takes the block on the release, not on the press.
+  const std::vector<e2e_carry_line> carry_two = e2e_carry_lines(run.err, 2);
+  ASSERT_GE(carry_two.size(), 2u) << run.err;
+  EXPECT_EQ(carry_two[1].step, pad_pick_release);
   for (const char *name : {"/kvtc_1.bak", "/kvtc_2.bak"}) EXPECT_TRUE(fs::is_regular_file(saves + name)) << name;
 
   // ---- the loading run: both characters come back with what they carried ----
