@@ -56,7 +56,7 @@ run_game() {
   [ -f "$work/$run/KVT.zdp" ] || cp "$build/KVT.zdp" "$work/$run/KVT.zdp"
   (cd "$work/$run" && env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS=1 \
      MESA_SHADER_CACHE_DISABLE=true KVT_SEED=7 KVT_FRAMES="$frames" KVT_SCREENSHOTS="$out" KVT_SCREENSHOT_STEPS= \
-     KVT_TEST_KEYS="$keys" "$@" timeout 600 "$build/kvt-game" > "$out/$run.stderr.txt" 2>&1)
+     KVT_TEST_KEYS="$keys" "$@" timeout 1500 "$build/kvt-game" > "$out/$run.stderr.txt" 2>&1)
 }
 
 failed=""
