@@ -861,8 +861,10 @@ def make_items():
         elif f == "ring":
             r.update(slot=5 if n % 2 == 0 else 6, can_enchant=True, gold_cost=60 * tier)
         elif f == "wand":
+            # The muzzle is a point of the player's 32 x 32 sprite cell (the hand holds the
+            # wand near (11, 20)): in front of the hand, at the height of the player's middle.
             r.update(weapon_type=1 if n % 3 else 2, slot=0, handed=1, rightarm_index=2,
-                     weapon_end_x=12.0, weapon_end_y=-6.0, use_sound=22, damage_type=n % 6,
+                     weapon_end_x=26.0, weapon_end_y=21.0, use_sound=22, damage_type=n % 6,
                      min_damage=2 + 3 * tier, max_damage=5 + 5 * tier, atk_rate=20 - tier,
                      can_enchant=True, gold_cost=50 * tier)
         elif f == "melee":

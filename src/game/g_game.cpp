@@ -157,6 +157,7 @@ bool game_is_ui_state() {
 
 bool game_is_dungeon_style() { return game_style == 3 || game_style == 4; }
 bool game_is_survival_style() { return game_is_dungeon_style(); }
+bool game_is_needs_style() { return game_style == 0 || game_style == 2; }
 
 void game_save_state_pre_menu_pause() {
   client_data *c = current();

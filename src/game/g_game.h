@@ -53,8 +53,12 @@ void game_save_state_pre_menu_pause();
 bool game_is_dungeon_style();
 // Puts the current client into the town transfer: a one-entry menu that returns to the main menu.
 void game_start_town_transfer();
-// The same question under the name the world code asks it.
+// Whether the running game is one of the survival styles, 3 and 4: the same question as
+// game_is_dungeon_style() under the name the world and item code ask it.
 bool game_is_survival_style();
+// Whether the running game's style keeps the survival needs, styles 0 and 2: hunger and energy
+// run, and planting a seed asks for its survival rank.
+bool game_is_needs_style();
 // Closes the first open panel of the current client (inventory, crafting, map, ... achievements).
 void game_close_any_ui();
 // Leaves the game for the main menu (app mode 2) unless a two-machine session takes the request.

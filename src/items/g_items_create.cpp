@@ -98,13 +98,28 @@ void fill_new_record(unit *item, item_custom_data *icd, const item_definition_da
   icd->original_slot = -1;
 }
 
+// A staff is a unique. One the altar makes from a wand keeps the wand's values; one made here (a
+// drop, a vendor, a gift) takes its row's damage type, damage and attack rate at its level the
+// way a plain wand does, with full charges and a wand's recharge time, so that it can be fired at
+// all (an attack rate of 0 stops every shot). No draws.
+void build_staff(unit *item, const item_definition_data *row) {
+  item_custom_data *icd = item_get_custom_data(item);
+  icd->item_quality = item_quality_unique;
+  item->stats.damage_type = row->damage_type;
+  item->stats.min_damage = item->level * row->min_damage / 50;
+  item->stats.max_damage = item->level * row->max_damage / 50;
+  item->stats.attack_rate = row->atk_rate;
+  icd->wand_charges = -1;
+  const int32_t ticks = item->level * 120 / 100;
+  icd->wand_recharge_ticks = ticks > 30 ? ticks : 30;
+}
+
 void build_weapon(unit *item, const item_definition_data *row) {
   switch (row->weapon_type) {
     case weapon_type_wand:
       return create_wand(item);
     case weapon_type_staff:
-      item_get_custom_data(item)->item_quality = item_quality_unique;
-      return;
+      return build_staff(item, row);
     case weapon_type_sword_and_shield:
       return create_sword_and_shield(item);
     case weapon_type_dual_swords:

@@ -46,7 +46,6 @@ constexpr int32_t max_extra_percent = 1000;
 // Survival perks of page 2.
 constexpr uint32_t perk_second_planting = 0x200, perk_planting_exp = 0x800, perk_extra_seeds = 0x1000;
 
-bool survival_style() { return game_style == 0 || game_style == 2; }
 bool has_perk(uint32_t bit) { return (player_get_survival_flags(2) & bit) != 0; }
 
 // The item unit, its record and row of an id; false (reported) when one is missing.
@@ -103,7 +102,7 @@ void set_mound(unit *plant, int32_t mound_class) {
 
 bool plant_seed(unit *item, item_custom_data *icd, const item_definition_data *row) {
   if (row->slevel_req == 0) return false;
-  if (survival_style() && player_get_survival_rank() < row->slevel_req) {
+  if (game_is_needs_style() && player_get_survival_rank() < row->slevel_req) {
     refuse(string_rank_too_low);
     return false;
   }
@@ -159,7 +158,7 @@ int32_t item_can_plant(uint32_t item_id) {
   const item_definition_data *row = nullptr;
   unit *player = item_current_player();
   if (!parts_of(item_id, &item, &icd, &row) || !KVT_ASSERT_TEXT(player, "player")) return (int32_t)invalid_id;
-  if (survival_style()) {
+  if (game_is_needs_style()) {
     if (!KVT_ASSERT(row->slevel_req > 0)) return (int32_t)invalid_id;
     if (player_get_survival_rank() < row->slevel_req) return 1;
   }
@@ -177,7 +176,7 @@ void item_plant(uint32_t item_id, uint32_t mound_id) {
   unit *mound = mound_id != invalid_id ? unit_from_id(mound_id) : nullptr;
   if (!KVT_ASSERT_TEXT(mound && mound->unit_type == unit_type_object, "mound")) return;
   if (!KVT_ASSERT(row->slevel_req > 0)) return;
-  if (survival_style() && !KVT_ASSERT(player_get_survival_rank() >= row->slevel_req)) return;
+  if (game_is_needs_style() && !KVT_ASSERT(player_get_survival_rank() >= row->slevel_req)) return;
   if (!KVT_ASSERT(row->object_class != -1)) return;
   const int32_t mound_class = mound->unit_class;
   const uint32_t plant_id = object_create(mound->world_id, &mound->position, row->object_class, 0);

@@ -60,8 +60,6 @@ constexpr reveal_row ore_reveals[] = {
 };
 // clang-format on
 
-bool survival_style() { return game_style == 3 || game_style == 4; }
-
 void reveal(int32_t group, bool quiet) {
   unit *player = item_current_player();
   if (player) ui_unlock_recipes(player, group, quiet);
@@ -69,8 +67,8 @@ void reveal(int32_t group, bool quiet) {
 
 // The groups of classes 81, 481 and 724..727 entering the inventory.
 void reveal_pickup_groups(int32_t item_class) {
-  if (item_class == 81) reveal(survival_style() ? 156 : 108, false);
-  if (item_class == 481) reveal(survival_style() ? 157 : 146, false);
+  if (item_class == 81) reveal(game_is_survival_style() ? 156 : 108, false);
+  if (item_class == 481) reveal(game_is_survival_style() ? 157 : 146, false);
   if (item_class < 724 || item_class > 727) return;
   for (int32_t g = 15; g <= 15 + (item_class - 724); g++) reveal(g, g != 15);
 }
@@ -294,7 +292,7 @@ void item_reveal_recipe_group(int32_t item_class) {
   for (const reveal_row &r : ore_reveals) {
     if (item_class != r.first_class && item_class != r.second_class) continue;
     reveal(r.group, false);
-    if (r.survival_group >= 0 && survival_style()) reveal(r.survival_group, true);
+    if (r.survival_group >= 0 && game_is_survival_style()) reveal(r.survival_group, true);
   }
 }
 

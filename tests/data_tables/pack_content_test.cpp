@@ -403,3 +403,52 @@ TEST_F(pack_content_test, the_seed_beds_take_part_in_the_near_the_player_test) {
     EXPECT_EQ(object_definitions[bed].check_nearby, 1) << bed;
   }
 }
+
+TEST_F(pack_content_test, every_weapon_row_holds_a_damage_range_and_an_attack_rate) {
+  // A held weapon hands its damage and attack rate to the player; an attack rate of 0 stops every
+  // shot and swing with an assertion, and a damage type outside 0..5 names no missile row.
+  struct weapon_kind {
+    const char *kind;
+    bool (*is)(const item_definition_data &);
+  };
+  const weapon_kind kinds[] = {
+      {"wand", [](const item_definition_data &r) { return r.weapon_type == 1; }},
+      {"staff", [](const item_definition_data &r) { return r.weapon_type == 2; }},
+      {"melee weapon", [](const item_definition_data &r) { return r.weapon_type >= 4 && r.weapon_type <= 64; }},
+      {"pick", [](const item_definition_data &r) { return r.is_pick != 0; }},
+      {"axe", [](const item_definition_data &r) { return r.is_axe != 0; }},
+  };
+  for (const weapon_kind &k : kinds) {
+    int32_t rows = 0;
+    for (int32_t c = 0; c < num_item_definitions; c++) {
+      const item_definition_data &r = item_definitions[c];
+      if (!k.is(r)) continue;
+      rows++;
+      EXPECT_GE(r.min_damage, 1) << k.kind << " " << c;
+      EXPECT_GE(r.max_damage, r.min_damage) << k.kind << " " << c;
+      EXPECT_GE(r.atk_rate, 1) << k.kind << " " << c;
+      if (r.weapon_type & 3) {
+        EXPECT_GE(r.damage_type, 0) << k.kind << " " << c;
+        EXPECT_LT(r.damage_type, num_damage_types) << k.kind << " " << c;
+      }
+    }
+    EXPECT_GT(rows, 0) << k.kind;
+  }
+}
+
+TEST_F(pack_content_test, every_wand_and_staff_fires_from_in_front_of_the_hand_at_body_height) {
+  // The muzzle is a point of the player's 32 x 32 sprite cell whose bottom row is the feet; the
+  // hand pivots lie at x 9..18 and the player stands about 21 pixels tall. A muzzle above the head
+  // sends every shot over a monster standing on the player's level.
+  int32_t rows = 0;
+  for (int32_t c = 0; c < num_item_definitions; c++) {
+    const item_definition_data &r = item_definitions[c];
+    if (!(r.weapon_type & 3)) continue;
+    rows++;
+    EXPECT_GT(r.weapon_end_x, 18.0f) << "item " << c;
+    EXPECT_LE(r.weapon_end_x, 32.0f) << "item " << c;
+    EXPECT_GE(r.weapon_end_y, 12.0f) << "item " << c;
+    EXPECT_LE(r.weapon_end_y, 30.0f) << "item " << c;
+  }
+  EXPECT_GT(rows, 0);
+}

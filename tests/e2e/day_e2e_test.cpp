@@ -156,8 +156,12 @@ TEST(e2e_day, a_day_of_play_touches_every_system_and_its_results_are_saved) {
   int most = 0;
   for (uint32_t s = 1140; s <= 1190; s += 10) most = std::max(most, at(s).missiles);
   EXPECT_GT(most, 0) << run.err;
-  // The boss: it strikes the player, and dies.
+  // The boss: the wand's missiles reach it on the player's level and hurt it; it strikes the
+  // player, and dies.
   EXPECT_GT(at(1220).boss_hp, 0);
+  int lowest = at(1220).boss_hp;
+  for (uint32_t s = 1240; s <= 1330; s += 10) lowest = std::min(lowest, at(s).boss_hp);
+  EXPECT_LT(lowest, at(1220).boss_hp) << run.err;
   EXPECT_LT(at(1330).hp, at(1220).hp);
   EXPECT_EQ(at(1350).boss_hp, 0);
   // Death: the death menu, and back at full health after Enter.

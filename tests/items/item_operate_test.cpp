@@ -273,9 +273,16 @@ TEST_F(Operating, PlantingChecks) {
     int32_t result;
   };
   const plant_case cases[] = {
-      {seed, 0, 5, true, false, 0},  {summer_seed, 0, 5, true, false, 2}, {summer_seed, 0, 5, true, true, 0},
-      {seed, 0, 0, true, false, 1},  {seed, 2, 0, true, false, 1},        {seed, 1, 0, true, false, 0},
+      {seed, 0, 5, true, false, 0},
+      {summer_seed, 0, 5, true, false, 2},
+      {summer_seed, 0, 5, true, true, 0},
+      {seed, 0, 0, true, false, 1},
+      {seed, 2, 0, true, false, 1},
+      {seed, 1, 0, true, false, 0},
       {seed, 0, 5, false, false, 3},
+      // The survival styles 3 and 4 have no survival rank to ask for.
+      {seed, 3, 0, true, false, 0},
+      {seed, 4, 0, true, false, 0},
   };
   for (const plant_case &c : cases) {
     SCOPED_TRACE(::testing::Message() << c.item_class << " style " << c.style);
@@ -286,7 +293,7 @@ TEST_F(Operating, PlantingChecks) {
     if (c.mound_152) os.near[152] = 0;
     EXPECT_EQ(item_can_plant(make(c.item_class)), c.result);
   }
-  // Not a seed in a survival style: a failed check.
+  // Not a seed in a style that asks for the survival rank: a failed check.
   game_style = 0;
   EXPECT_NE(logged_asserts([&] { EXPECT_EQ(item_can_plant(make(700)), (int32_t)invalid_id); }), "");
   EXPECT_NE(logged_asserts([&] { EXPECT_EQ(item_can_plant(invalid_id), (int32_t)invalid_id); }), "");

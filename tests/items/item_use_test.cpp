@@ -380,6 +380,33 @@ TEST_F(ItemUse, UniquePotionHealsAndStartsItsClassCooldown) {
   EXPECT_EQ(us.sounds, (std::vector<uint32_t>{2, 2}));
 }
 
+TEST_F(ItemUse, TheSurvivalStylesAreThreeAndFourAndOnlyTheyRevealTheSecondOreGroup) {
+  // The survival styles (3, 4) add the second ore group; the needs styles (0, 2) are the ones
+  // whose planting asks for the survival rank.
+  struct style_case {
+    int32_t style;
+    bool survival, needs;
+  };
+  const style_case cases[] = {
+      {0, false, true}, {1, false, false}, {2, false, true}, {3, true, false}, {4, true, false},
+  };
+  for (const style_case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << "style " << c.style);
+    game_style = c.style;
+    EXPECT_EQ(game_is_survival_style(), c.survival);
+    EXPECT_EQ(game_is_needs_style(), c.needs);
+    us.unlocked.clear();
+    item_reveal_recipe_group(96);
+    item_reveal_recipe_group(106);
+    item_reveal_recipe_group(98);
+    using reveals = std::vector<std::pair<int32_t, bool>>;
+    const reveals survival{{6, false}, {112, true}, {9, false}, {120, true}, {7, false}};
+    const reveals other{{6, false}, {9, false}, {7, false}};
+    EXPECT_EQ(us.unlocked, c.survival ? survival : other);
+  }
+  game_style = 0;
+}
+
 // ---- reading ----------------------------------------------------------------------------------------
 
 TEST_F(ItemUse, RecipeBookOfAKnownGroupStays) {

@@ -11,6 +11,7 @@
 #include "player/g_player_forms.h"
 #include "player/g_player_ranged.h"
 #include "player/g_player_skills.h"
+#include "player/g_player_stats.h"
 #include "player/g_player_step.h"
 #include "player/player_actions_local.h"
 #include "player/player_ranged_fixture.h"
@@ -428,6 +429,33 @@ TEST_F(Ranged, BurningKeepsOneFireEmitter) {
   EXPECT_EQ(pcd->fire_emitter_id, invalid_id);
   player_end_on_fire(player);
   EXPECT_EQ(rs.removed_emitters.size(), 1u);
+}
+
+TEST_F(Ranged, AStaffMadeDirectlyFiresWithItsRowsDamageAndAttackRate) {
+  // Staff rows of 10..20 damage, attack rate 30 and damage type 2 (the fixture's weapon row).
+  row(485) = row(160);
+  row(485).weapon_type = weapon_type_staff;
+  const uint32_t staff = item_new(world_main, 485, 50, 0, 1, 0);
+  ASSERT_NE(staff, invalid_id);
+  record(staff)->level_required = 0;
+  const unit *item = item_from_id(staff);
+  EXPECT_EQ(record(staff)->item_quality, item_quality_unique);
+  EXPECT_EQ(item->stats.damage_type, 2);
+  EXPECT_EQ(item->stats.min_damage, 10);
+  EXPECT_EQ(item->stats.max_damage, 20);
+  EXPECT_EQ(item->stats.attack_rate, 30);
+  EXPECT_EQ(record(staff)->wand_recharge_ticks, 60);
+  // Held and fired: the shot takes the staff's attack rate and flies, with no assertion.
+  pcd->inventory[0] = staff;
+  item_set_charges(staff, 10);
+  player->stats.rate_modifier = 0;
+  player_add_item_stats(player, staff, true);
+  const std::string log = logged_asserts([&] { player_shoot(player, false); });
+  EXPECT_EQ(log, "");
+  EXPECT_EQ(pcd->shot_counter, 30u);  // 60 / (60 / 30)
+  ASSERT_EQ(rs.missiles.size(), 1u);
+  EXPECT_EQ(rs.missiles[0].min_damage, 10);
+  EXPECT_EQ(rs.missiles[0].max_damage, 20);
 }
 
 TEST_F(Ranged, WandSelectionAndRemovingADebuff) {
