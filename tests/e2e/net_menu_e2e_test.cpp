@@ -72,8 +72,7 @@ TEST(NetMenu, HostAndJoinerMeetThroughTheMenusPlayInStepAndTheHostListsItsGameAg
   const std::string &root = trees.root, &host_home = trees.host_home, &join_home = trees.join_home;
 
   const std::string secret = "Zq9-menu-pass";
-  const std::vector<std::string> both = {"KVT_LOBBY=127.0.0.1:" + std::to_string(lobby.port()), "KVT_FRAMES=1000",
-                                         "KVT_TEST_QUIT=2 1 900"};
+  const std::vector<std::string> both = {"KVT_LOBBY=127.0.0.1:" + std::to_string(lobby.port()), "KVT_FRAMES=1000"};
   // Play, Host a game, slot 1; the form: the offered name "A's game" replaced by "Hall", the
   // password, Start hosting.
   const std::string host_keys = "P 2 D D E 20 C1 30 B B B B B B B B T:Hall E T:" + secret + " E E";
@@ -81,7 +80,9 @@ TEST(NetMenu, HostAndJoinerMeetThroughTheMenusPlayInStepAndTheHostListsItsGameAg
   const std::string join_keys = "P 2 D D D E 20 C1 30 E 20 T:" + secret + " E";
   std::vector<std::string> host_env = both, join_env = both;
   host_env.insert(host_env.end(), {"KVT_PLAYER=A", "KVT_TEST_KEYS=" + host_keys});
-  join_env.insert(join_env.end(), {"KVT_PLAYER=B", "KVT_TEST_KEYS=" + join_keys});
+  // Only the joiner's copy makes its player leave: on the host too, the quit would race the
+  // joiner's and the host could end the session first.
+  join_env.insert(join_env.end(), {"KVT_PLAYER=B", "KVT_TEST_KEYS=" + join_keys, "KVT_TEST_QUIT=2 1 900"});
 
   const e2e_pair_run run = e2e_run_pair(trees, host_env, join_env,
                                         [&] { return lobby.wait_log("A hosts game 1 \"Hall\"", 120000).has_value(); });
