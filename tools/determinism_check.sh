@@ -78,7 +78,7 @@ for i in "${!games[@]}"; do
     first="$run/checksum.txt"
   elif ! same "$first" "$run/checksum.txt"; then
     echo "determinism_check: $game computes another game than ${games[0]}:" >&2
-    diff "$first" "$run/checksum.txt" | head -5 >&2
+    diff "$first" "$run/checksum.txt" | head -5 >&2 || true
     status=1
   fi
 done
@@ -121,7 +121,7 @@ for i in "${!games[@]}"; do
     first="$run/checksum.txt"
   elif ! same "$first" "$run/checksum.txt"; then
     echo "determinism_check: $game plays the loaded game otherwise than ${games[0]}:" >&2
-    diff "$first" "$run/checksum.txt" | head -5 >&2
+    diff "$first" "$run/checksum.txt" | head -5 >&2 || true
     status=1
   fi
 done
@@ -155,7 +155,7 @@ for i in "${!games[@]}"; do
     first="$run/checksum.txt"
   elif ! cmp -s "$first" "$run/checksum.txt"; then
     echo "determinism_check: $game plays the day otherwise than ${games[0]}:" >&2
-    diff "$first" "$run/checksum.txt" | head -5 >&2
+    diff "$first" "$run/checksum.txt" | head -5 >&2 || true
     status=1
   fi
 done

@@ -333,6 +333,10 @@ void app_frame_reset() {
 void KVT_native_frame(uint32_t) {
   uint32_t s = game_tick_count;
   if ((int64_t)s == hook.last_tick_seen) return;
+  // In the game the hook waits for the frame whose step comes next. Its test hooks change the
+  // game, and every drawn frame wakes the units in view: were a frame drawn between a change and
+  // the next step on a fast machine and none on a slow one, the two would play different games.
+  if (current_app_mode == appmode_game && !game_tick_due()) return;
   hook.last_tick_seen = s;
   if (s == 0) fprintf(stderr, "native: main loop reached\n");
   if (s % 30 == 0) fprintf(stderr, "native: frame %u, app mode %d\n", s, current_app_mode);

@@ -116,6 +116,12 @@ bool game_tick_ready_at(uint32_t now) {
 
 bool game_tick_ready() { return game_tick_ready_at(SDL_GetTicks()); }
 
+bool game_tick_due_at(uint32_t now) {
+  return KVT_input_tick_allowed() && app_is_active && now - game_clock.last_step_time >= (uint32_t)game_step_ms;
+}
+
+bool game_tick_due() { return game_tick_due_at(SDL_GetTicks()); }
+
 // ---- events ----------------------------------------------------------------------------------
 
 static void pause_for_background() {

@@ -113,6 +113,9 @@ bool gdi_argument_selects_console(const char *argument);
 bool game_tick_ready();
 // The same with a given wall-clock time in milliseconds (the clock's rule without SDL).
 bool game_tick_ready_at(uint32_t now);
+// True when the next call of game_tick_ready would grant a step (the clock is left as it is).
+bool game_tick_due();
+bool game_tick_due_at(uint32_t now);
 // Restarts the game clock at the given time: step counter 0, 60 frames per second.
 void game_clock_reset(uint32_t now);
 

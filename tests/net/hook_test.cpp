@@ -12,6 +12,7 @@
 #include "app/mod_local_coop.h"
 #include "core/ec_controller.h"
 #include "core/ec_splash.h"
+#include "core/gdi_main.h"
 #include "game/g_game.h"
 #include "gfx/vro_present.h"
 #include "menus/g_multi_select.h"
@@ -64,6 +65,29 @@ TEST_F(Hook, WithoutVariablesItPrintsOnlyProgressLines) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "native: main loop reached\nnative: frame 0, app mode 1\nnative: frame 30, app mode 1\n"
             "native: frame 60, app mode 1\n");
+}
+
+// The game's test hooks change the game: they act in a frame whose step comes next, so that a
+// frame drawn between the change and the step (on a fast machine, not on a slow one) cannot make
+// two machines play differently.
+TEST_F(Hook, InTheGameItWaitsForAFrameWhoseStepIsDue) {
+  const bool was_active = app_is_active;
+  game_clock_reset(SDL_GetTicks() - 1000u);  // a step is overdue
+  testing::internal::CaptureStderr();
+  game_tick_count = 30;
+  current_app_mode = appmode_game;
+  app_is_active = false;  // no step is granted while the window is in the background
+  KVT_native_frame(0);
+  KVT_native_frame(0);
+  const std::string waiting = testing::internal::GetCapturedStderr();
+  testing::internal::CaptureStderr();
+  app_is_active = true;
+  KVT_native_frame(0);
+  KVT_native_frame(0);  // once per step
+  const std::string acted = testing::internal::GetCapturedStderr();
+  app_is_active = was_active;
+  EXPECT_EQ(waiting, "");
+  EXPECT_EQ(acted, "native: frame 30, app mode 11\n");
 }
 
 TEST_F(Hook, TestKeysRunFromTheTitleFrameWithTheirWaits) {
