@@ -20,6 +20,15 @@ struct game_globals_data {
   int32_t difficulty;          // 0..11
 };
 extern game_globals_data game_globals;
+// Makes the client of the given player the one being processed while the scope lasts (unchanged
+// when no client has that player) and puts the previous one back at its end.
+struct client_scope {
+  client_data *previous;
+  explicit client_scope(const struct unit *player);
+  ~client_scope();
+  client_scope(const client_scope &) = delete;
+  client_scope &operator=(const client_scope &) = delete;
+};
 extern bool load_character[max_local_player_flags];
 extern bool player_may_save[max_local_player_flags];
 extern bool game_start_flags[num_game_start_flags];

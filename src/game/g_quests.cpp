@@ -94,15 +94,6 @@ int32_t first_ancient(unit *player) {
 }
 
 // Makes the client of a player current for the duration of a call; the previous one comes back.
-struct client_scope {
-  client_data *previous = game_globals.client;
-  explicit client_scope(unit *player) {
-    for (client_data &c : client)
-      if (player && c.player_id == player->id) game_globals.client = &c;
-  }
-  ~client_scope() { game_globals.client = previous; }
-};
-
 uint32_t client_index() {
   const uint32_t id = game_globals.client ? game_globals.client->client_id : 0;
   return KVT_ASSERT_TEXT(id < (uint32_t)max_clients, "game_globals.client->client_id < max_clients") ? id : 0;

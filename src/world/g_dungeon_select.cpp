@@ -583,12 +583,14 @@ void dungeon_clear_all_selected() {
   place_selection.ok[c] = false;
 }
 
+// Any local player's previews are taken out and put back, each as its own client.
 void dungeon_selected_prepare_for_save(unit *player) {
   if (!player || !player_is_any_placing(player)) return;
-  const uint32_t world_id = player_get_world_id();
+  const uint32_t world_id = player->world_id;
   if (!KVT_ASSERT(world_id < num_worlds) || !world_list) return;
   const uint32_t c = player_unit_get_client_id(player);
   if (!KVT_ASSERT_TEXT(c < (uint32_t)max_placing_clients, "client_id < max_clients")) return;
+  client_scope scope(player);
   restore_block_preview(world_id, c);
   take_object_preview(c, true);
   if (blueprint_preview_shown[c]) restore_blueprint_preview(world_id, c);
@@ -602,6 +604,7 @@ void dungeon_selected_done_with_save(unit *player) {
   const uint32_t keys = layer == tile_layer_farback ? key_flag_farback
                         : layer == tile_layer_back  ? key_flag_background
                                                     : 0;
+  client_scope scope(player);
   player_update_place(player, keys, true);
 }
 

@@ -20,11 +20,12 @@ constexpr int32_t preview_tile = 30;
 constexpr ivector2d preview_at{50, 330};
 int32_t update_place_calls;
 uint32_t update_place_keys;
+bool update_place_as_its_client;  // the placing player's client was the one being processed
 
-void stand_preview() {
-  block_place_location[0] = preview_at;
-  place_selection.layer[0] = tile_layer_fore;
-  block_preview_saved_tile[0] = 0;
+void stand_preview(uint32_t c = 0) {
+  block_place_location[c] = preview_at;
+  place_selection.layer[c] = tile_layer_fore;
+  block_preview_saved_tile[c] = 0;
   world_list[world_main].dungeon[preview_at.y][preview_at.x].tile[tile_layer_fore] = preview_tile;
 }
 
@@ -32,10 +33,11 @@ void stand_preview() {
 
 extern "C" {
 uint32_t __wrap__Z19player_get_world_idv() { return world_main; }
-void __wrap__Z19player_update_placeP4unitjb(unit *, uint32_t keys, bool) {
+void __wrap__Z19player_update_placeP4unitjb(unit *player, uint32_t keys, bool) {
   update_place_calls++;
   update_place_keys = keys;
-  stand_preview();
+  update_place_as_its_client = game_globals.client && game_globals.client->player_id == player->id;
+  stand_preview(game_globals.client ? game_globals.client->client_id : 0);
 }
 }
 
@@ -65,4 +67,37 @@ TEST_F(world_unit_test, a_block_preview_is_taken_out_of_the_world_around_a_save)
   ASSERT_TRUE(dungeon_load_v5(buffer.data(), size, 8, false, true));
   EXPECT_EQ(world_list[world_main].dungeon[preview_at.y][preview_at.x].tile[tile_layer_fore], 0);
   client[0].player_id = invalid_id;
+}
+
+// The second of two local players places a block while the first is the client being processed
+// (the first chose "Save Game"): its preview is taken out and rebuilt as its own client's, and the
+// first is the current client again afterwards.
+TEST_F(world_unit_test, the_second_players_preview_is_put_back_as_its_own_clients) {
+  clear_rows(world_main, 320, 340);
+  unit *first = make_unit(unit_type_player, world_main, 40.5f, 335.0f);
+  unit *second = make_unit(unit_type_player, world_main, 50.5f, 335.0f);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  client[0].player_id = first->id;
+  client[1].player_id = second->id;
+  client[0].client_id = 0;
+  client[1].client_id = 1;
+  player_get_pcd(second)->action_mode = 8;
+  num_local_players = 2;
+  stand_preview(1);
+  update_place_calls = 0;
+  game_globals.client = &client[0];
+
+  unit *players[max_clients] = {};
+  const int32_t taken = dungeon_save_take_out_previews(players);
+  EXPECT_EQ(taken, 2);
+  EXPECT_EQ(world_list[world_main].dungeon[preview_at.y][preview_at.x].tile[tile_layer_fore], 0);
+  EXPECT_EQ(game_globals.client, &client[0]);
+  dungeon_save_put_back_previews(players, taken);
+  EXPECT_EQ(update_place_calls, 1);
+  EXPECT_TRUE(update_place_as_its_client);
+  EXPECT_EQ(game_globals.client, &client[0]);
+  EXPECT_EQ(world_list[world_main].dungeon[preview_at.y][preview_at.x].tile[tile_layer_fore], preview_tile);
+  client[0].player_id = client[1].player_id = invalid_id;
+  num_local_players = 1;
 }
