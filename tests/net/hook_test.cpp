@@ -34,6 +34,7 @@ struct Hook : testing::Test {
                              "KVT_AUTOHOST_NAME", "KVT_TEST_PAD", "KVT_SCREENSHOT_STEPS"})
       unsetenv(name);
     app_frame_reset();
+    game_clock_reset(SDL_GetTicks() - 1000u);  // a step is due: in the game the hook acts
     keys_seen.clear();
     saved = app_mode_table[appmode_news];
     app_mode_table[appmode_news] = {};
@@ -72,7 +73,6 @@ TEST_F(Hook, WithoutVariablesItPrintsOnlyProgressLines) {
 // two machines play differently.
 TEST_F(Hook, InTheGameItWaitsForAFrameWhoseStepIsDue) {
   const bool was_active = app_is_active;
-  game_clock_reset(SDL_GetTicks() - 1000u);  // a step is overdue
   testing::internal::CaptureStderr();
   game_tick_count = 30;
   current_app_mode = appmode_game;
