@@ -33,6 +33,7 @@ if(KVT_BENCH)
   # The fake input of the two-copy runs by hand (bench/net/session_memory.sh, long_run.sh).
   add_executable(net_fake_input_writer ${PROJECT_SOURCE_DIR}/bench/net/fake_input_writer.cpp)
   target_link_libraries(net_fake_input_writer PRIVATE SDL2::SDL2)
+  target_include_directories(net_fake_input_writer PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 endif()
 
 # The link over loopback (the other copy is a thread with plain sockets; the longest wait is a

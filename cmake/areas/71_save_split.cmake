@@ -3,4 +3,5 @@
 kvt_add_test(NAME save_split_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
   ${PROJECT_SOURCE_DIR}/tests/player/player_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/game/save_fixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/game/save_split_test.cpp)

@@ -4,4 +4,5 @@
 kvt_add_test(NAME save_files_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
   ${PROJECT_SOURCE_DIR}/tests/player/player_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/game/save_fixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/game/save_files_test.cpp)

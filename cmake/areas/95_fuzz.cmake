@@ -30,6 +30,7 @@ foreach(pair character:1:1000 world:2:25 town:3:400 account:4:1000 old_single:5:
   list(GET fields 2 count)
   kvt_add_fuzz(NAME save_${kind}_fuzz COUNT ${count} DEFINES KVT_SAVE_LOADER=${loader}
     SOURCES ${KVT_FUZZ_DIR}/save_fuzz.cpp ${PROJECT_SOURCE_DIR}/tests/player/player_fixture.cpp
+      ${PROJECT_SOURCE_DIR}/tests/game/save_fixture.cpp
     LIBS kvt_game GTest::gtest)
 endforeach()
 # The lobby's address file.

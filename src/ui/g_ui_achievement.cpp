@@ -58,11 +58,6 @@ float centred(float left, float width, const safestring *s, float scale) {
   return left + (width - ui_font_pixel_strlen(s, scale)) / 2.0f;
 }
 
-void append_glyph(safestring *s, int32_t code) {
-  const wchar16 text[2] = {(wchar16)(code < 0 ? 0xFFFF : code), 0};
-  safestring_concat_str(s, text);
-}
-
 void calculate_points(achievement_panel_data &p) {
   p.total_points = p.earned_points = 0;
   unit *player = player_get_unit();
@@ -342,11 +337,11 @@ void achievement_panel_draw() {
   }
   if (controller_is_active()) {
     safestring_create_from_id(&s, 3739);
-    append_glyph(&s, get_ps_special_char(6));
+    ui_font_append_glyph(&s, get_ps_special_char(6));
     ui_font_draw_outline_string(8.0f, (float)screen_size.y - 48.0f, &s, white, 2.0f, true);
     safestring_create_from_id(&s, 3757);
-    append_glyph(&s, get_ps_special_char(9));
-    append_glyph(&s, get_ps_special_char(10));
+    ui_font_append_glyph(&s, get_ps_special_char(9));
+    ui_font_append_glyph(&s, get_ps_special_char(10));
     ui_font_draw_outline_string(8.0f, (float)screen_size.y - 80.0f, &s, white, 2.0f, true);
   }
 }

@@ -124,17 +124,12 @@ void reset_models() {
     if (id != invalid_id) vro_model_reset_vertices(id);
 }
 
-void append_glyph(safestring *s, int32_t code) {
-  const wchar16 text[2] = {(wchar16)code, 0};
-  safestring_concat_str(s, text);
-}
-
 void draw_controller_lines(const crafting_panel_data &p, float bottom) {
   const float view = (float)ui_view_width();
   safestring line{};
   safestring_create_from_id(&line, 3744);
-  append_glyph(&line, 155);
-  append_glyph(&line, 156);
+  ui_font_append_glyph(&line, 155);
+  ui_font_append_glyph(&line, 156);
   float w = ui_font_pixel_strlen(&line, 2.0f);
   ui_font_draw_outline_string((view - w) / 2.0f, 8.0f, &line, white, 2.0f, true);
   safestring_create_from_id(&line, 3745);

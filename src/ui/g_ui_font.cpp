@@ -184,6 +184,11 @@ float ui_font_pixel_strlen(const safestring *text, float scale) {
   return width - 2.0f * scale;
 }
 
+void ui_font_append_glyph(safestring *text, int32_t code) {
+  const wchar16 unit[2] = {(wchar16)(code < 0 ? 0xFFFF : code), 0};
+  safestring_concat_str(text, unit);
+}
+
 float ui_smallfont_draw_index(float x, float y, int32_t code, uint32_t colour, float scale, bool) {
   if (!KVT_ASSERT(scale > 0.0f)) return 0.0f;
   if (code < first_drawn_code || code > last_small_code) return 0.0f;

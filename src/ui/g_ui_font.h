@@ -55,6 +55,9 @@ float ui_font_draw_outline_string(float x, float y, const safestring *text, uint
                                   bool interface_layer);
 // The width of the text at that scale without drawing (sum of advances less two scale units).
 float ui_font_pixel_strlen(const safestring *text, float scale);
+// Appends one main-font code to the text (an icon or a controller prompt); a negative code, a
+// prompt without a picture, goes in as 0xFFFF, which is neither drawn nor measured.
+void ui_font_append_glyph(safestring *text, int32_t code);
 // Draws one main-font character; its advance.
 float draw_char(float x, float y, int32_t code, uint32_t colour, float scale, bool interface_layer, bool outlined);
 // Appends one vertex to a text buffer; dropped with an assertion when it is full.

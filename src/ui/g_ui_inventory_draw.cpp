@@ -47,11 +47,6 @@ void quad(int32_t index, float x, float y, float w, float h, uint32_t colour = w
   ui_add_polys(x, y, x + w, y + h, piece(index), colour);
 }
 
-void append_glyph(safestring *s, int32_t code) {
-  const wchar16 text[2] = {(wchar16)code, 0};
-  safestring_concat_str(s, text);
-}
-
 void int_text(safestring *s, int32_t value) {
   safestring_create_from_char(s, "");
   safestring_concat_int(s, value);
@@ -245,16 +240,16 @@ void draw_hint_lines(const inventory_panel_data &p) {
   const float y1 = (float)screen_size.y - 49.0f * u() - 16.0f * u();
   safestring line;
   safestring_create_from_id(&line, 3739);
-  append_glyph(&line, 154);
+  ui_font_append_glyph(&line, 154);
   ui_font_draw_outline_string(8.0f, y1, &line, white, m, true);
   if (p.controller_hint_id == -1) return;
   safestring_create_from_id(&line, (uint32_t)p.controller_hint_id);
   if (p.controller_hint_id == 3779) {
     const int32_t glyphs[] = {158, '+', ps ? 139 : 135, '/', ps ? 140 : 136, '/', 152, '/', 153};
-    for (int32_t g : glyphs) append_glyph(&line, g);
+    for (int32_t g : glyphs) ui_font_append_glyph(&line, g);
   } else if (p.controller_hint_id == 3757) {
-    append_glyph(&line, 155);
-    append_glyph(&line, 156);
+    ui_font_append_glyph(&line, 155);
+    ui_font_append_glyph(&line, 156);
   }
   ui_font_draw_outline_string(8.0f, y1 - 24.0f * m, &line, white, m, true);
 }
@@ -375,13 +370,13 @@ void ui_block_inventory_fill_popup(int32_t item_class) {
     if (controller_is_active()) {
       const bool ps = controller_glyph_set == glyph_set_playstation;
       safestring_create_from_id(&line, 4195);
-      append_glyph(&line, ps ? 137 : 133);
+      ui_font_append_glyph(&line, ps ? 137 : 133);
       popup_add_line(&line, white);
       safestring_create_from_id(&line, 4196);
-      for (int32_t g : {158, (int32_t)'+', ps ? 137 : 133}) append_glyph(&line, g);
+      for (int32_t g : {158, (int32_t)'+', ps ? 137 : 133}) ui_font_append_glyph(&line, g);
       popup_add_line(&line, white);
       safestring_create_from_id(&line, 4197);
-      append_glyph(&line, ps ? 138 : 134);
+      ui_font_append_glyph(&line, ps ? 138 : 134);
       popup_add_line(&line, white);
     } else {
       for (uint32_t id : {4192u, 4193u, 4194u}) {

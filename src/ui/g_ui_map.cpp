@@ -184,19 +184,14 @@ void close_panels_for_map(const client_data *c) {
   ui_clear_popup();
 }
 
-void append_glyph(safestring *s, int32_t code) {
-  const wchar16 text[2] = {(wchar16)code, 0};
-  safestring_concat_str(s, text);
-}
-
 void draw_hints(float H) {
   safestring line;
   safestring_create_from_id(&line, 3740);
-  append_glyph(&line, get_ps_special_char(6));
+  ui_font_append_glyph(&line, get_ps_special_char(6));
   ui_font_draw_outline_string(8.0f, H - 48.0f, &line, 0xFFFFFFFFu, 2.0f, true);
   safestring_create_from_id(&line, 3779);
-  append_glyph(&line, get_ps_special_char(11));
-  append_glyph(&line, get_ps_special_char(12));
+  ui_font_append_glyph(&line, get_ps_special_char(11));
+  ui_font_append_glyph(&line, get_ps_special_char(12));
   ui_font_draw_outline_string(8.0f, H - 80.0f, &line, 0xFFFFFFFFu, 2.0f, true);
 }
 

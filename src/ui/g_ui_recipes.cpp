@@ -21,6 +21,7 @@
 #include "sound/ec_fmod.h"
 #include "ui/g_ui.h"
 #include "ui/g_ui_crafting.h"
+#include "ui/g_ui_font.h"
 #include "ui/ui_local.h"
 #include "units/g_units.h"
 #include "world/g_blueprint.h"
@@ -46,11 +47,6 @@ int32_t group_text_id(int32_t group) {
   for (const group_text &g : group_texts)
     if (g.group == group) return g.text;
   return -1;
-}
-
-void append_glyph(safestring *s, int32_t code) {
-  const wchar16 text[2] = {(wchar16)code, 0};
-  safestring_concat_str(s, text);
 }
 
 void add_line(const safestring *s, uint32_t colour) { popup_add_line(s, colour); }
@@ -98,7 +94,7 @@ void add_key_line(int32_t display_time) {
   line = message_line_data{};
   if (controller_is_active()) {
     safestring_create_from_id(&line.text, 3734);
-    append_glyph(&line.text, get_ps_special_char(6));
+    ui_font_append_glyph(&line.text, get_ps_special_char(6));
   } else {
     safestring_create_from_id(&line.text, 244);
     if (config.key_crafting != -1) safestring_concat_key(&line.text, config.key_crafting, true);
@@ -240,7 +236,7 @@ void ui_recipe_fill_popup(int32_t recipe) {
     const int32_t cost = recipe_get_crystal_cost(player, recipe);
     safestring_create_from_id(&s, 248);
     safestring_concat_int(&s, cost);
-    append_glyph(&s, 129);
+    ui_font_append_glyph(&s, 129);
     const bool short_of = player_get_crystal_shards(player) < cost;
     add_line(&s, short_of ? red : white);
     craftable = craftable && !short_of;
@@ -249,7 +245,7 @@ void ui_recipe_fill_popup(int32_t recipe) {
     if (!KVT_ASSERT_TEXT(player, "player")) return;
     safestring_create_from_id(&s, 1713);
     safestring_concat_int(&s, row->compost);
-    append_glyph(&s, 130);
+    ui_font_append_glyph(&s, 130);
     const bool short_of = player_get_compost(player) < row->compost;
     add_line(&s, short_of ? red : white);
     craftable = craftable && !short_of;
@@ -296,7 +292,7 @@ void ui_recipe_fill_popup(int32_t recipe) {
   add_empty_line();
   if (controller_is_active()) {
     safestring_create_from_id(&s, 3780);
-    append_glyph(&s, get_ps_special_char(0));
+    ui_font_append_glyph(&s, get_ps_special_char(0));
   } else {
     safestring_create_from_id(&s, 1189);
   }

@@ -44,11 +44,6 @@ void turn(story_log_data &s, int32_t step) {
   story_log_fill_page((uint32_t)(&s - story));
 }
 
-void append_glyph(safestring *s, int32_t code) {
-  const wchar16 text[2] = {(wchar16)(code < 0 ? 0xFFFF : code), 0};
-  safestring_concat_str(s, text);
-}
-
 float centred(float left, float width, const safestring *s, float scale) {
   return left + (width - ui_font_pixel_strlen(s, scale)) / 2.0f;
 }
@@ -249,11 +244,11 @@ void ui_story_log_draw() {
   if (controller_is_active()) {
     const float scale = ui_scale_metrics[1], x = 8.0f * ui_scale, y = (float)screen_size.y - 48.0f * ui_scale;
     safestring_create_from_id(&t, 3739);
-    append_glyph(&t, get_ps_special_char(6));
+    ui_font_append_glyph(&t, get_ps_special_char(6));
     ui_font_draw_outline_string(x, y, &t, white, scale, true);
     safestring_create_from_id(&t, 3757);
-    append_glyph(&t, get_ps_special_char(9));
-    append_glyph(&t, get_ps_special_char(10));
+    ui_font_append_glyph(&t, get_ps_special_char(9));
+    ui_font_append_glyph(&t, get_ps_special_char(10));
     ui_font_draw_outline_string(x, y - 16.0f * scale, &t, white, scale, true);
   }
 }

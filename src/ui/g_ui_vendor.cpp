@@ -83,11 +83,6 @@ void quad(int32_t piece, float x, float y, float w, float h, uint32_t colour = w
   ui_add_polys(x, y, x + w, y + h, &ui_uv_boxes[piece], colour);
 }
 
-void append_glyph(safestring *s, int32_t code) {
-  const wchar16 text[2] = {(wchar16)code, 0};
-  safestring_concat_str(s, text);
-}
-
 // Draws the text centred in a box of `width` units from x units.
 void centred(const safestring *s, float x0, float y0, float x, float width, float y, uint32_t colour) {
   const float w = ui_font_pixel_strlen(s, ui_scale);
@@ -471,7 +466,7 @@ void ui_vendor_draw() {
       safestring_create_from_char(&s, "");
       safestring_concat_int(&s, price);
       const int32_t glyph = p.vendor_currency >= 0 && p.vendor_currency < 6 ? currency_glyphs[p.vendor_currency] : 128;
-      append_glyph(&s, glyph);
+      ui_font_append_glyph(&s, glyph);
       if (n >= 2) safestring_concat_from_id(&s, 1106);
     } else {
       safestring_create_from_id(&s, 1297);

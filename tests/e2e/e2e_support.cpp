@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -89,64 +88,9 @@ e2e_pair_run e2e_run_pair(const e2e_pair_trees &trees, const std::vector<std::st
   return run;
 }
 
-SDL_Event e2e_key_event(bool down, SDL_Keycode sym, SDL_Scancode scan) {
-  SDL_Event e;
-  memset(&e, 0, sizeof e);
-  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-  e.key.windowID = 1;
-  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-  e.key.keysym.scancode = scan;
-  e.key.keysym.sym = sym;
-  return e;
-}
-
-SDL_Event e2e_motion_event(int x, int y) {
-  SDL_Event e;
-  memset(&e, 0, sizeof e);
-  e.type = SDL_MOUSEMOTION;
-  e.motion.windowID = 1;
-  e.motion.x = x;
-  e.motion.y = y;
-  return e;
-}
-
-SDL_Event e2e_button_event(bool down, int x, int y, uint8_t button) {
-  SDL_Event e;
-  memset(&e, 0, sizeof e);
-  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-  e.button.windowID = 1;
-  e.button.button = button;
-  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-  e.button.clicks = 1;
-  e.button.x = x;
-  e.button.y = y;
-  return e;
-}
-
-void e2e_hold_key(std::vector<e2e_timed_event> &events, uint32_t from, uint32_t to, SDL_Keycode sym,
-                  SDL_Scancode scan) {
-  events.push_back({from, e2e_key_event(true, sym, scan)});
-  events.push_back({to, e2e_key_event(false, sym, scan)});
-}
-
-void e2e_hold_button(std::vector<e2e_timed_event> &events, uint32_t from, uint32_t to, int x, int y, uint8_t button) {
-  events.push_back({from - 5, e2e_motion_event(x, y)});
-  events.push_back({from, e2e_button_event(true, x, y, button)});
-  events.push_back({to, e2e_button_event(false, x, y, button)});
-}
-
 void e2e_write_recording(const std::string &path, uint32_t seed, const std::vector<e2e_timed_event> &events) {
-  std::ofstream out(path, std::ios::binary);
-  auto u32 = [&](uint32_t v) {
-    const char bytes[4] = {(char)(v & 0xFF), (char)(v >> 8 & 0xFF), (char)(v >> 16 & 0xFF), (char)(v >> 24)};
-    out.write(bytes, 4);
-  };
-  out.write("KVTREC1\n", 8);
-  u32(seed);
-  for (const e2e_timed_event &e : events) {
-    u32(e.tick);
-    out.write(reinterpret_cast<const char *>(&e.event), sizeof e.event);
-  }
+  const std::string bytes = recorded_file_bytes(seed, events);
+  std::ofstream(path, std::ios::binary).write(bytes.data(), (std::streamsize)bytes.size());
 }
 
 std::string e2e_mode_at(const std::string &err, const std::string &rest) {
@@ -195,16 +139,6 @@ std::vector<e2e_carry_line> e2e_carry_lines(const std::string &err, int player) 
     lines.push_back(c);
   }
   return lines;
-}
-
-void e2e_add_play_rounds(std::vector<e2e_timed_event> &events, uint32_t first, uint32_t last, uint32_t offset) {
-  for (uint32_t c = first + offset; c + 700 <= last; c += 800) {
-    e2e_hold_key(events, c, c + 120, SDLK_d, SDL_SCANCODE_D);
-    e2e_hold_key(events, c + 150, c + 270, SDLK_a, SDL_SCANCODE_A);
-    e2e_hold_key(events, c + 300, c + 310, SDLK_SPACE, SDL_SCANCODE_SPACE);
-    e2e_hold_button(events, c + 350, c + 500, 560, 430);
-    e2e_hold_button(events, c + 550, c + 700, 640, 384);
-  }
 }
 
 std::map<uint32_t, std::string> e2e_hash_lines(const std::string &err) {

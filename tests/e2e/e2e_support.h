@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "startup_support.h"
+#include "support/recorded_input.h"
 
 // The variables of a headless run, then the extra "NAME=value" ones.
 std::vector<std::string> e2e_game_env(const std::vector<std::string> &extra);
@@ -54,21 +55,29 @@ e2e_pair_run e2e_run_pair(const e2e_pair_trees &trees, const std::vector<std::st
 
 // ---- recordings ----------------------------------------------------------------------------------
 
-struct e2e_timed_event {
-  uint32_t tick;
-  SDL_Event event;
-};
+// The recordings' events and builders are shared with the fake-input writer of the two-copy runs
+// by hand (support/recorded_input.h); these are their names in the end-to-end tests.
+using e2e_timed_event = recorded_event;
 
-SDL_Event e2e_key_event(bool down, SDL_Keycode sym, SDL_Scancode scan);
-SDL_Event e2e_motion_event(int x, int y);
-SDL_Event e2e_button_event(bool down, int x, int y, uint8_t button = SDL_BUTTON_LEFT);
+inline SDL_Event e2e_key_event(bool down, SDL_Keycode sym, SDL_Scancode scan) {
+  return recorded_key_event(down, sym, scan);
+}
+inline SDL_Event e2e_motion_event(int x, int y) { return recorded_motion_event(x, y); }
+inline SDL_Event e2e_button_event(bool down, int x, int y, uint8_t button = SDL_BUTTON_LEFT) {
+  return recorded_button_event(down, x, y, button);
+}
 
 // A key held from one step to another.
-void e2e_hold_key(std::vector<e2e_timed_event> &events, uint32_t from, uint32_t to, SDL_Keycode sym, SDL_Scancode scan);
+inline void e2e_hold_key(std::vector<e2e_timed_event> &events, uint32_t from, uint32_t to, SDL_Keycode sym,
+                         SDL_Scancode scan) {
+  recorded_hold_key(events, from, to, sym, scan);
+}
 // A mouse button held at a window point from one step to another (the pointer moves there five
 // steps before).
-void e2e_hold_button(std::vector<e2e_timed_event> &events, uint32_t from, uint32_t to, int x, int y,
-                     uint8_t button = SDL_BUTTON_LEFT);
+inline void e2e_hold_button(std::vector<e2e_timed_event> &events, uint32_t from, uint32_t to, int x, int y,
+                            uint8_t button = SDL_BUTTON_LEFT) {
+  recorded_hold_button(events, from, to, x, y, button);
+}
 
 // "KVTREC1\n", the seed, then per event its step and the 56-byte event record (little-endian).
 void e2e_write_recording(const std::string &path, uint32_t seed, const std::vector<e2e_timed_event> &events);
@@ -76,7 +85,9 @@ void e2e_write_recording(const std::string &path, uint32_t seed, const std::vect
 // The two-copy runs' play, from step first while a round fits before last: rounds of walking
 // right and back, a jump, digging below ahead with the button held, and punching ahead; offset
 // makes the players differ.
-void e2e_add_play_rounds(std::vector<e2e_timed_event> &events, uint32_t first, uint32_t last, uint32_t offset);
+inline void e2e_add_play_rounds(std::vector<e2e_timed_event> &events, uint32_t first, uint32_t last, uint32_t offset) {
+  recorded_add_play_rounds(events, first, last, offset);
+}
 
 // ---- the hook's lines ----------------------------------------------------------------------------
 

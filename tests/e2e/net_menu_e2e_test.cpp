@@ -147,25 +147,18 @@ TEST(NetMenu, TheHostLeavingFirstEndsTheJoinersSessionAndItRunsOn) {
   ASSERT_FALSE(base.empty()) << why;
   lobby_test::server lobby;
   ASSERT_NE(lobby.port(), 0);
-  const std::string root = startup_make_run_folder(false);
-  const std::string host_home = root + "/host/home", join_home = root + "/join/home";
-  for (const std::string &home : {host_home, join_home}) {
-    fs::create_directories(home);
-    fs::copy(base, home, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  }
+  const e2e_pair_trees trees = e2e_make_pair_trees(base);
+  const std::string &root = trees.root, &join_home = trees.join_home;
   const std::vector<std::string> both = {"KVT_LOBBY=127.0.0.1:" + std::to_string(lobby.port()), "KVT_FRAMES=700"};
   std::vector<std::string> host_env = both, join_env = both;
   host_env.insert(host_env.end(), {"KVT_PLAYER=A", "KVT_TEST_QUIT=1 1 600",
                                    "KVT_TEST_KEYS=P 2 D D E 20 C1 30 B B B B B B B B T:Hall E E E"});
   join_env.insert(join_env.end(), {"KVT_PLAYER=B", "KVT_TEST_KEYS=P 2 D D D E 20 C1 30 E"});
 
-  startup_run_result host, joiner;
-  std::thread host_thread(
-      [&] { host = startup_run_game(host_home, {}, e2e_game_env(host_env), startup_hang_timeout); });
-  ASSERT_TRUE(lobby.wait_log("A hosts game 1 \"Hall\"", 120000));
-  joiner = startup_run_game(join_home, {}, e2e_game_env(join_env), startup_hang_timeout);
-  host_thread.join();
-
+  const e2e_pair_run run = e2e_run_pair(trees, host_env, join_env,
+                                        [&] { return lobby.wait_log("A hosts game 1 \"Hall\"", 120000).has_value(); });
+  ASSERT_TRUE(run.hosted) << run.host.err;
+  const startup_run_result &host = run.host, &joiner = run.joiner;
   ASSERT_FALSE(host.signalled) << host.err;
   ASSERT_FALSE(joiner.signalled) << joiner.err;
   EXPECT_EQ(host.status, 0) << host.err;

@@ -6,8 +6,6 @@
 // With KVT_FUZZ_SEED_OUT set, the first run first writes there the messages this copy sends over
 // its first steps (the corpus seed, in the layer's own wire form).
 #include <SDL.h>
-#include <fcntl.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -20,7 +18,7 @@
 #include "native_input.h"
 #include "native_local.h"
 #include "native_lockstep.h"
-#include "net_link.h"
+#include "support/lockstep_pair.h"
 
 namespace {
 
@@ -38,28 +36,14 @@ void fresh_layer() {
 // Starts a session with the peer end returned.
 int start(bool guest) {
   fresh_layer();
-  int pair[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) abort();
-  int big = 1 << 20;
-  setsockopt(pair[1], SOL_SOCKET, SO_SNDBUF, &big, sizeof big);
-  setsockopt(pair[0], SOL_SOCKET, SO_RCVBUF, &big, sizeof big);
-  net_link_adopt(pair[0]);
-  fcntl(pair[1], F_SETFL, O_NONBLOCK);
   fake_now = 0;
-  native_lockstep_clock = fake_clock;
-  native_lockstep_leave = fake_leave;
-  native_lockstep_begin(guest, 99);
-  native_lockstep_clock = fake_clock;
-  native_lockstep_leave = fake_leave;
-  current_app_mode = appmode_main_menu;
-  game_tick_count = 0;
-  return pair[1];
+  const int peer = lockstep_pair_begin(guest, fake_clock, fake_leave, 1 << 20);
+  if (peer < 0) abort();
+  return peer;
 }
 
 void stop(int peer) {
-  if (net_link_fd() >= 0) close(net_link_fd());
-  net_link_adopt(-1);
-  close(peer);
+  lockstep_pair_end(peer);
   fresh_layer();
   game_tick_count = 0;
 }

@@ -20,12 +20,12 @@
 #include "fuzz/fuzz_support.h"
 #include "game/g_game.h"
 #include "game/g_save_load.h"
+#include "game/save_fixture.h"
 #include "game/save_load_local.h"
 #include "menus/g_account.h"
 #include "menus/g_char_slot.h"
 #include "player/g_player_create.h"
 #include "player/g_player_save.h"
-#include "player/player_fixture.h"
 #include "support/game_image.h"
 #include "units/g_client.h"
 #include "units/g_units_save.h"
@@ -42,40 +42,19 @@
 
 namespace {
 
-tile_definition_data fuzz_tiles[num_rlg_tiles];
-constexpr size_t old_buff_table_v9 = 124928;
-
-struct save_world : PlayerWorld {
+struct save_world : SaveWorld {
   void TestBody() override {}
   void SetUp() override {
-    PlayerWorld::SetUp();
-    if (!game_file_memory) save_memory_allocate();
-    for (tile_definition_data &t : fuzz_tiles) t.hp = 10;
-    tile_definitions = fuzz_tiles;
-    num_tile_definitions = num_rlg_tiles;
-    game_save_number = 100;
-    current_town_save_number = current_account_save_number = 100;
+    SaveWorld::SetUp();
     current_town_id = 4242;
-    for (bool &may : player_may_save) may = true;
-    for (int32_t &slot : character_slot) slot = 0;
-    game_globals.uses_shared_town = false;
-    account_data_clear();
     world_list[world_main].dungeon[700][9].tile[tile_layer_fore] = 1;
     world_list[world_main].dungeon[12][40].tile[tile_layer_fore] = 1;
     add_player();
   }
   void add_player() {
     unit *player = make_player(7, 2, 7);
-    safestring_create(&player->name, u"Brannoc");
-    pcd(player)->town_id = invalid_id;
+    ready_player(player);
     pcd(player)->character_tag = 12345;
-    player->data_version = current_player_data_version;
-  }
-  static void forget_players() {
-    for (int32_t i = 0; i < unit_hash_size; i++)
-      if (unit_slot_is_live(i) && unit_hash_table[i].unit_type == unit_type_player) player_unload(&unit_hash_table[i]);
-    clients_init();
-    game_globals.client = nullptr;
   }
 };
 
@@ -90,13 +69,6 @@ const char *const file_name = "account.sav";
 #else
 const char *const file_name = "kvtc_1.sav";
 #endif
-
-template <typename T>
-T field(const std::vector<uint8_t> &bytes, size_t offset) {
-  T v;
-  memcpy(&v, bytes.data() + offset, sizeof v);
-  return v;
-}
 
 // The file as the game's writers make it.
 std::vector<uint8_t> written_file() {
@@ -118,12 +90,8 @@ std::vector<uint8_t> written_file() {
   const size_t units_start = dungeon_end + (size_t)environment_record_size_for_version(save_data_version);
   const std::vector<uint8_t> world = fuzz_read_file(fuzz_save_dir + "kvtw_1.sav"),
                              character = fuzz_read_file(fuzz_save_dir + "kvtc_1.sav");
-  std::vector<uint8_t> old(world.begin(), world.begin() + (std::ptrdiff_t)units_start);
-  old.resize(old.size() + old_buff_table_v9, 0);
-  old.insert(old.end(), world.begin() + (std::ptrdiff_t)units_start, world.end());
-  old.insert(old.end(), character.begin() + save_header_size, character.end());
-  int32_t units = field<int32_t>(world, 8) + field<int32_t>(character, 8);
-  memcpy(old.data() + 8, &units, sizeof units);
+  const std::vector<uint8_t> old = save_world::old_single_file(world, character, units_start);
+  if (old.empty()) abort();
   return old;
 #else
   units_set_save_lists(false);

@@ -21,10 +21,10 @@
 #include "core/gdi_main.h"
 #include "game/g_game.h"
 #include "game/g_save_load.h"
+#include "game/save_fixture.h"
 #include "menus/g_account.h"
 #include "player/g_player_create.h"
 #include "player/g_player_save.h"
-#include "player/player_fixture.h"
 #include "support/assert_log.h"
 #include "ui/g_ui_messages.h"
 #include "units/g_buffdebuff.h"
@@ -37,85 +37,23 @@
 
 namespace {
 
-const std::string save_dir = "native_appdata/Mirrowdel Games/Cinderdeep/";
-
-std::vector<uint8_t> read_file(const std::string &name) {
-  std::ifstream in(save_dir + name, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
-}
-void write_file(const std::string &name, const std::vector<uint8_t> &bytes) {
-  std::ofstream out(save_dir + name, std::ios::binary | std::ios::trunc);
-  out.write((const char *)bytes.data(), (std::streamsize)bytes.size());
-}
-bool exists(const std::string &name) { return std::filesystem::exists(save_dir + name); }
 std::vector<std::string> folder_files() {
   std::vector<std::string> names;
   for (const auto &e : std::filesystem::directory_iterator(save_dir)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
-template <typename T>
-T field(const std::vector<uint8_t> &bytes, size_t offset) {
-  T v;
-  std::memcpy(&v, bytes.data() + offset, sizeof v);
-  return v;
-}
-template <typename T>
-void put(std::vector<uint8_t> &bytes, size_t offset, T v) {
-  std::memcpy(bytes.data() + offset, &v, sizeof v);
-}
-
-// Tile rows the world blocks may hold (the loaders check every tile id against the table).
-tile_definition_data test_tiles[num_rlg_tiles];
-
-struct SaveFiles : PlayerWorld {
-  std::string previous, folder;
+struct SaveFiles : SaveFolderWorld {
   unit *player = nullptr;
-  tile_definition_data *kept_tiles = nullptr;
-  int32_t kept_num_tiles = 0;
 
   void SetUp() override {
-    PlayerWorld::SetUp();
-    char cwd[4096];
-    previous = getcwd(cwd, sizeof cwd) ? cwd : ".";
-    char pattern[] = "/tmp/kvt_saves_XXXXXX";
-    folder = mkdtemp(pattern);
-    ASSERT_EQ(chdir(folder.c_str()), 0);
-    std::filesystem::create_directories(save_dir);
-    if (!game_file_memory) save_memory_allocate();
-    kept_tiles = tile_definitions;
-    kept_num_tiles = num_tile_definitions;
-    for (tile_definition_data &t : test_tiles) t.hp = 10;
-    tile_definitions = test_tiles;
-    num_tile_definitions = num_rlg_tiles;
-    game_save_number = 100;
-    current_town_save_number = current_account_save_number = 100;
+    SaveFolderWorld::SetUp();
     current_town_id = 4242;
-    for (bool &may : player_may_save) may = true;
-    for (int32_t &slot : character_slot) slot = 0;
-    game_globals.uses_shared_town = false;
     game_start_flags[1] = false;
-    account_data_clear();
     player = make_player(3, 2, 7);
     ASSERT_NE(player, nullptr);
-    safestring_create(&player->name, u"Brannoc");
-    pcd(player)->town_id = invalid_id;
+    ready_player(player);
     pcd(player)->character_tag = 12345;
-    player->data_version = current_player_data_version;
-  }
-  void TearDown() override {
-    (void)!chdir(previous.c_str());
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-    tile_definitions = kept_tiles;
-    num_tile_definitions = kept_num_tiles;
-    PlayerWorld::TearDown();
-  }
-  void forget_players() {
-    for (int32_t i = 0; i < unit_hash_size; i++)
-      if (unit_slot_is_live(i) && unit_hash_table[i].unit_type == unit_type_player) player_unload(&unit_hash_table[i]);
-    clients_init();
-    game_globals.client = nullptr;
   }
   bool save_character() {
     units_set_save_lists(false);

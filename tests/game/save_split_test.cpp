@@ -16,10 +16,10 @@
 #include "environment/g_environment.h"
 #include "game/g_game.h"
 #include "game/g_save_load.h"
+#include "game/save_fixture.h"
 #include "game/save_load_local.h"
 #include "menus/g_account.h"
 #include "player/g_player_save.h"
-#include "player/player_fixture.h"
 #include "support/assert_log.h"
 #include "units/g_client.h"
 #include "units/g_units_save.h"
@@ -28,77 +28,15 @@
 
 namespace {
 
-const std::string save_dir = "native_appdata/Mirrowdel Games/Cinderdeep/";
-
-std::vector<uint8_t> read_file(const std::string &name) {
-  std::ifstream in(save_dir + name, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
-}
-void write_file(const std::string &name, const std::vector<uint8_t> &bytes) {
-  std::ofstream out(save_dir + name, std::ios::binary | std::ios::trunc);
-  out.write((const char *)bytes.data(), (std::streamsize)bytes.size());
-}
-bool exists(const std::string &name) { return std::filesystem::exists(save_dir + name); }
-template <typename T>
-T field(const std::vector<uint8_t> &bytes, size_t offset) {
-  T v;
-  std::memcpy(&v, bytes.data() + offset, sizeof v);
-  return v;
-}
-template <typename T>
-void put(std::vector<uint8_t> &bytes, size_t offset, T v) {
-  std::memcpy(bytes.data() + offset, &v, sizeof v);
-}
-
-tile_definition_data test_tiles[num_rlg_tiles];
-constexpr size_t old_buff_table_v9 = 124928;
-
-struct SaveSplit : PlayerWorld {
-  std::string previous, folder;
+struct SaveSplit : SaveFolderWorld {
   unit *player = nullptr;
-  tile_definition_data *kept_tiles = nullptr;
-  int32_t kept_num_tiles = 0;
   size_t dungeon_end = 0, units_start = 0;  // in the world file
 
   void SetUp() override {
-    PlayerWorld::SetUp();
-    char cwd[4096];
-    previous = getcwd(cwd, sizeof cwd) ? cwd : ".";
-    char pattern[] = "/tmp/kvt_split_XXXXXX";
-    folder = mkdtemp(pattern);
-    ASSERT_EQ(chdir(folder.c_str()), 0);
-    std::filesystem::create_directories(save_dir);
-    if (!game_file_memory) save_memory_allocate();
-    kept_tiles = tile_definitions;
-    kept_num_tiles = num_tile_definitions;
-    for (tile_definition_data &t : test_tiles) t.hp = 10;
-    tile_definitions = test_tiles;
-    num_tile_definitions = num_rlg_tiles;
-    game_save_number = 100;
-    current_town_save_number = current_account_save_number = 100;
-    for (bool &may : player_may_save) may = true;
-    for (int32_t &slot : character_slot) slot = 0;
-    game_globals.uses_shared_town = false;
-    account_data_clear();
+    SaveFolderWorld::SetUp();
     player = make_player(3, 2, 7);
     ASSERT_NE(player, nullptr);
-    safestring_create(&player->name, u"Brannoc");
-    pcd(player)->town_id = invalid_id;
-    player->data_version = current_player_data_version;
-  }
-  void TearDown() override {
-    (void)!chdir(previous.c_str());
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-    tile_definitions = kept_tiles;
-    num_tile_definitions = kept_num_tiles;
-    PlayerWorld::TearDown();
-  }
-  void forget_players() {
-    for (int32_t i = 0; i < unit_hash_size; i++)
-      if (unit_slot_is_live(i) && unit_hash_table[i].unit_type == unit_type_player) player_unload(&unit_hash_table[i]);
-    clients_init();
-    game_globals.client = nullptr;
+    ready_player(player);
   }
   // The old one-file form of the fixture's game, written as "kvt_1.sav"; the two new files go.
   std::vector<uint8_t> make_old_file() {
@@ -112,11 +50,7 @@ struct SaveSplit : PlayerWorld {
     units_start = dungeon_end + (size_t)environment_record_size_for_version(save_data_version);
     const std::vector<uint8_t> world = read_file("kvtw_1.sav"), character = read_file("kvtc_1.sav");
     EXPECT_GE(world.size(), units_start);
-    std::vector<uint8_t> old(world.begin(), world.begin() + (std::ptrdiff_t)units_start);
-    old.resize(old.size() + old_buff_table_v9, 0);
-    old.insert(old.end(), world.begin() + (std::ptrdiff_t)units_start, world.end());
-    old.insert(old.end(), character.begin() + save_header_size, character.end());
-    put<int32_t>(old, 8, field<int32_t>(world, 8) + field<int32_t>(character, 8));
+    const std::vector<uint8_t> old = old_single_file(world, character, units_start);
     for (const char *name : {"kvtw_1.sav", "kvtc_1.sav", "kvtw_1.bak", "kvtc_1.bak"})
       std::filesystem::remove(save_dir + name);
     write_file("kvt_1.sav", old);

@@ -1,9 +1,7 @@
 // The lockstep exchange against a peer the test plays byte by byte over a socket pair: the wire,
 // the input delay, the order of delivery, and a peer that sends what it never should.
 #include <SDL.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <string>
@@ -15,7 +13,7 @@
 #include "native_lockstep.h"
 #include "net_fixture.h"
 #include "net_hash.h"
-#include "net_link.h"
+#include "support/lockstep_pair.h"
 
 namespace {
 
@@ -55,27 +53,15 @@ struct Lockstep : testing::Test {
     unsetenv("KVT_NET_FAKE");
     unsetenv("KVT_NET_INPUT");
     unsetenv("KVT_NET_DEBUG");
-    int pair[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-    net_link_adopt(pair[0]);
-    peer = pair[1];
-    fcntl(peer, F_SETFL, O_NONBLOCK);
     fake_now = 0;
     leaves = 0;
-    native_lockstep_clock = fake_clock;
-    native_lockstep_leave = fake_leave;
-    native_lockstep_begin(guest, 99);
-    native_lockstep_clock = fake_clock;
-    native_lockstep_leave = fake_leave;
-    current_app_mode = appmode_main_menu;
-    game_tick_count = 0;
+    peer = lockstep_pair_begin(guest, fake_clock, fake_leave);
+    ASSERT_GE(peer, 0);
     fake_device::events.clear();
     fake_device::next = 0;
   }
   void TearDown() override {
-    if (net_link_fd() >= 0) close(net_link_fd());
-    net_link_adopt(-1);
-    if (peer >= 0) close(peer);
+    lockstep_pair_end(peer);
     fresh_layer({});
     game_tick_count = 0;
   }
