@@ -38,21 +38,24 @@ constexpr int32_t draw_columns_right = 3;
 constexpr int32_t last_tall_object_row = irlg_height - 1 - tall_object_rows;  // 1939
 constexpr uint32_t player_light_through_walls = 0x4u;                         // attribute2_flags
 
-inline dungeon_location &at(uint32_t world_id, int32_t x, int32_t y) {
+// The small helpers of the per-tile loops stay out of the crash trace's function log.
+__attribute__((no_instrument_function)) inline dungeon_location &at(uint32_t world_id, int32_t x, int32_t y) {
   return world_list[world_id].dungeon[y][x & (irlg_width - 1)];
 }
-inline bool row_in_world(int32_t y) { return y >= 0 && y < irlg_height; }
-inline int32_t max_i(int32_t a, int32_t b) { return a > b ? a : b; }
-inline int32_t min_i(int32_t a, int32_t b) { return a < b ? a : b; }
+__attribute__((no_instrument_function)) inline bool row_in_world(int32_t y) { return y >= 0 && y < irlg_height; }
+__attribute__((no_instrument_function)) inline int32_t max_i(int32_t a, int32_t b) { return a > b ? a : b; }
+__attribute__((no_instrument_function)) inline int32_t min_i(int32_t a, int32_t b) { return a < b ? a : b; }
 
-// Whether the world id is valid (asserted) and the world memory exists.
-bool light_world_ok(uint32_t world_id) {
+// Whether the world id is valid (asserted) and the world memory exists (left out of the crash
+// trace's function log: a failed check reports its function by name).
+__attribute__((no_instrument_function)) bool light_world_ok(uint32_t world_id) {
   if (!KVT_ASSERT_TEXT(world_id < num_worlds, "world_id < num_worlds")) return false;
   return KVT_ASSERT(world_list != NULL);
 }
 
 // Writes a light when it is brighter than the tile's level byte.
-inline void raise_light(dungeon_location &loc, int32_t level, uint32_t colour_bits) {
+__attribute__((no_instrument_function)) inline void raise_light(dungeon_location &loc, int32_t level,
+                                                                uint32_t colour_bits) {
   if ((int32_t)(loc.light & level_mask) < level) loc.light = colour_bits | (uint32_t)level;
 }
 
@@ -143,7 +146,7 @@ void fill_disk_cells(const ibox &b, const vector2d *p, float r) {
   }
 }
 
-inline bool tile_solid(uint32_t world_id, int32_t x, int32_t y) {
+__attribute__((no_instrument_function)) inline bool tile_solid(uint32_t world_id, int32_t x, int32_t y) {
   return row_in_world(y) && (at(world_id, x, y).flags & dbits_collide) != 0;
 }
 
@@ -164,7 +167,8 @@ uint32_t world_light_current_client() {
   return game_globals.client->client_id;
 }
 
-int32_t dungeon_disk_light_level(int32_t col, int32_t row, const vector2d *p, float r, float intensity) {
+__attribute__((no_instrument_function)) int32_t dungeon_disk_light_level(int32_t col, int32_t row, const vector2d *p,
+                                                                         float r, float intensity) {
   const float r2 = r * r;
   const float dx = (float)col + 0.5f - p->x, dy = (float)row + 0.5f - p->y;
   const float d2 = dx * dx + dy * dy;
@@ -212,7 +216,7 @@ void place_light_ball(uint32_t world_id, int32_t x, int32_t y, int32_t level, ui
 }
 
 void fast_light_line(uint32_t world_id, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t gx, int32_t gy) {
-  auto cell = [](int32_t gx, int32_t gy) -> uint32_t * {
+  auto cell = [](int32_t gx, int32_t gy) __attribute__((no_instrument_function))->uint32_t * {
     if (gx < 0 || gy < 0 || gx >= fast_light_grid_size || gy >= fast_light_grid_size) return nullptr;
     return &fast_light_grid[gy][gx];
   };
@@ -364,12 +368,12 @@ void dungeon_draw_units() {
 }
 
 // Tile rows are read only for ids 1..149 that the loaded table holds.
-int32_t world_tile_light(int32_t tile_id) {
+__attribute__((no_instrument_function)) int32_t world_tile_light(int32_t tile_id) {
   if (tile_id <= 0 || tile_id >= num_rlg_tiles || tile_id >= num_tile_definitions || !tile_definitions) return 0;
   return tile_definitions[tile_id].light;
 }
 
-bool world_tile_blocks_ambient(int32_t tile_id) {
+__attribute__((no_instrument_function)) bool world_tile_blocks_ambient(int32_t tile_id) {
   if (tile_id <= 0 || tile_id >= num_rlg_tiles || tile_id >= num_tile_definitions || !tile_definitions) return false;
   return tile_definitions[tile_id].blocks_ambient != 0;
 }
