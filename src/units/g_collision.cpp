@@ -126,14 +126,18 @@ bool gather_for_line(uint32_t world_id, const vector2d &a, const vector2d &b, bo
   int32_t y0 = cfloor(fminf(a.y, b.y)), y1 = cfloor(fmaxf(a.y, b.y));
   if (y0 < 0) y0 = 0;
   if (y1 >= irlg_height) y1 = irlg_height - 1;
-  for (int32_t r = y0; r <= y1; r++)
+  const bool world_ready = world_id < (uint32_t)num_worlds && world_list;
+  for (int32_t r = y0; r <= y1; r++) {
+    // Every row here lies in the world: with a ready world a cell blocks when its tile is solid.
+    const dungeon_location *row = world_ready ? world_list[world_id].dungeon[r] : nullptr;
     for (int32_t c = x0; c <= x1; c++) {
-      if (!cell_blocks(world_id, c, r)) continue;
+      if (row ? !(row[c & (irlg_width - 1)].flags & dbits_collide) : !cell_blocks(world_id, c, r)) continue;
       if (report ? !KVT_ASSERT(num_potential_colliders < max_potential_colliders)
                  : num_potential_colliders >= max_potential_colliders)
         return false;
       gather_add(0, nullptr, tile_box(c, r));
     }
+  }
   return true;
 }
 
