@@ -8,7 +8,10 @@ kvt_add_test(NAME world_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/world/grid_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/world/unit_list_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/world/view_focus_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/world/wake_scan_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/world/difficulty_test.cpp)
+# The waking scan test records the lists handed to units_activate_list (the real one still runs).
+target_link_options(world_tests PRIVATE "LINKER:--wrap=_Z19units_activate_listP4unit")
 
 # Lighting and the terrain mesh, drawn through the graphics engine on the offscreen device. The
 # player, sky, map, object, monster and light-line services are test doubles (wraps of their

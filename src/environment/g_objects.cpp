@@ -176,7 +176,8 @@ unit *objects_player() {
   return unit_from_id(game_globals.client->player_id);
 }
 
-bool object_is_valid(const unit *object) {
+// Left out of the crash trace's function log: every object's step asks it several times.
+__attribute__((no_instrument_function)) bool object_is_valid(const unit *object) {
   return object && object->unit_type == unit_type_object && object->unit_class >= 0 &&
          object->unit_class < num_object_definitions && object_definitions;
 }
@@ -240,14 +241,18 @@ void objects_image_init() {
   }
 }
 
-ocd *object_ocd(unit *object) {
+// The accessors below stay out of the crash trace's function log (a failed check reports its
+// function by name).
+__attribute__((no_instrument_function)) ocd *object_ocd(unit *object) {
   if (!KVT_ASSERT_TEXT(object && object->unit_type == unit_type_object, "ocd")) return nullptr;
   return reinterpret_cast<ocd *>(object->custom_data);
 }
 
-const ocd *object_ocd(const unit *object) { return object_ocd(const_cast<unit *>(object)); }
+__attribute__((no_instrument_function)) const ocd *object_ocd(const unit *object) {
+  return object_ocd(const_cast<unit *>(object));
+}
 
-const object_definition_data *object_row(const unit *object) {
+__attribute__((no_instrument_function)) const object_definition_data *object_row(const unit *object) {
   if (!KVT_ASSERT(object_is_valid(object))) return nullptr;
   return &object_definitions[object->unit_class];
 }

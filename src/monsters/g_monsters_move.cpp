@@ -34,7 +34,8 @@ constexpr float jump_speed = -0.25f;
 constexpr float hop_speed = -0.15f;
 
 int32_t column(int32_t x) { return ((x % world_columns_count) + world_columns_count) % world_columns_count; }
-int32_t ifloor(float v) { return (int32_t)std::floor(v); }
+// (left out of the crash trace's function log: the walkers' tile tests call it all the time)
+__attribute__((no_instrument_function)) int32_t ifloor(float v) { return (int32_t)std::floor(v); }
 int32_t facing_sign(const unit *m) { return ifloor(m->forces.x); }
 
 bool standable(uint8_t c) { return !(c & tile_code_lava) && (c & (tile_code_solid | tile_code_platform)); }

@@ -17,8 +17,10 @@ namespace {
 constexpr int32_t unit_reach_rows = 7;
 constexpr int32_t unit_reach_columns = 4;
 
-// floor(v) as an int, kept far outside the world so the conversion stays defined.
-int32_t cfloor(float v) {
+// floor(v) as an int, kept far outside the world so the conversion stays defined. It, the gathering
+// list's adder, the tile boxes and the face tests (with their accept and take functions) run for
+// every tile of every line walk and stay out of the crash trace's function log.
+__attribute__((no_instrument_function)) int32_t cfloor(float v) {
   const float f = floorf(v);
   if (!(f > -1048576.0f)) return -1048576;  // also NaN
   if (f > 1048576.0f) return 1048576;
@@ -84,13 +86,15 @@ bool query_passes(const unit *u, uint32_t filter) {
 
 // ---- the shared gathering list -------------------------------------------------------------------
 
-bool gather_add(int32_t is_unit, unit *u, const box &b) {
+__attribute__((no_instrument_function)) bool gather_add(int32_t is_unit, unit *u, const box &b) {
   if (num_potential_colliders >= max_potential_colliders) return false;
   potential_colliders[num_potential_colliders++] = potential_collider{is_unit, u, b};
   return true;
 }
 
-box tile_box(int32_t c, int32_t r) { return box{(float)c, (float)r, (float)(c + 1), (float)(r + 1)}; }
+__attribute__((no_instrument_function)) box tile_box(int32_t c, int32_t r) {
+  return box{(float)c, (float)r, (float)(c + 1), (float)(r + 1)};
+}
 
 // Solid tiles under a circle's box (rows outside the world count as solid), then the live
 // players and monsters of the filter whose boxes overlap it.
@@ -122,14 +126,18 @@ bool gather_for_line(uint32_t world_id, const vector2d &a, const vector2d &b, bo
   int32_t y0 = cfloor(fminf(a.y, b.y)), y1 = cfloor(fmaxf(a.y, b.y));
   if (y0 < 0) y0 = 0;
   if (y1 >= irlg_height) y1 = irlg_height - 1;
-  for (int32_t r = y0; r <= y1; r++)
+  const bool world_ready = world_id < (uint32_t)num_worlds && world_list;
+  for (int32_t r = y0; r <= y1; r++) {
+    // Every row here lies in the world: with a ready world a cell blocks when its tile is solid.
+    const dungeon_location *row = world_ready ? world_list[world_id].dungeon[r] : nullptr;
     for (int32_t c = x0; c <= x1; c++) {
-      if (!cell_blocks(world_id, c, r)) continue;
+      if (row ? !(row[c & (irlg_width - 1)].flags & dbits_collide) : !cell_blocks(world_id, c, r)) continue;
       if (report ? !KVT_ASSERT(num_potential_colliders < max_potential_colliders)
                  : num_potential_colliders >= max_potential_colliders)
         return false;
       gather_add(0, nullptr, tile_box(c, r));
     }
+  }
   return true;
 }
 
@@ -137,7 +145,7 @@ bool gather_for_line(uint32_t world_id, const vector2d &a, const vector2d &b, bo
 
 // A direction normalised by its length L, unless L squared is already about 1 (then L = 1); a
 // length of 0.0001 or less gives (0, 0) and L = 0.
-vector2d normalise(vector2d d, float *length) {
+__attribute__((no_instrument_function)) vector2d normalise(vector2d d, float *length) {
   const float l2 = d.x * d.x + d.y * d.y;
   if (l2 >= 0.9999f && l2 <= 1.0001f) {
     *length = 1.0f;
@@ -156,16 +164,17 @@ vector2d normalise(vector2d d, float *length) {
 // s > 0 within the face's extent with accept(s) true calls take(s, point) and adds the face's bit
 // (0x01 left or right face, 0x04 top face, 0x02 bottom face) to the answer.
 template <typename Accept, typename Take>
-uint32_t cross_faces(const vector2d &o, const vector2d &dir, const box &b, Accept accept, Take take) {
+__attribute__((no_instrument_function)) uint32_t cross_faces(const vector2d &o, const vector2d &dir, const box &b,
+                                                             Accept accept, Take take) {
   uint32_t bits = 0;
-  auto vertical_face = [&](float fx) {
+  auto vertical_face = [&](float fx) __attribute__((no_instrument_function)) {
     const float s = (fx - o.x) / dir.x, y = o.y + dir.y * s;
     if (s > 0 && y >= b.y0 && y <= b.y1 && accept(s)) {
       take(s, vector2d{fx, y});
       bits |= colresult_hit;
     }
   };
-  auto horizontal_face = [&](float fy, uint32_t bit) {
+  auto horizontal_face = [&](float fy, uint32_t bit) __attribute__((no_instrument_function)) {
     const float s = (fy - o.y) / dir.y, x = o.x + dir.x * s;
     if (s > 0 && x >= b.x0 && x <= b.x1 && accept(s)) {
       take(s, vector2d{x, fy});
@@ -313,8 +322,8 @@ int32_t circle_collide_with_aabb(unit *u, const box *aabb, float *t, collision_r
   float length;
   const vector2d dir = normalise(u->unwrapped_position, &length);
   return (int32_t)cross_faces(
-      c, dir, g, [&](float s) { return s / length < *t; },
-      [&](float s, vector2d at) {
+      c, dir, g, [&](float s) __attribute__((no_instrument_function)) { return s / length < *t; },
+      [&](float s, vector2d at) __attribute__((no_instrument_function)) {
         *t = s / length;
         cr->location = at;
       });
@@ -412,8 +421,9 @@ void dungeon_light_line_collide(uint32_t world_id, const vector2d *start, const 
     float best = INFINITY;
     vector2d at{};
     const uint32_t bits = cross_faces(
-        *start, dir, potential_colliders[i].bounds, [&](float s) { return s < best; },
-        [&](float s, vector2d p) {
+        *start, dir,
+        potential_colliders[i].bounds, [&](float s) __attribute__((no_instrument_function)) { return s < best; },
+        [&](float s, vector2d p) __attribute__((no_instrument_function)) {
           best = s;
           at = p;
         });
@@ -435,8 +445,9 @@ void dungeon_line_collide(uint32_t world_id, const vector2d *start, const vector
   float best = length;
   for (int32_t i = 0; i < num_potential_colliders; i++) {
     const uint32_t bits = cross_faces(
-        *start, dir, potential_colliders[i].bounds, [&](float s) { return s <= best; },
-        [&](float s, vector2d p) {
+        *start, dir,
+        potential_colliders[i].bounds, [&](float s) __attribute__((no_instrument_function)) { return s <= best; },
+        [&](float s, vector2d p) __attribute__((no_instrument_function)) {
           best = s;
           cr->location = p;
         });

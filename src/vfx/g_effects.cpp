@@ -35,9 +35,10 @@ constexpr int32_t muzzle_flash_steps = 8;
 constexpr float rain_depth = -0.35f;
 
 // Products and sums with these constants are taken in double precision with the constants as
-// single-precision values, and stored back as float.
-float add_d(float v, float c) { return (float)((double)v + (double)c); }
-float mul_d(float v, float c) { return (float)((double)v * (double)c); }
+// single-precision values, and stored back as float. These, life_fraction and scale_channel run
+// for every particle of a step and stay out of the crash trace's function log.
+__attribute__((no_instrument_function)) float add_d(float v, float c) { return (float)((double)v + (double)c); }
+__attribute__((no_instrument_function)) float mul_d(float v, float c) { return (float)((double)v * (double)c); }
 
 // ---- spawning ----
 
@@ -79,7 +80,7 @@ void colors(effect_particle_data *e, uint32_t start, uint32_t end) {
   e->color_end = end;
 }
 
-float life_fraction(const effect_particle_data &e) {
+__attribute__((no_instrument_function)) float life_fraction(const effect_particle_data &e) {
   return e.life_total > 0 ? (float)e.life_left / (float)e.life_total : 0.0f;
 }
 
@@ -266,7 +267,7 @@ bool step_particle(int32_t i) {
   return true;
 }
 
-uint32_t scale_channel(uint32_t a, uint32_t b, int shift, float t) {
+__attribute__((no_instrument_function)) uint32_t scale_channel(uint32_t a, uint32_t b, int shift, float t) {
   const int32_t ca = (int32_t)((a >> shift) & 0xFFu), cb = (int32_t)((b >> shift) & 0xFFu);
   const int32_t c = cb + (int32_t)floorf((float)(ca - cb) * (1.0f - t) + 0.5f);
   return ((uint32_t)c & 0xFFu) << shift;

@@ -644,10 +644,12 @@ constexpr emitter_function emit_rows[num_emitter_types] = {
 
 // ---- the pool and the list ----
 
-bool pool_ok() { return KVT_ASSERT(emitters); }
+// This and held stay out of the crash trace's function log (a failed check reports its function by
+// name).
+__attribute__((no_instrument_function)) bool pool_ok() { return KVT_ASSERT(emitters); }
 
 // The record of an id for the setters: null (reported) out of range or not holding the id.
-emitter_data *held(uint32_t emitter_id) {
+__attribute__((no_instrument_function)) emitter_data *held(uint32_t emitter_id) {
   if (!pool_ok() || !KVT_ASSERT(emitter_id < max_emitters)) return nullptr;
   emitter_data *em = &emitters[emitter_id];
   if (!KVT_ASSERT_TEXT(em->id == (int32_t)emitter_id, "emitters[ emitter_id ].id == emitter_id")) return nullptr;

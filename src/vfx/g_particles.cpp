@@ -32,12 +32,14 @@ constexpr int32_t world_rows = 1952;
 constexpr float lightning_height = 0.1f;
 constexpr double lightning_jitter = 0.8, lightning_jitter_half = 0.4;
 
-bool id_in_range(uint32_t particle_id) {
+// This and used_slot stay out of the crash trace's function log (a failed check reports its
+// function by name).
+__attribute__((no_instrument_function)) bool id_in_range(uint32_t particle_id) {
   return KVT_ASSERT_TEXT(particle_id < (uint32_t)max_particles, "particle_id < max_particles");
 }
 
 // The slot of an id for a setter: null (reported) past the table, null (silent) when free.
-particle_data *used_slot(uint32_t particle_id) {
+__attribute__((no_instrument_function)) particle_data *used_slot(uint32_t particle_id) {
   if (!id_in_range(particle_id)) return nullptr;
   particle_data *p = &particles[particle_id];
   return p->particle_type == particle_type_free ? nullptr : p;

@@ -35,7 +35,8 @@ bool world_allocate_memory() {
 
 // ---- helpers ------------------------------------------------------------------------------------
 
-int32_t dungeon_floor(float v) {
+// Left out of the crash trace's function log (called for every tile and light of a step).
+__attribute__((no_instrument_function)) int32_t dungeon_floor(float v) {
   // Positions far outside the world only ever need to compare as "outside": clamp before the
   // conversion so it stays defined.
   float f = floorf(v);
@@ -44,7 +45,9 @@ int32_t dungeon_floor(float v) {
   return (int32_t)f;
 }
 
-bool dungeon_world_ok(uint32_t world_id) {
+// This, dungeon_tile and dungeon_get_unit_list stay out of the crash trace's function log too (a
+// failed check reports its function by name).
+__attribute__((no_instrument_function)) bool dungeon_world_ok(uint32_t world_id) {
   if (!KVT_ASSERT(world_id < num_worlds)) return false;
   return KVT_ASSERT(world_list != NULL);
 }
@@ -55,7 +58,7 @@ __attribute__((no_instrument_function)) dungeon_location *dungeon_tile(uint32_t 
   return &world_list[world_id].dungeon[y][x & (irlg_width - 1)];
 }
 
-unit *dungeon_get_unit_list(uint32_t world_id, int32_t x, int32_t y) {
+__attribute__((no_instrument_function)) unit *dungeon_get_unit_list(uint32_t world_id, int32_t x, int32_t y) {
   if (!dungeon_world_ok(world_id)) return nullptr;
   dungeon_location *loc = dungeon_tile(world_id, x, y);
   return loc ? loc->unit_list : nullptr;

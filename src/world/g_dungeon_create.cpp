@@ -323,6 +323,7 @@ static void relink_shifted_units(world_data &w, unit *chain) {
     dungeon_location &loc = w.dungeon[dungeon_floor(u->position.y)][dungeon_floor(u->position.x) & (irlg_width - 1)];
     u->dungeon_next = loc.unit_list;
     loc.unit_list = u;
+    dungeon_mark_unit_tile((uint32_t)(&w - world_list), &loc);
   }
 }
 

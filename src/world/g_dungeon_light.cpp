@@ -38,43 +38,60 @@ constexpr int32_t draw_columns_right = 3;
 constexpr int32_t last_tall_object_row = irlg_height - 1 - tall_object_rows;  // 1939
 constexpr uint32_t player_light_through_walls = 0x4u;                         // attribute2_flags
 
-inline dungeon_location &at(uint32_t world_id, int32_t x, int32_t y) {
+// The small helpers of the per-tile loops stay out of the crash trace's function log.
+__attribute__((no_instrument_function)) inline dungeon_location &at(uint32_t world_id, int32_t x, int32_t y) {
   return world_list[world_id].dungeon[y][x & (irlg_width - 1)];
 }
-inline bool row_in_world(int32_t y) { return y >= 0 && y < irlg_height; }
-inline int32_t max_i(int32_t a, int32_t b) { return a > b ? a : b; }
-inline int32_t min_i(int32_t a, int32_t b) { return a < b ? a : b; }
+__attribute__((no_instrument_function)) inline bool row_in_world(int32_t y) { return y >= 0 && y < irlg_height; }
+__attribute__((no_instrument_function)) inline int32_t max_i(int32_t a, int32_t b) { return a > b ? a : b; }
+__attribute__((no_instrument_function)) inline int32_t min_i(int32_t a, int32_t b) { return a < b ? a : b; }
 
-// Whether the world id is valid (asserted) and the world memory exists.
-bool light_world_ok(uint32_t world_id) {
+// Whether the world id is valid (asserted) and the world memory exists (left out of the crash
+// trace's function log: a failed check reports its function by name).
+__attribute__((no_instrument_function)) bool light_world_ok(uint32_t world_id) {
   if (!KVT_ASSERT_TEXT(world_id < num_worlds, "world_id < num_worlds")) return false;
   return KVT_ASSERT(world_list != NULL);
 }
 
 // Writes a light when it is brighter than the tile's level byte.
-inline void raise_light(dungeon_location &loc, int32_t level, uint32_t colour_bits) {
+__attribute__((no_instrument_function)) inline void raise_light(dungeon_location &loc, int32_t level,
+                                                                uint32_t colour_bits) {
   if ((int32_t)(loc.light & level_mask) < level) loc.light = colour_bits | (uint32_t)level;
 }
 
-// Sunlight of one column: rows 0 and 1 get the sky light, then it runs down to the view's
-// bottom + 9, each row written before its own dimming takes effect.
-void sunlit_column(uint32_t world_id, int32_t x, int32_t b, int32_t last_row, int32_t first_dim_row) {
-  at(world_id, x, 0).light = sky_colour_bits | (uint32_t)b;
-  at(world_id, x, 1).light = sky_colour_bits | (uint32_t)b;
-  int32_t v = b;
-  for (int32_t y = 2; y <= min_i(last_row, irlg_height - 1); y++) {
-    dungeon_location &loc = at(world_id, x, y);
-    loc.light = sky_colour_bits | (uint32_t)v;
-    if (y < first_dim_row || v <= 0 || (loc.flags & dbits_building) != 0) continue;
-    if (world_tile_blocks_ambient(loc.tile[tile_layer_fore]))
-      v = max_i(0, v - (b >> 2));
-    else if (world_tile_blocks_ambient(loc.tile[tile_layer_back]))
-      v = max_i(0, v - (b >> 3));
+// Sunlight of the columns x_first..x_last: rows 0 and 1 get the sky light, then it runs down to
+// the view's bottom + 9, each row written before its own dimming takes effect. Each column is
+// its own computation (it reads only its own tiles' flags and ids); the rows are walked in the
+// outer loop for a few dozen columns at a time, so that the tiles are visited in memory order.
+void sunlit_columns(uint32_t world_id, int32_t x_first, int32_t x_last, int32_t b, int32_t last_row,
+                    int32_t first_dim_row) {
+  constexpr int32_t columns_at_once = 64;
+  const int32_t end_row = min_i(last_row, irlg_height - 1);
+  for (int32_t x0 = x_first; x0 <= x_last; x0 += columns_at_once) {
+    const int32_t n = min_i(columns_at_once, x_last - x0 + 1);
+    int32_t v[columns_at_once];
+    for (int32_t i = 0; i < n; i++) {
+      at(world_id, x0 + i, 0).light = sky_colour_bits | (uint32_t)b;
+      at(world_id, x0 + i, 1).light = sky_colour_bits | (uint32_t)b;
+      v[i] = b;
+    }
+    for (int32_t y = 2; y <= end_row; y++)
+      for (int32_t i = 0; i < n; i++) {
+        dungeon_location &loc = at(world_id, x0 + i, y);
+        loc.light = sky_colour_bits | (uint32_t)v[i];
+        if (y < first_dim_row || v[i] <= 0 || (loc.flags & dbits_building) != 0) continue;
+        if (world_tile_blocks_ambient(loc.tile[tile_layer_fore]))
+          v[i] = max_i(0, v[i] - (b >> 2));
+        else if (world_tile_blocks_ambient(loc.tile[tile_layer_back]))
+          v[i] = max_i(0, v[i] - (b >> 3));
+      }
   }
 }
 
-void dark_column(uint32_t world_id, int32_t x, int32_t first_row, int32_t end_row) {
-  for (int32_t y = max_i(first_row, 0); y < min_i(end_row, irlg_height); y++) at(world_id, x, y).light = 0;
+// No light on rows first_row..end_row-1 of the columns x_first..x_last (row by row).
+void dark_columns(uint32_t world_id, int32_t x_first, int32_t x_last, int32_t first_row, int32_t end_row) {
+  for (int32_t y = max_i(first_row, 0); y < min_i(end_row, irlg_height); y++)
+    for (int32_t x = x_first; x <= x_last; x++) at(world_id, x, y).light = 0;
 }
 
 // The light centre of a unit: its bottom centre lifted by half its height or by its radius.
@@ -143,7 +160,7 @@ void fill_disk_cells(const ibox &b, const vector2d *p, float r) {
   }
 }
 
-inline bool tile_solid(uint32_t world_id, int32_t x, int32_t y) {
+__attribute__((no_instrument_function)) inline bool tile_solid(uint32_t world_id, int32_t x, int32_t y) {
   return row_in_world(y) && (at(world_id, x, y).flags & dbits_collide) != 0;
 }
 
@@ -164,7 +181,8 @@ uint32_t world_light_current_client() {
   return game_globals.client->client_id;
 }
 
-int32_t dungeon_disk_light_level(int32_t col, int32_t row, const vector2d *p, float r, float intensity) {
+__attribute__((no_instrument_function)) int32_t dungeon_disk_light_level(int32_t col, int32_t row, const vector2d *p,
+                                                                         float r, float intensity) {
   const float r2 = r * r;
   const float dx = (float)col + 0.5f - p->x, dy = (float)row + 0.5f - p->y;
   const float d2 = dx * dx + dy * dy;
@@ -182,12 +200,11 @@ void dungeon_apply_sunlight(uint32_t client_id, uint32_t world_id, int32_t first
   // The sky light fills one byte of the light word.
   const int32_t b =
       min_i(max_i(environment_get_ambient_light(world_id, (v.ul.y + (v.lr.y - v.ul.y) / 2) / zone_height), 0), 255);
-  for (int32_t x = v.ul.x - sunlight_margin; x <= v.lr.x + sunlight_margin; x++) {
-    if (b == 0 || v.ul.y - sunlight_margin >= zone_height)
-      dark_column(world_id, x, v.ul.y - sunlight_margin, v.lr.y + sunlight_margin);
-    else
-      sunlit_column(world_id, x, b, v.lr.y + sunlight_margin - 1, first_dim_row);
-  }
+  const int32_t x_first = v.ul.x - sunlight_margin, x_last = v.lr.x + sunlight_margin;
+  if (b == 0 || v.ul.y - sunlight_margin >= zone_height)
+    dark_columns(world_id, x_first, x_last, v.ul.y - sunlight_margin, v.lr.y + sunlight_margin);
+  else
+    sunlit_columns(world_id, x_first, x_last, b, v.lr.y + sunlight_margin - 1, first_dim_row);
 }
 
 void dungeon_clear_lighting() {
@@ -212,7 +229,7 @@ void place_light_ball(uint32_t world_id, int32_t x, int32_t y, int32_t level, ui
 }
 
 void fast_light_line(uint32_t world_id, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t gx, int32_t gy) {
-  auto cell = [](int32_t gx, int32_t gy) -> uint32_t * {
+  auto cell = [](int32_t gx, int32_t gy) __attribute__((no_instrument_function))->uint32_t * {
     if (gx < 0 || gy < 0 || gx >= fast_light_grid_size || gy >= fast_light_grid_size) return nullptr;
     return &fast_light_grid[gy][gx];
   };
@@ -364,12 +381,12 @@ void dungeon_draw_units() {
 }
 
 // Tile rows are read only for ids 1..149 that the loaded table holds.
-int32_t world_tile_light(int32_t tile_id) {
+__attribute__((no_instrument_function)) int32_t world_tile_light(int32_t tile_id) {
   if (tile_id <= 0 || tile_id >= num_rlg_tiles || tile_id >= num_tile_definitions || !tile_definitions) return 0;
   return tile_definitions[tile_id].light;
 }
 
-bool world_tile_blocks_ambient(int32_t tile_id) {
+__attribute__((no_instrument_function)) bool world_tile_blocks_ambient(int32_t tile_id) {
   if (tile_id <= 0 || tile_id >= num_rlg_tiles || tile_id >= num_tile_definitions || !tile_definitions) return false;
   return tile_definitions[tile_id].blocks_ambient != 0;
 }

@@ -148,6 +148,7 @@ void dungeon_add_placing_object(uint32_t world_id, const ivector2d *location, un
   dungeon_location &t = world_list[world_id].dungeon[location->y][location->x & (irlg_width - 1)];
   object->dungeon_next = t.unit_list;
   t.unit_list = object;
+  dungeon_mark_unit_tile(world_id, &t);
 }
 
 void dungeon_remove_placing_object(const ivector2d *location, unit *object) {

@@ -22,7 +22,9 @@ uint32_t world_current_client() {
   return id;
 }
 
-dungeon_location *world_tile_checked(uint32_t world_id, int32_t x, int32_t y) {
+// Left out of the crash trace's function log, as dungeon_location_is_solid (a failed check reports
+// its function by name).
+__attribute__((no_instrument_function)) dungeon_location *world_tile_checked(uint32_t world_id, int32_t x, int32_t y) {
   if (!dungeon_world_ok(world_id)) return nullptr;
   return dungeon_tile(world_id, x, y);
 }
@@ -60,7 +62,7 @@ int32_t dungeon_get_background_tile(uint32_t world_id, int32_t x, int32_t y) {
   return dungeon_get_layered_tile(world_id, x, y, tile_layer_back);
 }
 
-bool dungeon_location_is_solid(uint32_t world_id, int32_t x, int32_t y) {
+__attribute__((no_instrument_function)) bool dungeon_location_is_solid(uint32_t world_id, int32_t x, int32_t y) {
   if (!dungeon_world_ok(world_id)) return true;
   const dungeon_location *loc = dungeon_tile(world_id, x, y);
   return !loc || (loc->flags & dbits_collide) != 0;

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "core/ec_assert.h"
+#include "core/kvt_image.h"
 #include "game/g_game.h"
 #include "items/item_defs.h"
 #include "player/g_player_death.h"
@@ -9,6 +10,8 @@
 #include "world/g_dungeon.h"
 #include "world/g_dungeon_create.h"
 #include "world/world_local.h"
+
+KVT_STATE uint64_t dungeon_unit_columns[num_worlds][irlg_height][unit_column_words];
 
 namespace {
 
@@ -74,6 +77,7 @@ bool dungeon_place_unit(unit *u) {
     result = KVT_ASSERT_TEXT(false, "( world_list[world_id].dungeon[y][x].flags & dbits_collide ) == 0");
   u->dungeon_next = loc->unit_list;
   loc->unit_list = u;
+  dungeon_mark_unit_tile(u->world_id, loc);
   return result;
 }
 

@@ -69,12 +69,26 @@ ibox visible_box(uint32_t c, int32_t view_width, int32_t view_height) {
               {dungeon_floor(lower_right.x) + 2, dungeon_floor(lower_right.y) + 1}};
 }
 
+// Wakes the units of the rows around the box, row by row and column by column from 0 to 511. Only
+// the columns marked as maybe holding units are looked at; a marked tile found empty loses its mark.
+// The marks are read again after each waking, which may link units on later tiles of the row.
 void wake_units(uint32_t world_id, const ibox &box) {
   for (int32_t y = box.ul.y - wake_rows_above; y <= box.lr.y + wake_rows_below; y++) {
     if (y < 0 || y >= irlg_height) continue;
     dungeon_location *row = world_list[world_id].dungeon[y];
-    for (int32_t x = 0; x < irlg_width; x++)
-      if (row[x].unit_list) units_activate_list(row[x].unit_list);
+    uint64_t *marks = dungeon_unit_columns[world_id][y];
+    for (int32_t word = 0; word < unit_column_words; word++) {
+      uint64_t left = marks[word];
+      while (left) {
+        const int32_t bit = __builtin_ctzll(left);
+        dungeon_location &loc = row[word * 64 + bit];
+        if (loc.unit_list)
+          units_activate_list(loc.unit_list);
+        else
+          marks[word] &= ~(uint64_t{1} << bit);
+        left = bit == 63 ? 0 : marks[word] & (~uint64_t{0} << (bit + 1));
+      }
+    }
   }
 }
 

@@ -69,6 +69,26 @@ TEST_F(Light, SunlightIsDimmedByBlockingForegroundsAndBackgrounds) {
   EXPECT_EQ(level(120, 30), 200u);
 }
 
+// A wide view, across the seam: every column dims on its own, in whichever run of columns it is
+// lit with.
+TEST_F(Light, SunlightOfAWideViewDimsEachColumnOnItsOwn) {
+  set_view(-40, 20, 200, 40);  // columns -50..210, that is 462..511 and 0..210
+  doubles().ambient = 200;
+  const int32_t blocked[] = {470, 5, 63, 64, 150, 210};
+  for (int32_t x : blocked)
+    for (int32_t y = 10; y <= 12; y++) dungeon_init_location(world_main, x, y, tile_blocker, 0, 0, true);
+  dungeon_clear_lighting();
+  for (int32_t x : blocked) {
+    EXPECT_EQ(level(x, 10), 200u) << x;
+    EXPECT_EQ(level(x, 11), 150u) << x;
+    EXPECT_EQ(level(x, 12), 100u) << x;
+    EXPECT_EQ(level(x, 49), 50u) << x;
+  }
+  for (int32_t x : {462, 471, 511, 0, 6, 62, 65, 151, 209}) EXPECT_EQ(level(x, 49), 200u) << x;
+  EXPECT_EQ(level(461, 30), 0u);  // outside the margin
+  EXPECT_EQ(level(211, 30), 0u);
+}
+
 TEST_F(Light, SunlightStartsDimmingAtTheDeepestGroundOfTheBadlands) {
   clear_rows(world_badlands, 0, 80);
   set_view(100, 20, 110, 40);
