@@ -7,36 +7,11 @@
 #include "gfx/vro_view.h"
 #include "items/item_defs.h"
 #include "support/assert_log.h"
-#include "world_fixture.h"
+#include "view_fixture.h"
 
 namespace {
 
-class view_focus_test : public world_unit_test {
- protected:
-  void SetUp() override {
-    world_unit_test::SetUp();
-    game_globals.client = nullptr;  // client 0
-    saved_screen = screen_size;
-    saved_views = num_views;
-    saved_distance = config.camera_dist;
-  }
-  void TearDown() override {
-    screen_size = saved_screen;
-    num_views = saved_views;
-    config.camera_dist = saved_distance;
-    vro_view_init();
-    world_unit_test::TearDown();
-  }
-  static void set_drawing(int32_t width, int32_t height, int32_t views, float distance) {
-    screen_size = ivector2d{width, height};
-    num_views = views;
-    config.camera_dist = distance;
-    vro_view_init();
-  }
-  ivector2d saved_screen{};
-  int32_t saved_views = 1;
-  float saved_distance = 30.0f;
-};
+using view_focus_test = world_view_test;
 
 TEST_F(view_focus_test, the_view_box_follows_drawing_size_views_and_distance) {
   // Expected boxes from the geometry: a 60 degree vertical field of view at distance d shows

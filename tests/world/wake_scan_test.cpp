@@ -5,11 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/ec_config.h"
-#include "game/g_game.h"
-#include "gfx/vro_view.h"
+#include "view_fixture.h"
 #include "world/g_dungeon_place.h"
-#include "world_fixture.h"
 
 extern "C" void __real__Z19units_activate_listP4unit(unit *list);
 
@@ -31,28 +28,17 @@ extern "C" void __wrap__Z19units_activate_listP4unit(unit *list) {
 
 namespace {
 
-class wake_scan_test : public world_unit_test {
+class wake_scan_test : public world_view_test {
  protected:
   void SetUp() override {
-    world_unit_test::SetUp();
-    game_globals.client = nullptr;  // client 0
-    saved_screen = screen_size;
-    saved_views = num_views;
-    saved_distance = config.camera_dist;
-    screen_size = ivector2d{1024, 720};
-    num_views = 1;
-    config.camera_dist = 30.0f;
-    vro_view_init();
+    world_view_test::SetUp();
+    set_drawing(1024, 720, 1, 30.0f);
     clear_rows(0, 0, 160);
   }
   void TearDown() override {
     woken_lists = nullptr;
     on_first_wake = nullptr;
-    screen_size = saved_screen;
-    num_views = saved_views;
-    config.camera_dist = saved_distance;
-    vro_view_init();
-    world_unit_test::TearDown();
+    world_view_test::TearDown();
   }
 
   // The lists the scan of every column of every row around the view wakes, in waking order.
@@ -75,10 +61,6 @@ class wake_scan_test : public world_unit_test {
     woken_lists = nullptr;
     return woken;
   }
-
-  ivector2d saved_screen{};
-  int32_t saved_views = 1;
-  float saved_distance = 30.0f;
 };
 
 // A fixed scatter of monsters, objects and items over rows 20..119 (the view of focus (100.5, 50.5)
