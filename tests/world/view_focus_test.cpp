@@ -7,7 +7,7 @@
 #include "gfx/vro_view.h"
 #include "items/item_defs.h"
 #include "support/assert_log.h"
-#include "view_fixture.h"
+#include "view_settings_fixture.h"
 
 namespace {
 

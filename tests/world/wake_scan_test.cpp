@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "view_fixture.h"
+#include "view_settings_fixture.h"
 #include "world/g_dungeon_place.h"
 
 extern "C" void __real__Z19units_activate_listP4unit(unit *list);
