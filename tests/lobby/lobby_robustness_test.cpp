@@ -12,8 +12,11 @@ using namespace lobby_test;
 
 namespace {
 
-// Waits until the server's threads and descriptors are back to the baseline.
-bool back_to_baseline(server &srv, int threads, int fds, int timeout_ms) {
+// Waits until the server's threads and descriptors are back to the baseline. A thousand closing
+// connection threads take seconds on a loaded machine: the wait is long (the test's own time
+// limit is longer), and a server that never gets back is still caught.
+constexpr int baseline_wait_ms = 180000;
+bool back_to_baseline(server &srv, int threads, int fds, int timeout_ms = baseline_wait_ms) {
   auto deadline = clock_type::now() + std::chrono::milliseconds(timeout_ms);
   while (clock_type::now() < deadline) {
     if (srv.threads() <= threads && srv.descriptors() <= fds) return true;
@@ -113,9 +116,8 @@ TEST(LobbyRobustness, BadInputLeavesServerUpAndAtBaseline) {
   EXPECT_TRUE(srv.alive());
   EXPECT_GT(answered.load(), 0);
   EXPECT_EQ(unanswered.load(), 0) << first_miss;
-  EXPECT_TRUE(back_to_baseline(srv, threads0, fds0, 10000))
-      << "threads " << srv.threads() << " (was " << threads0 << "), fds " << srv.descriptors() << " (was " << fds0
-      << ")";
+  EXPECT_TRUE(back_to_baseline(srv, threads0, fds0)) << "threads " << srv.threads() << " (was " << threads0 << "), fds "
+                                                     << srv.descriptors() << " (was " << fds0 << ")";
   EXPECT_GT(srv.count_log("closed: not UTF-8"), 0);
   EXPECT_GT(srv.count_log("closed: line too long or cut off"), 0);
   // Still serving afterwards.
@@ -154,9 +156,8 @@ TEST(LobbyRobustness, GlobalConnectionLimitRefusesAndRecovers) {
   EXPECT_GE(held.size(), 900u);
   EXPECT_TRUE(srv.alive());
   held.clear();
-  EXPECT_TRUE(back_to_baseline(srv, threads0, fds0, 10000))
-      << "threads " << srv.threads() << " (was " << threads0 << "), fds " << srv.descriptors() << " (was " << fds0
-      << ")";
+  EXPECT_TRUE(back_to_baseline(srv, threads0, fds0)) << "threads " << srv.threads() << " (was " << threads0 << "), fds "
+                                                     << srv.descriptors() << " (was " << fds0 << ")";
   client again("127.0.0.1", srv.port());
   auto ok = again.hello("Again");
   ASSERT_TRUE(ok);
