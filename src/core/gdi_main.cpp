@@ -90,6 +90,7 @@ void game_clock_reset(uint32_t now) {
   game_clock.last_call_time = now;
   game_clock.frame_count = 0;
   game_clock.frames_per_second = 60;
+  game_clock.step_held = false;
   game_tick_count = 0;
 }
 
@@ -102,6 +103,10 @@ bool game_tick_ready_at(uint32_t now) {
     game_clock.frame_count = 1;
   } else {
     game_clock.frame_count++;
+  }
+  if (game_clock.step_held) {
+    game_clock.step_held = false;
+    return false;
   }
   uint32_t elapsed = now - game_clock.last_step_time;
   if (elapsed < (uint32_t)game_step_ms) return false;
@@ -117,7 +122,10 @@ bool game_tick_ready_at(uint32_t now) {
 bool game_tick_ready() { return game_tick_ready_at(SDL_GetTicks()); }
 
 bool game_tick_due_at(uint32_t now) {
-  return KVT_input_tick_allowed() && app_is_active && now - game_clock.last_step_time >= (uint32_t)game_step_ms;
+  const bool due =
+      KVT_input_tick_allowed() && app_is_active && now - game_clock.last_step_time >= (uint32_t)game_step_ms;
+  game_clock.step_held = !due;
+  return due;
 }
 
 bool game_tick_due() { return game_tick_due_at(SDL_GetTicks()); }

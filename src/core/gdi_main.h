@@ -57,6 +57,7 @@ struct game_clock_data {
   uint32_t last_call_time;
   uint32_t frame_count;  // calls counted in the current second
   uint32_t frames_per_second;
+  bool step_held;  // a due check found no step due: the next call grants none either
 };
 
 constexpr int32_t game_step_ms = 16;
@@ -113,7 +114,9 @@ bool gdi_argument_selects_console(const char *argument);
 bool game_tick_ready();
 // The same with a given wall-clock time in milliseconds (the clock's rule without SDL).
 bool game_tick_ready_at(uint32_t now);
-// True when the next call of game_tick_ready would grant a step (the clock is left as it is).
+// True when the next call of game_tick_ready would grant a step. When it is not, that next call
+// grants none even if the time has come meanwhile, so that a frame never steps past a check
+// that said it would not.
 bool game_tick_due();
 bool game_tick_due_at(uint32_t now);
 // Restarts the game clock at the given time: step counter 0, 60 frames per second.

@@ -119,6 +119,18 @@ TEST_F(GameClock, TwoCallsInTheSameMillisecondGrantAtMostOneStep) {
   EXPECT_TRUE(game_tick_ready_at(1032));
 }
 
+// The frame hook asks whether a step is due before the frame asks for it: a frame whose check
+// found none does not step, though its time may have come meanwhile, so no step passes unseen.
+TEST_F(GameClock, AFrameWhoseDueCheckFoundNoStepDoesNotStep) {
+  EXPECT_FALSE(game_tick_due_at(1010));
+  EXPECT_FALSE(game_tick_ready_at(1020));
+  EXPECT_EQ(game_tick_count, 0u);
+  EXPECT_TRUE(game_tick_ready_at(1020));  // the next frame steps
+  EXPECT_TRUE(game_tick_due_at(1040));
+  EXPECT_TRUE(game_tick_ready_at(1040));
+  EXPECT_EQ(game_tick_count, 2u);
+}
+
 TEST_F(GameClock, ShortPauseCatchesUpOneStepPerCall) {
   int granted = 0;
   while (game_tick_ready_at(1100)) granted++;
