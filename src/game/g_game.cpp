@@ -25,13 +25,6 @@
 #include "units/g_client.h"
 
 KVT_STATE game_globals_data game_globals;
-
-client_scope::client_scope(const unit *player) : previous(game_globals.client) {
-  for (client_data &c : client)
-    if (player && c.player_id == player->id) game_globals.client = &c;
-}
-
-client_scope::~client_scope() { game_globals.client = previous; }
 KVT_STATE bool load_character[max_local_player_flags];
 KVT_STATE int32_t character_slot[max_local_player_flags];
 KVT_STATE bool player_may_save[max_local_player_flags];
@@ -41,6 +34,13 @@ KVT_STATE int32_t num_views;
 KVT_STATE int32_t game_style;
 KVT_STATE version_upgrade_flags_data version_upgrade_flags;
 KVT_STATE bool game_ui_ready;
+
+client_scope::client_scope(const unit *player) : previous(game_globals.client) {
+  for (client_data &c : client)
+    if (player && c.player_id == player->id) game_globals.client = &c;
+}
+
+client_scope::~client_scope() { game_globals.client = previous; }
 
 namespace {
 

@@ -16,8 +16,8 @@ namespace {
 // connection threads take seconds on a loaded machine: the wait is long (the test's own time
 // limit is longer), and a server that never gets back is still caught.
 constexpr int baseline_wait_ms = 180000;
-bool back_to_baseline(server &srv, int threads, int fds, int timeout_ms = baseline_wait_ms) {
-  auto deadline = clock_type::now() + std::chrono::milliseconds(timeout_ms);
+bool back_to_baseline(server &srv, int threads, int fds) {
+  auto deadline = clock_type::now() + std::chrono::milliseconds(baseline_wait_ms);
   while (clock_type::now() < deadline) {
     if (srv.threads() <= threads && srv.descriptors() <= fds) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
