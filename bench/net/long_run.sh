@@ -5,13 +5,15 @@
 #
 # A kvt-lobby of its own and two copies that meet there (as bench/net/session_memory.sh starts
 # them) play the prepared character's world in step for <steps> game steps (default 100000, about
-# half an hour at 60 steps a second) with the fake input of the two-copy session test throughout,
-# every step's checksum written (KVT_CHECKSUM). Every minute it prints both copies' phase, game
-# step, VmRSS and VmHWM, and the bytes the lobby relayed between them. At the end: the resident
-# growth of each copy from its sample five minutes into the game to its last one in the game, any
-# disagreement the copies found (they compare state hashes every 32 steps), and whether the two
-# checksum files agree line for line. The run folder (default a new one below the temporary
-# folder) is kept: the copies' standard error, checksums and the lobby's log are there.
+# half an hour at 60 steps a second; each copy steps at most once per drawn frame, so with a
+# software GL driver on a shared machine it may take hours) with the fake input of the two-copy
+# session test throughout, every step's checksum written (KVT_CHECKSUM). Every minute it prints
+# both copies' phase, game step, VmRSS and VmHWM, and the bytes the lobby relayed between them.
+# At the end: the resident growth of each copy from its sample five minutes into the game to its
+# last one in the game, any disagreement the copies found (they compare state hashes every 32
+# steps), and whether the two checksum files agree line for line. The run folder (default a new
+# one below the temporary folder) is kept: the copies' standard error, checksums and the lobby's
+# log are there.
 # Start it in the background: nohup bench/net/long_run.sh build 100000 > long_run.log 2>&1 &
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
@@ -66,7 +68,8 @@ while :; do
     sleep 20
     break
   fi
-  if [ "$now" -gt $((steps / 20 + 900)) ]; then
+  # At least ten steps a second, after a quarter of an hour to reach the game.
+  if [ "$now" -gt $((steps / 10 + 900)) ]; then
     echo "stopped: the run took too long"
     break
   fi
