@@ -12,6 +12,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "native_window.h"
 #include "net_link.h"
@@ -62,15 +63,35 @@ void restart(char **argv) {
   execv("/proc/self/exe", argv);
 }
 
-// Writes size bytes as path through a temporary file in the same folder, flushed to disk and
-// renamed into place: path is either its old self or all the new bytes.
-bool replace_file(const char *path, const char *bytes, uint32_t size) {
+// Replaces path with the rest of in's bytes through a temporary file in the same folder, flushed
+// to disk and renamed into place, one block at a time (a world file is never held in memory
+// beside the game's own, which is at its largest when a session ends): path is either its old
+// self or all the new bytes. False when in cannot be read to its end or holds more than a session
+// file may, or when path cannot be written.
+bool replace_file_from(const char *path, FILE *in) {
   std::string temporary = std::string(path) + ".net_new";
-  if (!net_session_write_file(temporary.c_str(), bytes, size)) return false;
-  int fd = open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  bool flushed = fd >= 0 && fsync(fd) == 0;
-  if (fd >= 0) close(fd);
-  if (!flushed || rename(temporary.c_str(), path) != 0) {
+  // Whatever stands at the temporary's name is replaced, never followed.
+  if (unlink(temporary.c_str()) != 0 && errno != ENOENT) return false;
+  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  std::vector<char> block(1 << 16);
+  uint64_t total = 0;
+  bool ok = true;
+  while (ok) {
+    size_t n = fread(block.data(), 1, block.size(), in);
+    total += n;
+    ok = total <= net_session_max_file;
+    for (size_t done = 0; ok && done < n;) {
+      ssize_t written = write(fd, block.data() + done, n - done);
+      if (written < 0 && errno == EINTR) continue;
+      ok = written > 0;
+      if (ok) done += size_t(written);
+    }
+    if (n < block.size()) break;
+  }
+  ok = ok && !ferror(in) && fsync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  if (!ok || rename(temporary.c_str(), path) != 0) {
     unlink(temporary.c_str());
     return false;
   }
@@ -142,27 +163,27 @@ void net_session_keep(int keep) {
       fprintf(stderr, "net: %s is NOT kept: the two copies had fallen out of step\n", name);
       continue;
     }
+    // A save the session never wrote (or left empty) is skipped.
     std::string source = folder + "/" + net_session_save_folder + "/" + name;
-    uint32_t size = 0;
-    char *bytes = net_session_read_file(source.c_str(), &size);
-    if (!bytes || size == 0) {
-      free(bytes);
+    FILE *in = fopen(source.c_str(), "rb");
+    if (!in) continue;
+    struct stat status = {};
+    if (fstat(fileno(in), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0) {
+      fclose(in);
       continue;
     }
-    uint32_t old_size = 0;
-    char *old = net_session_read_file(target, &old_size);
-    if (old) {
+    if (FILE *old = fopen(target, "rb")) {
       std::string backup = std::string(target) + ".before_net";
-      bool backed_up = replace_file(backup.c_str(), old, old_size);
-      free(old);
+      bool backed_up = replace_file_from(backup.c_str(), old);
+      fclose(old);
       if (!backed_up) {
         fprintf(stderr, "net: progress NOT kept: %s - its backup %s could not be written\n", target, backup.c_str());
-        free(bytes);
+        fclose(in);
         continue;
       }
     }
-    bool written = replace_file(target, bytes, size);
-    free(bytes);
+    bool written = replace_file_from(target, in);
+    fclose(in);
     fprintf(stderr, "net: progress kept: %s%s\n", target, written ? "" : " - FAILED to write");
   }
   fclose(list);

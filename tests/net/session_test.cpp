@@ -587,6 +587,25 @@ TEST_F(SessionKeep, ASaveWhoseBackupCannotBeWrittenIsLeftAsItWas) {
   EXPECT_FALSE(exists(save(false, "kvtc_1.sav.before_net.net_new")));
 }
 
+// World files are megabytes: they are copied a block at a time, and every byte arrives.
+TEST_F(SessionKeep, FilesOfManyBlocksAreKeptByteForByteAndAnEmptyOneIsSkipped) {
+  std::string progress, before;
+  for (int i = 0; i < 300000; i++) {
+    progress += char('a' + i % 23);
+    before += char('A' + i % 19);
+  }
+  progress.resize(progress.size() - 7);  // not a whole number of blocks
+  write_text(session_save(false, "kvtc_2.sav"), progress);
+  write_text(save(false, "kvtc_1.sav"), before);
+  write_text(session_save(false, "kvtw_1.sav"), "");
+  write_text(save(false, "kvtw_9.sav"), "home world");
+  net_session_keep(1);
+  EXPECT_TRUE(read_text(save(false, "kvtc_1.sav")) == progress);
+  EXPECT_TRUE(read_text(save(false, "kvtc_1.sav.before_net")) == before);
+  EXPECT_EQ(read_text(save(false, "kvtw_9.sav")), "home world") << "an empty session save is skipped";
+  EXPECT_FALSE(exists(save(false, "kvtw_9.sav.before_net")));
+}
+
 TEST_F(SessionKeep, AContinuationThatCannotGoHomeEndsWithStatusOne) {
   fflush(nullptr);
   pid_t pid = fork();
