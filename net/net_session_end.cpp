@@ -163,12 +163,14 @@ void net_session_keep(int keep) {
       fprintf(stderr, "net: %s is NOT kept: the two copies had fallen out of step\n", name);
       continue;
     }
-    // A save the session never wrote (or left empty) is skipped.
+    // A save the session never wrote, left empty or made larger than a session file may be is
+    // skipped.
     std::string source = folder + "/" + net_session_save_folder + "/" + name;
     FILE *in = fopen(source.c_str(), "rb");
     if (!in) continue;
     struct stat status = {};
-    if (fstat(fileno(in), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0) {
+    if (fstat(fileno(in), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0 ||
+        status.st_size > off_t(net_session_max_file)) {
       fclose(in);
       continue;
     }
