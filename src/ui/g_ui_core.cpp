@@ -1,6 +1,8 @@
 // Interface core: per-client windows, buttons and labels, hit tests, clicks and controller focus.
 #include "ui/g_ui_core.h"
 
+#include <cstring>
+
 #include "core/ec_assert.h"
 #include "core/ec_cursor.h"
 #include "core/kvt_image.h"
@@ -60,9 +62,18 @@ void set_hover_popup(int32_t string_id) {
   s.hover_kind = 2;
 }
 
-void clear_element(ui_element_data &e) { e = ui_element_data{0, nullptr, nullptr, 0, -1, -1}; }
+// The records are cleared byte by byte before their fields are set: assigning a braced record
+// would copy a stack temporary's padding bytes into the game image, which every fresh process
+// must build alike.
+void clear_element(ui_element_data &e) {
+  memset(&e, 0, sizeof e);
+  e.window = e.next_element = -1;
+}
 
-void clear_window(ui_window_slot &w) { w = ui_window_slot{0, 0, 0, 0, 0, 0, -1, -1, 0, nullptr}; }
+void clear_window(ui_window_slot &w) {
+  memset(&w, 0, sizeof w);
+  w.first_element = w.next_window = -1;
+}
 
 // Unlinks the window slot from the window list.
 void unlink_window(ui_core_data &c, int32_t slot) {
