@@ -262,10 +262,14 @@ char *net_session_read_file(const char *path, uint32_t *size_out) {
   return nullptr;
 }
 
-bool net_session_write_file(const char *path, const char *bytes, uint32_t size) {
+int net_session_create_file(const char *path) {
   // Whatever stands at path is replaced, never followed: a link there is removed, not written through.
-  if (unlink(path) != 0 && errno != ENOENT) return false;
-  int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (unlink(path) != 0 && errno != ENOENT) return -1;
+  return open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+}
+
+bool net_session_write_file(const char *path, const char *bytes, uint32_t size) {
+  int fd = net_session_create_file(path);
   if (fd < 0) return false;
   uint32_t done = 0;
   while (done < size) {

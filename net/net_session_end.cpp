@@ -70,9 +70,7 @@ void restart(char **argv) {
 // file may, or when path cannot be written.
 bool replace_file_from(const char *path, FILE *in) {
   std::string temporary = std::string(path) + ".net_new";
-  // Whatever stands at the temporary's name is replaced, never followed.
-  if (unlink(temporary.c_str()) != 0 && errno != ENOENT) return false;
-  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  int fd = net_session_create_file(temporary.c_str());
   if (fd < 0) return false;
   std::vector<char> block(1 << 16);
   uint64_t total = 0;

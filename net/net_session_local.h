@@ -10,6 +10,9 @@ constexpr uint32_t net_session_max_file = 0x6000000;
 // A whole file (malloc; the caller frees it) with its size in *size_out; null when it cannot be
 // opened or read, or is larger than net_session_max_file.
 char *net_session_read_file(const char *path, uint32_t *size_out);
+// Creates path anew for writing (a descriptor, or -1 with errno), removing whatever stood there:
+// a link is removed, never written through.
+int net_session_create_file(const char *path);
 // Creates or replaces path with size bytes, never writing through a link standing there; true only
 // when every byte was written and the close succeeded (errno tells why otherwise).
 bool net_session_write_file(const char *path, const char *bytes, uint32_t size);
