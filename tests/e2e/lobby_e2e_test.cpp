@@ -123,4 +123,40 @@ TEST(LobbyStart, AForcedDisagreementStopsBothCopiesAndNeitherKeepsAnything) {
   }
 }
 
+// In a session begun by restart a player's choice to leave is carried out on both copies as a
+// one-machine game would: back to the main menu, or out of the program. Each copy then closes the
+// link and takes its progress home (back to the main menu, a copy restarts at home).
+TEST(LobbyStart, AChoiceToLeaveEndsTheSessionAndBothCopiesKeepTheirProgress) {
+  signal(SIGPIPE, SIG_IGN);
+  std::string why;
+  const std::string base = e2e_prepared_character(&why);
+  ASSERT_FALSE(base.empty()) << why;
+  const std::string saves = "/native_appdata/Mirrowdel Games/Cinderdeep/";
+  const struct {
+    const char *quit, *choice;
+  } cases[] = {{"2 1 400", "native input: player 2 chose to go back to the main menu at step 400\n"},
+               {"1 2 400", "native input: player 1 chose to exit at step 400\n"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.quit);
+    lobby_test::server lobby;
+    ASSERT_NE(lobby.port(), 0);
+    const e2e_pair_trees trees = e2e_make_pair_trees(base);
+    const std::string address = "KVT_LOBBY=127.0.0.1:" + std::to_string(lobby.port());
+    const std::string quit = std::string("KVT_TEST_QUIT=") + c.quit;
+    const e2e_pair_run run =
+        e2e_run_pair(trees, {address, "KVT_LOBBY_HOST=q", "KVT_PLAYER=A", "KVT_FRAMES=1600", "KVT_SEED=3", quit},
+                     {address, "KVT_LOBBY_JOIN=q", "KVT_PLAYER=B", "KVT_FRAMES=1600", quit},
+                     [&] { return lobby.wait_log("hosts game", 60000).has_value(); });
+    ASSERT_TRUE(run.hosted) << run.host.err;
+    for (const auto &[copy, home] : {std::pair{&run.host, trees.host_home}, std::pair{&run.joiner, trees.join_home}}) {
+      EXPECT_EQ(copy->status, 0) << copy->err;
+      EXPECT_NE(copy->err.find(c.choice), std::string::npos) << copy->err;
+      EXPECT_EQ(copy->err.find("no longer agree"), std::string::npos) << copy->err;
+      EXPECT_NE(copy->err.find("net: progress kept: " + home + saves + "kvtc_1.sav"), std::string::npos) << copy->err;
+      EXPECT_TRUE(fs::exists(home + saves + "kvtc_1.sav.before_net"));
+    }
+    startup_remove_folder(trees.root);
+  }
+}
+
 }  // namespace
