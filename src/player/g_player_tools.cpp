@@ -269,11 +269,13 @@ void player_update_place(unit *player, uint32_t keys, bool restoring) {
   }
   if (block) {
     // A held button goes on placing; once the stack is used up (its slot no longer holds it) the
-    // action stops.
+    // action stops. Whether a block went down or not, the crafting panel counts its components
+    // again, so it never shows a recipe ready out of blocks just placed.
     bool from_cursor = pcd->mouse_item_id == item;
     dungeon_block_place_selected(player->world_id, player->id, item);
     uint32_t now = from_cursor ? pcd->mouse_item_id : pcd->inventory[pcd->hotbar_selection];
     if (now != item) pcd->button_state = 0;
+    ui_update_recipe_components();
     return;
   }
   if (blueprint) {
