@@ -359,9 +359,11 @@ static void player_update_energy(pcd_data *pcd) {
   if (game_style == 3 || game_style == 4 || !pcd->sleeping) return;
   player_gain_energy(pcd->sleep_rate);
   if (pcd->sleep_rate >= 4 && game_tick_count % 30 == 0) player_heal_percent(pcd->sleep_rate / 4, false);
-  // A stomach size of 0 counts as an empty stomach rather than dividing by it.
+  // A stomach size of 0 counts as an empty stomach rather than dividing by it. The hunger test
+  // holds for every step that began asleep: a ground sleeper just woken at full energy still
+  // hears that it is too hungry.
   uint32_t fill = pcd->max_hunger != 0 ? (uint32_t)pcd->hunger * 100u / (uint32_t)pcd->max_hunger : 0;
-  if (pcd->sleeping && fill <= 5) {
+  if (fill <= 5) {
     player_imports.message_id(106, colour_white, 0);
     player_imports.play_sound(sound_error, 1.0f);
     player_end_sleep();
