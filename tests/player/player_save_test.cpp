@@ -3,7 +3,9 @@
 #include <cstring>
 #include <vector>
 
+#include "core/ec_config.h"
 #include "game/g_game.h"
+#include "game/g_loading.h"
 #include "player/g_player.h"
 #include "player/g_player_forms.h"
 #include "player/g_player_needs.h"
@@ -72,6 +74,35 @@ TEST_F(PlayerSave, ACharacterSavedMidPortingLoadsAndFinishesIt) {
   player_update_porting(q);
   EXPECT_EQ(r->porting, 0);
   EXPECT_EQ(q->position.x, 140.5f);
+}
+
+// Local play: the first player's record sets the game's style, difficulty and level ranges; a
+// further player's load leaves them as the first player set them.
+TEST_F(PlayerSave, AFurtherLocalPlayerKeepsTheFirstPlayersGame) {
+  unit *first = make_player(3, 0, 7);
+  pcd(first)->game_style = 2;
+  pcd(first)->difficulty = 3;
+  std::vector<uint8_t> a = save_character(first);
+  unit *second = make_player(1, 0, 4, 120.5f);
+  pcd(second)->game_style = 0;
+  pcd(second)->difficulty = 0;
+  std::vector<uint8_t> b = save_character(second);
+  forget_players();
+  game_style = 4;
+  for (const auto &[save, primary] : {std::pair{&a, true}, std::pair{&b, false}}) {
+    uint32_t header = 0, used = 0;
+    unit *q = unit_load(save->data(), (uint32_t)save->size(), &header);
+    ASSERT_TRUE(q);
+    ASSERT_TRUE(player_load(save->data() + header, (uint32_t)save->size() - header, q, &used, primary));
+    SCOPED_TRACE(primary ? "first" : "second");
+    EXPECT_EQ(game_style, 2);
+    EXPECT_EQ(config.default_style, 2);
+    EXPECT_EQ(game_globals.difficulty, 3);
+    EXPECT_EQ(world_level_start[0], 85);
+    EXPECT_EQ(world_level_range[1], 25);
+    EXPECT_EQ(world_level_start[2], 95);
+    EXPECT_EQ(world_level_range[2], 15);
+  }
 }
 
 TEST_F(PlayerSave, RecordSizesByDataVersion) {
