@@ -20,6 +20,7 @@
 #include "environment/g_leaves.h"
 #include "environment/g_objects.h"
 #include "game/g_game.h"
+#include "game/g_game_controller.h"
 #include "gfx/vro_view.h"
 #include "items/g_items_pickup.h"
 #include "items/g_items_world.h"
@@ -510,8 +511,36 @@ static vector2d normalised_aim(vector2d v) {
   return {v.x / len, v.y / len};
 }
 
+// The aim of a controller player, by the controller's aim (right-stick) mode; the stick word (the
+// left-stick mode) tells whether the left stick aims too. A resting stick aims at (0, 0).
+static vector2d player_controller_aim(unit *player) {
+  int32_t stick_word = 0, aim_mode = 0;
+  controller_get_modes(&stick_word, &aim_mode);
+  const vector2d facing = player->forces;
+  vector2d stick{0.0f, 0.0f};
+  switch (aim_mode) {
+    case right_mode_placing:
+      return normalised_aim(right_stick_vector);
+    case right_mode_free_aim:
+      controller_get_adjusted_right_stick(&stick);
+      return stick;
+    case right_mode_digging_aim:
+    case right_mode_skill_targeting:
+    case right_mode_tilling_aim:
+      if (skill_targeting_active) return facing;
+      if (controller_get_adjusted_right_stick(&stick)) return stick;
+      if (stick_word == 0) return facing;
+      controller_get_adjusted_left_stick(&stick);
+      return stick;
+    default:
+      if (stick_word == 0 || ui_inventory_is_open()) return facing;
+      controller_get_adjusted_left_stick(&stick);
+      return stick;
+  }
+}
+
 static vector2d player_aim(unit *player) {
-  if (controller_is_active()) return player->forces;  // controller aim modes: see the player notes
+  if (controller_is_active()) return player_controller_aim(player);
   vector3d world{};
   vro_view_to_world(game_globals.client->client_id, cursor_get_position(game_globals.client->client_id), &world);
   if (world.y < 0.0f) world.y = 0.0f;
