@@ -339,7 +339,7 @@ void player_refresh_hp_bar() {
   player_update_hp_bar_particles(player);
 }
 
-static void player_update_regen(unit *player) {
+void player_update_regen(unit *player) {
   int32_t r = player->stats.hit_point_regen;
   if (r == 0) return;
   uint32_t t = game_tick_count;
@@ -371,7 +371,9 @@ static void player_update_energy(pcd_data *pcd) {
   }
 }
 
-static void player_update_absorb_shield(unit *player, pcd_data *pcd) {
+void player_update_absorb_shield(unit *player) {
+  pcd_data *pcd = pcd_of(player);
+  if (!pcd) return;
   unit_stats &s = player->stats;
   if (!(s.attribute2_flags & 0x400) || pcd->absorb_shield_max == s.absorb_shield) return;
   uint32_t interval = ((s.attribute2_flags & 0x02) || (s.wizard_flags & 0x100000)) ? 30 : 60;
@@ -441,7 +443,7 @@ void process_player() {
   player_update_porting(player);
   player_update_attribute_flags(player);
   player_update_paladin_blocks(player);
-  player_update_absorb_shield(player, pcd);
+  player_update_absorb_shield(player);
   if (player_update_dash(player)) return;
   if (player->stats.hit_points <= 0) return;
   uint32_t keys = player_update_input(player, pcd);
