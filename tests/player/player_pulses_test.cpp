@@ -167,6 +167,7 @@ TEST_F(Pulses, RescueHealByRankBelowAFifth) {
 TEST_F(Pulses, PaladinBlockHeal) {
   player->unit_class = 4;
   player->position = vector2d{200.5f, floor_row - 0.0001f};
+  pcd->max_hit_points = 9900;  // a hundredth is 99
   const int32_t row = (int32_t)floor_row;
   struct block_case {
     int32_t dx;
@@ -174,7 +175,7 @@ TEST_F(Pulses, PaladinBlockHeal) {
     bool in_air;
     int32_t tile, heal;
   } cases[] = {
-      {0, 60, false, 72, 10}, {1, 120, false, 72, 10}, {-1, 180, false, 72, 10}, {2, 60, false, 72, 0},
+      {0, 60, false, 72, 99}, {1, 120, false, 72, 99}, {-1, 180, false, 72, 99}, {2, 60, false, 72, 0},
       {0, 61, false, 72, 0},  {0, 60, true, 72, 0},    {0, 60, false, 71, 0},
   };
   for (const block_case &c : cases) {
