@@ -386,7 +386,7 @@ client_data *player_load(const uint8_t *in, uint32_t avail, unit *player, uint32
   if (!KVT_ASSERT_TEXT(avail >= savefile_table_size(player->data_version), "load_size")) return nullptr;
   client_data *previous = game_globals.client;
   client_data *c = client_add(player);
-  if (!KVT_ASSERT(c)) return nullptr;
+  if (!KVT_ASSERT_TEXT(c, "client")) return nullptr;
   game_globals.client = c;
   int32_t hit_points = player->stats.hit_points, mana = player->stats.mana;
   player->buffdebuff_list = invalid_id;  // the header's index names no entry of this table
@@ -466,7 +466,7 @@ void player_remap_ids() {
 }
 
 void player_load_name(uint32_t client_id, uint32_t player_id, const char *name) {
-  if (!KVT_ASSERT(client_id < (uint32_t)max_clients)) return;
+  if (!KVT_ASSERT_TEXT(client_id < (uint32_t)max_clients, "client_id < max_clients")) return;
   if (!KVT_ASSERT(player_id != invalid_id)) return;
   if (!KVT_ASSERT_TEXT(client[client_id].player_id == player_id, "client[ client_id ].player_id == player_id")) return;
   unit *player = player_id < (uint32_t)max_units ? unit_from_id(player_id) : nullptr;

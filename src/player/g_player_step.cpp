@@ -301,7 +301,7 @@ void player_update_recharge(unit *player) {
   }
   if (!KVT_ASSERT(pcd->hotbar_selection < num_hotbar_slots)) return;
   uint32_t wand = player_check_sel_id(player, nullptr);
-  if (!KVT_ASSERT(wand != invalid_id)) return;
+  if (!KVT_ASSERT_TEXT(wand != invalid_id, "wand_id != invalid_id")) return;
   player->stats.mana = pcd->max_mana;
   item_set_charges(wand, pcd->max_mana);
   player_remove_recharge_bar(player);

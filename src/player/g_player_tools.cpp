@@ -251,10 +251,10 @@ void player_update_place(unit *player, uint32_t keys, bool restoring) {
   } else {
     if (!KVT_ASSERT_TEXT(pcd->hotbar_selection < num_hotbar_slots, "pcd->hotbar_selection < num_hotbar_slots")) return;
     item = pcd->inventory[pcd->hotbar_selection];
-    if (!KVT_ASSERT(item != invalid_id)) return;
+    if (!KVT_ASSERT_TEXT(item != invalid_id, "item_id != invalid_id")) return;
   }
   unit *item_unit = unit_from_id(item);
-  if (!KVT_ASSERT(item_unit)) return;
+  if (!KVT_ASSERT_TEXT(item_unit, "item")) return;
   bool block = item_is_block(item), blueprint = !block && item_is_blueprint(item);
   bool unique = !block && !blueprint && item_is_usable_unique(item_unit);
   if (block)

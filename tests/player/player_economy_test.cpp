@@ -517,6 +517,19 @@ TEST_F(Crafting, PlacingABlockRecountsTheComponents) {
   EXPECT_LE(count(stack), 4);
 }
 
+// Placing from an empty hotbar slot, or from a slot whose id names no unit, reports it in the
+// rules' own words and changes nothing.
+TEST_F(Crafting, PlacingFromAnEmptyOrStaleSlotIsReported) {
+  pcd->button_state = button_held;
+  pcd->inventory[0] = invalid_id;
+  std::string log = logged_asserts([&] { player_update_place(player, 0, false); });
+  EXPECT_NE(log.find("ASSERT( item_id != invalid_id )"), std::string::npos) << log;
+  pcd->inventory[0] = 16000;  // no unit there
+  log = logged_asserts([&] { player_update_place(player, 0, false); });
+  EXPECT_NE(log.find("ASSERT( item )"), std::string::npos) << log;
+  EXPECT_EQ(pcd->button_state, button_held);
+}
+
 // ---- block inventory, buildings, layers and scrolls ---------------------------------------------
 
 TEST_F(Economy, BlockCountsCapAtTenThousandAndSingleBlocksTryAStackFirst) {

@@ -472,6 +472,17 @@ TEST_F(Ranged, WandSelectionAndRemovingADebuff) {
 
 }  // namespace
 
+// A recharge that ends without a usable wand selected reports it and refills nothing.
+TEST_F(Ranged, ARechargeEndingWithoutAWandIsReported) {
+  pcd->recharge_count = 1;
+  pcd->inventory[0] = invalid_id;
+  player->stats.mana = 0;
+  const std::string log = logged_asserts([&] { player_update_recharge(player); });
+  EXPECT_NE(log.find("ASSERT( wand_id != invalid_id )"), std::string::npos) << log;
+  EXPECT_EQ(player->stats.mana, 0);
+  EXPECT_EQ(pcd->recharge_count, 0);
+}
+
 // Falling asleep puts the held wand away and lies the player down, also in the middle of a punch:
 // no held-item pose bit stays set and the sleeping animation runs.
 TEST_F(Ranged, FallingAsleepPutsTheWandAwayAndLiesDownEvenMidPunch) {

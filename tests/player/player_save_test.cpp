@@ -105,6 +105,22 @@ TEST_F(PlayerSave, AFurtherLocalPlayerKeepsTheFirstPlayersGame) {
   }
 }
 
+// A load with every client slot taken, and a name for a client slot out of range, are reported
+// in the rules' own words.
+TEST_F(PlayerSave, NoFreeClientAndABadNameSlotAreReported) {
+  unit *p = make_player(3, 0, 7);
+  std::vector<uint8_t> b = save_character(p);
+  for (int32_t i = 1; i < max_clients; i++) make_player(0, 0, 1, 100.5f + 4.0f * (float)i);
+  uint32_t header = 0, used = 0;
+  unit *q = unit_load(b.data(), (uint32_t)b.size(), &header);
+  ASSERT_TRUE(q);
+  std::string log = logged_asserts(
+      [&] { EXPECT_EQ(player_load(b.data() + header, (uint32_t)b.size() - header, q, &used, false), nullptr); });
+  EXPECT_NE(log.find("ASSERT( client )"), std::string::npos) << log;
+  log = logged_asserts([&] { player_load_name(4, p->id, "name"); });
+  EXPECT_NE(log.find("ASSERT( client_id < max_clients )"), std::string::npos) << log;
+}
+
 TEST_F(PlayerSave, RecordSizesByDataVersion) {
   const int32_t versions[] = {1, 4, 14, 52, 63, 64, 89, 93};
   const uint32_t sizes[] = {2329, 2385, 2941, 4111, 4395, 4399, 6111, 6135};
