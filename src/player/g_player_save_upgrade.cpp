@@ -34,6 +34,7 @@
 #include "player/g_player_inventory.h"
 #include "player/g_player_needs.h"
 #include "player/g_player_quests.h"
+#include "player/g_player_recipes.h"
 #include "player/g_player_save.h"
 #include "player/g_player_stats.h"
 #include "player/player_local.h"
@@ -785,7 +786,7 @@ void player_finish_load() {
   if (game_style == 1 && pcd->quest_states[2] >= quest_state_complete) announced_unlock(player, 42);
   player_update_texture(&pcd->look, true);
   player_update_buildings();
-  pcd->recipe_components_stale = true;
+  player_needs_recipe_component_update();
 }
 
 // ---- game-start checks ---------------------------------------------------------------------------
