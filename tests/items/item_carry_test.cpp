@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/ec_cursor.h"
+#include "core/ec_fileio.h"
 #include "core/ec_strings.h"
 #include "core/gdi_main.h"
 #include "environment/environment_defs.h"
@@ -190,6 +191,54 @@ TEST_F(CarriedItems, AnUnidentifiedItemIsNotPutOnAndAddsNothingWorn) {
     EXPECT_NE(logged_asserts([&] { identified = item_id_is_identified(id); }), "") << id;
     EXPECT_FALSE(identified) << id;
   }
+}
+
+// ---- the pack's own ring rows ------------------------------------------------------------------
+
+// The item rows of the built test pack (build/KVT.zdp) in place of the fixture's own table.
+struct PackItems : CarriedItems {
+  std::vector<item_definition_data> pack_rows;
+  void SetUp() override {
+    CarriedItems::SetUp();
+    ASSERT_TRUE(packfile_load_from(KVT_BINARY_DIR "/KVT.zdp")) << "build the kvt_test_pack target";
+    uint32_t size = 0;
+    const void *bytes = pack_file_load("xls\\items.zdt", &size);
+    ASSERT_NE(bytes, nullptr);
+    ASSERT_EQ(size % sizeof(item_definition_data), 0u);
+    pack_rows.resize(size / sizeof(item_definition_data));
+    std::memcpy(pack_rows.data(), bytes, size);
+    packfile_close();
+    for (item_definition_data &r : pack_rows) r.display_string = r.desc_string = -1;  // no string table here
+    item_definitions = pack_rows.data();
+    num_item_definitions = (int32_t)pack_rows.size();
+  }
+  // The classes whose code name starts with the family's name.
+  std::vector<int32_t> family(const char *name) const {
+    std::vector<int32_t> classes;
+    const size_t n = std::strlen(name);
+    for (int32_t c = 0; c < (int32_t)pack_rows.size(); c++)
+      if (std::strncmp(pack_rows[c].item_type, name, n) == 0) classes.push_back(c);
+    return classes;
+  }
+};
+
+TEST_F(PackItems, EveryRingIsWornInTheRingSlotAndALevelOnePickUpNeverFillsTheSecond) {
+  const std::vector<int32_t> rings = family("ring_");
+  ASSERT_EQ(rings.size(), 23u);  // ring_205 .. ring_227
+  for (int32_t c : rings) EXPECT_EQ(pack_rows[c].slot, equipment_slot_ring) << pack_rows[c].item_type;
+  // Picked up one after the other at level 1: the first that the player may wear goes into the
+  // ring slot, every other one into the bag; the second ring slot (locked below level 25) stays
+  // empty whatever the ring.
+  ASSERT_EQ(player->level, 1);
+  int32_t worn = 0;
+  for (int32_t c : rings) {
+    const uint32_t ring = make(c);
+    ASSERT_TRUE(player_add_inventory_item(ring, true, false)) << c;
+    EXPECT_EQ(pcd(player)->equipment[6], invalid_id) << pack_rows[c].item_type;
+    worn += pcd(player)->equipment[equipment_slot_ring] == ring ? 1 : 0;
+  }
+  EXPECT_EQ(worn, 1);
+  EXPECT_NE(pcd(player)->equipment[equipment_slot_ring], invalid_id);
 }
 
 // ---- carried items travel with the character ----------------------------------------------------
