@@ -29,6 +29,7 @@
 #include "menus/g_account.h"
 #include "monsters/g_npcs.h"
 #include "monsters/monster_defs.h"
+#include "player/g_player_death.h"
 #include "player/g_player_inventory.h"
 #include "player/g_player_save.h"
 #include "player/g_player_stats.h"
@@ -424,6 +425,36 @@ TEST_F(CarriedItems, ANewWorldKeepsTheDroppedItemsAtThePlayerAndDeletesTheRest) 
   for (unit *u = at.unit_list; u; u = u->dungeon_next) linked = linked || u == hop;
   EXPECT_TRUE(linked);
   EXPECT_EQ(world_list[world_badlands].dungeon[20][30].unit_list, nullptr);
+}
+
+TEST_F(CarriedItems, ADroppedItemOfUnitIdZeroStaysOnTheDroppedList) {
+  // Unit id 0 is an ordinary id (slot 0, free once its first unit went): the player moves out of it.
+  if (player->id == 0) {
+    ASSERT_NE(unit_new(unit_type_ambient, 0, world_main), nullptr);
+    player_unload(player);
+    player = make_player(2, 0, 1);
+    ASSERT_NE(player, nullptr);
+  }
+  if (unit_slot_is_live(0)) unit_free(&unit_hash_table[0]);
+  unit_search_cursor = 0;
+  const uint32_t zero = make(plain_class);
+  ASSERT_EQ(zero, 0u);
+  const uint32_t later = make(plain_class);
+  const vector2d far_off{30.5f, 99.5f};
+  for (uint32_t id : {zero, later}) {
+    ASSERT_TRUE(item_place_in_dungeon(id, &far_off, false));
+    item_mark_player_dropped(player, id, -1);
+  }
+  // The list: later, then id 0.
+  EXPECT_EQ(player_get_dropped_item_head(player), later);
+  EXPECT_EQ(item_get_dropped_next(later), 0u);
+  EXPECT_EQ(player_get_num_dropped(player), 2);
+  player_remove_dropped_item(later);
+  EXPECT_EQ(player_get_dropped_item_head(player), 0u);
+  EXPECT_EQ(player_get_num_dropped(player), 1);
+  player_remove_dropped_item(zero);
+  EXPECT_EQ(player_get_dropped_item_head(player), invalid_id);
+  EXPECT_EQ(player_get_num_dropped(player), 0);
 }
 
 TEST_F(CarriedItems, ADroppedItemOutOfTheWorldIsReportedAndStays) {

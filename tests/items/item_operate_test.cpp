@@ -18,6 +18,7 @@
 #include "player/g_player_quests.h"
 #include "support/assert_log.h"
 #include "ui/g_ui.h"
+#include "units/g_client.h"
 #include "units/g_units.h"
 
 // ---- wrapped services of the operating tests ------------------------------------------------------
@@ -198,6 +199,33 @@ TEST_F(Operating, AProductWithoutAPlaceIsDroppedAtThePlayersFeet) {
   ASSERT_NE(dropped, nullptr);
   EXPECT_TRUE(item_get_custom_data(dropped)->in_world);
   EXPECT_NEAR(dropped->position.x, player->position.x, 1.0f);
+}
+
+TEST_F(Operating, AProductWithUnitIdZeroIsGiven) {
+  // Unit id 0 is an ordinary id: slot 0 of the unit table, free again once its first unit went.
+  if (player->id == 0) {  // the player moves out of slot 0
+    unit *keep = unit_new(unit_type_ambient, 0, world_main);
+    ASSERT_NE(keep, nullptr);
+    const vector2d at = player->position;
+    unit_free(player);
+    player = CombatWorld::player(at.x, at.y);
+    client[0].player_id = player->id;
+    ASSERT_NE(player->id, 0u);
+  }
+  row(opener).extra_percent = 100;
+  const uint32_t id = make(opener, 3);
+  ASSERT_NE(id, 0u);
+  if (unit_slot_is_live(0)) unit_free(&unit_hash_table[0]);
+  unit_search_cursor = 0;
+  script({0});
+  EXPECT_FALSE(item_operate(id));
+  ASSERT_EQ(os.added.size(), 2u);  // the product, then the certain extra
+  EXPECT_EQ(os.added[0], 0u);
+  for (uint32_t added : os.added) {
+    EXPECT_EQ(unit_of(added)->unit_class, product);
+    EXPECT_FALSE(unit_of(added)->flags & unit_flag_delete);
+  }
+  EXPECT_EQ(record(id)->stack_count, 2);
 }
 
 // ---- planting -----------------------------------------------------------------------------------
