@@ -322,6 +322,45 @@ TEST_F(Containers, GoldInAnotherWorldCountsWithoutANumber) {
   EXPECT_EQ(num_floating_damage_numbers, before + 1);
 }
 
+TEST_F(Containers, ACountedPickUpAlreadyTakenThisStepIsRefused) {
+  // Gold, compost and blocks stay on their tile until the end of the step's removal: the same
+  // player touching them again, a second player on them, or a click on them takes nothing more.
+  unit *second = CombatWorld::player(player->position.x, player->position.y);
+  struct counted_case {
+    const char *what;
+    int32_t item_class;
+    int32_t *counter;
+  };
+  int32_t blocks = 0;
+  const counted_case cases[] = {{"gold", item_type_gold, &cs.gold_added},
+                                {"compost", item_type_compost_currency, &cs.compost_added},
+                                {"blocks", block_item, &blocks}};
+  for (const counted_case &c : cases) {
+    row(c.item_class).auto_pickup = 1;
+    const uint32_t id = make(c.item_class);
+    record(id)->gold = 7;
+    vector2d at = player->position;
+    ASSERT_TRUE(item_place_in_dungeon(id, &at, false)) << c.what;
+    unit *u = unit_of(id);
+    record(id)->spawn_life = 0;
+    unit_set_collision_box(u);
+    unit_set_collision_box(player);
+    unit_set_collision_box(second);
+    const int32_t before = *c.counter;
+    const size_t block_calls = cs.block_adds.size();
+    item_check_auto_pickup(player, u);
+    ASSERT_TRUE(u->flags & unit_flag_delete) << c.what;
+    item_check_auto_pickup(player, u);
+    item_check_auto_pickup(second, u);
+    item_pick_up(u);
+    blocks = (int32_t)(cs.block_adds.size() - block_calls);
+    if (c.counter == &blocks)
+      EXPECT_EQ(blocks, 1) << c.what;
+    else
+      EXPECT_EQ(*c.counter - before, 7) << c.what;
+  }
+}
+
 TEST_F(Containers, PickedUpStacksKeepTheirCount) {
   const uint32_t id = make(plain_a, 12);
   vector2d at = player->position;
