@@ -96,7 +96,10 @@ void set_mound(unit *plant, int32_t mound_class) {
   if (!o) return;
   if (mound_class == object_dirt_mound) o->object_flags |= mound_72;
   if (mound_class == object_fertilized_mound) o->object_flags |= mound_73;
-  if (mound_class == object_mound_152) o->object_flags |= 0xC0000;
+  if (mound_class == object_mound_152) {
+    o->object_flags |= 0xC0000;
+    o->depth_offset = -1.0f;  // the mound value of a plant on this kind of mound
+  }
   if (mound_class == object_mound_153) o->object_flags |= 0x180000;
 }
 

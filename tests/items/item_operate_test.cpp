@@ -247,6 +247,28 @@ TEST_F(Operating, Mound153WinsOverACloserDirtMound) {
   EXPECT_EQ(os.objectives, (std::vector<std::vector<int32_t>>{{6, 4, 7}}));
 }
 
+TEST_F(Operating, ThePlantRecordsTheMoundItReplaced) {
+  struct mound_case {
+    int32_t mound_class;
+    uint32_t flags;  // the mound bits on the plant
+    float depth;     // the plant's depth offset
+  };
+  const mound_case cases[] = {{72, 0x400u, 0.0f}, {73, 0x200u, 0.0f}, {152, 0xC0000u, -1.0f}, {153, 0x180000u, 0.0f}};
+  for (const mound_case &c : cases) {
+    clear_objects();
+    os.near.clear();
+    const uint32_t at = mound(c.mound_class, 260.5f);
+    item_plant(make(seed, 1), at);
+    EXPECT_TRUE(deleted(at)) << c.mound_class;
+    unit *plant = nullptr;
+    for (unit *u = object_active_list; u; u = u->type_next)
+      if (u->unit_class == 20 && !(u->flags & unit_flag_delete)) plant = u;
+    ASSERT_NE(plant, nullptr) << c.mound_class;
+    EXPECT_EQ(object_ocd(plant)->object_flags & 0x1C0600u, c.flags) << c.mound_class;
+    EXPECT_EQ(object_ocd(plant)->depth_offset, c.depth) << c.mound_class;
+  }
+}
+
 TEST_F(Operating, TheSecondPlantingDrawsAndPrefersTheLeftMound) {
   struct second_case {
     float first_x;
