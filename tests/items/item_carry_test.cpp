@@ -544,6 +544,71 @@ TEST_F(VaultFiles, ASocketedVaultItemNamesItsCrystalAfterEveryAccountLoad) {
   expect_socket_names_the_crystal(crystal_made);
 }
 
+// Damaged account files: the vault armour's socket names the armour itself, or its crystal names
+// the armour back (a crystal given a socket of its own). The load drops such a socket and the
+// vault mark's walk stays bounded; before, either file overflowed the stack.
+TEST_F(VaultFiles, AVaultItemHoldingItselfOrItsHolderLoadsWithoutTheLoop) {
+  struct loop_case {
+    const char *what;
+    bool through_crystal;  // armour -> crystal -> armour, else armour -> armour
+  };
+  const loop_case cases[] = {{"holds itself", false}, {"its crystal holds it", true}};
+  for (const loop_case &c : cases) {
+    SCOPED_TRACE(c.what);
+    make_vault_item();
+    const int32_t crystal_made = of(crystal)->unit_class;
+    if (c.through_crystal) {
+      icd(crystal)->slot_shape = 1;
+      icd(crystal)->num_crystal_slots = 1;
+      icd(crystal)->crystal_ids[0] = armour;
+    } else {
+      icd(armour)->num_crystal_slots = 2;
+      icd(armour)->crystal_ids[1] = armour;
+    }
+    units_set_save_lists(false);
+    ASSERT_TRUE(game_save_account(0));
+    empty_the_game();
+    bool loaded = false;
+    const std::string log = logged_asserts([&] { loaded = game_load_account(); });
+    ASSERT_TRUE(loaded);
+    EXPECT_NE(log.find("socket names a crystal"), std::string::npos) << log;
+    expect_socket_names_the_crystal(crystal_made);
+    const uint32_t held = account_vault_get_id(3);
+    EXPECT_EQ(icd(held)->crystal_ids[1], invalid_id);
+    EXPECT_EQ(icd(icd(held)->crystal_ids[0])->crystal_ids[0], invalid_id);
+    // Taken out of the vault and put back, every mark follows without a loop.
+    account_vault_set_id(3, invalid_id);
+    EXPECT_FALSE(item_is_in_vault(held));
+    account_vault_set_id(3, held);
+    EXPECT_TRUE(item_is_in_vault(icd(held)->crystal_ids[0]));
+    account_vault_set_id(3, invalid_id);
+    empty_the_game();
+    account_data_clear();
+  }
+}
+
+// Ids already in memory that loop (as the vault marks meet them before any load check) are
+// walked once each: the mark's recursion is bounded.
+TEST_F(CarriedItems, TheVaultMarkOfLoopingCrystalsIsBounded) {
+  const uint32_t first = make(crystal_class), second = make(crystal_class);
+  for (uint32_t id : {first, second}) {
+    icd(id)->slot_shape = 1;
+    icd(id)->num_crystal_slots = 2;
+  }
+  icd(first)->crystal_ids[0] = second;
+  icd(first)->crystal_ids[1] = first;
+  icd(second)->crystal_ids[0] = first;
+  std::string log = logged_asserts([&] { item_mark_vault(first); });
+  EXPECT_NE(log.find("crystal chain"), std::string::npos);
+  EXPECT_TRUE(item_is_in_vault(first));
+  EXPECT_TRUE(item_is_in_vault(second));
+  log = logged_asserts([&] { item_remove_vault(second); });
+  EXPECT_NE(log.find("crystal chain"), std::string::npos);
+  EXPECT_FALSE(item_is_in_vault(first));
+  EXPECT_FALSE(item_is_in_vault(second));
+  EXPECT_EQ(icd(first)->player_id, player->id);
+}
+
 // Tile rows the town blocks may hold (the loaders check every tile id against the table).
 tile_definition_data town_tiles[num_rlg_tiles];
 
