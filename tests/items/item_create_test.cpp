@@ -2,8 +2,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/ec_random.h"
 #include "game/g_game.h"
@@ -333,6 +335,120 @@ std::string golden_run(unit *player) {
     if (u) item_force_free(id);
   }
   return out.str();
+}
+
+// The stats the unique crystal kinds touch, by name, those that are not 0.
+std::map<std::string, int64_t> unique_crystal_stats(const unit_stats &s) {
+  const std::pair<const char *, int64_t> all[] = {
+      {"critical_hit", s.critical_hit},
+      {"crit_damage_percent", s.crit_damage_percent},
+      {"hit_points_crit_steal", s.hit_points_crit_steal},
+      {"hit_point_regen", s.hit_point_regen},
+      {"ele_damage[1]", s.ele_damage[1]},
+      {"ele_damage[2]", s.ele_damage[2]},
+      {"ele_damage[3]", s.ele_damage[3]},
+      {"ele_damage[4]", s.ele_damage[4]},
+      {"ele_damage[5]", s.ele_damage[5]},
+      {"resistances[2]", s.resistances[2]},
+      {"resistances[3]", s.resistances[3]},
+      {"resistances[4]", s.resistances[4]},
+      {"resistances[5]", s.resistances[5]},
+      {"trigger_flags", s.trigger_flags},
+      {"attribute_flags", s.attribute_flags},
+      {"min_plus", s.min_plus},
+      {"max_plus", s.max_plus},
+      {"armor", s.armor},
+      {"armor_damage_percent", s.armor_damage_percent},
+      {"future_sets[12]", s.future_sets[12]},
+      {"future_sets[13]", s.future_sets[13]},
+      {"luck_rating", s.luck_rating},
+      {"gold_find", s.gold_find},
+      {"exp_percent", s.exp_percent},
+      {"expansion_stats[0]", s.expansion_stats[0]},
+  };
+  std::map<std::string, int64_t> out;
+  for (const auto &f : all)
+    if (f.second != 0) out[f.first] = f.second;
+  return out;
+}
+
+TEST_F(ItemCreate, EveryUniqueCrystalKindRollsItsStatsInOrder) {
+  // An item of level 50: roll(low, high) with draw d is max(1, low + ((high - low) x 10 + d mod
+  // 4 high - 2 high) / 10). The first draw picks the kind (mod 10); the rest follow in the order of
+  // the kind's row.
+  struct unique_case {
+    std::vector<int> draws;
+    bool uses_int;
+    int32_t name;
+    std::map<std::string, int64_t> stats;
+  };
+  const unique_case cases[] = {
+      {{0, 37},
+       false,
+       1320,
+       {{"critical_hit", 25}, {"crit_damage_percent", 50}, {"hit_points_crit_steal", 20}, {"hit_point_regen", 19}}},
+      {{11, 17, 123, 199},
+       false,
+       1321,
+       {{"ele_damage[2]", 57}, {"trigger_flags", 0x4000}, {"min_plus", 52}, {"max_plus", 59}}},
+      {{2, 61, 3999, 13},
+       false,
+       1322,
+       {{"attribute_flags", 0x80080}, {"hit_point_regen", 22}, {"armor", 1199}, {"armor_damage_percent", 11}}},
+      {{3, 20, 7}, false, 1323, {{"ele_damage[5]", 60}, {"resistances[5]", 40}, {"trigger_flags", 0x18000}}},
+      // For each element its damage, then its resistance.
+      {{4, 10, 20, 30, 40, 50, 60, 70, 80},
+       false,
+       1324,
+       {{"ele_damage[2]", 41},
+        {"resistances[2]", 42},
+        {"ele_damage[3]", 43},
+        {"resistances[3]", 44},
+        {"ele_damage[4]", 45},
+        {"resistances[4]", 46},
+        {"ele_damage[5]", 47},
+        {"resistances[5]", 48}}},
+      {{5, 5, 0, 150},
+       false,
+       4167,
+       {{"ele_damage[3]", 45}, {"trigger_flags", 0x40000000}, {"min_plus", 40}, {"max_plus", 55}}},
+      {{6, 9, 40, 250, 11},
+       false,
+       4168,
+       {{"ele_damage[1]", 49}, {"future_sets[13]", 60}, {"min_plus", 85}, {"max_plus", 61}}},
+      {{6, 9, 40, 250, 11},
+       true,
+       4168,
+       {{"ele_damage[1]", 49}, {"future_sets[12]", 60}, {"min_plus", 85}, {"max_plus", 61}}},
+      {{7, 7, 44, 88},
+       false,
+       4169,
+       {{"trigger_flags", 0x20000000}, {"ele_damage[4]", 27}, {"min_plus", 44}, {"max_plus", 48}}},
+      {{8, 3, 99, 111, 199}, false, 4170, {{"min_plus", 20}, {"max_plus", 29}, {"luck_rating", 51}, {"gold_find", 59}}},
+      {{9, 150}, false, 4171, {{"exp_percent", 55}, {"expansion_stats[0]", 0x100}}},
+  };
+  for (const unique_case &c : cases) {
+    const int32_t k = c.draws[0] % 10;
+    script({});
+    const uint32_t id = item_new(world_main, 230, 50, 0, 1, 0);
+    ASSERT_NE(id, invalid_id);
+    unit *u = unit_of(id);
+    u->stats = unit_stats{};
+    u->level = 50;
+    record(id)->cost = 7;
+    record(id)->item_quality = 0;
+    services.uses_int = c.uses_int;
+    services.script.assign(c.draws.begin(), c.draws.end());
+    services.draws = 0;
+    crystal_become_unique(u);
+    EXPECT_EQ(services.draws, (int)c.draws.size()) << "kind " << k + 1;
+    EXPECT_EQ(record(id)->item_quality, item_quality_unique) << "kind " << k + 1;
+    EXPECT_EQ(record(id)->unique_crystal_type, k + 1);
+    EXPECT_EQ(record(id)->unique_string_id, c.name) << "kind " << k + 1;
+    EXPECT_EQ(record(id)->cost, 42) << "kind " << k + 1;
+    EXPECT_EQ(unique_crystal_stats(u->stats), c.stats) << "kind " << k + 1;
+  }
+  services.uses_int = false;
 }
 
 TEST_F(ItemCreate, ThousandItemsFromOneSeedMatchTheGoldenRecords) {
