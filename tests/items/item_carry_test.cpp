@@ -607,6 +607,18 @@ TEST_F(CarriedItems, TheVaultMarkOfLoopingCrystalsIsBounded) {
   EXPECT_FALSE(item_is_in_vault(first));
   EXPECT_FALSE(item_is_in_vault(second));
   EXPECT_EQ(icd(first)->player_id, player->id);
+  // A chain without a loop is followed four deep (an item, its crystals, two more levels) and no
+  // further.
+  uint32_t chain[5];
+  for (uint32_t &id : chain) {
+    id = make(crystal_class);
+    icd(id)->slot_shape = 1;
+    icd(id)->num_crystal_slots = 1;
+  }
+  for (int32_t i = 0; i < 4; i++) icd(chain[i])->crystal_ids[0] = chain[i + 1];
+  log = logged_asserts([&] { item_mark_vault(chain[0]); });
+  EXPECT_NE(log.find("crystal chain"), std::string::npos);
+  for (int32_t i = 0; i < 5; i++) EXPECT_EQ(item_is_in_vault(chain[i]), i < 4) << i;
 }
 
 // Tile rows the town blocks may hold (the loaders check every tile id against the table).
