@@ -228,9 +228,11 @@ void ui_altar_image_init() {
 }
 
 void ui_altar_init() {
-  vro_model_safe_new(&altar_panel_model, ui_gfx.ui_panel_material, max_altar_panel_vertices);
+  // As the storage panels: the background on the interface layer, the icons above it and the
+  // crystal slots and cooldown shading above the icons.
+  vro_model_safe_new(&altar_panel_model, ui_gfx.ui_material, max_altar_panel_vertices);
   vro_model_safe_new(&altar_icon_model, ui_gfx.item_icon_material, max_altar_icon_vertices);
-  vro_model_safe_new(&altar_overlay_model, ui_gfx.ui_material, max_altar_overlay_vertices);
+  vro_model_safe_new(&altar_overlay_model, ui_gfx.ui_panel_material, max_altar_overlay_vertices);
   for (altar_panel_data &p : altar) p = altar_panel_data{};
 }
 
@@ -512,7 +514,7 @@ void ui_altar_panel_draw() {
     const float x = x0 + (18.0f + 22.0f * (float)(l % 2)) * u, y = y0 + (7.0f + 22.0f * (float)(l / 2)) * u;
     int32_t count = item_get_stack_count(id);
     if (half) count -= count / 2;
-    ui_draw_stack_count(count, false, x + 13.0f * u, y + 1.0f * u);
+    ui_draw_stack_count(count, true, x + 13.0f * u, y + 1.0f * u);
     ui_draw_crystal_slots(id, x, y);
     ui_draw_cooldown(id, x, y, 16.0f * u);
   }

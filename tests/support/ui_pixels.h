@@ -1,0 +1,54 @@
+// Pixel checks of the in-game interface: frames drawn by the game's own ui_init / ui_draw on the
+// headless device, with the built test pack's interface sheet, font and item icons, read back and
+// compared inside a box. A model (or a font layer, for texts) shows when emptying it after ui_draw
+// changes the pixels of its box: a model drawn under a panel's background changes nothing.
+//
+// Use: the test program links tests/gfx/gfx_fixture.cpp and tests/support/ui_pixels.cpp and
+//      defines KVT_GFX_PACK as the built pack (the fixture then opens it with its tables); with the
+//      fixture's unit table and client 0's player set up, a test does
+//        ui_pixels_start(1920, 1080);                    // interface graphics, scale, ui_init
+//        ... open a panel, fill its slots ...
+//        const ui_pixel_rect slot = ui_pixels_window_rect(122).part(17, 6, 20, 20, ui_scale_x3);
+//        EXPECT_GT(ui_pixels_model_shows(altar_icon_model, slot), 20);
+//        ui_pixels_stop();
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// A box of window pixels from the top-left corner; x1 and y1 are outside it.
+struct ui_pixel_rect {
+  int x0, y0, x1, y1;
+  // The box of (x, y, width, height) units of `unit` pixels inside this one, from its corner.
+  ui_pixel_rect part(float x, float y, float width, float height, float unit) const;
+};
+
+// One read-back frame.
+struct ui_frame {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;  // 0xAARRGGBB, bottom row first as read back
+  // The pixel at (x, y) from the top-left corner.
+  uint32_t at(int x, int y) const;
+};
+
+// Starts the drawing modules on a window of this size, loads the interface graphics from the
+// pack (with the item icon texture they need), sets the interface scale for one view and runs
+// ui_init for the current client; the fixture has set game_globals.client and its player.
+void ui_pixels_start(int width, int height);
+// ui_free, the interface graphics and the drawing modules.
+void ui_pixels_stop();
+// One frame: the font buffers emptied, ui_draw, then `after` (when given) before the layers are
+// rendered over a cleared black frame and read back.
+ui_frame ui_pixels_frame(const std::function<void()> &after = nullptr);
+// Pixels inside the box that differ between two frames of the same size.
+int ui_pixels_changed(const ui_frame &a, const ui_frame &b, ui_pixel_rect box);
+// Pixels of the box that the model changes: a frame as drawn against the same frame with the
+// model's vertices emptied after ui_draw. Texts: font_model (interface layer) or font_top_model.
+int ui_pixels_model_shows(uint32_t model_id, ui_pixel_rect box);
+// Pixels of the box that a change of state makes: a frame before `change` against one after it.
+int ui_pixels_change_shows(const std::function<void()> &change, ui_pixel_rect box);
+// The box of an open window of the current client (empty when it is not open).
+ui_pixel_rect ui_pixels_window_rect(int32_t window_id);
+// Writes the frame as a binary PPM picture (to look at a frame a test did not expect).
+bool ui_pixels_write_ppm(const ui_frame &frame, const char *path);
