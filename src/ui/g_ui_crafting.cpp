@@ -152,7 +152,9 @@ void ui_crafting_image_init() {
 void ui_crafting_init() {
   vro_model_safe_new(&crafting_panel_model, ui_gfx.ui_material, max_crafting_panel_vertices);
   vro_model_safe_new(&crafting_icon_model, ui_gfx.item_icon_material, max_crafting_icon_vertices);
-  vro_model_safe_new(&crafting_overlay_model, ui_gfx.ui_material, max_crafting_overlay_vertices);
+  // The new-recipe marks lie above the strip and its icons (a material draws its newest model
+  // first, so on the strip's own material they would lie under it).
+  vro_model_safe_new(&crafting_overlay_model, ui_gfx.ui_panel_material, max_crafting_overlay_vertices);
   for (crafting_panel_data &p : crafting) {
     p.scroll = 0;
     p.visible = false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "combat/combat_fixture.h"
+#include "core/gdi_main.h"
 #include "game/g_game.h"
 #include "gfx_fixture.h"
 #include "items/g_items.h"
@@ -17,6 +18,7 @@
 #include "ui/g_ui.h"
 #include "ui/g_ui_altar.h"
 #include "ui/g_ui_core.h"
+#include "ui/g_ui_crafting.h"
 #include "ui/g_ui_font.h"
 #include "ui/g_ui_inventory.h"
 #include "units/g_client.h"
@@ -99,6 +101,37 @@ TEST_F(PanelPixels, the_altar_shows_its_icons_overlay_and_counts_above_its_backg
   EXPECT_GT(ui_pixels_model_shows(font_model, panel.part(6, 93, 64, 9, u)), 20);
   if (getenv("KVT_UI_PIXELS_DUMP")) ui_pixels_write_ppm(ui_pixels_frame(), "/tmp/kvt_altar.ppm");
   ui_altar_close();
+}
+
+// ---- the crafting strip ----------------------------------------------------------------------------------------
+
+// Twelve known recipes (both arrows), the first listed one new; the marks blink with bit 4 of the
+// step count.
+struct CraftingPixels : PanelPixels {
+  ui_pixel_rect strip{};
+  void open() {
+    for (int32_t r = 0; r < 12; r++) pcd->recipe_states[r] = recipe_state_visible;
+    ui_crafting_toggle();
+    ASSERT_TRUE(crafting[0].visible);
+    ASSERT_EQ(crafting[0].num_slots_shown, 10);
+    pcd->recipe_states[crafting_slot_recipe(0, 0)] |= recipe_state_new;
+    strip = ui_pixels_window_rect(crafting_window_id);
+    ASSERT_GT(strip.x1, strip.x0);
+  }
+};
+
+TEST_F(CraftingPixels, the_new_recipe_mark_blinks_above_the_strip) {
+  open();
+  const ui_pixel_rect frame0 = strip.part(14, 15, 20, 20, u), frame1 = strip.part(36, 15, 20, 20, u);
+  game_tick_count = 16;
+  EXPECT_GT(ui_pixels_model_shows(crafting_overlay_model, frame0), 50);
+  EXPECT_EQ(ui_pixels_model_shows(crafting_overlay_model, frame1), 0);  // not new
+  game_tick_count = 32;                                                 // the hidden half
+  EXPECT_EQ(ui_pixels_model_shows(crafting_overlay_model, frame0), 0);
+  // The strip itself, the slot icons above it.
+  EXPECT_GT(ui_pixels_model_shows(crafting_panel_model, strip.part(2, 2, 244, 36, u)), 5000);
+  EXPECT_GT(ui_pixels_model_shows(crafting_icon_model, strip.part(16, 17, 16, 16, u)), 50);
+  ui_crafting_hide();
 }
 
 }  // namespace
