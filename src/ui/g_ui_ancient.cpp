@@ -25,6 +25,7 @@
 #include "ui/g_ui_map.h"
 #include "ui/g_ui_popup.h"
 #include "ui/ui_local.h"
+#include "ui/ui_panel_pieces.h"
 #include "units/g_character_class.h"
 #include "units/g_units.h"
 
@@ -139,9 +140,9 @@ constexpr tree_entry trees[] = {
 constexpr uint32_t white = 0xFFFFFFFFu, red = 0xFFFF0000u, cyan = 0xFF00FFFFu, grey = 0xFF808080u, yellow = 0xFFFFFF00u,
                    rank_colour = 0xFFE7D7ABu;
 constexpr uint32_t sound_click = 1;
-// Sheet pieces: background, a plain white square for the shaded square and the connectors, the
-// arrows (active, inactive).
-constexpr int32_t piece_background = 30, piece_plain = 172, piece_left = 51, piece_right = 52, piece_dimmed = 5;
+// Sheet pieces: background, the solid white square that the shaded square and the connectors are
+// tinted from, the arrows (active, inactive).
+constexpr int32_t piece_background = 30, piece_plain = piece_solid, piece_left = 51, piece_right = 52, piece_dimmed = 5;
 constexpr int32_t glyph_pieces[10] = {131, 131, 131, 131, 131, 131, 131, 131, 134, 134};
 constexpr int32_t piece_glyph_default = 131;
 
@@ -245,7 +246,9 @@ void ui_ancients_image_init() {
 void ui_ancients_init() {
   vro_model_safe_new(&ancient_panel_model, ui_gfx.ui_material, max_ancient_panel_vertices);
   vro_texture_safe_new(&ancient_icon_texture, "ui_gfx\\ancient_tree.rz6");
-  vro_material_safe_new(&ancient_icon_material, 6, ancient_icon_texture, 6);
+  // The node icons lie on the icon layer: above the panel, below its texts (the ranks) and the
+  // node popups.
+  vro_material_safe_new(&ancient_icon_material, material_type_ui, ancient_icon_texture, 3);
   vro_model_safe_new(&ancient_icon_model, ancient_icon_material, max_ancient_icon_vertices);
   panel_open = false;
   active_panel_id = -1;
@@ -555,7 +558,8 @@ void ancient_panel_draw() {
       safestring_concat_charstr(&t, "/");
       safestring_concat_int(&t, n.max_rank);
       const float w = ui_font_pixel_strlen(&t, 1.0f);
-      ui_font_draw_string(cx + (20.0f * s - w) / 2.0f, cy + (20.0f * s - 16.0f) / 2.0f, &t, rank_colour, 1.0f, true);
+      ui_font_draw_outline_string(cx + (20.0f * s - w) / 2.0f, cy + (20.0f * s - 16.0f) / 2.0f, &t, rank_colour, 1.0f,
+                                  true);
     }
   }
   ui_copy_verts_to_model(ancient_icon_model, max_ancient_icon_vertices, "num_ui_verts <= max_ancient_icon_vertices");

@@ -630,8 +630,8 @@ TEST_F(AncientTree, NodesAreDrawnOwnedAvailableOrLocked) {
   }
   std::vector<std::string> texts;
   for (const drawn_text &t : ps.texts) texts.push_back(t.text);
-  EXPECT_EQ(texts[0], "1/6");
-  EXPECT_EQ(texts[1], "1/2");
+  EXPECT_EQ(texts[0], "outlined 1/6");  // outlined, on the interface text layer
+  EXPECT_EQ(texts[1], "outlined 1/2");
   EXPECT_EQ(texts.back(), "[2512]1[1108]2");
   ancient_panel_model = ancient_icon_model = invalid_id;
 }

@@ -8,6 +8,7 @@
 #include "combat/combat_fixture.h"
 #include "core/gdi_main.h"
 #include "game/g_game.h"
+#include "gfx/vro_model.h"
 #include "gfx_fixture.h"
 #include "items/g_items.h"
 #include "items/g_items_create.h"
@@ -17,6 +18,7 @@
 #include "support/ui_pixels.h"
 #include "ui/g_ui.h"
 #include "ui/g_ui_altar.h"
+#include "ui/g_ui_ancient.h"
 #include "ui/g_ui_core.h"
 #include "ui/g_ui_crafting.h"
 #include "ui/g_ui_font.h"
@@ -132,6 +134,80 @@ TEST_F(CraftingPixels, the_new_recipe_mark_blinks_above_the_strip) {
   EXPECT_GT(ui_pixels_model_shows(crafting_panel_model, strip.part(2, 2, 244, 36, u)), 5000);
   EXPECT_GT(ui_pixels_model_shows(crafting_icon_model, strip.part(16, 17, 16, 16, u)), 50);
   ui_crafting_hide();
+}
+
+// ---- the ancient tree -------------------------------------------------------------------------------------------
+
+// The tree of class 265 on the ancient bar: the root owned (rank 2 of 6), node 1 available, the
+// rest locked. Its nodes: 0 at (2, 0) with a line to each side (0x2003); 1 at (1, 1) with a stem
+// (0x104).
+struct AncientPixels : PanelPixels {
+  ui_pixel_rect panel{};
+  void open() {
+    const uint32_t id = item(265, 1);
+    custom(id)->can_upgrade = 1;
+    custom(id)->ancient_tree[0] = 2;
+    pcd->ancient_bar[0] = id;
+    ui_ancient_activate(unit_from_id(id));
+    ASSERT_TRUE(panel_open);
+    panel = ui_pixels_window_rect(ancient_window_id);
+    ASSERT_GT(panel.x1, panel.x0);
+  }
+  static int brightness(uint32_t p) { return (int)(p >> 16 & 0xFF) + (int)(p >> 8 & 0xFF) + (int)(p & 0xFF); }
+  // Pixels of the box whose colour is near the given one.
+  static int near_colour(const ui_frame &f, ui_pixel_rect box, uint32_t colour, int tolerance) {
+    int n = 0;
+    for (int y = box.y0; y < box.y1; y++)
+      for (int x = box.x0; x < box.x1; x++) {
+        const uint32_t p = f.at(x, y);
+        bool near = true;
+        for (int shift : {0, 8, 16})
+          near = near && std::abs((int)(p >> shift & 0xFF) - (int)(colour >> shift & 0xFF)) <= tolerance;
+        n += near;
+      }
+    return n;
+  }
+};
+
+TEST_F(AncientPixels, owned_nodes_show_their_rank_above_the_icons) {
+  open();
+  const ui_pixel_rect root = panel.part(73, 30, 20, 20, u);  // column 2, row 0
+  EXPECT_GT(ui_pixels_model_shows(ancient_icon_model, root), 200);
+  // "2/6" on the interface text layer above the node's icon, in its colour, with a dark outline:
+  // the text makes some pixels darker than the icon beneath.
+  EXPECT_GT(ui_pixels_model_shows(font_model, root), 40);
+  const ui_frame with = ui_pixels_frame();
+  const ui_frame without = ui_pixels_frame([] { vro_model_reset_vertices(font_model); });
+  EXPECT_GT(near_colour(with, root, 0xFFE7D7ABu, 24), 10);
+  int darker = 0;
+  for (int y = root.y0; y < root.y1; y++)
+    for (int x = root.x0; x < root.x1; x++) darker += brightness(with.at(x, y)) + 60 < brightness(without.at(x, y));
+  EXPECT_GT(darker, 60) << darker;  // about 160 outlined, under 20 plain
+  // No rank on the unowned node 1.
+  EXPECT_EQ(ui_pixels_model_shows(font_model, panel.part(43, 61, 20, 20, u)), 0);
+}
+
+TEST_F(AncientPixels, the_shaded_square_and_the_connectors_are_solid) {
+  open();
+  // Tree 265's gradient 0xFF772600: a quarter of it at the top edge, the full colour at the bottom,
+  // over the whole square, its middle included (a hollow piece would leave the middle to the
+  // background).
+  const ui_frame f = ui_pixels_frame();
+  if (getenv("KVT_UI_PIXELS_DUMP")) ui_pixels_write_ppm(f, "/tmp/kvt_ancient.ppm");
+  const ui_pixel_rect square = panel.part(6, 26, 152, 152, u);
+  EXPECT_GT(near_colour(f, ui_pixel_rect{square.x0 + 6, square.y1 - 4, square.x0 + 40, square.y1 - 1}, 0xFF772600u, 16),
+            60);
+  EXPECT_GT(near_colour(f, ui_pixel_rect{square.x0 + 6, square.y0 + 1, square.x0 + 40, square.y0 + 4}, 0xFF1D0900u, 12),
+            60);
+  const ui_pixel_rect inside = panel.part(30, 102, 1, 1, u);  // left of every node, mid-height
+  const uint32_t middle = f.at(inside.x0, inside.y0);
+  EXPECT_GT((int)(middle >> 16 & 0xFF), 0x40) << std::hex << middle;
+  EXPECT_GT((int)(middle >> 16 & 0xFF), (int)(middle & 0xFF) + 0x30) << std::hex << middle;
+  // Node 1's stem (8 x 11 under its centre at 53 units) and the root's line to the left (36 x 11
+  // ending 2 units right of its centre at 83): white all through.
+  const ui_pixel_rect stem = panel.part(49, 81, 8, 11, u), line = panel.part(49, 50, 36, 11, u);
+  EXPECT_GT(near_colour(f, stem, 0xFFFFFFFFu, 8), (stem.x1 - stem.x0) * (stem.y1 - stem.y0) * 2 / 3);
+  EXPECT_GT(near_colour(f, line, 0xFFFFFFFFu, 8), (line.x1 - line.x0) * (line.y1 - line.y0) * 2 / 3);
 }
 
 }  // namespace

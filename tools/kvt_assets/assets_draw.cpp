@@ -1187,6 +1187,15 @@ void slot_face(canvas &c, int x0, int y0, int w, int h, uint32_t inside) {
     }
 }
 
+// The trade panels' pieces (ui_panel_pieces.h and the storage pieces); false for any other piece.
+bool draw_panel_piece(canvas &c, int i, int x, int y, int w, int h) {
+  if (i == piece_solid) {
+    c.rect(x, y, w, h, rgb(0xFFFFFF));
+    return true;
+  }
+  return false;
+}
+
 void draw_ui(canvas &c) {
   constexpr ui_sheet_piece_table table = ui_sheet_pieces();
   auto box = [&](int i) { return table.b[i]; };
@@ -1201,6 +1210,7 @@ void draw_ui(canvas &c) {
     ui_pixel_box b = box(i);
     int x = b.x, y = b.y, w = b.width, h = b.height;
     if (i >= 21 && i <= 29) continue;
+    if (draw_panel_piece(c, i, x, y, w, h)) continue;
     if (x == ui_placeholder_piece.x && y == ui_placeholder_piece.y && w == ui_placeholder_piece.width &&
         h == ui_placeholder_piece.height) {
       bevel_panel(c, x, y, w, h);
