@@ -432,7 +432,7 @@ void altar_combine_fail() {
 void altar_combine_clicked(int32_t button_id, bool) {
   if (!KVT_ASSERT(button_id == altar_combine_button_id)) return;
   if (player_has_mouse_item()) {
-    ui_message_add_id(253, red, 3);
+    ui_message_add_id(253, red, 0);
     channel_play(sound_error, 1.0f);
     return;
   }

@@ -16,6 +16,7 @@
 #include "items/g_items_ancient.h"
 #include "items/g_items_names.h"
 #include "items/g_items_pickup.h"
+#include "items/g_items_tooltip.h"
 #include "player/g_player.h"
 #include "player/g_player_gold.h"
 #include "player/g_player_skills.h"
@@ -437,11 +438,12 @@ void ui_ancient_fill_popup(int32_t node) {
   add_page_line(&s, 1108);
   safestring_concat_int(&s, m);
   popup_add_line(&s, cyan);
-  if (r > 0) popup_text(n.desc + r - 1, white);
+  // The descriptions break into popup lines at their "#n".
+  if (r > 0) popup_add_multiline_string(n.desc + r - 1, white);
   if (r < m) {
     popup_empty();
     popup_text(2143, grey);
-    popup_text(n.desc + r, grey);
+    popup_add_multiline_string(n.desc + r, grey);
     popup_empty();
     const int32_t cost = item_ancient_get_tree_rank_cost(item, node);
     const int32_t afford = player_can_afford_ancient_rank(cost, 1);
