@@ -30,6 +30,7 @@
 #include "ui/g_ui_font.h"
 #include "ui/g_ui_inventory.h"
 #include "ui/ui_local.h"
+#include "ui/ui_panel_pieces.h"
 #include "units/g_units.h"
 #include "vfx/g_effects.h"
 
@@ -42,7 +43,7 @@ namespace {
 
 constexpr uint32_t white = 0xFFFFFFFFu, red = 0xFFFF0000u;
 // Sheet pieces: background, combine button (normal, disabled).
-constexpr int32_t piece_background = 30, piece_combine = 79, piece_combine_disabled = 5;
+constexpr int32_t piece_background = piece_altar_panel, piece_combine = piece_button;
 constexpr uint32_t sound_click = 1, sound_error = 2, sound_combined = 67, sound_failed = 68;
 constexpr int32_t row_crystal_slot = 28;
 

@@ -143,7 +143,9 @@ constexpr uint32_t white = 0xFFFFFFFFu, red = 0xFFFF0000u, cyan = 0xFF00FFFFu, g
 constexpr uint32_t sound_click = 1;
 // Sheet pieces: background, the solid white square that the shaded square and the connectors are
 // tinted from, the arrows (active, inactive).
-constexpr int32_t piece_background = 30, piece_plain = piece_solid, piece_left = 51, piece_right = 52, piece_dimmed = 5;
+constexpr int32_t piece_background = piece_ancient_panel, piece_plain = piece_solid, piece_left = piece_arrow_left,
+                  piece_left_dimmed = piece_arrow_left_dim, piece_right = piece_arrow_right,
+                  piece_right_dimmed = piece_arrow_right_dim;
 constexpr int32_t glyph_pieces[10] = {131, 131, 131, 131, 131, 131, 131, 131, 134, 134};
 constexpr int32_t piece_glyph_default = 131;
 
@@ -527,8 +529,8 @@ void ancient_panel_draw() {
     }
   }
   const int32_t page = ancient_panel.ancient_panel_page;
-  quad(5, 180, 9, 9, page > 0 ? piece_left : piece_dimmed, white);
-  quad(150, 180, 9, 9, page < ancient_panel.num_current_ancients - 1 ? piece_right : piece_dimmed, white);
+  quad(5, 180, 9, 9, page > 0 ? piece_left : piece_left_dimmed, white);
+  quad(150, 180, 9, 9, page < ancient_panel.num_current_ancients - 1 ? piece_right : piece_right_dimmed, white);
   if (num_ui_verts > max_ancient_panel_vertices) {
     KVT_ASSERT_TEXT(false, "num_ui_verts <= max_ancient_panel_vertices");
     num_ui_verts = 0;

@@ -24,6 +24,7 @@
 #include "ui/g_ui_font.h"
 #include "ui/g_ui_inventory.h"
 #include "ui/ui_local.h"
+#include "ui/ui_panel_pieces.h"
 #include "units/g_buffdebuff_display.h"
 #include "world/g_blueprint.h"
 
@@ -40,8 +41,11 @@ constexpr int32_t tab_names[num_crafting_categories] = {1119, 1120, 1121, 1122, 
 constexpr int32_t homestone_recipe = 68;
 // Sheet pieces: the panel background, slot frame, tab, tab highlight (mouse, controller),
 // arrows (inactive, normal, lit), focus frame and new-recipe mark.
-constexpr int32_t piece_background = 30, piece_slot = 131, piece_tab = 87, piece_tab_lit = 1, piece_tab_pad = 172,
-                  piece_arrow_off = 79, piece_arrow = 51, piece_arrow_lit = 52, piece_focus = 172, piece_new = 1;
+constexpr int32_t piece_background = piece_crafting_panel, piece_slot = 131, piece_tab = 87, piece_tab_lit = 1,
+                  piece_tab_pad = 172, piece_focus = 172, piece_new = 1;
+// The arrows' images (inactive, normal, hovered), left then right.
+constexpr int32_t arrow_pieces[2][3] = {{piece_crafting_left_off, piece_crafting_left, piece_crafting_left_lit},
+                                        {piece_crafting_right_off, piece_crafting_right, piece_crafting_right_lit}};
 
 float u() { return ui_scale_x3; }
 int32_t px(float v) { return (int32_t)std::floor(v * ui_scale_x3 + 0.5f); }
@@ -410,9 +414,7 @@ void ui_crafting_panel_draw() {
   const button_definition_data *arrow_buttons[2] = {&p.left_arrow_button, &p.right_arrow_button};
   const float arrow_x[2] = {4.0f, 235.0f};
   for (int32_t a = 0; a < 2; a++) {
-    const int32_t piece = !arrows                                           ? piece_arrow_off
-                          : ui_core_get_button_state(arrow_buttons[a]) == 1 ? piece_arrow_lit
-                                                                            : piece_arrow;
+    const int32_t piece = arrow_pieces[a][!arrows ? 0 : ui_core_get_button_state(arrow_buttons[a]) == 1 ? 2 : 1];
     quad(piece, x0 + arrow_x[a] * u(), y0 + 14.0f * u(), 9.0f * u(), 22.0f * u());
   }
   const button_definition_data *focus = ui_core[c].game_ui_controller_button;

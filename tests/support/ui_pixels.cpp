@@ -15,6 +15,7 @@
 #include "ui/g_ui_font.h"
 #include "ui/ui_local.h"
 #include "units/g_client.h"
+#include "vro_gl_backend.h"
 
 namespace {
 // A pixel differs when one channel moves by more than this (the software driver's rounding stays
@@ -98,6 +99,54 @@ ui_pixel_rect ui_pixels_window_rect(int32_t window_id) {
   for (const ui_window_slot &w : core.ui_windows)
     if (w.used && w.window_id == window_id) return ui_pixel_rect{w.left, w.top, w.right + 1, w.bottom + 1};
   return ui_pixel_rect{0, 0, 0, 0};
+}
+
+std::vector<uint32_t> ui_pixels_sheet() {
+  const gl_object *view = vro_texture_get_texture_rv(ui_gfx.ui_texture);
+  if (!view || !view->texture) return {};
+  return gfx_read_texture(view->texture);
+}
+
+ui_piece_match ui_pixels_piece_drawn(uint32_t model_id, int32_t piece, float x, float y, float unit) {
+  ui_piece_match m;
+  if (piece < 0 || piece >= num_ui_pieces || model_id >= max_models) return m;
+  const std::vector<uint32_t> sheet = ui_pixels_sheet();
+  if (sheet.size() != 1024u * 1024u) return m;
+  // The model keeps only its quads whose first corner lies at (x, y): the piece is seen alone,
+  // not under the model's other quads.
+  const ui_frame alone = ui_pixels_frame([&] {
+    const vro_model_data &md = models[model_id];
+    const ui_vertex *v = md.vertexbuffer ? reinterpret_cast<const ui_vertex *>(md.vertexbuffer->copy) : nullptr;
+    std::vector<ui_vertex> keep;
+    for (int q = 0; v && q + 6 <= md.num_vertices; q += 6)
+      if (std::fabs(v[q].x - x) <= 1.5f && std::fabs(v[q].y - y) <= 1.5f) keep.insert(keep.end(), v + q, v + q + 6);
+    vro_model_reset_vertices(model_id);
+    if (!keep.empty()) vro_model_add_vertices(model_id, (int)keep.size(), keep.data());
+  });
+  const ui_frame without = ui_pixels_frame([model_id] { vro_model_reset_vertices(model_id); });
+  const ui_pixel_box &b = ui_pixel_boxes[piece];
+  for (int py = 0; py < b.height; py++)
+    for (int px = 0; px < b.width; px++) {
+      const uint32_t texel = sheet[(size_t)(b.y + py) * 1024 + (size_t)(b.x + px)];
+      if ((texel >> 24) != 0xFF) continue;
+      const int sx = (int)std::floor(x + ((float)px + 0.5f) * unit),
+                sy = (int)std::floor(y + ((float)py + 0.5f) * unit);
+      if (sx < 0 || sy < 0 || sx >= alone.width || sy >= alone.height) continue;
+      const uint32_t p = alone.at(sx, sy);
+      bool same = true;
+      for (int shift : {0, 8, 16})
+        same = same && std::abs(channel(p, shift) - channel(texel, shift)) <= channel_tolerance;
+      // Where something else is drawn, a pixel that differs may lie under a layer above: only
+      // where nothing else is drawn does a difference count.
+      if (!same && (without.at(sx, sy) & 0xFFFFFFu) != 0) continue;
+      m.compared++;
+      if (!same) {
+        m.mismatched++;
+        if (getenv("KVT_UI_PIXELS_DEBUG") && m.mismatched < 12)
+          fprintf(stderr, "piece %d texel (%d,%d) %08x at (%d,%d) %08x\n", piece, px, py, texel, sx, sy, p);
+      }
+    }
+  return m;
 }
 
 bool ui_pixels_write_ppm(const ui_frame &frame, const char *path) {

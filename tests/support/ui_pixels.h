@@ -50,5 +50,18 @@ int ui_pixels_model_shows(uint32_t model_id, ui_pixel_rect box);
 int ui_pixels_change_shows(const std::function<void()> &change, ui_pixel_rect box);
 // The box of an open window of the current client (empty when it is not open).
 ui_pixel_rect ui_pixels_window_rect(int32_t window_id);
+// The interface sheet as the device holds it: 1024 x 1024 pixels 0xAARRGGBB, top row first.
+std::vector<uint32_t> ui_pixels_sheet();
+// How a model draws a sheet piece at its own size with its top-left corner at (x, y), `unit`
+// window pixels a sheet pixel: a frame in which the model keeps only its quads that start at
+// (x, y), and one with the model emptied; for every opaque pixel of the piece, the window pixel
+// at the centre of its cell is compared with the sheet's pixel: it counts as matched when it is
+// the same, as mismatched when it differs where nothing else is drawn, and not at all when it
+// differs where something else is drawn (it may lie under a layer above). A piece stretched,
+// another piece, or art hidden by another model shows as mismatches or as too few compared.
+struct ui_piece_match {
+  int compared = 0, mismatched = 0;
+};
+ui_piece_match ui_pixels_piece_drawn(uint32_t model_id, int32_t piece, float x, float y, float unit);
 // Writes the frame as a binary PPM picture (to look at a frame a test did not expect).
 bool ui_pixels_write_ppm(const ui_frame &frame, const char *path);

@@ -3,6 +3,7 @@
 // font, item icons and tables, with client 0's player. An element shows when emptying its model
 // (or its font layer) changes the pixels of its box.
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "combat/combat_fixture.h"
@@ -23,6 +24,10 @@
 #include "ui/g_ui_crafting.h"
 #include "ui/g_ui_font.h"
 #include "ui/g_ui_inventory.h"
+#include "ui/g_ui_storage.h"
+#include "ui/g_ui_town.h"
+#include "ui/g_ui_vendor.h"
+#include "ui/ui_panel_pieces.h"
 #include "units/g_client.h"
 
 namespace {
@@ -63,6 +68,34 @@ struct PanelPixels : CombatWorld {
     game_globals.client = nullptr;
     clients_init();
   }
+  // The piece drawn by the model at (x, y) units from the corner, one unit three pixels: most of
+  // its opaque pixels compared (the rest lie under something drawn above) and hardly any different
+  // (the soft edges of an icon above a slot frame).
+  static void expect_piece(uint32_t model, int32_t piece, ui_pixel_rect corner, float x, float y, const char *what) {
+    const ui_pixel_box &b = ui_pixel_boxes[piece];
+    const ui_piece_match m = ui_pixels_piece_drawn(model, piece, (float)corner.x0 + x * u, (float)corner.y0 + y * u, u);
+    EXPECT_GT(m.compared, b.width * b.height / 3) << what << ": piece " << piece;
+    EXPECT_LE(m.mismatched, m.compared / 20) << what << ": piece " << piece << ", " << m.compared << " compared";
+  }
+  // An arrow's art points left (negative) or right (positive): its bright pixels weigh on the side
+  // of its base, away from its point.
+  static int arrow_direction(const ui_frame &f, ui_pixel_rect box) {
+    int64_t left = 0, right = 0;
+    const int mid = (box.x0 + box.x1) / 2;
+    for (int y = box.y0; y < box.y1; y++)
+      for (int x = box.x0; x < box.x1; x++) {
+        const uint32_t p = f.at(x, y);
+        const int v = (int)(p >> 16 & 0xFF) + (int)(p >> 8 & 0xFF) + (int)(p & 0xFF);
+        (x < mid ? left : right) += v;
+      }
+    return right > left * 11 / 10 ? -1 : left > right * 11 / 10 ? 1 : 0;
+  }
+  // With KVT_UI_PIXELS_DUMP set, the frame as it is now goes to /tmp/kvt_<name>.ppm to be looked at.
+  static void dump(const char *name) {
+    if (!getenv("KVT_UI_PIXELS_DUMP")) return;
+    const std::string path = std::string("/tmp/kvt_") + name + ".ppm";
+    ui_pixels_write_ppm(ui_pixels_frame(), path.c_str());
+  }
   // An item of the pack's items table, made in the main world.
   static uint32_t item(int32_t item_class, int32_t count) { return item_new(world_main, item_class, 1, 0, count, 0); }
   static item_custom_data *custom(uint32_t id) { return item_get_custom_data(unit_from_id(id)); }
@@ -77,6 +110,61 @@ struct PanelPixels : CombatWorld {
     return id;
   }
 };
+
+// ---- the sheet's pieces ------------------------------------------------------------------------------------
+
+// Each panel's pieces have the sizes they are drawn at, lie on the sheet apart from every other
+// piece, and none takes an id the front end draws (192 to 194) or a placeholder's (196 to 211).
+TEST(PanelPieces, each_panel_piece_has_its_drawn_size_an_id_of_its_own_and_a_free_place_on_the_sheet) {
+  struct size_case {
+    int32_t piece, width, height;
+  };
+  const size_case sizes[] = {
+      {piece_crafting_panel, 248, 40},
+      {piece_vendor_panel, 100, 170},
+      {piece_storage_panel, 118, 160},
+      {piece_altar_panel, 74, 106},
+      {piece_refrigerator_panel, 74, 106},
+      {piece_ancient_panel, 164, 194},
+      {78, 136, 76},
+      {piece_button, 64, 9},
+      {piece_button_lit, 64, 9},
+      {piece_combine_disabled, 64, 9},
+      {piece_crafting_left, 9, 22},
+      {piece_crafting_right_off, 9, 22},
+      {piece_arrow_left, 9, 9},
+      {piece_arrow_right_dim, 9, 9},
+      {piece_bank_slot, 20, 20},
+      {piece_vault_slot, 20, 20},
+      {192, 200, 18},
+      {193, 128, 24},
+      {194, 20, 20},
+  };
+  for (const size_case &c : sizes) {
+    EXPECT_EQ(ui_pixel_boxes[c.piece].width, c.width) << c.piece;
+    EXPECT_EQ(ui_pixel_boxes[c.piece].height, c.height) << c.piece;
+  }
+  const int32_t panel_pieces[] = {
+      piece_solid,          piece_crafting_panel,     piece_crafting_left,     piece_crafting_left_lit,
+      piece_crafting_right, piece_crafting_right_lit, piece_crafting_left_off, piece_crafting_right_off,
+      piece_ancient_panel,  piece_combine_disabled,   piece_vendor_panel,      piece_altar_panel,
+      piece_storage_panel,  piece_refrigerator_panel, piece_bank_slot,         piece_vault_slot,
+      piece_arrow_left,     piece_arrow_left_dim,     piece_arrow_right,       piece_arrow_right_dim};
+  for (int32_t p : panel_pieces) {
+    EXPECT_FALSE(p >= 192 && p <= 194) << p << " is the front end's";
+    EXPECT_FALSE(p >= 196 && p <= 211) << p << " is a placeholder";
+    const ui_pixel_box &a = ui_pixel_boxes[p];
+    EXPECT_LE(a.x + a.width, 1024) << p;
+    EXPECT_LE(a.y + a.height, 1024) << p;
+    for (int32_t q = 0; q < num_ui_pieces; q++) {
+      const ui_pixel_box &b = ui_pixel_boxes[q];
+      if (q == p || (b.x == 0 && b.y == 0 && b.width == 8 && b.height == 8)) continue;
+      const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+      EXPECT_TRUE(apart) << "pieces " << p << " and " << q << " overlap";
+    }
+  }
+  for (int32_t q = 196; q < num_ui_pieces; q++) EXPECT_EQ(ui_pixel_boxes[q].width, 8) << q;
+}
 
 // ---- the altar ------------------------------------------------------------------------------------------------
 
@@ -101,7 +189,12 @@ TEST_F(PanelPixels, the_altar_shows_its_icons_overlay_and_counts_above_its_backg
   EXPECT_EQ(ui_pixels_model_shows(font_top_model, panel), 0);
   // The caption of the combine button.
   EXPECT_GT(ui_pixels_model_shows(font_model, panel.part(6, 93, 64, 9, u)), 20);
-  if (getenv("KVT_UI_PIXELS_DUMP")) ui_pixels_write_ppm(ui_pixels_frame(), "/tmp/kvt_altar.ppm");
+  // Its own background and combine button, at their sizes; the button greyed while disabled.
+  expect_piece(altar_panel_model, piece_altar_panel, panel, 0, 0, "altar background");
+  expect_piece(altar_panel_model, piece_button, panel, 6, 93, "combine button");
+  altar[0].combine_button.button_flags |= button_flag_disabled;
+  expect_piece(altar_panel_model, piece_combine_disabled, panel, 6, 93, "combine button disabled");
+  dump("altar");
   ui_altar_close();
 }
 
@@ -133,6 +226,25 @@ TEST_F(CraftingPixels, the_new_recipe_mark_blinks_above_the_strip) {
   // The strip itself, the slot icons above it.
   EXPECT_GT(ui_pixels_model_shows(crafting_panel_model, strip.part(2, 2, 244, 36, u)), 5000);
   EXPECT_GT(ui_pixels_model_shows(crafting_icon_model, strip.part(16, 17, 16, 16, u)), 50);
+  ui_crafting_hide();
+}
+
+TEST_F(CraftingPixels, the_strip_and_its_arrows_are_pieces_of_their_own_pointing_where_they_page) {
+  open();
+  dump("crafting");
+  expect_piece(crafting_panel_model, piece_crafting_panel, strip, 0, 0, "strip");
+  expect_piece(crafting_panel_model, piece_crafting_left, strip, 4, 14, "left arrow");
+  expect_piece(crafting_panel_model, piece_crafting_right, strip, 235, 14, "right arrow");
+  expect_piece(crafting_panel_model, 131, strip, 14, 15, "slot frame");
+  const ui_frame f = ui_pixels_frame();
+  EXPECT_EQ(arrow_direction(f, strip.part(4, 14, 9, 22, u)), -1);
+  EXPECT_EQ(arrow_direction(f, strip.part(235, 14, 9, 22, u)), 1);
+  // Ten recipes or fewer: both arrows inactive.
+  ui_crafting_hide();
+  pcd->recipe_states[10] = pcd->recipe_states[11] = 0;
+  ui_crafting_toggle();
+  expect_piece(crafting_panel_model, piece_crafting_left_off, strip, 4, 14, "left arrow inactive");
+  expect_piece(crafting_panel_model, piece_crafting_right_off, strip, 235, 14, "right arrow inactive");
   ui_crafting_hide();
 }
 
@@ -193,7 +305,7 @@ TEST_F(AncientPixels, the_shaded_square_and_the_connectors_are_solid) {
   // over the whole square, its middle included (a hollow piece would leave the middle to the
   // background).
   const ui_frame f = ui_pixels_frame();
-  if (getenv("KVT_UI_PIXELS_DUMP")) ui_pixels_write_ppm(f, "/tmp/kvt_ancient.ppm");
+  dump("ancient");
   const ui_pixel_rect square = panel.part(6, 26, 152, 152, u);
   EXPECT_GT(near_colour(f, ui_pixel_rect{square.x0 + 6, square.y1 - 4, square.x0 + 40, square.y1 - 1}, 0xFF772600u, 16),
             60);
@@ -208,6 +320,130 @@ TEST_F(AncientPixels, the_shaded_square_and_the_connectors_are_solid) {
   const ui_pixel_rect stem = panel.part(49, 81, 8, 11, u), line = panel.part(49, 50, 36, 11, u);
   EXPECT_GT(near_colour(f, stem, 0xFFFFFFFFu, 8), (stem.x1 - stem.x0) * (stem.y1 - stem.y0) * 2 / 3);
   EXPECT_GT(near_colour(f, line, 0xFFFFFFFFu, 8), (line.x1 - line.x0) * (line.y1 - line.y0) * 2 / 3);
+}
+
+TEST_F(AncientPixels, the_panel_and_its_page_arrows_are_pieces_of_their_own) {
+  open();
+  expect_piece(ancient_panel_model, piece_ancient_panel, panel, 0, 0, "tree background");
+  // One page: both arrows dimmed, pointing the way they page.
+  expect_piece(ancient_panel_model, piece_arrow_left_dim, panel, 5, 180, "left arrow");
+  expect_piece(ancient_panel_model, piece_arrow_right_dim, panel, 150, 180, "right arrow");
+  const ui_frame f = ui_pixels_frame();
+  EXPECT_EQ(arrow_direction(f, panel.part(5, 180, 9, 9, u)), -1);
+  EXPECT_EQ(arrow_direction(f, panel.part(150, 180, 9, 9, u)), 1);
+  // The item's name, the orbs and gold line and the page line.
+  EXPECT_GT(ui_pixels_model_shows(font_model, panel.part(6, 5, 152, 8, u)), 40);
+  EXPECT_GT(ui_pixels_model_shows(font_model, panel.part(6, 15, 152, 8, u)), 40);
+  EXPECT_GT(ui_pixels_model_shows(font_model, panel.part(16, 180, 132, 9, u)), 40);
+}
+
+// ---- the vendor -------------------------------------------------------------------------------------------------
+
+TEST_F(PanelPixels, the_vendor_shows_its_panel_arrows_buyback_button_icons_and_texts) {
+  uint32_t stock[vendor_stock_entries];
+  for (uint32_t &id : stock) id = invalid_id;
+  for (int i = 0; i < 7; i++) stock[i] = item(meat_class, 1);  // two pages
+  ui_vendor_activate(invalid_id, 900, stock, 0);
+  ASSERT_TRUE(ui_vendor_is_shown());
+  const ui_pixel_rect panel = ui_pixels_window_rect(vendor_window_id);
+  ASSERT_GT(panel.x1, panel.x0);
+  dump("vendor");
+  expect_piece(vendor_panel_model, piece_vendor_panel, panel, 0, 0, "vendor background");
+  expect_piece(vendor_panel_model, piece_arrow_left_dim, panel, 5, 146, "previous page, dimmed on page 0");
+  expect_piece(vendor_panel_model, piece_arrow_right, panel, 86, 146, "next page");
+  expect_piece(vendor_panel_model, piece_button, panel, 18, 156, "buyback button");
+  const ui_frame f = ui_pixels_frame();
+  EXPECT_EQ(arrow_direction(f, panel.part(5, 146, 9, 9, u)), -1);
+  EXPECT_EQ(arrow_direction(f, panel.part(86, 146, 9, 9, u)), 1);
+  EXPECT_GT(ui_pixels_model_shows(vendor_icon_model, panel.part(7, 17, 16, 16, u)), 200);
+  EXPECT_GT(ui_pixels_model_shows(font_model, panel.part(25, 17, 70, 16, u)), 40);  // row 0's name and price
+  ui_vendor_close();
+}
+
+// ---- the storage panels ------------------------------------------------------------------------------------------
+
+TEST_F(PanelPixels, the_bank_shows_its_panel_slot_frames_arrows_icons_and_counts) {
+  pcd->bank[0] = item(meat_class, 20);
+  pcd->bank[6] = resting_item_with_a_slot();
+  ui_banker_activate();
+  ASSERT_TRUE(ui_banker_is_active());
+  const ui_pixel_rect panel = ui_pixels_window_rect(banker_window_id);
+  ASSERT_GT(panel.x1, panel.x0);
+  dump("bank");
+  expect_piece(banker_panel_model, piece_storage_panel, panel, 0, 0, "bank background");
+  expect_piece(banker_panel_model, piece_bank_slot, panel, 5, 15, "slot frame 0");
+  expect_piece(banker_panel_model, piece_bank_slot, panel, 93, 125, "slot frame 29");
+  expect_piece(banker_panel_model, piece_arrow_left_dim, panel, 5, 146, "previous page, dimmed on page 0");
+  expect_piece(banker_panel_model, piece_arrow_right, panel, 104, 146, "next page");
+  const ui_pixel_rect icon0 = panel.part(7, 17, 16, 16, u), icon6 = panel.part(29, 39, 16, 16, u);
+  EXPECT_GT(ui_pixels_model_shows(banker_icon_model, icon0), 200);
+  EXPECT_GT(ui_pixels_model_shows(banker_overlay_model, icon6), 10);  // the crystal slot
+  EXPECT_GT(ui_pixels_model_shows(font_model, icon0), 20);            // the count
+  EXPECT_GT(ui_pixels_model_shows(font_model, icon6), 20);            // the cooldown
+  EXPECT_EQ(ui_pixels_model_shows(font_top_model, panel), 0);
+  ui_banker_close();
+}
+
+TEST_F(PanelPixels, the_vault_shows_its_panel_slot_frames_arrows_and_icons) {
+  account_vault_force_id(0, item(meat_class, 20));
+  ui_vault_activate();
+  ASSERT_TRUE(ui_vault_is_active());
+  const ui_pixel_rect panel = ui_pixels_window_rect(vault_window_id);
+  ASSERT_GT(panel.x1, panel.x0);
+  dump("vault");
+  expect_piece(vault_panel_model, piece_storage_panel, panel, 0, 0, "vault background");
+  expect_piece(vault_panel_model, piece_vault_slot, panel, 5, 15, "slot frame 0");
+  expect_piece(vault_panel_model, piece_arrow_left_dim, panel, 5, 146, "previous page, dimmed on page 0");
+  expect_piece(vault_panel_model, piece_arrow_right, panel, 104, 146, "next page");
+  const ui_pixel_rect icon0 = panel.part(7, 17, 16, 16, u);
+  EXPECT_GT(ui_pixels_model_shows(vault_icon_model, icon0), 200);
+  EXPECT_GT(ui_pixels_model_shows(font_model, icon0), 20);
+  ui_vault_close();
+}
+
+TEST_F(PanelPixels, the_refrigerator_shows_its_panel_icons_and_counts) {
+  pcd->fridge[0] = item(meat_class, 20);
+  ui_refrigerator_activate();
+  ASSERT_TRUE(ui_refrigerator_is_active());
+  const ui_pixel_rect panel = ui_pixels_window_rect(refrigerator_window_id);
+  ASSERT_GT(panel.x1, panel.x0);
+  dump("refrigerator");
+  expect_piece(refrigerator_panel_model, piece_refrigerator_panel, panel, 0, 0, "refrigerator background");
+  const ui_pixel_rect icon0 = panel.part(18, 17, 16, 16, u);
+  EXPECT_GT(ui_pixels_model_shows(refrigerator_icon_model, icon0), 200);
+  EXPECT_GT(ui_pixels_model_shows(font_model, icon0), 20);                        // the count
+  EXPECT_GT(ui_pixels_model_shows(font_model, panel.part(6, 5, 54, 10, u)), 40);  // the title
+  EXPECT_EQ(ui_pixels_model_shows(font_top_model, panel), 0);
+  ui_refrigerator_close();
+}
+
+// ---- the town and collector popups -------------------------------------------------------------------------------
+
+TEST_F(PanelPixels, the_town_and_collector_popups_show_the_small_popup_piece_buttons_and_texts) {
+  struct popup_case {
+    const char *what;
+    void (*open)();
+    void (*close)();
+    int32_t window;
+    uint32_t *model;
+  };
+  const popup_case cases[] = {
+      {"town", [] { ui_town_activate(); }, [] { ui_town_close(); }, town_window_id, &town_panel_model},
+      {"collector", [] { ui_collector_activate(nullptr); }, [] { ui_collector_close(); }, collector_window_id,
+       &collector_panel_model},
+  };
+  for (const popup_case &c : cases) {
+    c.open();
+    const ui_pixel_rect box = ui_pixels_window_rect(c.window);
+    ASSERT_GT(box.x1, box.x0) << c.what;
+    dump(c.what);
+    expect_piece(*c.model, 78, box, 0, 0, c.what);
+    expect_piece(*c.model, piece_button, box, 4, 63, c.what);  // Cancel, normal
+    EXPECT_GT(ui_pixels_model_shows(font_model, box.part(4, 63, 64, 9, u)), 20) << c.what;
+    EXPECT_GT(ui_pixels_model_shows(font_model, box.part(68, 63, 64, 9, u)), 20) << c.what;
+    EXPECT_GT(ui_pixels_model_shows(font_model, box.part(4, 4, 128, 56, u)), 40) << c.what;  // the message
+    c.close();
+  }
 }
 
 }  // namespace
