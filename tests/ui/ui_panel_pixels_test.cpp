@@ -236,6 +236,9 @@ TEST_F(CraftingPixels, the_strip_and_its_arrows_are_pieces_of_their_own_pointing
   expect_piece(crafting_panel_model, piece_crafting_left, strip, 4, 14, "left arrow");
   expect_piece(crafting_panel_model, piece_crafting_right, strip, 235, 14, "right arrow");
   expect_piece(crafting_panel_model, 131, strip, 14, 15, "slot frame");
+  // The twelve tabs, each its own image, and the highlight on the tab of the category (all: 0).
+  for (int32_t j = 1; j < 12; j++) expect_piece(crafting_panel_model, 87 + j, strip, (float)(59 + 11 * j), 4, "tab");
+  EXPECT_GT(ui_pixels_model_shows(crafting_panel_model, strip.part(59, 4, 9, 9, u)), 50);
   const ui_frame f = ui_pixels_frame();
   EXPECT_EQ(arrow_direction(f, strip.part(4, 14, 9, 22, u)), -1);
   EXPECT_EQ(arrow_direction(f, strip.part(235, 14, 9, 22, u)), 1);
@@ -386,6 +389,7 @@ TEST_F(PanelPixels, the_bank_shows_its_panel_slot_frames_arrows_icons_and_counts
 
 TEST_F(PanelPixels, the_vault_shows_its_panel_slot_frames_arrows_and_icons) {
   account_vault_force_id(0, item(meat_class, 20));
+  account_vault_force_id(1, resting_item_with_a_slot());
   ui_vault_activate();
   ASSERT_TRUE(ui_vault_is_active());
   const ui_pixel_rect panel = ui_pixels_window_rect(vault_window_id);
@@ -395,9 +399,12 @@ TEST_F(PanelPixels, the_vault_shows_its_panel_slot_frames_arrows_and_icons) {
   expect_piece(vault_panel_model, piece_vault_slot, panel, 5, 15, "slot frame 0");
   expect_piece(vault_panel_model, piece_arrow_left_dim, panel, 5, 146, "previous page, dimmed on page 0");
   expect_piece(vault_panel_model, piece_arrow_right, panel, 104, 146, "next page");
-  const ui_pixel_rect icon0 = panel.part(7, 17, 16, 16, u);
+  const ui_pixel_rect icon0 = panel.part(7, 17, 16, 16, u), icon1 = panel.part(29, 17, 16, 16, u);
   EXPECT_GT(ui_pixels_model_shows(vault_icon_model, icon0), 200);
-  EXPECT_GT(ui_pixels_model_shows(font_model, icon0), 20);
+  EXPECT_GT(ui_pixels_model_shows(vault_overlay_model, icon1), 10);  // the crystal slot
+  EXPECT_GT(ui_pixels_model_shows(font_model, icon0), 20);           // the count
+  EXPECT_GT(ui_pixels_model_shows(font_model, icon1), 20);           // the cooldown
+  EXPECT_EQ(ui_pixels_model_shows(font_top_model, panel), 0);
   ui_vault_close();
 }
 
