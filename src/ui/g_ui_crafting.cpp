@@ -41,8 +41,9 @@ constexpr int32_t tab_names[num_crafting_categories] = {1119, 1120, 1121, 1122, 
 constexpr int32_t homestone_recipe = 68;
 // Sheet pieces: the panel background, slot frame, tab, tab highlight (mouse, controller),
 // arrows (inactive, normal, lit), focus frame and new-recipe mark.
-constexpr int32_t piece_background = piece_crafting_panel, piece_slot = 131, piece_tab = 87, piece_tab_lit = 1,
-                  piece_tab_pad = 172, piece_focus = 172, piece_new = 1;
+constexpr int32_t piece_background = piece_crafting_panel, piece_slot = 131, piece_tab = 87,
+                  piece_tab_lit = piece_crafting_tab_lit, piece_tab_pad = piece_crafting_tab_pad, piece_focus = 172,
+                  piece_new = 1;
 // The arrows' images (inactive, normal, hovered), left then right.
 constexpr int32_t arrow_pieces[2][3] = {{piece_crafting_left_off, piece_crafting_left, piece_crafting_left_lit},
                                         {piece_crafting_right_off, piece_crafting_right, piece_crafting_right_lit}};

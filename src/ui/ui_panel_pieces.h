@@ -12,6 +12,8 @@ constexpr int32_t piece_crafting_panel = 38;  // 248 x 40
 // The crafting strip's arrows, 9 x 22: left, left lit, right, right lit, left and right inactive.
 constexpr int32_t piece_crafting_left = 39, piece_crafting_left_lit = 40, piece_crafting_right = 41,
                   piece_crafting_right_lit = 42, piece_crafting_left_off = 43, piece_crafting_right_off = 44;
+// The highlight of the crafting strip's chosen tab, 9 x 9: with the mouse, with a controller.
+constexpr int32_t piece_crafting_tab_lit = 60, piece_crafting_tab_pad = 61;
 constexpr int32_t piece_ancient_panel = 45;                  // 164 x 194
 constexpr int32_t piece_combine_disabled = 46;               // 64 x 9, the altar's combine button greyed
 constexpr int32_t piece_vendor_panel = 128;                  // 100 x 170
@@ -25,5 +27,7 @@ constexpr void ui_panel_sheet_pieces(ui_pixel_box *b) {
   b[piece_crafting_panel] = ui_pixel_box{680, 686, 248, 40};
   for (int i = 0; i < 6; i++) b[piece_crafting_left + i] = ui_pixel_box{680 + 10 * i, 730, 9, 22};
   b[piece_combine_disabled] = ui_pixel_box{740, 730, 64, 9};
+  b[piece_crafting_tab_lit] = ui_pixel_box{916, 730, 9, 9};
+  b[piece_crafting_tab_pad] = ui_pixel_box{928, 730, 9, 9};
   b[piece_solid] = ui_pixel_box{808, 730, 8, 8};
 }

@@ -139,17 +139,35 @@ TEST(PanelPieces, each_panel_piece_has_its_drawn_size_an_id_of_its_own_and_a_fre
       {192, 200, 18},
       {193, 128, 24},
       {194, 20, 20},
+      {piece_crafting_tab_lit, 9, 9},
+      {piece_crafting_tab_pad, 9, 9},
   };
   for (const size_case &c : sizes) {
     EXPECT_EQ(ui_pixel_boxes[c.piece].width, c.width) << c.piece;
     EXPECT_EQ(ui_pixel_boxes[c.piece].height, c.height) << c.piece;
   }
-  const int32_t panel_pieces[] = {
-      piece_solid,          piece_crafting_panel,     piece_crafting_left,     piece_crafting_left_lit,
-      piece_crafting_right, piece_crafting_right_lit, piece_crafting_left_off, piece_crafting_right_off,
-      piece_ancient_panel,  piece_combine_disabled,   piece_vendor_panel,      piece_altar_panel,
-      piece_storage_panel,  piece_refrigerator_panel, piece_bank_slot,         piece_vault_slot,
-      piece_arrow_left,     piece_arrow_left_dim,     piece_arrow_right,       piece_arrow_right_dim};
+  const int32_t panel_pieces[] = {piece_solid,
+                                  piece_crafting_panel,
+                                  piece_crafting_left,
+                                  piece_crafting_left_lit,
+                                  piece_crafting_right,
+                                  piece_crafting_right_lit,
+                                  piece_crafting_left_off,
+                                  piece_crafting_right_off,
+                                  piece_crafting_tab_lit,
+                                  piece_crafting_tab_pad,
+                                  piece_ancient_panel,
+                                  piece_combine_disabled,
+                                  piece_vendor_panel,
+                                  piece_altar_panel,
+                                  piece_storage_panel,
+                                  piece_refrigerator_panel,
+                                  piece_bank_slot,
+                                  piece_vault_slot,
+                                  piece_arrow_left,
+                                  piece_arrow_left_dim,
+                                  piece_arrow_right,
+                                  piece_arrow_right_dim};
   for (int32_t p : panel_pieces) {
     EXPECT_FALSE(p >= 192 && p <= 194) << p << " is the front end's";
     EXPECT_FALSE(p >= 196 && p <= 211) << p << " is a placeholder";
@@ -238,7 +256,7 @@ TEST_F(CraftingPixels, the_strip_and_its_arrows_are_pieces_of_their_own_pointing
   expect_piece(crafting_panel_model, 131, strip, 14, 15, "slot frame");
   // The twelve tabs, each its own image, and the highlight on the tab of the category (all: 0).
   for (int32_t j = 1; j < 12; j++) expect_piece(crafting_panel_model, 87 + j, strip, (float)(59 + 11 * j), 4, "tab");
-  EXPECT_GT(ui_pixels_model_shows(crafting_panel_model, strip.part(59, 4, 9, 9, u)), 50);
+  expect_piece(crafting_panel_model, piece_crafting_tab_lit, strip, 59, 4, "tab highlight");
   const ui_frame f = ui_pixels_frame();
   EXPECT_EQ(arrow_direction(f, strip.part(4, 14, 9, 22, u)), -1);
   EXPECT_EQ(arrow_direction(f, strip.part(235, 14, 9, 22, u)), 1);

@@ -1254,6 +1254,11 @@ bool draw_panel_piece(canvas &c, int i, int x, int y, int w, int h) {
       side_arrow(c, x, y, w, h, left, dim ? dimmed : panel_edge);
       return true;
     }
+    case piece_crafting_tab_lit:  // a bright ring around the chosen tab, clear inside
+    case piece_crafting_tab_pad:
+      c.frame(x, y, w, h, i == piece_crafting_tab_lit ? rgb(0xF8E890) : rgb(0xFFFFFF));
+      c.frame(x + 1, y + 1, w - 2, h - 2, i == piece_crafting_tab_lit ? rgb(0xC8A45A) : rgb(0x8AB0F0));
+      return true;
     case piece_combine_disabled:  // the button face, greyed
       for (int yy = 0; yy < h; yy++)
         for (int xx = 0; xx < w; xx++) {
