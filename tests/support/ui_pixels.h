@@ -4,8 +4,9 @@
 // changes the pixels of its box: a model drawn under a panel's background changes nothing.
 //
 // Use: the test program links tests/gfx/gfx_fixture.cpp and tests/support/ui_pixels.cpp and
-//      defines KVT_GFX_PACK as the built pack (the fixture then opens it with its tables); with the
-//      fixture's unit table and client 0's player set up, a test does
+//      defines KVT_GFX_PACK as the built pack (the fixture then opens it with its tables; see
+//      cmake/areas/68_ui_panel_pixels.cmake for the whole target); with the fixture's unit table
+//      and client 0's player set up, a test does
 //        ui_pixels_start(1920, 1080);                    // interface graphics, scale, ui_init
 //        ... open a panel, fill its slots ...
 //        const ui_pixel_rect slot = ui_pixels_window_rect(122).part(17, 6, 20, 20, ui_scale_x3);
@@ -58,7 +59,8 @@ std::vector<uint32_t> ui_pixels_sheet();
 // at the centre of its cell is compared with the sheet's pixel: it counts as matched when it is
 // the same, as mismatched when it differs where nothing else is drawn, and not at all when it
 // differs where something else is drawn (it may lie under a layer above). A piece stretched,
-// another piece, or art hidden by another model shows as mismatches or as too few compared.
+// another piece, or art hidden by another model shows as mismatches or as too few compared. The
+// model holds interface vertices (ui_vertex) in quads of six, as ui_add_polys builds them.
 struct ui_piece_match {
   int compared = 0, mismatched = 0;
 };
