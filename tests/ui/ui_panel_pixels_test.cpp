@@ -58,6 +58,8 @@ struct PanelPixels : CombatWorld {
     for (int32_t i = 0; i < num_vault_slots; i++) account_vault_force_id(i, invalid_id);
     pcd->num_banking_slots = start_banking_slots;
     pcd->mouse_item_id = invalid_id;
+    pcd->survival_rank = 1;        // as a new character starts
+    pcd->ambient_id = invalid_id;  // no pet
     client[0].player_id = player->id;
     client[0].game_state = game_state_playing;
     game_globals.client = &client[0];
