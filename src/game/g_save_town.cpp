@@ -226,8 +226,12 @@ bool game_convert_town_to_account() {
     game_load_town();
     town_save_header h;
     memcpy(&h, town_file_memory, sizeof h);
-    for (int32_t s = 0; s < old_vault_slots; s++) account_vault_force_id(s, h.old_vault[s]);
-    account_vault_remap_ids(0, old_vault_slots);
+    // Only versions 1 and 2 kept the vault in the town file; a later town holds zeros there,
+    // which would stand for unit id 0 in every old slot.
+    if (h.version == 1 || h.version == 2) {
+      for (int32_t s = 0; s < old_vault_slots; s++) account_vault_force_id(s, h.old_vault[s]);
+      account_vault_remap_ids(0, old_vault_slots);
+    }
     units_create_town_to_account_lists();
     game_save_town(1);
   } else {
