@@ -318,8 +318,14 @@ void player_new_world_version() {
 }
 
 client_data *game_new_world(bool load_player) {
-  if (game_globals.uses_shared_town && !game_load_town())
-    player_may_save[0] = game_globals.uses_shared_town = load_character[0] = false;
+  // The load of a character that asks for a new world has already loaded its town: a second
+  // load would add the town's objects and NPCs again.
+  const int32_t town_before = game_take_new_world_town();
+  if (game_globals.uses_shared_town) {
+    const bool town_ok =
+        town_before == new_world_town_loaded || (town_before == new_world_town_not_loaded && game_load_town());
+    if (!town_ok) player_may_save[0] = game_globals.uses_shared_town = load_character[0] = false;
+  }
   game_set_difficulty(0);
   get_nightmare_buff();
   client_data *c = nullptr;

@@ -7,6 +7,7 @@
 #include "core/ec_assert.h"
 #include "core/ec_fileio.h"
 #include "core/gdi_main.h"
+#include "core/kvt_image.h"
 #include "environment/g_environment.h"
 #include "game/g_game.h"
 #include "game/save_load_local.h"
@@ -21,6 +22,9 @@
 #include "world/g_dungeon_save.h"
 #include "world/g_dungeon_timed.h"
 #include "world/g_rlg.h"
+
+// What game_load did with the town of a character that asks for a new world (new_world_town_id).
+KVT_STATE int32_t new_world_town;
 
 namespace {
 
@@ -282,7 +286,14 @@ bool game_save(int32_t, int32_t finish_timed_tiles) {
   return ok;
 }
 
+int32_t game_take_new_world_town() {
+  const int32_t taken = new_world_town;
+  new_world_town = new_world_town_not_loaded;
+  return taken;
+}
+
 client_data *game_load(int32_t slot) {
+  new_world_town = new_world_town_not_loaded;
   if (!KVT_ASSERT_TEXT(game_load_account(), "load_ok")) return nullptr;
   if (!save_header_read_slot(slot)) {
     KVT_ASSERT_TEXT(false, "load_ok");
@@ -292,7 +303,7 @@ client_data *game_load(int32_t slot) {
   if (loaded_header.new_world != 0) {
     if (loaded_header.account_town_id != -1) {
       game_globals.uses_shared_town = true;
-      game_load_town();
+      new_world_town = game_load_town() ? new_world_town_loaded : new_world_town_failed;
     }
     set_new_world_request(true);
     return nullptr;

@@ -22,6 +22,7 @@
 #include "environment/environment_defs.h"
 #include "environment/g_objects.h"
 #include "game/g_game.h"
+#include "game/g_loading.h"
 #include "game/g_save_load.h"
 #include "game/save_fixture.h"
 #include "menus/g_account.h"
@@ -495,6 +496,34 @@ TEST_F(SaveFiles, APlayerSetUpAfterALoadAskingForANewWorldStartsAtTheWorldStart)
     // The start column (the placing may then lift the player out of rock there).
     EXPECT_EQ(u->position.x, c.moved ? start.x : 200.5f) << "slot " << c.slot;
   }
+}
+
+// A character of the account town whose file asks for a new world: its load reads the town, and
+// the new world of the game start builds on that town rather than reading it a second time.
+TEST_F(SaveFiles, ANewWorldForACharacterOfTheAccountTownHoldsTheTownOnce) {
+  pcd(player)->town_id = 77;
+  ASSERT_NE(town_object(), nullptr);
+  character_slot[0] = 4;
+  ASSERT_TRUE(game_save(0, 0));
+  client_data *own = game_globals.client;
+  own->new_world = true;
+  units_set_save_lists(true);
+  ASSERT_TRUE(game_save_player((int32_t)own->client_id, 4, 0));
+  forget_players();
+  units_reset();
+  ASSERT_EQ(town_objects(), 0);
+
+  game_globals.uses_shared_town = false;
+  logged_asserts([&] { EXPECT_EQ(game_load(4), nullptr); });
+  EXPECT_TRUE(game_start_flags[1]);
+  EXPECT_TRUE(game_globals.uses_shared_town);
+  EXPECT_EQ(town_objects(), 1);
+  client_data *c = nullptr;
+  logged_asserts([&] { c = game_new_world(true); });
+  ASSERT_NE(c, nullptr);
+  EXPECT_TRUE(game_globals.uses_shared_town);
+  EXPECT_TRUE(player_may_save[0]);
+  EXPECT_EQ(town_objects(), 1);
 }
 
 TEST_F(SaveFiles, DeletingASlotKeepsItsBakFiles) {
