@@ -65,7 +65,13 @@ void clients_reset() {
   num_clients = 0;
   for (int32_t i = 0; i < max_clients; i++) {
     client_data &c = client[i];
+    // The menus' choices for the game start stay: the account town and the new-world flag (a
+    // later local player's character is made without a world of its own).
+    const int32_t account_town = c.account_town;
+    const bool new_world = c.new_world;
     memset(&c, 0, sizeof c);
+    c.account_town = account_town;
+    c.new_world = new_world;
     c.player_id = invalid_id;
     c.client_id = (uint32_t)i;
     c.client_kind = client_kind_first;

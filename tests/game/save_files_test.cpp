@@ -526,6 +526,40 @@ TEST_F(SaveFiles, ANewWorldForACharacterOfTheAccountTownHoldsTheTownOnce) {
   EXPECT_EQ(town_objects(), 1);
 }
 
+// A character made second in local play shares the first player's world: its file asks for a new
+// world, so chosen alone later it loads into a world of its own.
+TEST_F(SaveFiles, ACharacterMadeSecondInLocalPlayLoadsAloneIntoANewWorld) {
+  num_local_players = 2;
+  unit *second = make_player(5, 2, 3, 120.5f);
+  ASSERT_NE(second, nullptr);
+  ready_player(second);
+  safestring_create(&second->name, u"Ysolde");
+  client_data *second_client = game_globals.client;
+  ASSERT_EQ(second_client->client_id, 1u);
+  second_client->new_world = true;  // as the name page of a later local player leaves it
+  character_slot[0] = 2;
+  character_slot[1] = 6;
+  game_globals.client = &client[0];
+  ASSERT_TRUE(game_save(0, 0));
+  EXPECT_TRUE(exists("kvtc_7.sav"));
+  EXPECT_FALSE(exists("kvtw_7.sav"));
+  EXPECT_EQ(field<int32_t>(read_file("kvtc_7.sav"), offsetof(save_header, new_world)), 1);
+  EXPECT_EQ(field<int32_t>(read_file("kvtc_3.sav"), offsetof(save_header, new_world)), 0);
+
+  forget_players();
+  units_reset();
+  num_local_players = 1;
+  character_slot[0] = 6;
+  logged_asserts([&] { EXPECT_EQ(game_load(6), nullptr); });
+  ASSERT_TRUE(game_start_flags[1]);
+  client_data *c = nullptr;
+  logged_asserts([&] { c = game_new_world(true); });
+  ASSERT_NE(c, nullptr);
+  EXPECT_TRUE(player_may_save[0]);
+  EXPECT_EQ(std::u16string(unit_from_id(c->player_id)->name.text), u"Ysolde");
+  EXPECT_EQ(unit_from_id(c->player_id)->level, 3);
+}
+
 TEST_F(SaveFiles, DeletingASlotKeepsItsBakFiles) {
   character_slot[0] = 1;
   ASSERT_TRUE(game_save(0, 0));
