@@ -7,7 +7,6 @@
 #include "core/ec_assert.h"
 #include "core/ec_fileio.h"
 #include "core/gdi_main.h"
-#include "core/kvt_image.h"
 #include "environment/g_environment.h"
 #include "game/g_game.h"
 #include "game/save_load_local.h"
@@ -22,9 +21,6 @@
 #include "world/g_dungeon_save.h"
 #include "world/g_dungeon_timed.h"
 #include "world/g_rlg.h"
-
-// What game_load did with the town of a character that asks for a new world (new_world_town_id).
-KVT_STATE int32_t new_world_town;
 
 namespace {
 
