@@ -7,8 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "ui/g_ui_bars.h"
-
+struct bar_definition_data;
 struct button_definition_data;
 
 constexpr int num_visible_char_slots = 5;
@@ -32,10 +31,11 @@ struct char_select_state_data {
   button_definition_data *cs_controller_button;
   button_definition_data *cs_previous_list_button;
   button_definition_data *cs_focus_before_confirm;
-  bar_definition_data cs_scroll_bar;  // the list's vertical scroll bar, dragged with the mouse
   uint32_t char_select_material, char_select_model, confirm_box_model;
 };
 extern char_select_state_data char_select_state;
+// The list's vertical scroll bar, dragged with the mouse (its record is the interface's).
+extern bar_definition_data cs_scroll_bar;
 
 // Binds the handlers of app mode 6 and sets the graphics ids unset. Called by KVT_image_init.
 void g_char_select_image_init();

@@ -234,7 +234,7 @@ TEST_F(char_slots, dragging_the_scroll_bar_nub_reaches_slots_six_to_ten) {
   char_select_state.selection_mode = select_mode_select;
   char_select_state.cs_first_visible_slot = 0;
   cs_add_list_buttons();
-  const bar_definition_data &bar = char_select_state.cs_scroll_bar;
+  const bar_definition_data &bar = cs_scroll_bar;
   EXPECT_FALSE(bar.bar_horizontal);
   EXPECT_EQ(bar.x, 473);
   EXPECT_EQ(bar.y, 99);
