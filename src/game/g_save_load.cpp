@@ -297,10 +297,11 @@ client_data *game_load(int32_t slot) {
     return nullptr;
   }
   if (loaded_header.new_world != 0) {
-    if (loaded_header.account_town_id != -1) {
-      game_globals.uses_shared_town = true;
+    // The new world follows the character's town, not what the last game left in the flag: a
+    // character of its own town after a game of the account town would be refused by it.
+    game_globals.uses_shared_town = loaded_header.account_town_id != -1;
+    if (game_globals.uses_shared_town)
       new_world_town = game_load_town() ? new_world_town_loaded : new_world_town_failed;
-    }
     set_new_world_request(true);
     return nullptr;
   }

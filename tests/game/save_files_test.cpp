@@ -550,8 +550,10 @@ TEST_F(SaveFiles, ACharacterMadeSecondInLocalPlayLoadsAloneIntoANewWorld) {
   units_reset();
   num_local_players = 1;
   character_slot[0] = 6;
+  game_globals.uses_shared_town = true;  // as a game of the account town before it leaves the flag
   logged_asserts([&] { EXPECT_EQ(game_load(6), nullptr); });
   ASSERT_TRUE(game_start_flags[1]);
+  EXPECT_FALSE(game_globals.uses_shared_town);
   client_data *c = nullptr;
   logged_asserts([&] { c = game_new_world(true); });
   ASSERT_NE(c, nullptr);
