@@ -4,6 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/install_deps.sh
+# Compiler results are shared by every clone of the tree on this machine: paths are taken relative
+# to the clone, and the working folder is left out of the hash (it only names the debug info's
+# folder), so a fresh clone builds from the cache.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
 cmake --build build -j"$(nproc)"

@@ -7,6 +7,10 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/install_deps.sh
+# Compiler results are shared by every clone of the tree on this machine: paths are taken relative
+# to the clone, and the working folder is left out of the hash (it only names the debug info's
+# folder), so a fresh clone builds from the cache.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS=1
 export MESA_SHADER_CACHE_DISABLE=true
 JOBS=$(nproc)
