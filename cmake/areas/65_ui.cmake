@@ -69,3 +69,37 @@ kvt_add_test(NAME ui_hud_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
   ${PROJECT_SOURCE_DIR}/tests/player/player_fixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/ui/ui_hud_test.cpp)
+
+# The hotbar's click handlers on the item fixture's player; the player operations they hand on to
+# and the panel flags are wrapped (by mangled name) to be seen.
+kvt_add_test(NAME ui_hotbar_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
+  ${PROJECT_SOURCE_DIR}/tests/combat/combat_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/items/item_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/ui/ui_hotbar_test.cpp)
+target_link_options(ui_hotbar_tests PRIVATE
+  ${KVT_ITEM_FIXTURE_WRAPS}
+  "LINKER:--wrap=_Z20controller_is_activev"
+  "LINKER:--wrap=_Z18ui_vendor_is_shownv"
+  "LINKER:--wrap=_Z19ui_banker_is_activev"
+  "LINKER:--wrap=_Z22ui_altar_panel_is_openv"
+  "LINKER:--wrap=_Z25ui_refrigerator_is_activev"
+  "LINKER:--wrap=_Z18ui_vault_is_activev"
+  "LINKER:--wrap=_Z22player_attempt_sellingi"
+  "LINKER:--wrap=_Z30player_attempt_ancient_sellingi"
+  "LINKER:--wrap=_Z34player_shift_rmb_inventory_at_banki"
+  "LINKER:--wrap=_Z35player_shift_rmb_inventory_at_altari"
+  "LINKER:--wrap=_Z36player_shift_rmb_inventory_at_fridgei"
+  "LINKER:--wrap=_Z35player_shift_rmb_inventory_at_vaulti"
+  "LINKER:--wrap=_Z32player_shift_rmb_ancient_at_banki"
+  "LINKER:--wrap=_Z33player_shift_rmb_ancient_at_altari"
+  "LINKER:--wrap=_Z33player_shift_rmb_ancient_at_vaulti"
+  "LINKER:--wrap=_Z30player_rmb_hotbar_or_inventoryi"
+  "LINKER:--wrap=_Z25player_use_hotbar_ancienti"
+  "LINKER:--wrap=_Z29player_attempt_unbind_ancienti"
+  "LINKER:--wrap=_Z22item_cancel_cursor_usev"
+  "LINKER:--wrap=_Z26player_clicked_ancient_barib"
+  "LINKER:--wrap=_Z23player_is_nearby_objecti"
+  "LINKER:--wrap=_Z20player_has_homestoneb"
+  "LINKER:--wrap=_Z21player_port_to_returnP4unit"
+  "LINKER:--wrap=_Z24player_port_to_homestoneP4unit")
