@@ -25,6 +25,7 @@
 #include "ui/g_ui_level_up.h"
 #include "ui/g_ui_map.h"
 #include "ui/g_ui_popup.h"
+#include "ui/g_ui_quest.h"
 #include "ui/ui_local.h"
 
 KVT_STATE survival_data survival[4];
@@ -195,6 +196,7 @@ void survival_button_deactivate() {
     return;
   ui_core_window_remove(survival_button_window_id);
   s.survival_mode = survival_mode_off;
+  quest_button_move();
 }
 
 button_definition_data plain_button(int32_t window_id, int32_t id, int32_t x, int32_t y, int32_t bw, int32_t bh,
@@ -404,6 +406,7 @@ void survival_button_activate(uint32_t client_id) {
   ui_core_window_add(&window);
   s.hud_button = plain_button(survival_button_window_id, survival_button_id, 0, 0, b, b, survival_button_left_clicked);
   ui_core_button_add(&s.hud_button);
+  quest_button_move();
 }
 
 void survival_button_move() {
