@@ -352,17 +352,19 @@ void panel_draw() {
                  &line);
   if (uses_controller()) {
     const float vh = (float)screen_size.y;
-    auto hint = [&](int32_t id, std::initializer_list<int32_t> glyphs, float y) {
+    // The glyphs are named by their prompt index, which the lookup turns into the picture of the
+    // controller's glyph set.
+    auto hint = [&](int32_t id, std::initializer_list<int32_t> prompts, float y) {
       safestring h;
       safestring_create_from_id(&h, (uint32_t)id);
-      for (int32_t g : glyphs) {
-        const wchar16 text[2] = {(wchar16)get_ps_special_char(g), 0};
+      for (int32_t p : prompts) {
+        const wchar16 text[2] = {(wchar16)get_ps_special_char(p), 0};
         safestring_concat_str(&h, text);
       }
       ui_font_draw_outline_string(8.0f * ui_scale, y, &h, white, ui_scale_metrics[1], true);
     };
-    hint(3739, {154}, vh - 48.0f * ui_scale);
-    hint(3757, {155, 156}, vh - 80.0f * ui_scale);
+    hint(3739, {6}, vh - 48.0f * ui_scale);
+    hint(3757, {9, 10}, vh - 80.0f * ui_scale);
   }
 }
 
