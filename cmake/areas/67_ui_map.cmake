@@ -11,6 +11,7 @@ kvt_add_test(NAME ui_map_tests SOURCES
 target_link_options(ui_map_tests PRIVATE
   ${KVT_ITEM_FIXTURE_WRAPS}
   "LINKER:--wrap=_Z28vro_texture_update_subregionjiPKj"
+  "LINKER:--wrap=_Z20controller_is_activev"
   "LINKER:--wrap=_Z22vro_model_add_verticesjiPKv"
   "LINKER:--wrap=_Z24vro_model_reset_verticesj")
 
