@@ -12,9 +12,11 @@ kvt_add_test(NAME ui_picture_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/ui/ui_picture_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/ui/ui_hud_picture_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/ui/ui_buff_picture_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/ui/ui_bar_picture_test.cpp
   LIBS kvt_pack_writer kvt_rz6)
 target_include_directories(ui_picture_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/gfx)
-target_link_options(ui_picture_tests PRIVATE "LINKER:--wrap=_Z20__wrap_assert_failedPKcS0_S0_ib")
+target_link_options(ui_picture_tests PRIVATE "LINKER:--wrap=_Z20__wrap_assert_failedPKcS0_S0_ib"
+  "LINKER:--wrap=_Z20controller_is_activev")
 target_compile_definitions(ui_picture_tests PRIVATE KVT_SHADER_DIR="${CMAKE_SOURCE_DIR}/data/shaders/dx11")
 
 # The inventory panel (window 112): window and buttons, clicks, drawing; the item-class names it
