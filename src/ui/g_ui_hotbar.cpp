@@ -336,7 +336,15 @@ void draw_slot_overlays(unit *player, const player_mouse_data &m, bool inventory
     const float X = slot_x(k);
     const int32_t c = item == invalid_id ? 0 : slot_count(item, m);
     if (c < 0) continue;
-    if (item != invalid_id && c >= 2) draw_count(c, X, Y);
+    if (item != invalid_id) {
+      if (c >= 2) draw_count(c, X, Y);
+      if (k < 6) {
+        ui_draw_crystal_slots(item, X, Y);
+      } else if (const int32_t pets = item_get_pet_count(item); pets > 0) {
+        draw_count(pets, X, Y);
+      }
+      ui_draw_cooldown(item, X, Y, 16 * u);
+    }
     const sheet_rect *overlay = nullptr;
     if (k < 6) {
       if (item != invalid_id && item_can_instant_use(item))
