@@ -117,3 +117,51 @@ target_include_directories(ui_hotbar_picture_tests PRIVATE ${PROJECT_SOURCE_DIR}
 target_link_options(ui_hotbar_picture_tests PRIVATE ${KVT_ITEM_FIXTURE_WRAPS}
   "LINKER:--wrap=_Z20__wrap_assert_failedPKcS0_S0_ib")
 target_compile_definitions(ui_hotbar_picture_tests PRIVATE KVT_SHADER_DIR="${CMAKE_SOURCE_DIR}/data/shaders/dx11")
+
+# The order of the interface frame's drawing and steps; every panel's drawing and step is wrapped
+# (by mangled name) to note its turn.
+kvt_add_test(NAME ui_frame_order_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
+  ${PROJECT_SOURCE_DIR}/tests/combat/combat_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/items/item_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/ui/ui_frame_order_test.cpp)
+target_link_options(ui_frame_order_tests PRIVATE
+  ${KVT_ITEM_FIXTURE_WRAPS}
+  "LINKER:--wrap=_Z14ui_hotbar_drawv"
+  "LINKER:--wrap=_Z13ui_popup_drawv"
+  "LINKER:--wrap=_Z17ui_inventory_drawv"
+  "LINKER:--wrap=_Z22ui_crafting_panel_drawv"
+  "LINKER:--wrap=_Z14ui_status_drawv"
+  "LINKER:--wrap=_Z18ui_mouse_item_drawv"
+  "LINKER:--wrap=_Z13ui_quest_drawv"
+  "LINKER:--wrap=_Z17ui_story_log_drawv"
+  "LINKER:--wrap=_Z13level_up_drawv"
+  "LINKER:--wrap=_Z14ui_vendor_drawv"
+  "LINKER:--wrap=_Z14ui_banker_drawv"
+  "LINKER:--wrap=_Z13ui_vault_drawv"
+  "LINKER:--wrap=_Z19ui_altar_panel_drawv"
+  "LINKER:--wrap=_Z20survival_button_drawv"
+  "LINKER:--wrap=_Z20ui_refrigerator_drawv"
+  "LINKER:--wrap=_Z18ancient_panel_drawv"
+  "LINKER:--wrap=_Z12ui_menu_drawv"
+  "LINKER:--wrap=_Z16ui_messages_drawv"
+  "LINKER:--wrap=_Z19ui_boss_hp_bar_drawv"
+  "LINKER:--wrap=_Z26ui_achievement_banner_drawv"
+  "LINKER:--wrap=_Z22achievement_panel_drawv"
+  "LINKER:--wrap=_Z11ui_map_drawv"
+  "LINKER:--wrap=_Z12ui_font_drawv"
+  "LINKER:--wrap=_Z15ui_warning_drawv"
+  "LINKER:--wrap=_Z13ui_blink_drawv"
+  "LINKER:--wrap=_Z14ui_cursor_drawv"
+  "LINKER:--wrap=_Z19ui_process_messagesv"
+  "LINKER:--wrap=_Z18ui_warning_processv"
+  "LINKER:--wrap=_Z19ui_quest_pulse_stepv"
+  "LINKER:--wrap=_Z18ui_crafting_updatev"
+  "LINKER:--wrap=_Z13ui_blink_stepv"
+  "LINKER:--wrap=_Z23achievement_banner_stepv"
+  "LINKER:--wrap=_Z20collector_popup_drawj"
+  "LINKER:--wrap=_Z15town_popup_drawj"
+  "LINKER:--wrap=_Z17ui_menu_is_activev"
+  "LINKER:--wrap=_Z14ui_process_mapbb"
+  "LINKER:--wrap=_Z16ui_map_get_statev"
+  "LINKER:--wrap=_Z20unit_draw_buffdebuffP4unitP15buffdebuff_data")
