@@ -52,6 +52,7 @@ TEST(UiBarPicture, TheLeftShoulderGlyphEndsAtTheBarsLeftEdgeAndThePlayStationSet
   const ui_pixels::frame_pair glyphs{with, without, width, height};
   // The left glyph starts 3 of its widths left of the bar, so it covers the bar's left edge...
   EXPECT_GT(glyphs.changed(left + 2, 100, left + 30, 130), 200);
+  EXPECT_GT(glyphs.changed(left + 28, 100, left + 33, 130), 50);  // 36 wide: the small font at scale 3
   // ...and nothing further left, where the width taken three times over put it.
   EXPECT_EQ(glyphs.changed(0, 80, left - 2, 140), 0);
   // The right glyph 4 past the bar's right edge.
