@@ -13,6 +13,7 @@ kvt_add_test(NAME ui_picture_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/ui/ui_hud_picture_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/ui/ui_buff_picture_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/ui/ui_bar_picture_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/ui/ui_boss_blink_picture_test.cpp
   LIBS kvt_pack_writer kvt_rz6)
 target_include_directories(ui_picture_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/gfx)
 target_link_options(ui_picture_tests PRIVATE "LINKER:--wrap=_Z20__wrap_assert_failedPKcS0_S0_ib"
