@@ -1,4 +1,5 @@
-// The quest dialog, the story log and the achievements panel on the headless device, for the item
+// The quest dialog, the story log, the achievements panel and the survival tree on the headless
+// device, for the item
 // fixture's player: each opened as a player opens it, drawn by its own drawing over a sheet whose
 // backgrounds and arrows have colours of their own, read back and compared with the frame drawn
 // with its model emptied, and with its texts emptied.
@@ -7,6 +8,7 @@
 #include "game/g_game.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
+#include "gfx/vro_texture.h"
 #include "items/item_fixture.h"
 #include "player/g_player.h"
 #include "player/g_player_quests.h"
@@ -16,6 +18,7 @@
 #include "ui/g_ui_font.h"
 #include "ui/g_ui_quest.h"
 #include "ui/g_ui_story_log.h"
+#include "ui/g_ui_survival.h"
 #include "ui/ui_defs.h"
 #include "ui/ui_panel_fixture.h"
 #include "ui_picture_pixels.h"
@@ -116,7 +119,7 @@ struct DialogsPicture : ItemWorld {
   }
 };
 
-TEST_F(DialogsPicture, TheQuestDialogTheStoryLogAndTheAchievementsPanelShowTheirBackgroundsAndTexts) {
+TEST_F(DialogsPicture, TheQuestDialogStoryLogAchievementsAndSurvivalTreeShowTheirPictures) {
   ASSERT_TRUE(gfx().ready);
   using namespace ui_picture;
   start(width, height, sheet_with({{tall_background, red}, {quest_background, green}}));
@@ -148,6 +151,34 @@ TEST_F(DialogsPicture, TheQuestDialogTheStoryLogAndTheAchievementsPanelShowTheir
   ASSERT_TRUE(achievement_panel_is_open());
   expect_shown(achievement_panel_window_id, achievement_panel_draw, achievement_panel_model, tall_background, is_red);
   achievement_panel_close();
+  achievement_panel_draw();
+
+  // The survival tree: its background and node frames on the interface sheet, its node icons on a
+  // sheet of their own (white here).
+  const std::vector<uint32_t> icons(1024 * 512, white);
+  ui_survival_image_init();
+  vro_texture_safe_new_from_raw(&survival_texture, icons.data(), 1024, 512);
+  vro_material_safe_new(&survival_material, material_type_ui, survival_texture, 4);
+  vro_model_safe_new(&survival_panel_model, ui_gfx.ui_material, max_survival_panel_vertices);
+  vro_model_safe_new(&survival_icon_model, survival_material, max_survival_icon_vertices);
+  pcd_data *pcd = player_get_pcd(player);
+  pcd->quest_states[7] = 1;
+  pcd->survival_points = 2;
+  game_style = 0;
+  ui_survival_panel_toggle();
+  ASSERT_EQ(ui_survival_panel_mode(), survival_mode_panel);
+  expect_shown(survival_panel_window_id, survival_button_draw, survival_panel_model, tall_background, is_red);
+  {
+    // The node icons show over the background.
+    const ui_window_slot *w = window(survival_panel_window_id);
+    const std::vector<uint32_t> all = frame(survival_button_draw, survival_icon_model, true, false),
+                                no_icons = frame(survival_button_draw, survival_icon_model, false, false);
+    const ui_pixels::frame_pair f{all, no_icons, width, height};
+    EXPECT_GT(f.changed(w->left, w->top, w->right - 1, w->bottom - 1), 1000);
+  }
+  ui_survival_panel_close();
+  survival_button_draw();
+  ui_survival_free();
 
   ui_quest_free();
   ui_story_log_free();
