@@ -1,8 +1,7 @@
 // The quest dialog, the story log, the achievements panel and the survival tree on the headless
-// device, for the item
-// fixture's player: each opened as a player opens it, drawn by its own drawing over a sheet whose
-// backgrounds and arrows have colours of their own, read back and compared with the frame drawn
-// with its model emptied, and with its texts emptied.
+// device, for the item fixture's player: each opened as a player opens it, drawn by its own drawing
+// over a sheet whose backgrounds have colours of their own, read back and compared with the frame
+// drawn with its model emptied, and with its texts emptied.
 #include <vector>
 
 #include "game/g_game.h"
