@@ -72,6 +72,10 @@ kvt_add_test(NAME ui_hud_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
   ${PROJECT_SOURCE_DIR}/tests/player/player_fixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/ui/ui_hud_test.cpp)
+# The item module's hit tests are counted (and run as they are) to show the selection uses them.
+target_link_options(ui_hud_tests PRIVATE
+  "LINKER:--wrap=_Z18item_test_selectedP4unitPK8vector2d"
+  "LINKER:--wrap=_Z22item_test_box_selectedP4unitPK3box")
 
 # The hotbar's click handlers on the item fixture's player; the player operations they hand on to
 # and the panel flags are wrapped (by mangled name) to be seen.

@@ -30,6 +30,7 @@
 #include "ui/g_ui_font.h"
 #include "ui/g_ui_inventory.h"
 #include "ui/ui_local.h"
+#include "ui/ui_panel_pieces.h"
 #include "units/g_units.h"
 #include "vfx/g_effects.h"
 
@@ -42,7 +43,7 @@ namespace {
 
 constexpr uint32_t white = 0xFFFFFFFFu, red = 0xFFFF0000u;
 // Sheet pieces: background, combine button (normal, disabled).
-constexpr int32_t piece_background = 30, piece_combine = 79, piece_combine_disabled = 5;
+constexpr int32_t piece_background = piece_altar_panel, piece_combine = piece_button;
 constexpr uint32_t sound_click = 1, sound_error = 2, sound_combined = 67, sound_failed = 68;
 constexpr int32_t row_crystal_slot = 28;
 
@@ -228,9 +229,11 @@ void ui_altar_image_init() {
 }
 
 void ui_altar_init() {
-  vro_model_safe_new(&altar_panel_model, ui_gfx.ui_panel_material, max_altar_panel_vertices);
+  // As the storage panels: the background on the interface layer, the icons above it and the
+  // crystal slots and cooldown shading above the icons.
+  vro_model_safe_new(&altar_panel_model, ui_gfx.ui_material, max_altar_panel_vertices);
   vro_model_safe_new(&altar_icon_model, ui_gfx.item_icon_material, max_altar_icon_vertices);
-  vro_model_safe_new(&altar_overlay_model, ui_gfx.ui_material, max_altar_overlay_vertices);
+  vro_model_safe_new(&altar_overlay_model, ui_gfx.ui_panel_material, max_altar_overlay_vertices);
   for (altar_panel_data &p : altar) p = altar_panel_data{};
 }
 
@@ -430,7 +433,7 @@ void altar_combine_fail() {
 void altar_combine_clicked(int32_t button_id, bool) {
   if (!KVT_ASSERT(button_id == altar_combine_button_id)) return;
   if (player_has_mouse_item()) {
-    ui_message_add_id(253, red, 3);
+    ui_message_add_id(253, red, 0);
     channel_play(sound_error, 1.0f);
     return;
   }
@@ -512,7 +515,7 @@ void ui_altar_panel_draw() {
     const float x = x0 + (18.0f + 22.0f * (float)(l % 2)) * u, y = y0 + (7.0f + 22.0f * (float)(l / 2)) * u;
     int32_t count = item_get_stack_count(id);
     if (half) count -= count / 2;
-    ui_draw_stack_count(count, false, x + 13.0f * u, y + 1.0f * u);
+    ui_draw_stack_count(count, true, x + 13.0f * u, y + 1.0f * u);
     ui_draw_crystal_slots(id, x, y);
     ui_draw_cooldown(id, x, y, 16.0f * u);
   }

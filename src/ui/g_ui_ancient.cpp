@@ -16,6 +16,7 @@
 #include "items/g_items_ancient.h"
 #include "items/g_items_names.h"
 #include "items/g_items_pickup.h"
+#include "items/g_items_tooltip.h"
 #include "player/g_player.h"
 #include "player/g_player_gold.h"
 #include "player/g_player_skills.h"
@@ -25,6 +26,7 @@
 #include "ui/g_ui_map.h"
 #include "ui/g_ui_popup.h"
 #include "ui/ui_local.h"
+#include "ui/ui_panel_pieces.h"
 #include "units/g_character_class.h"
 #include "units/g_units.h"
 
@@ -139,11 +141,13 @@ constexpr tree_entry trees[] = {
 constexpr uint32_t white = 0xFFFFFFFFu, red = 0xFFFF0000u, cyan = 0xFF00FFFFu, grey = 0xFF808080u, yellow = 0xFFFFFF00u,
                    rank_colour = 0xFFE7D7ABu;
 constexpr uint32_t sound_click = 1;
-// Sheet pieces: background, a plain white square for the shaded square and the connectors, the
-// arrows (active, inactive).
-constexpr int32_t piece_background = 30, piece_plain = 172, piece_left = 51, piece_right = 52, piece_dimmed = 5;
-constexpr int32_t glyph_pieces[10] = {131, 131, 131, 131, 131, 131, 131, 131, 134, 134};
-constexpr int32_t piece_glyph_default = 131;
+// Sheet pieces: background, the solid white square that the shaded square and the connectors are
+// tinted from, the arrows (active, inactive).
+constexpr int32_t piece_background = piece_ancient_panel, piece_plain = piece_solid, piece_left = piece_arrow_left,
+                  piece_left_dimmed = piece_arrow_left_dim, piece_right = piece_arrow_right,
+                  piece_right_dimmed = piece_arrow_right_dim;
+constexpr const int32_t (&glyph_pieces)[10] = piece_ancient_glyphs;
+constexpr int32_t piece_glyph_default = piece_ancient_glyph_default;
 
 float u() { return ui_scale_x3; }
 int32_t rnd(float v) { return (int32_t)std::floor(v + 0.5f); }
@@ -245,7 +249,9 @@ void ui_ancients_image_init() {
 void ui_ancients_init() {
   vro_model_safe_new(&ancient_panel_model, ui_gfx.ui_material, max_ancient_panel_vertices);
   vro_texture_safe_new(&ancient_icon_texture, "ui_gfx\\ancient_tree.rz6");
-  vro_material_safe_new(&ancient_icon_material, 6, ancient_icon_texture, 6);
+  // The node icons lie on the icon layer: above the panel, below its texts (the ranks) and the
+  // node popups.
+  vro_material_safe_new(&ancient_icon_material, material_type_ui, ancient_icon_texture, 3);
   vro_model_safe_new(&ancient_icon_model, ancient_icon_material, max_ancient_icon_vertices);
   panel_open = false;
   active_panel_id = -1;
@@ -434,11 +440,12 @@ void ui_ancient_fill_popup(int32_t node) {
   add_page_line(&s, 1108);
   safestring_concat_int(&s, m);
   popup_add_line(&s, cyan);
-  if (r > 0) popup_text(n.desc + r - 1, white);
+  // The descriptions break into popup lines at their "#n".
+  if (r > 0) popup_add_multiline_string(n.desc + r - 1, white);
   if (r < m) {
     popup_empty();
     popup_text(2143, grey);
-    popup_text(n.desc + r, grey);
+    popup_add_multiline_string(n.desc + r, grey);
     popup_empty();
     const int32_t cost = item_ancient_get_tree_rank_cost(item, node);
     const int32_t afford = player_can_afford_ancient_rank(cost, 1);
@@ -522,8 +529,8 @@ void ancient_panel_draw() {
     }
   }
   const int32_t page = ancient_panel.ancient_panel_page;
-  quad(5, 180, 9, 9, page > 0 ? piece_left : piece_dimmed, white);
-  quad(150, 180, 9, 9, page < ancient_panel.num_current_ancients - 1 ? piece_right : piece_dimmed, white);
+  quad(5, 180, 9, 9, page > 0 ? piece_left : piece_left_dimmed, white);
+  quad(150, 180, 9, 9, page < ancient_panel.num_current_ancients - 1 ? piece_right : piece_right_dimmed, white);
   if (num_ui_verts > max_ancient_panel_vertices) {
     KVT_ASSERT_TEXT(false, "num_ui_verts <= max_ancient_panel_vertices");
     num_ui_verts = 0;
@@ -555,7 +562,8 @@ void ancient_panel_draw() {
       safestring_concat_charstr(&t, "/");
       safestring_concat_int(&t, n.max_rank);
       const float w = ui_font_pixel_strlen(&t, 1.0f);
-      ui_font_draw_string(cx + (20.0f * s - w) / 2.0f, cy + (20.0f * s - 16.0f) / 2.0f, &t, rank_colour, 1.0f, true);
+      ui_font_draw_outline_string(cx + (20.0f * s - w) / 2.0f, cy + (20.0f * s - 16.0f) / 2.0f, &t, rank_colour, 1.0f,
+                                  true);
     }
   }
   ui_copy_verts_to_model(ancient_icon_model, max_ancient_icon_vertices, "num_ui_verts <= max_ancient_icon_vertices");

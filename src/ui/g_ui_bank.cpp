@@ -164,7 +164,6 @@ void ui_banker_activate() {
 
 void ui_banker_close() {
   banker_panel_data &b = current();
-  bool closed = false;
   if (b.banker_visible) {
     b.banker_visible = false;
     b.banker_page = 0;
@@ -172,15 +171,11 @@ void ui_banker_close() {
     unit *player = player_get_unit();
     if (!KVT_ASSERT_TEXT(player, "player")) return;
     player_finished_item_placing(player, false);
-    closed = true;
   }
-  if (ui_inventory_open()) {
-    ui_toggle_inventory();
-    closed = true;
-  }
-  // Only a close that took a window away gives the state back: as the general close of other
-  // screens it must not set the client playing while their own window is still shown.
-  if (closed) game_end_ui_state();
+  if (ui_inventory_open()) ui_toggle_inventory();
+  // Whether or not the bank was open: the callers that close every storage screen this way rely
+  // on it to give the game state back.
+  game_end_ui_state();
 }
 
 void banker_left_clicked(int32_t button_id, bool shift) {

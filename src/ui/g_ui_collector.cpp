@@ -49,10 +49,10 @@ void ui_collector_activate(unit *) {
   c.cancel_button.neighbour_right = &c.accept_button;
   ui_core_button_add(&c.accept_button);
   ui_core_button_add(&c.cancel_button);
-  // Without a player the popup still enters the window-open state, so that its close (which
-  // leaves that state) stays paired with this opening.
-  KVT_ASSERT_TEXT(player, "player");
-  c.can_afford = player && player_get_gold(player) >= player_get_death_cost();
+  // Without a player the opening stops here, before the window-open state; the close then finds
+  // the client playing and leaves its state alone.
+  if (!KVT_ASSERT_TEXT(player, "player")) return;
+  c.can_afford = player_get_gold(player) >= player_get_death_cost();
   if (!(c.has_dropped && c.can_afford)) c.accept_button.button_flags |= button_flag_disabled;
   small_popup_focus(&c.cancel_button);
   game_start_ui_state();

@@ -24,6 +24,7 @@
 #include "ui/g_ui_font.h"
 #include "ui/g_ui_inventory.h"
 #include "ui/ui_local.h"
+#include "ui/ui_panel_pieces.h"
 #include "units/g_buffdebuff_display.h"
 #include "world/g_blueprint.h"
 
@@ -40,8 +41,12 @@ constexpr int32_t tab_names[num_crafting_categories] = {1119, 1120, 1121, 1122, 
 constexpr int32_t homestone_recipe = 68;
 // Sheet pieces: the panel background, slot frame, tab, tab highlight (mouse, controller),
 // arrows (inactive, normal, lit), focus frame and new-recipe mark.
-constexpr int32_t piece_background = 30, piece_slot = 131, piece_tab = 87, piece_tab_lit = 1, piece_tab_pad = 172,
-                  piece_arrow_off = 79, piece_arrow = 51, piece_arrow_lit = 52, piece_focus = 172, piece_new = 1;
+constexpr int32_t piece_background = piece_crafting_panel, piece_slot = 131, piece_tab = 87,
+                  piece_tab_lit = piece_crafting_tab_lit, piece_tab_pad = piece_crafting_tab_pad, piece_focus = 172,
+                  piece_new = 1;
+// The arrows' images (inactive, normal, hovered), left then right.
+constexpr int32_t arrow_pieces[2][3] = {{piece_crafting_left_off, piece_crafting_left, piece_crafting_left_lit},
+                                        {piece_crafting_right_off, piece_crafting_right, piece_crafting_right_lit}};
 
 float u() { return ui_scale_x3; }
 int32_t px(float v) { return (int32_t)std::floor(v * ui_scale_x3 + 0.5f); }
@@ -152,7 +157,9 @@ void ui_crafting_image_init() {
 void ui_crafting_init() {
   vro_model_safe_new(&crafting_panel_model, ui_gfx.ui_material, max_crafting_panel_vertices);
   vro_model_safe_new(&crafting_icon_model, ui_gfx.item_icon_material, max_crafting_icon_vertices);
-  vro_model_safe_new(&crafting_overlay_model, ui_gfx.ui_material, max_crafting_overlay_vertices);
+  // The new-recipe marks lie above the strip and its icons (a material draws its newest model
+  // first, so on the strip's own material they would lie under it).
+  vro_model_safe_new(&crafting_overlay_model, ui_gfx.ui_panel_material, max_crafting_overlay_vertices);
   for (crafting_panel_data &p : crafting) {
     p.scroll = 0;
     p.visible = false;
@@ -408,9 +415,7 @@ void ui_crafting_panel_draw() {
   const button_definition_data *arrow_buttons[2] = {&p.left_arrow_button, &p.right_arrow_button};
   const float arrow_x[2] = {4.0f, 235.0f};
   for (int32_t a = 0; a < 2; a++) {
-    const int32_t piece = !arrows                                           ? piece_arrow_off
-                          : ui_core_get_button_state(arrow_buttons[a]) == 1 ? piece_arrow_lit
-                                                                            : piece_arrow;
+    const int32_t piece = arrow_pieces[a][!arrows ? 0 : ui_core_get_button_state(arrow_buttons[a]) == 1 ? 2 : 1];
     quad(piece, x0 + arrow_x[a] * u(), y0 + 14.0f * u(), 9.0f * u(), 22.0f * u());
   }
   const button_definition_data *focus = ui_core[c].game_ui_controller_button;

@@ -11,6 +11,7 @@
 #pragma once
 #include "menus/g_account.h"
 #include "ui/g_ui_core.h"
+#include "ui/ui_storage_pieces.h"
 #include "units/unit_defs.h"
 
 // ---- bank ----------------------------------------------------------------------------------------
@@ -156,7 +157,3 @@ bool refrigerator_operate_item(int32_t button_id);
 void refrigerator_close_left_clicked(int32_t button_id, bool shift);
 
 // ---- shared by the three panels ------------------------------------------------------------------
-// The sheet pieces of the storage panels.
-constexpr int32_t piece_storage_panel = 192, piece_bank_slot = 193, piece_vault_slot = 194, piece_arrow_left = 195,
-                  piece_arrow_left_dim = 196, piece_arrow_right = 197, piece_arrow_right_dim = 198,
-                  piece_refrigerator_panel = 199;

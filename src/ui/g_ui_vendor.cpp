@@ -24,6 +24,7 @@
 #include "ui/g_ui_font.h"
 #include "ui/g_ui_inventory.h"
 #include "ui/ui_local.h"
+#include "ui/ui_panel_pieces.h"
 #include "units/g_client.h"
 
 KVT_STATE vendor_panel_data vendor[4];
@@ -35,8 +36,10 @@ namespace {
 constexpr uint32_t white = 0xFFFFFFFFu, red = 0xFFFF0000u, label_colour = 0xFFE7D7ABu;
 constexpr int32_t currency_glyphs[6] = {128, 132, 130, 144, 162, 141};
 // Sheet pieces: background, arrows (active, dimmed), buyback button (normal, lit), focus frame.
-constexpr int32_t piece_background = 30, piece_left = 51, piece_right = 52, piece_dimmed = 5, piece_buyback = 79,
-                  piece_buyback_lit = 80, piece_focus = 172;
+constexpr int32_t piece_background = piece_vendor_panel, piece_left = piece_arrow_left,
+                  piece_left_dimmed = piece_arrow_left_dim, piece_right = piece_arrow_right,
+                  piece_right_dimmed = piece_arrow_right_dim, piece_buyback = piece_button,
+                  piece_buyback_lit = piece_button_lit, piece_focus = 172;
 constexpr int32_t grid_column_ids[num_items_per_page] = {1030, 1030, 1030, 1020, 1010, 1000};
 
 float u() { return ui_scale_x3; }
@@ -402,8 +405,8 @@ void ui_vendor_draw() {
   quad(piece_background, x0, y0, 100.0f * u(), 170.0f * u());
   const bool left_on = p.vendor_page > 0 && stock;
   const bool right_on = p.vendor_page + 1 < p.vendor_num_pages && stock;
-  quad(left_on ? piece_left : piece_dimmed, x0 + 5.0f * u(), y0 + 146.0f * u(), 9.0f * u(), 9.0f * u());
-  quad(right_on ? piece_right : piece_dimmed, x0 + 86.0f * u(), y0 + 146.0f * u(), 9.0f * u(), 9.0f * u());
+  quad(left_on ? piece_left : piece_left_dimmed, x0 + 5.0f * u(), y0 + 146.0f * u(), 9.0f * u(), 9.0f * u());
+  quad(right_on ? piece_right : piece_right_dimmed, x0 + 86.0f * u(), y0 + 146.0f * u(), 9.0f * u(), 9.0f * u());
   if (gold)
     quad(ui_core_get_button_state(&p.vendor_buyback_button) == 0 ? piece_buyback : piece_buyback_lit, x0 + 18.0f * u(),
          y0 + 156.0f * u(), 64.0f * u(), 9.0f * u());

@@ -4,7 +4,9 @@
 // placeholders at the sheet's corner.
 #pragma once
 #include "ui/g_ui.h"
+#include "ui/ui_front_end_pieces.h"
 #include "ui/ui_inventory_pieces.h"
+#include "ui/ui_panel_pieces.h"
 #include "ui/ui_storage_pieces.h"
 
 struct ui_sheet_piece_table {
@@ -59,5 +61,7 @@ constexpr ui_sheet_piece_table ui_sheet_pieces() {
   t.b[191] = ui_pixel_box{368, 292, 14, 16};
   ui_inventory_sheet_pieces(t.b);
   ui_storage_sheet_pieces(t.b);
+  ui_panel_sheet_pieces(t.b);
+  ui_front_end_sheet_pieces(t.b);
   return t;
 }

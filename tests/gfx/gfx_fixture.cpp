@@ -10,6 +10,8 @@
 
 #include "core/ec_config.h"
 #include "core/ec_fileio.h"
+#include "core/ec_strings.h"
+#include "core/ec_tables.h"
 #include "core/kvt_image.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
@@ -77,7 +79,7 @@ std::vector<uint8_t> test_huge() {
   return bytes;
 }
 
-void build_pack(gfx_env &env) {
+[[maybe_unused]] void build_pack(gfx_env &env) {
   std::vector<kvt_pack_source> sources;
   for (const char *name : shader_names)
     for (const char *ext : {".vso", ".pso"})
@@ -115,7 +117,14 @@ class gfx_environment : public ::testing::Environment {
     vro_gl_GetBuffer(env.swap_chain, 0, nullptr, &back_buffer);
     vro_gl_CreateRenderTargetView(env.device, back_buffer, nullptr, &env.window_view);
     vro_gl_Release(back_buffer);
+#ifdef KVT_GFX_PACK
+    // A program that draws the game's own interface opens the built test pack and its tables.
+    ASSERT_TRUE(packfile_load_from(KVT_GFX_PACK)) << "build the kvt_test_pack target";
+    init_definitions();
+    read_data_excel_file();
+#else
     build_pack(env);
+#endif
     gfx_window_size(64, 48);
     record_game_image();  // every test starts with this device and pack
     env.ready = true;

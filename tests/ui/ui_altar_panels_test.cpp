@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ec_config.h"
@@ -44,8 +45,9 @@ struct panel_services {
   std::vector<std::string> calls;  // "name arg"
   std::vector<drawn_text> texts;
   std::vector<int32_t> messages;
-  std::map<uint32_t, int32_t> vertices;               // model -> vertices added this frame
-  std::map<uint32_t, std::vector<uint32_t>> colours;  // model -> colour of each vertex added
+  std::vector<std::pair<uint32_t, int32_t>> message_looks;  // colour and size of each message
+  std::map<uint32_t, int32_t> vertices;                     // model -> vertices added this frame
+  std::map<uint32_t, std::vector<uint32_t>> colours;        // model -> colour of each vertex added
   bool window_open = false;
   bool controller = false;
   int32_t left_mode = -1;  // the client is in the window-open state
@@ -93,7 +95,10 @@ KVT_WRAP(void, _Z24vro_model_reset_verticesj, (uint32_t model), {
   ps.vertices[model] = 0;
   ps.colours[model].clear();
 })
-KVT_WRAP(void, _Z17ui_message_add_idiji, (int32_t id, uint32_t, int32_t), { ps.messages.push_back(id); })
+KVT_WRAP(void, _Z17ui_message_add_idiji, (int32_t id, uint32_t colour, int32_t size), {
+  ps.messages.push_back(id);
+  ps.message_looks.push_back({colour, size});
+})
 KVT_WRAP(bool, _Z20controller_is_activev, (), { return ps.controller; })
 KVT_WRAP(void, _Z24controller_set_left_modei, (int32_t mode), { ps.left_mode = mode; })
 KVT_WRAP(void, _Z54ui_core_button_set_controller_pos_to_controller_buttonv, (), { record("focus", 0); })
@@ -148,6 +153,9 @@ std::vector<string_definition_data> &test_strings() {
     // Two-line messages, to see the "#n" breaks and a dropped "#x".
     safestring_create_from_char(&r[1623].string, "held#nitems#x");
     safestring_create_from_char(&r[3357].string, "replace#nold");
+    // Tree 265's node 4 at rank 2 and node 1's first rank, described over two lines.
+    safestring_create_from_char(&r[2332].string, "burns#nlonger");
+    safestring_create_from_char(&r[2319].string, "first#nrank");
     return r;
   }();
   return rows;
@@ -502,6 +510,8 @@ TEST_F(Altar, CombiningWithAnItemHeldShowsMessage253AndChangesNothing) {
   pcd->mouse_item_id = make(gem);
   combine();
   EXPECT_EQ(ps.messages, std::vector<int32_t>{253});
+  // Red at the usual size (0), as every other refusal.
+  EXPECT_EQ(ps.message_looks, (std::vector<std::pair<uint32_t, int32_t>>{{0xFFFF0000u, 0}}));
   EXPECT_EQ(ps.sounds, std::vector<uint32_t>{2});
   EXPECT_EQ(pcd->altar[0], ids[0]);
   EXPECT_EQ(pcd->altar[1], ids[1]);
@@ -630,8 +640,8 @@ TEST_F(AncientTree, NodesAreDrawnOwnedAvailableOrLocked) {
   }
   std::vector<std::string> texts;
   for (const drawn_text &t : ps.texts) texts.push_back(t.text);
-  EXPECT_EQ(texts[0], "1/6");
-  EXPECT_EQ(texts[1], "1/2");
+  EXPECT_EQ(texts[0], "outlined 1/6");  // outlined, on the interface text layer
+  EXPECT_EQ(texts[1], "outlined 1/2");
   EXPECT_EQ(texts.back(), "[2512]1[1108]2");
   ancient_panel_model = ancient_icon_model = invalid_id;
 }
@@ -710,7 +720,7 @@ TEST_F(AncientTree, ThePopupNamesTheRankAndWhyANodeCannotBeBought) {
     return out;
   };
   ranks(tree)[4] = 2;  // node 4 at its max rank 2
-  EXPECT_EQ(lines(4), (std::vector<std::string>{"[2347]2[1108]2", "[2332]"}));
+  EXPECT_EQ(lines(4), (std::vector<std::string>{"[2347]2[1108]2", "burns", "longer"}));
   ranks(tree)[0] = 2;
   ps.level = 50;
   EXPECT_EQ(lines(2).back(), "[2503]");   // prerequisite 1 unranked
@@ -721,6 +731,11 @@ TEST_F(AncientTree, ThePopupNamesTheRankAndWhyANodeCannotBeBought) {
   EXPECT_EQ(lines(0).back(), "[2223]");
   ps.afford = 0, ps.level = 50;
   const std::vector<std::string> buy = lines(1);
+  // The next rank's description in grey, split at its "#n".
+  ASSERT_GE(buy.size(), 5u);
+  EXPECT_EQ(buy[2], "[2143]");
+  EXPECT_EQ(buy[3], "first");
+  EXPECT_EQ(buy[4], "rank");
   EXPECT_EQ(buy[buy.size() - 2], "[648]300@[649]1@");
   EXPECT_EQ(buy.back(), "[2346]");
 }
@@ -873,6 +888,20 @@ TEST_F(CollectorPopup, AcceptPaysAndDropsTheItemsHalfATileAboveThePlayerWithoutA
   EXPECT_FLOAT_EQ(ps.retrieved_at.x, -1.0f);
   EXPECT_FALSE(ui_collector_is_open());
   EXPECT_FALSE(ps.window_open);
+}
+
+// Without a player unit the opening stops after its window and buttons, before the window-open
+// state; its close then leaves the state alone.
+TEST_F(CollectorPopup, WithoutAPlayerTheOpeningStopsBeforeTheWindowOpenState) {
+  client[0].player_id = invalid_id;
+  const std::string err = logged_asserts([] { ui_collector_activate(nullptr); });
+  EXPECT_NE(err.find("player"), std::string::npos) << err;
+  EXPECT_TRUE(ui_collector_is_open());
+  EXPECT_NE(window(collector_window_id), nullptr);
+  EXPECT_FALSE(ps.window_open);
+  EXPECT_EQ(client[0].game_state, game_state_playing);
+  ui_collector_close();
+  EXPECT_FALSE(ui_collector_is_open());
 }
 
 TEST_F(CollectorPopup, OpeningClosesTheAltarTheTownPopupAndTheInventory) {

@@ -384,7 +384,7 @@ TEST_F(StoragePanels, BankCloseButtonIsSilentAndGivesTheStateBack) {
   EXPECT_EQ(client[0].game_state, game_state_playing);
 }
 
-TEST_F(StoragePanels, TheGeneralCloseGivesTheStateBackOnlyWhenItClosedAWindow) {
+TEST_F(StoragePanels, TheGeneralCloseGivesTheStateBackEveryTime) {
   struct close_case {
     const char *what;
     bool bank, inventory;
@@ -394,7 +394,7 @@ TEST_F(StoragePanels, TheGeneralCloseGivesTheStateBackOnlyWhenItClosedAWindow) {
   const close_case cases[] = {
       {"bank and inventory", true, true, game_state_playing},
       {"inventory alone", false, true, game_state_playing},
-      {"neither: the other screen keeps its state", false, false, game_state_window_open},
+      {"neither: the state is given back all the same", false, false, game_state_playing},
   };
   for (const close_case &c : cases) {
     ui_core_init();

@@ -13,6 +13,7 @@
 #include "ui/g_ui_inventory.h"
 #include "ui/g_ui_vendor.h"
 #include "ui/ui_picture_sheet.h"
+#include "ui/ui_storage_pieces.h"
 #include "units/g_client.h"
 
 namespace {
@@ -20,8 +21,10 @@ namespace {
 constexpr int width = 1920, height = 1080;
 using namespace ui_picture;
 
-// A white sheet with the dimmed-arrow piece green.
-std::vector<uint32_t> make_sheet() { return ui_picture::sheet_with({{5, green}}); }
+// A white sheet with the dimmed page arrows green.
+std::vector<uint32_t> make_sheet() {
+  return ui_picture::sheet_with({{piece_arrow_left_dim, green}, {piece_arrow_right_dim, green}});
+}
 
 struct VendorPicture : ItemWorld {
   std::vector<string_definition_data> strings;

@@ -1187,6 +1187,117 @@ void slot_face(canvas &c, int x0, int y0, int w, int h, uint32_t inside) {
     }
 }
 
+// A panel background of its own size with sunken 20 x 20 slot frames at the given cells (x, y
+// from the piece's corner, stepping 22 pixels over the columns and rows).
+void panel_with_slots(canvas &c, int x, int y, int w, int h, int sx, int sy, int columns, int rows) {
+  bevel_panel(c, x, y, w, h);
+  for (int r = 0; r < rows; r++)
+    for (int k = 0; k < columns; k++) slot_face(c, x + sx + 22 * k, y + sy + 22 * r, 20, 20, rgb(0x141A2C));
+}
+
+// An arrow filling its box, pointing left or right.
+void side_arrow(canvas &c, int x, int y, int w, int h, bool left, uint32_t v) {
+  const double cy = y + h / 2.0;
+  if (left)
+    c.poly({x + w - 1.0, (double)y, x + w - 1.0, (double)y + h, (double)x, cy}, v);
+  else
+    c.poly({x + 1.0, (double)y, x + 1.0, (double)y + h, (double)x + w, cy}, v);
+  c.outline(x, y, w, h, panel_dark);
+}
+
+// The pieces of the trade, storage and front-end panels (ui_panel_pieces.h, ui_storage_pieces.h,
+// ui_front_end_pieces.h), each drawn at its own size; false for any other piece.
+bool draw_panel_piece(canvas &c, int i, int x, int y, int w, int h) {
+  const uint32_t dimmed = rgb(0x5A5E6A);
+  switch (i) {
+    case piece_solid:
+      c.rect(x, y, w, h, rgb(0xFFFFFF));
+      return true;
+    case piece_vendor_panel:  // six rows, an icon frame at the left of each
+      panel_with_slots(c, x, y, w, h, 5, 15, 1, 6);
+      return true;
+    case piece_altar_panel:  // eight slots in two columns
+      panel_with_slots(c, x, y, w, h, 17, 6, 2, 4);
+      return true;
+    case piece_refrigerator_panel:
+      panel_with_slots(c, x, y, w, h, 16, 15, 2, 4);
+      return true;
+    case piece_storage_panel:  // its slot frames are pieces of their own
+    case piece_crafting_panel:
+    case 192:  // creation name panel
+      bevel_panel(c, x, y, w, h);
+      return true;
+    case piece_ancient_panel:  // a darker field where the tree's shaded square lies
+      bevel_panel(c, x, y, w, h);
+      c.rect(x + 6, y + 26, 152, 152, panel_dark);
+      return true;
+    case piece_crafting_left:
+    case piece_crafting_left_lit:
+    case piece_crafting_left_off:
+    case piece_crafting_right:
+    case piece_crafting_right_lit:
+    case piece_crafting_right_off: {
+      const bool left = i == piece_crafting_left || i == piece_crafting_left_lit || i == piece_crafting_left_off;
+      const uint32_t v = (i == piece_crafting_left_lit || i == piece_crafting_right_lit)
+                             ? mix(panel_edge, 0xFFFFFFFFu, 0.5)
+                         : (i == piece_crafting_left_off || i == piece_crafting_right_off) ? dimmed
+                                                                                           : panel_edge;
+      side_arrow(c, x, y, w, h, left, v);
+      return true;
+    }
+    case piece_arrow_left:
+    case piece_arrow_left_dim:
+    case piece_arrow_right:
+    case piece_arrow_right_dim: {
+      const bool left = i == piece_arrow_left || i == piece_arrow_left_dim;
+      const bool dim = i == piece_arrow_left_dim || i == piece_arrow_right_dim;
+      side_arrow(c, x, y, w, h, left, dim ? dimmed : panel_edge);
+      return true;
+    }
+    case piece_crafting_tab_lit:  // a bright ring around the chosen tab, clear inside
+    case piece_crafting_tab_pad:
+      c.frame(x, y, w, h, i == piece_crafting_tab_lit ? rgb(0xF8E890) : rgb(0xFFFFFF));
+      c.frame(x + 1, y + 1, w - 2, h - 2, i == piece_crafting_tab_lit ? rgb(0xC8A45A) : rgb(0x8AB0F0));
+      return true;
+    case piece_ancient_glyph_default:  // a plain knot
+      c.rect(x, y, w, h, panel_edge);
+      c.rect(x + 1, y + 2, w - 2, h - 4, panel_dark);
+      return true;
+    case piece_combine_disabled:  // the button face, greyed
+      for (int yy = 0; yy < h; yy++)
+        for (int xx = 0; xx < w; xx++) {
+          const bool edge = xx == 0 || yy == 0 || xx == w - 1 || yy == h - 1;
+          c.put(x + xx, y + yy, edge ? panel_dark : shade(dimmed, 1.1 - 0.2 * yy / std::max(1, h - 1)));
+        }
+      return true;
+    case piece_bank_slot:
+    case piece_vault_slot:
+    case 193:  // list entry
+      slot_face(c, x, y, w, h, i == piece_vault_slot ? rgb(0x1E1A30) : rgb(0x141A2C));
+      return true;
+    case 194: {  // trash icon: a bin on a sunken square
+      slot_face(c, x, y, w, h, rgb(0x2A1A30));
+      const uint32_t bin = rgb(0xB0B4BC);
+      c.rect(x + 5, y + 4, w - 10, 2, bin);
+      c.rect(x + 8, y + 2, w - 16, 2, bin);
+      c.rect(x + 6, y + 7, w - 12, h - 10, bin);
+      for (int k = 0; k < 3; k++) c.rect(x + 8 + 2 * k, y + 9, 1, h - 14, shade(bin, 0.5));
+      return true;
+    }
+    default:
+      break;
+  }
+  for (int k = 0; k < 10; k++) {
+    if (i != piece_ancient_glyphs[k]) continue;
+    // A connector glyph: a knot in a colour of its own with its number's bits as notches.
+    c.rect(x, y, w, h, hsv(36.0 * k, 0.45, 0.95));
+    for (int bit = 0; bit < 4; bit++)
+      if ((k + 1) >> bit & 1) c.put(x + (bit & 1 ? w - 1 : 0), y + 1 + 2 * (bit >> 1), panel_dark);
+    return true;
+  }
+  return false;
+}
+
 void draw_ui(canvas &c) {
   constexpr ui_sheet_piece_table table = ui_sheet_pieces();
   auto box = [&](int i) { return table.b[i]; };
@@ -1201,6 +1312,7 @@ void draw_ui(canvas &c) {
     ui_pixel_box b = box(i);
     int x = b.x, y = b.y, w = b.width, h = b.height;
     if (i >= 21 && i <= 29) continue;
+    if (draw_panel_piece(c, i, x, y, w, h)) continue;
     if (x == ui_placeholder_piece.x && y == ui_placeholder_piece.y && w == ui_placeholder_piece.width &&
         h == ui_placeholder_piece.height) {
       bevel_panel(c, x, y, w, h);
