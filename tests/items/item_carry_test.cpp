@@ -648,6 +648,9 @@ TEST_F(VaultFiles, ATownTurnedIntoTheAccountKeepsTheCrystalOfItsVaultItem) {
     uint32_t vault[24];
     for (uint32_t &id : vault) id = invalid_id;
     vault[0] = armour;
+    const uint32_t version = 2;  // only towns of versions 1 and 2 hold a vault
+    ASSERT_EQ(fseek(f, (long)offsetof(town_save_header, version), SEEK_SET), 0);
+    ASSERT_EQ(fwrite(&version, sizeof version, 1, f), 1u);
     ASSERT_EQ(fseek(f, (long)offsetof(town_save_header, old_vault), SEEK_SET), 0);
     ASSERT_EQ(fwrite(vault, sizeof vault, 1, f), 1u);
     fclose(f);
