@@ -17,6 +17,7 @@ kvt_add_test(NAME gfx_tests SOURCES
   tests/gfx/gfx_fixture.cpp
   tests/gfx/gl_device_test.cpp
   tests/gfx/present_test.cpp
+  tests/gfx/compose_test.cpp
   tests/gfx/scene_test.cpp
   LIBS kvt_pack_writer kvt_rz6)
 # The present tests stand in (by mangled name) for the platform's picture gate and the session's virtual size;

@@ -11,6 +11,7 @@ kvt_add_test(NAME ui_map_tests SOURCES
 target_link_options(ui_map_tests PRIVATE
   ${KVT_ITEM_FIXTURE_WRAPS}
   "LINKER:--wrap=_Z28vro_texture_update_subregionjiPKj"
+  "LINKER:--wrap=_Z20controller_is_activev"
   "LINKER:--wrap=_Z22vro_model_add_verticesjiPKv"
   "LINKER:--wrap=_Z24vro_model_reset_verticesj")
 
@@ -45,7 +46,9 @@ target_link_options(ui_survival_tests PRIVATE
   "LINKER:--wrap=_Z22vro_model_add_verticesjiPKv"
   "LINKER:--wrap=_Z24vro_model_reset_verticesj"
   "LINKER:--wrap=_Z21mark_player_objectiveiii"
-  "LINKER:--wrap=_Z25player_buy_survival_skillij")
+  "LINKER:--wrap=_Z25player_buy_survival_skillij"
+  "LINKER:--wrap=_Z20controller_is_activev"
+  "LINKER:--wrap=_Z27ui_font_draw_outline_stringffPK10safestringjfb")
 
 # The large map and the level-up popup on the headless device, through the graphics fixture.
 kvt_add_test(NAME ui_map_picture_tests SOURCES

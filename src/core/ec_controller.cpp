@@ -168,9 +168,15 @@ int32_t controller_sdl_to_button(int sdl_button) {
     case SDL_CONTROLLER_BUTTON_LEFTSTICK:
       return 18;
     default:
-      KVT_ASSERT_TEXT(false, "sdl_button == -1");
-      return 0;
+      // SDL's later buttons are outside input the game gives no meaning; they must not act as A.
+      if (sdl_button < SDL_CONTROLLER_BUTTON_INVALID || sdl_button >= SDL_CONTROLLER_BUTTON_MAX)
+        KVT_ASSERT_TEXT(false, "sdl_button == -1");
+      return -1;
   }
+}
+
+bool controller_sdl_button_is_mapped(int sdl_button) {
+  return sdl_button >= SDL_CONTROLLER_BUTTON_INVALID && sdl_button <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT;
 }
 
 static int32_t next_button_state(int32_t state, bool pressed) {

@@ -110,9 +110,12 @@ bool controller_is_active();
 void controller_handle_axis_input(int axis, int value);
 // The stick step for an axis value: 0 inside the dead zone, else +-(|value| - 8000) / 1500.
 int32_t controller_axis_to_step(int value);
-// Game button number (0..18) of an SDL controller button (-1..14); another value asserts
-// ("sdl_button == -1") and gives 0.
+// Game button number (0..18) of an SDL controller button (-1..14); -1 (no game button) for the
+// SDL buttons the game does not use (the misc button, the paddles, the touchpad: 15 and up); a
+// value that is no SDL button at all also asserts ("sdl_button == -1").
 int32_t controller_sdl_to_button(int sdl_button);
+// Whether an SDL controller button has a game button; events of the others are dropped.
+bool controller_sdl_button_is_mapped(int sdl_button);
 // Moves one button state of a controller on; answers the new state (up on a bad id or button).
 int32_t handle_my_button_input(int32_t controller_id, bool pressed, int32_t button);
 // Turns the current left stick into the four direction buttons 11-14.

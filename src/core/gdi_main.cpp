@@ -261,7 +261,7 @@ bool app_event_dispatch(const SDL_Event *event) {
       break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-      if (main_gamepad && row->controller_button)
+      if (main_gamepad && row->controller_button && controller_sdl_button_is_mapped(event->cbutton.button))
         row->controller_button(event->type == SDL_CONTROLLERBUTTONDOWN, event->cbutton.button);
       break;
     case SDL_CONTROLLERDEVICEADDED:

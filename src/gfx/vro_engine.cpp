@@ -320,11 +320,14 @@ static void draw_screen_quad(uint32_t client) {
   vro_gl_Draw(d3d_device_context, screen_quad_vertices, 0);
 }
 
-// A full-screen pass draws without a material, so it binds the layout itself: the one the last
-// material left bound reads the quad's vertices at the wrong offsets.
+// A full-screen pass draws without a material, so it binds the layout and the blend state itself:
+// the layout the last material left bound reads the quad's vertices at the wrong offsets, and an
+// alpha-blended last material would blend the picture over the cleared target again (a
+// translucent interface pixel at half strength).
 static void bind_screen_pass(int shaders, int layout) {
   vro_material_set_shaders(shaders);
   vro_material_set_layout(layout);
+  vro_material_set_alpha_blend(false);
 }
 
 static void blur_pass(uint32_t client, int target, gl_object *source, int horizontal, float w, float h) {

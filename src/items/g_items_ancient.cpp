@@ -367,6 +367,20 @@ int32_t item_get_cooldown(uint32_t item_id) {
   return row->is_ancient || (icd->item_flags & item_flag_always_active) ? icd->cooldown_ticks : 0;
 }
 
+int32_t item_get_pet_count(uint32_t item_id) {
+  constexpr int32_t pet_item_class = 273, pet_buff_type = 63;
+  if (item_id == invalid_id) return 0;
+  unit *item = item_from_id(item_id);
+  if (!KVT_ASSERT_TEXT(item, "item") || item->unit_class != pet_item_class) return 0;
+  unit *player = player_get_unit();
+  if (!KVT_ASSERT_TEXT(player, "player")) return 0;
+  const uint32_t index = unit_find_buffdebuff_type(player, pet_buff_type);
+  if (index == invalid_id) return 0;
+  uint32_t capacity = 0;
+  buffdebuff_data *pool = player_get_buff_debuff_table(player, &capacity);
+  return pool ? buffdebuff_get_stack_size(pool, index, capacity) : 0;
+}
+
 bool item_ancient_needs_target(uint32_t item_id) {
   if (item_id == invalid_id) return false;
   unit *item = item_from_id(item_id);

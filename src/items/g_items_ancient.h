@@ -37,6 +37,9 @@ void item_if_ancient_then_load_init(uint32_t item_id);
 // Activates an ancient of the current client's player (its effect at once, or its lasting effect
 // on or off); true when a cooldown or the active state was set.
 bool item_use_ancient(unit *item);
+// The pets summoned with an item of class 273: the stacks of the current player's buff of kind 63;
+// 0 for another class, for invalid_id and while the buff is not active.
+int32_t item_get_pet_count(uint32_t item_id);
 // Whether an ancient acts at the cursor (a target is chosen first).
 bool item_ancient_needs_target(uint32_t item_id);
 // 2 while cooling down, 3 for the classes used by key only, 0 when a right click may activate it,

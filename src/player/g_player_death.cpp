@@ -117,7 +117,12 @@ void player_die(unit *player) {
   game_globals.client = previous;
 }
 
-static void dead_menu_return(client_data *, int32_t) { player_imports.return_to_main_menu(); }
+// The final death menu's one entry: the menu closes (resuming a banner it paused), then the game
+// leaves for the main menu.
+static void dead_menu_quit(client_data *, int32_t) {
+  ui_menu_close();
+  player_imports.return_to_main_menu();
+}
 
 void dead_menu_select(client_data *c, int32_t entry) {
   if (!KVT_ASSERT(c)) return;
@@ -136,7 +141,7 @@ static constexpr int32_t death_menu_hard_entries[1] = {75};
 
 static void open_death_menu(unit *player) {
   if (game_style == 2 || game_style == 4) {
-    player_imports.open_menu(74, -1, death_menu_hard_entries, 1, dead_menu_return);
+    player_imports.open_menu(74, -1, death_menu_hard_entries, 1, dead_menu_quit);
     return;
   }
   int32_t subtitle = (player->level >= drop_min_level && game_style != 1) ? 71 : -1;

@@ -276,12 +276,12 @@ void ui_draw() {
   ui_vendor_draw();
   ui_banker_draw();
   ui_vault_draw();
-  ui_refrigerator_draw();
   ui_altar_panel_draw();
+  survival_button_draw();
+  ui_refrigerator_draw();
   ancient_panel_draw();
   collector_popup_draw(ui_client_index());
   town_popup_draw(ui_client_index());
-  survival_button_draw();
   if (ui_menu_is_active()) {
     ui_menu_draw();
     if (messages_model != invalid_id) vro_model_reset_vertices(messages_model);

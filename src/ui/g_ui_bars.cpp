@@ -73,7 +73,10 @@ void ui_bar_draw(bool highlighted, const bar_definition_data *bar, float p) {
   quad(X, Y, X + W, Y + H, highlighted ? piece_track_bright : piece_track);
   quad(N, Y, N + n, Y + H, piece_nub);
   if (!highlighted || !controller_is_active()) return;
-  ui_smallfont_draw_index(X - 3.0f * small_font_char_widths[168] * 3.0f, Y - 2.0f, 168, white, 3.0f);
+  // The PlayStation set has no pictures of these two.
+  if (controller_glyph_set == glyph_set_playstation) return;
+  // The left glyph ends where the bar starts: its width at scale 3, the scale taken once.
+  ui_smallfont_draw_index(X - 3.0f * small_font_char_widths[168], Y - 2.0f, 168, white, 3.0f);
   ui_smallfont_draw_index(X + W + 4.0f, Y - 2.0f, 166, white, 3.0f);
 }
 

@@ -12,19 +12,24 @@
 #include "game/g_game.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_view.h"
+#include "items/g_items_ancient.h"
 #include "items/g_items_pickup.h"
 #include "items/g_items_stack.h"
 #include "items/g_items_use.h"
 #include "items/g_items_world.h"
 #include "player/g_player.h"
+#include "player/g_player_death.h"
 #include "player/g_player_experience.h"
+#include "player/g_player_gold.h"
 #include "player/g_player_inventory.h"
 #include "player/g_player_porting.h"
+#include "player/g_player_recipes.h"
 #include "player/g_player_survival.h"
 #include "ui/g_ui.h"
 #include "ui/g_ui_font.h"
 #include "ui/g_ui_inventory.h"
 #include "ui/g_ui_menu.h"
+#include "ui/g_ui_messages.h"
 #include "ui/g_ui_popup.h"
 #include "ui/g_ui_selection.h"
 #include "ui/g_ui_status.h"
@@ -71,6 +76,7 @@ constexpr sheet_rect ancient_empty    {286, 225, 20, 20};
 constexpr sheet_rect focus_frame      {261, 441, 20, 20};
 // clang-format on
 constexpr uint32_t white = 0xFFFFFFFFu, count_colour = 0xFFE7D7ABu;
+constexpr int32_t homestone_object_class = 34;
 
 box uvs(const sheet_rect &r) { return box{r.x / 1024.0f, r.y / 1024.0f, (r.x + r.w) / 1024.0f, (r.y + r.h) / 1024.0f}; }
 
@@ -330,7 +336,15 @@ void draw_slot_overlays(unit *player, const player_mouse_data &m, bool inventory
     const float X = slot_x(k);
     const int32_t c = item == invalid_id ? 0 : slot_count(item, m);
     if (c < 0) continue;
-    if (item != invalid_id && c >= 2) draw_count(c, X, Y);
+    if (item != invalid_id) {
+      if (c >= 2) draw_count(c, X, Y);
+      if (k < 6) {
+        ui_draw_crystal_slots(item, X, Y);
+      } else if (const int32_t pets = item_get_pet_count(item); pets > 0) {
+        draw_count(pets, X, Y);
+      }
+      ui_draw_cooldown(item, X, Y, 16 * u);
+    }
     const sheet_rect *overlay = nullptr;
     if (k < 6) {
       if (item != invalid_id && item_can_instant_use(item))
@@ -396,6 +410,30 @@ void stat_label(const char *name, int32_t value, int32_t maximum) {
 }
 
 bool controller_drives() { return controller_is_active(); }
+
+// The recall button: unlike the recall key it asks for a return point near the homestone and
+// checks that its place is free before porting back.
+void try_recall() {
+  unit *player = player_get_unit();
+  if (!KVT_ASSERT_TEXT(player, "player")) return;
+  int32_t message = 336;
+  if (player_is_porting()) {
+    message = 341;
+  } else if (player_is_nearby_object(homestone_object_class)) {
+    if (!player_has_return_set()) {
+      message = 337;
+    } else if (player_return_location_ok()) {
+      player_port_to_return(player);
+      return;
+    } else {
+      message = 338;
+    }
+  } else if (player_has_homestone(false)) {
+    player_port_to_homestone(player);
+    return;
+  }
+  ui_message_add_id(message, 0xFFFFFFFFu, 0);
+}
 
 }  // namespace
 
@@ -487,6 +525,10 @@ void ancient_left_clicked(int32_t id, bool shift) {
     item_cancel_cursor_use();
     return;
   }
+  if (cursor == cursor_type_unbind) {
+    player_attempt_unbind_ancient(n);
+    return;
+  }
   unit *player = player_get_unit();
   const bool holding = player && player_get_mouse_item(player).item_id != invalid_id;
   if (ui_inventory_is_open() || holding)
@@ -498,7 +540,9 @@ void ancient_left_clicked(int32_t id, bool shift) {
 void hotbar_right_clicked(int32_t id, bool shift) {
   if (!slot_id_ok(id)) return;
   const int32_t n = id - hotbar_button_id_start;
-  if (shift && ui_banker_is_active())
+  if (shift && ui_vendor_is_shown())
+    player_attempt_selling(n);
+  else if (shift && ui_banker_is_active())
     player_shift_rmb_inventory_at_bank(n);
   else if (shift && ui_altar_panel_is_open())
     player_shift_rmb_inventory_at_altar(n);
@@ -513,13 +557,20 @@ void hotbar_right_clicked(int32_t id, bool shift) {
 void ancient_right_clicked(int32_t id, bool shift) {
   if (!ancient_id_ok(id)) return;
   const int32_t n = id - hotbar_ancient_id_start;
+  if (shift && ui_vendor_is_shown()) return player_attempt_ancient_selling(n);
   if (shift && ui_banker_is_active()) return player_shift_rmb_ancient_at_bank(n);
   if (shift && ui_altar_panel_is_open()) return player_shift_rmb_ancient_at_altar(n);
   if (shift && ui_vault_is_active()) return player_shift_rmb_ancient_at_vault(n);
   unit *player = player_get_unit();
   if (!player || player_get_mouse_item(player).item_id != invalid_id) return;
-  if (player_get_hotbar_ancient_id(player, n) == invalid_id) return;
-  player_use_hotbar_ancient(n);
+  const uint32_t item = player_get_hotbar_ancient_id(player, n);
+  if (item == invalid_id) return;
+  // Ancients that only fire from their key (or need a target) say so; a cooling one stays quiet.
+  const uint32_t answer = item_ancient_can_activate_from_inventory(item);
+  if (answer == 0)
+    player_use_hotbar_ancient(n);
+  else if (answer == 3)
+    ui_message_add_id(3827, 0xFFFF0000u, 0);
 }
 
 bool hotbar_operate_item(int32_t id) {
@@ -554,8 +605,7 @@ void menu_left_clicked(int32_t id, bool) {
 void recall_left_clicked(int32_t id, bool) {
   if (!KVT_ASSERT_TEXT(id == hotbar_recall_button_id, "button_id == hotbar_recall_button_id") || controller_drives())
     return;
-  if (!KVT_ASSERT_TEXT(player_get_unit(), "player")) return;
-  player_attempt_recall();
+  try_recall();
 }
 
 void hotbar_mouse_over(int32_t id) {

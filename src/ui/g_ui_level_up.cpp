@@ -21,6 +21,7 @@
 #include "ui/g_ui_font.h"
 #include "ui/g_ui_inventory.h"
 #include "ui/g_ui_map.h"
+#include "ui/g_ui_quest.h"
 #include "ui/g_ui_survival.h"
 #include "ui/ui_local.h"
 #include "units/g_client.h"
@@ -144,6 +145,7 @@ void level_up_button_activate() {
   l.hud_button =
       make_button(level_up_button_window_id, level_up_button_id, 0, 0, b, b, -1, level_up_button_left_clicked, 0);
   ui_core_button_add(&l.hud_button);
+  quest_button_move();
   survival_button_move();
 }
 
@@ -152,6 +154,7 @@ void level_up_button_deactivate() {
   if (!KVT_ASSERT_TEXT(l.mode == level_up_mode_button, "level_up[ client_id ].mode == level_up_mode_button")) return;
   ui_core_window_remove(level_up_button_window_id);
   l.mode = level_up_mode_off;
+  quest_button_move();
   survival_button_move();
 }
 
@@ -233,6 +236,7 @@ void level_up_popup_close() {
   ui_core_window_remove(level_up_popup_window_id);
   l.mode = level_up_mode_off;
   if (player_get_leveling_points() != 0) level_up_button_activate();
+  quest_button_move();
   survival_button_move();
   if (controller_is_active()) {
     ui_core_data &core = ui_core[ui_client_index()];

@@ -86,9 +86,9 @@ struct map_point {
 
 bool world_ok(uint32_t world_id) { return KVT_ASSERT_TEXT(world_id < num_worlds, "world_id < num_worlds"); }
 
-bool uses_controller(const client_data *c) {
-  return c && c->controller_id >= 0 && c->controller_id < max_num_controllers;
-}
+// The client plays with a controller: its input kind, as the controller module answers for the
+// current client. A controller id alone says nothing: every single-player client has id 0.
+bool uses_controller(const client_data *c) { return c && c == game_globals.client && controller_is_active(); }
 
 // The window's row range of a world for a player row: first row and end row.
 void world_row_range(uint32_t world_id, int32_t player_row, int32_t *first, int32_t *end) {
@@ -493,7 +493,8 @@ void ui_map_toggle() {
       controller_set_left_mode(3);
       game_start_ui_state();
     }
-  } else if (state == map_state_large && uses_controller(c)) {
+  } else if ((state == map_state_large || old == map_state_large) && uses_controller(c)) {
+    // Leaving the large map gives the game back as well as entering it from the corner does.
     ui_clear_controller_selection();
     controller_set_left_mode(0);
     game_end_ui_state();

@@ -27,13 +27,15 @@
 #include "ui/g_ui_font.h"
 #include "ui/g_ui_map.h"
 #include "ui/g_ui_popup.h"
+#include "ui/g_ui_quest.h"
 #include "ui/ui_local.h"
 #include "units/g_client.h"
 
 KVT_STATE menu_data menu[4];
 KVT_STATE uint32_t menu_material;
 KVT_STATE uint32_t menu_model;
-KVT_STATE int32_t menu_paused_banner_state;
+// Per client: the achievement banner state its menu paused (0 none).
+KVT_STATE int32_t menu_paused_banner_state[4];
 
 namespace {
 
@@ -184,7 +186,8 @@ void run_utility_entry(int32_t entry_id) {
 }
 
 int32_t utility_default_entry() {
-  if (ui_quest_dialog_state() == 1) return utility_quests;
+  const quest_ui_data &q = quest_ui[ui_client_index()];
+  if (q.state == quest_ui_state_button && (q.has_new_quest || q.has_ready_quest)) return utility_quests;
   if (level_up_popup_mode() == 1) return utility_level_up;
   if (ui_survival_panel_mode() == 1) return utility_survival;
   unit *player = player_get_unit();
@@ -203,7 +206,7 @@ void ui_menu_init() {
     m.menu_selection = 0;
     m.menu_tip_index = -1;
   }
-  menu_paused_banner_state = 0;
+  for (int32_t &b : menu_paused_banner_state) b = 0;
   vro_material_safe_new(&menu_material, material_type_alpha_ui, invalid_id, 4);
   vro_model_safe_new(&menu_model, menu_material, num_highlight_vertices);
 }
@@ -241,7 +244,7 @@ void add_menu_entry(uint32_t client_index, int32_t entry_id, int32_t string_id) 
 void ui_menu_start(client_data *) {
   const int32_t banner = ui_achievement_banner_state();
   if (banner >= 1 && banner <= 3) {
-    menu_paused_banner_state = banner;
+    menu_paused_banner_state[ui_client_index()] = banner;
     achievement_banner_pause();
   }
   if (ui_map_state(ui_client_index()) != 3) ui_map_set_state(ui_client_index(), 0);
@@ -271,9 +274,10 @@ void ui_menu_close() {
   clear_entries(m);
   if (menu_model != invalid_id) vro_model_reset_vertices(menu_model);
   if (controller_is_active()) controller_set_left_mode(0);
-  if (menu_paused_banner_state != 0) {
+  int32_t &paused = menu_paused_banner_state[ui_client_index()];
+  if (paused != 0) {
     achievement_banner_resume();
-    menu_paused_banner_state = 0;
+    paused = 0;
   }
 }
 
@@ -341,7 +345,8 @@ void ui_menu_controller_button(int32_t button, int32_t state) {
   if (!menu_shown(m) || state != 3) return;
   switch (button) {
     case 0:
-      if (m.menu_selection >= 0 && !(m.menu_selection == 0 && m.menu_list_size >= 2)) ui_menu_select();
+      // No selection is chosen too: each callback treats it as its first, harmless choice.
+      if (!(m.menu_selection == 0 && m.menu_list_size >= 2)) ui_menu_select();
       break;
     case 1:
       if (m.menu_selection == 0) {

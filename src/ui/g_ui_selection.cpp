@@ -24,6 +24,7 @@
 #include "ui/g_ui_ancient.h"
 #include "ui/g_ui_core.h"
 #include "ui/g_ui_crafting.h"
+#include "ui/g_ui_inventory.h"
 #include "ui/g_ui_storage.h"
 #include "ui/g_ui_survival.h"
 #include "ui/ui_local.h"
@@ -253,6 +254,14 @@ bool test_selection_location(uint32_t c, int32_t method) {
   return true;
 }
 
+// A hover text that came out empty takes the old popup away instead of leaving it shown.
+void commit_or_clear_popup() {
+  if (num_popup_lines > 0)
+    ui_set_popup(true, false);
+  else
+    ui_clear_popup();
+}
+
 void build_hover_popup(const ui_selection_data &s) {
   // A locked leveling ancient hovers -1 and still shows its popup.
   if (s.hover_id == -1 && s.hover_kind != 8) {
@@ -262,13 +271,13 @@ void build_hover_popup(const ui_selection_data &s) {
   switch (s.hover_kind) {
     case 2:
       ui_popup_from_string(s.hover_id);
-      if (num_popup_lines > 0) ui_set_popup(true, false);
+      commit_or_clear_popup();
       break;
     case 3:
       num_popup_lines = 0;
       for (int32_t i = 0; i < label_popup.num_lines && i < max_popup_lines; i++)
         popup_add_line(&label_popup.lines[i].text, label_popup.lines[i].popup_line_colour);
-      if (num_popup_lines > 0) ui_set_popup(true, false);
+      commit_or_clear_popup();
       break;
     case 0:
       item_fill_popup((uint32_t)s.hover_id, false, false, true);
@@ -294,8 +303,10 @@ void build_hover_popup(const ui_selection_data &s) {
     case 6:
       ui_survival_fill_popup(s.hover_id);
       break;
+    case 10:
+      ui_block_inventory_fill_popup(s.hover_id);
+      break;
     default:
-      // Block-cell popups belong to their panel.
       break;
   }
 }

@@ -25,6 +25,7 @@
 #include "ui/g_ui_level_up.h"
 #include "ui/g_ui_map.h"
 #include "ui/g_ui_popup.h"
+#include "ui/g_ui_quest.h"
 #include "ui/ui_local.h"
 
 KVT_STATE survival_data survival[4];
@@ -195,6 +196,7 @@ void survival_button_deactivate() {
     return;
   ui_core_window_remove(survival_button_window_id);
   s.survival_mode = survival_mode_off;
+  quest_button_move();
 }
 
 button_definition_data plain_button(int32_t window_id, int32_t id, int32_t x, int32_t y, int32_t bw, int32_t bh,
@@ -350,17 +352,19 @@ void panel_draw() {
                  &line);
   if (uses_controller()) {
     const float vh = (float)screen_size.y;
-    auto hint = [&](int32_t id, std::initializer_list<int32_t> glyphs, float y) {
+    // The glyphs are named by their prompt index, which the lookup turns into the picture of the
+    // controller's glyph set.
+    auto hint = [&](int32_t id, std::initializer_list<int32_t> prompts, float y) {
       safestring h;
       safestring_create_from_id(&h, (uint32_t)id);
-      for (int32_t g : glyphs) {
-        const wchar16 text[2] = {(wchar16)get_ps_special_char(g), 0};
+      for (int32_t p : prompts) {
+        const wchar16 text[2] = {(wchar16)get_ps_special_char(p), 0};
         safestring_concat_str(&h, text);
       }
       ui_font_draw_outline_string(8.0f * ui_scale, y, &h, white, ui_scale_metrics[1], true);
     };
-    hint(3739, {154}, vh - 48.0f * ui_scale);
-    hint(3757, {155, 156}, vh - 80.0f * ui_scale);
+    hint(3739, {6}, vh - 48.0f * ui_scale);
+    hint(3757, {9, 10}, vh - 80.0f * ui_scale);
   }
 }
 
@@ -404,6 +408,7 @@ void survival_button_activate(uint32_t client_id) {
   ui_core_window_add(&window);
   s.hud_button = plain_button(survival_button_window_id, survival_button_id, 0, 0, b, b, survival_button_left_clicked);
   ui_core_button_add(&s.hud_button);
+  quest_button_move();
 }
 
 void survival_button_move() {

@@ -171,6 +171,17 @@ TEST_F(Controller, VirtualControllerIsFoundAndReadWithDeadZones) {
   while (SDL_PollEvent(&event)) app_event_dispatch(&event);
   EXPECT_EQ(seen_state, button_state_pressed);
   EXPECT_EQ(controller_state[0].buttons[1], button_state_pressed);
+  // A paddle's or the touchpad's event does not reach the handler.
+  for (int button : {SDL_CONTROLLER_BUTTON_MISC1, SDL_CONTROLLER_BUTTON_PADDLE2, SDL_CONTROLLER_BUTTON_TOUCHPAD}) {
+    SDL_Event pad{};
+    pad.type = SDL_CONTROLLERBUTTONDOWN;
+    pad.cbutton.button = (Uint8)button;
+    pad.cbutton.state = SDL_PRESSED;
+    seen_state = -1;
+    app_event_dispatch(&pad);
+    EXPECT_EQ(seen_state, -1) << button;
+  }
+  EXPECT_EQ(controller_state[0].buttons[0], button_state_up);
 
   // Unplugging closes it; the states are reset.
   SDL_JoystickDetachVirtual(index);

@@ -171,22 +171,28 @@ TEST_F(ControllerServices, SticksCheckTheControllerIdBeforeAnythingElse) {
   }
 }
 
-TEST_F(ControllerServices, SdlButtonsOutsideTheTableReportAndGiveZero) {
+// SDL's buttons beyond the table (the misc button, the paddles, the touchpad) have no game
+// button and their events are dropped: they must not act as A. Values SDL never sends report.
+TEST_F(ControllerServices, SdlButtonsOutsideTheTableHaveNoGameButton) {
   struct {
     int sdl_button;
     int32_t game_button;
-    bool reported;
-  } cases[] = {{SDL_CONTROLLER_BUTTON_INVALID, 0, false},
-               {SDL_CONTROLLER_BUTTON_A, 0, false},
-               {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 10, false},
-               {-2, 0, true},
-               {15, 0, true},  // SDL's misc button, beyond the buttons the game knows
-               {SDL_CONTROLLER_BUTTON_MAX, 0, true},
-               {INT_MAX, 0, true}};
+    bool reported, mapped;
+  } cases[] = {{SDL_CONTROLLER_BUTTON_INVALID, 0, false, true},
+               {SDL_CONTROLLER_BUTTON_A, 0, false, true},
+               {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 15, false, true},
+               {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 10, false, true},
+               {-2, -1, true, false},
+               {SDL_CONTROLLER_BUTTON_MISC1, -1, false, false},
+               {SDL_CONTROLLER_BUTTON_PADDLE1, -1, false, false},
+               {SDL_CONTROLLER_BUTTON_TOUCHPAD, -1, false, false},
+               {SDL_CONTROLLER_BUTTON_MAX, -1, true, false},
+               {INT_MAX, -1, true, false}};
   for (auto &c : cases) {
     start_assert_log();
     EXPECT_EQ(controller_sdl_to_button(c.sdl_button), c.game_button) << c.sdl_button;
     EXPECT_EQ(has(take_assert_log(), "ASSERT( sdl_button == -1 )"), c.reported) << c.sdl_button;
+    EXPECT_EQ(controller_sdl_button_is_mapped(c.sdl_button), c.mapped) << c.sdl_button;
   }
 }
 

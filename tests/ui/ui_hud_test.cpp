@@ -22,11 +22,13 @@
 #include "player/player_fixture.h"
 #include "support/assert_log.h"
 #include "ui/g_ui.h"
+#include "ui/g_ui_achievement.h"
 #include "ui/g_ui_bars.h"
 #include "ui/g_ui_boss_hp_bar.h"
 #include "ui/g_ui_core.h"
 #include "ui/g_ui_hotbar.h"
 #include "ui/g_ui_menu.h"
+#include "ui/g_ui_quest.h"
 #include "ui/g_ui_selection.h"
 #include "ui/g_ui_status.h"
 #include "units/g_client.h"
@@ -193,6 +195,49 @@ TEST_F(UiHud, UtilityMenuHasElevenEntriesWithPointsOutsideTheDungeonStyles) {
   EXPECT_EQ(game_globals.client->game_state, game_state_playing);
 }
 
+// The utility menu starts on "Quests" only while a listed quest is new or ready.
+TEST_F(UiHud, UtilityMenuPreselectsQuestsOnlyForANewOrReadyQuest) {
+  make_player();
+  struct quest_case {
+    bool has_new, has_ready;
+    int32_t selection;
+  };
+  const quest_case cases[] = {{false, false, 1}, {true, false, 3}, {false, true, 3}};
+  for (const quest_case &c : cases) {
+    quest_ui[0] = quest_ui_data{};
+    quest_ui[0].state = quest_ui_state_button;
+    quest_ui[0].num_active_quests = 1;
+    quest_ui[0].has_new_quest = c.has_new;
+    quest_ui[0].has_ready_quest = c.has_ready;
+    ui_init_utility_menu();
+    EXPECT_EQ(menu[0].menu_selection, c.selection) << c.has_new << c.has_ready;
+    ui_menu_close();
+  }
+  quest_ui[0] = quest_ui_data{};
+}
+
+// Each client's menu pauses and resumes that client's own achievement banner, also when the other
+// client opens and closes a menu in between.
+TEST_F(UiHud, EachClientsMenuResumesItsOwnBanner) {
+  make_player();
+  client_data *first = game_globals.client;
+  client_data *second = &client[first == &client[0] ? 1 : 0];
+  second->client_id = first->client_id == 0 ? 1 : 0;
+  const int32_t strings[2] = {66, 67};
+  for (banner_achievement_data &b : banner_achievement) b = banner_achievement_data{};
+  banner_achievement[first->client_id].state = 2;
+  ui_init_menu(65, -1, strings, 2, no_choice);
+  EXPECT_EQ(banner_achievement[first->client_id].state, 4);
+  game_globals.client = second;
+  ui_init_menu(65, -1, strings, 2, no_choice);
+  ui_menu_close();
+  game_globals.client = first;
+  EXPECT_EQ(banner_achievement[first->client_id].state, 4);
+  ui_menu_close();
+  EXPECT_EQ(banner_achievement[first->client_id].state, 2);
+  for (banner_achievement_data &b : banner_achievement) b = banner_achievement_data{};
+}
+
 TEST_F(UiHud, DeathMenuOfTheHardStylesIsRedWithOneEntry) {
   player_imports.open_menu = [](int32_t title, int32_t subtitle, const int32_t *entries, int32_t n,
                                 void (*choice)(client_data *, int32_t)) {
@@ -209,7 +254,7 @@ TEST_F(UiHud, DeathMenuOfTheHardStylesIsRedWithOneEntry) {
   menu[0].menu_selection = 0;
   ui_menu_select();
   EXPECT_EQ(calls.log.back(), "main menu");
-  ui_menu_close();
+  EXPECT_FALSE(ui_menu_is_active());  // closed before leaving
   // The other styles: title 70 and the restart entry.
   clients_init();
   unit *v = make_player(0, 0, 1);
@@ -236,6 +281,11 @@ TEST_F(UiHud, ControllerBackMovesToTheFirstEntryThenChoosesIt) {
   EXPECT_EQ(chosen, -2);
   ui_menu_controller_button(1, 3);
   EXPECT_EQ(chosen, 0);
+  // Accept with no entry selected chooses "none", which each callback treats as its first choice.
+  chosen = -2;
+  menu[0].menu_selection = -1;
+  ui_menu_controller_button(0, 3);
+  EXPECT_EQ(chosen, -1);
 }
 
 // ---- selection ----

@@ -20,6 +20,8 @@
 #include "ui/g_ui_core.h"
 #include "ui/g_ui_font.h"
 #include "ui/g_ui_inventory.h"
+#include "ui/g_ui_popup.h"
+#include "ui/g_ui_selection.h"
 #include "ui/ui_panel_fixture.h"
 #include "units/g_client.h"
 
@@ -686,6 +688,26 @@ TEST_F(InventoryPanel, ABlockCellsPopupAddsItsUsageOnlyWhenBlocksAreHeld) {
   ui_block_inventory_fill_popup(block_item);
   EXPECT_EQ(num_popup_lines, 5);  // the name, an empty line and the three usage lines
   num_popup_lines = 0;
+}
+
+// A hovered block cell (hover kind 10) shows the block's popup once the selection runs; a hover
+// text that comes out empty takes the old popup away.
+TEST_F(InventoryPanel, AHoveredBlockCellShowsItsPopupAndAnEmptyTextClearsIt) {
+  open();
+  inventory_panel[0].mode = inventory_mode_blocks_1;
+  pcd->block_inventory[block_type] = 3;
+  inventory_mouse_over(1019);  // class 30
+  ASSERT_EQ(selection[0].hover_kind, 10);
+  ui_core[0].mouse_over_window = get_window_from_id(inventory_window_id);
+  popup_buffers[0] = popup_buffer_data{};
+  ui_do_unit_selection();
+  EXPECT_TRUE(popup_buffers[0].popup_active);
+  EXPECT_EQ(popup_buffers[0].num_lines, 5);  // the name, an empty line and the three usage lines
+  label_popup.num_lines = 0;
+  selection[0].hover_id = 0, selection[0].hover_kind = 3;
+  ui_do_unit_selection();
+  EXPECT_FALSE(popup_buffers[0].popup_active);
+  ui_core[0].mouse_over_window = -1;
 }
 
 TEST_F(InventoryPanel, AHalfTakenStackOfSevenShowsFourInItsCell) {

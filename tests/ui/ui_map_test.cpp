@@ -32,6 +32,7 @@ struct map_services {
   std::vector<upload_record> uploads;
   std::map<uint32_t, std::vector<ui_vertex>> ui_vertices;           // model -> vertices this frame
   std::map<uint32_t, std::vector<ui_alpha_vertex>> alpha_vertices;  // the frame model's
+  bool controller = false;                                          // the client plays with one
 };
 map_services ms;
 constexpr uint32_t fake_texture = 40, fake_frame_model = 90;
@@ -56,6 +57,7 @@ KVT_WRAP(void, _Z22vro_model_add_verticesjiPKv, (uint32_t model, int count, cons
     ms.ui_vertices[model].assign(v, v + count);
   }
 })
+KVT_WRAP(bool, _Z20controller_is_activev, (), { return ms.controller; })
 KVT_WRAP(void, _Z24vro_model_reset_verticesj, (uint32_t model), {
   ms.ui_vertices.erase(model);
   ms.alpha_vertices.erase(model);
@@ -343,6 +345,24 @@ TEST_F(MapTest, KeyStatesByModeAndLocalPlayers) {
       EXPECT_EQ(ui_map_get_state(), expected) << c.players << " players, mode " << c.mode;
     }
   }
+}
+
+// The large map (map mode 2) puts only a client that plays with a controller in the window-open
+// state, and closing it gives the game back; a keyboard player has controller id 0 as well.
+TEST_F(MapTest, OnlyAControllerPlayerHoldsTheWindowStateWhileTheLargeMapIsOpen) {
+  config.map_mode = 2;
+  client[0].controller_id = 0;
+  for (bool controller : {false, true}) {
+    ms.controller = controller;
+    client[0].game_state = game_state_playing;
+    ui_map_toggle();
+    ASSERT_EQ(ui_map_get_state(), 2);
+    EXPECT_EQ(client[0].game_state, controller ? game_state_window_open : game_state_playing) << controller;
+    ui_map_toggle();
+    ASSERT_EQ(ui_map_get_state(), 0);
+    EXPECT_EQ(client[0].game_state, game_state_playing) << controller;
+  }
+  ms.controller = false;
 }
 
 TEST_F(MapTest, ShaderInputsAndZoomOfEachState) {

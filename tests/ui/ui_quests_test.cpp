@@ -22,8 +22,10 @@
 #include "ui/g_ui_achievement.h"
 #include "ui/g_ui_core.h"
 #include "ui/g_ui_font.h"
+#include "ui/g_ui_level_up.h"
 #include "ui/g_ui_quest.h"
 #include "ui/g_ui_story_log.h"
+#include "ui/g_ui_survival.h"
 #include "ui/ui_defs.h"
 #include "ui/ui_panel_fixture.h"
 #include "units/g_client.h"
@@ -541,6 +543,31 @@ TEST_F(QuestDialog, ANewQuestPulsesDropsTheButtonAndIsNotListed) {
   }
   EXPECT_NEAR(low, 2.5f, 0.03f);
   EXPECT_NEAR(high, 3.0f, 0.03f);
+}
+
+// The level-up, survival and quest buttons stack at the top right (60 pixels each at 1080p, 8
+// apart); the quest button closes up whenever one of the others shows or hides.
+TEST_F(QuestDialog, TheQuestButtonFollowsTheLevelUpAndSurvivalButtons) {
+  level_up_image_init();
+  ui_survival_image_init();
+  quest(8, 2);
+  ui_quest_refresh();
+  auto top = [this](int32_t id) {
+    const ui_window_slot *w = window(id);
+    return w ? w->top : -1;
+  };
+  EXPECT_EQ(top(quest_button_window_id), 8);
+  level_up_button_activate();
+  EXPECT_EQ(top(quest_button_window_id), 76);
+  survival_button_activate(0);
+  EXPECT_EQ(top(survival_button_window_id), 76);
+  EXPECT_EQ(top(quest_button_window_id), 144);
+  level_up_button_deactivate();
+  EXPECT_EQ(top(survival_button_window_id), 8);
+  EXPECT_EQ(top(quest_button_window_id), 76);
+  survival_button_left_clicked(survival_button_id, false);  // hides the button, opens the tree
+  EXPECT_EQ(top(survival_button_window_id), -1);
+  EXPECT_EQ(top(quest_button_window_id), 8);
 }
 
 TEST_F(QuestDialog, CodesExpandToKeyNamesAndUnknownCodesAreSkippedWhenDrawn) {

@@ -1,10 +1,12 @@
 // Survival tree: the page tables, which nodes can be bought, the node buttons and their controller
 // neighbours, buying, the pages and the wheel, the HUD button around the panel, the key in game
 // styles 3 and 4, the node popup and the drawing's node states. The purchase is a fake here.
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "core/ec_controller.h"
 #include "core/ec_strings.h"
 #include "gfx/vro_view.h"
 #include "items/item_fixture.h"
@@ -24,6 +26,8 @@ struct survival_services {
   std::vector<uint32_t> sounds;
   std::vector<std::pair<int32_t, uint32_t>> bought;
   std::map<uint32_t, std::vector<ui_vertex>> vertices;
+  bool controller = false;
+  std::vector<std::u16string> outlined;  // the outlined texts drawn
 };
 survival_services ss;
 }  // namespace
@@ -46,6 +50,12 @@ KVT_WRAP(void, _Z22vro_model_add_verticesjiPKv, (uint32_t model, int count, cons
 })
 KVT_WRAP(void, _Z24vro_model_reset_verticesj, (uint32_t model), { ss.vertices[model].clear(); })
 KVT_WRAP(void, _Z21mark_player_objectiveiii, (int32_t, int32_t, int32_t), {})
+KVT_WRAP(bool, _Z20controller_is_activev, (), { return ss.controller; })
+KVT_WRAP(float, _Z27ui_font_draw_outline_stringffPK10safestringjfb,
+         (float, float, const safestring *text, uint32_t, float, bool), {
+           ss.outlined.emplace_back(text->text, text->text + text->length);
+           return 0.0f;
+         })
 // The purchase: one point for the bit (the player code's own checks are its tests' business).
 KVT_WRAP(void, _Z25player_buy_survival_skillij, (int32_t page, uint32_t flag), {
   ss.bought.emplace_back(page, flag);
@@ -280,3 +290,26 @@ TEST_F(Survival, AStaleNodeIdOfAnotherPageBuysNothing) {
   EXPECT_TRUE(ss.sounds.empty());
 }
 }  // namespace
+
+// With a controller the panel names its two prompts' buttons by prompt index: 6, then 9 and 10,
+// which the Xbox set draws as glyphs 154, 155 and 156; the PlayStation set has none of them.
+TEST_F(Survival, ControllerPromptsShowTheirButtonGlyphs) {
+  open_page(0);
+  ss.controller = true;
+  const int32_t saved_set = controller_glyph_set;
+  controller_glyph_set = glyph_set_xbox;
+  std::string log = logged_asserts([] { survival_button_draw(); });
+  EXPECT_EQ(log.find("sdl_code == invalid_id"), std::string::npos) << log;
+  auto shown = [](std::u16string text) {
+    return std::find(ss.outlined.begin(), ss.outlined.end(), text) != ss.outlined.end();
+  };
+  EXPECT_TRUE(shown(u"[3739]" + std::u16string(1, (char16_t)154)));
+  EXPECT_TRUE(shown(u"[3757]" + std::u16string{(char16_t)155, (char16_t)156}));
+  ss.outlined.clear();
+  controller_glyph_set = glyph_set_playstation;
+  log = logged_asserts([] { survival_button_draw(); });
+  EXPECT_NE(log.find("sdl_code == invalid_id"), std::string::npos);
+  EXPECT_TRUE(shown(u"[3739]" + std::u16string(1, (char16_t)0xFFFF)));
+  controller_glyph_set = saved_set;
+  ss.controller = false;
+}
