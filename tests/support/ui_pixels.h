@@ -49,6 +49,11 @@ int ui_pixels_changed(const ui_frame &a, const ui_frame &b, ui_pixel_rect box);
 int ui_pixels_model_shows(uint32_t model_id, ui_pixel_rect box);
 // Pixels of the box that a change of state makes: a frame before `change` against one after it.
 int ui_pixels_change_shows(const std::function<void()> &change, ui_pixel_rect box);
+// Pixels of the box that the model's quads with their first corner at (x, y) change: a frame as
+// drawn against one with those quads taken out of the model. A quad drawn under another quad of
+// its own model (a panel background added after its buttons) changes nothing. The model holds
+// interface vertices (ui_vertex) in quads of six, as ui_add_polys builds them.
+int ui_pixels_quads_show(uint32_t model_id, float x, float y, ui_pixel_rect box);
 // The box of an open window of the current client (empty when it is not open).
 ui_pixel_rect ui_pixels_window_rect(int32_t window_id);
 // The interface sheet as the device holds it: 1024 x 1024 pixels 0xAARRGGBB, top row first.

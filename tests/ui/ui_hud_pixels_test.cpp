@@ -189,16 +189,9 @@ TEST_F(HudPixels, the_hud_buttons_show_inside_the_windows_their_clicks_go_to) {
 // draws those rectangles.
 TEST_F(HudPixels, DISABLED_the_recall_icon_shows_above_the_hud_frame) {
   const ui_pixel_rect recall = hotbar.part(281, 8, 26.0f / u, 26.0f / u, u);
-  const ui_frame with = ui_pixels_frame();
-  const ui_frame without = ui_pixels_frame([] {
-    // The base batch ends with the inventory, crafting, recall and menu icons: drop the last two.
-    const vro_model_data &m = models[hotbar_base_model];
-    const ui_vertex *v = reinterpret_cast<const ui_vertex *>(m.vertexbuffer->copy);
-    const std::vector<ui_vertex> keep(v, v + m.num_vertices - 12);
-    vro_model_reset_vertices(hotbar_base_model);
-    vro_model_add_vertices(hotbar_base_model, (int)keep.size(), keep.data());
-  });
-  EXPECT_GT(ui_pixels_changed(with, without, recall), 200);
+  EXPECT_GT(ui_pixels_quads_show(hotbar_base_model, (float)hotbar.x0 + 0.5f + 281 * u, (float)hotbar.y0 - 0.5f + 8 * u,
+                                 recall),
+            200);
 }
 
 // ---- the map --------------------------------------------------------------------------------------------------------
@@ -265,8 +258,11 @@ TEST_F(HudPixels, the_level_up_popup_shows_its_panel_buttons_and_texts) {
   EXPECT_GT(ui_pixels_model_shows(font_model, popup.part(0, 9, 136, 8, u)), 50);
   EXPECT_GT(ui_pixels_model_shows(font_model, popup.part(0, 22, 57, 24, u)), 100);
   EXPECT_GT(ui_pixels_model_shows(font_model, popup.part(4, 63, 64, 9, u)), 30);
-  // The plus buttons are drawn above the panel: the first goes dim when the points are placed.
-  const ui_pixel_rect plus0 = popup.part(61, 22, 6, 6, u);
+  // The plus and minus buttons above the panel, the first plus going dim once the points are placed.
+  const float L = ((float)width - 136 * u) * 0.5f, T = ((float)height - 76 * u) * 0.5f;
+  const ui_pixel_rect plus0 = popup.part(61, 22, 6, 6, u), minus0 = popup.part(61 + 6 + 4.0f / u, 22, 6, 6, u);
+  EXPECT_GT(ui_pixels_quads_show(level_up_model, L + 61 * u, T + 22 * u, plus0), 100);
+  EXPECT_GT(ui_pixels_quads_show(level_up_model, L + 61 * u + 18 + 4, T + 22 * u, minus0), 100);
   EXPECT_GT(ui_pixels_change_shows(
                 [] {
                   for (int i = 0; i < 3; i++) level_up_plus_left_clicked(level_up_plus_id_start, false);
@@ -334,8 +330,12 @@ TEST_F(HudPixels, the_story_log_shows_its_panel_title_and_page) {
   ASSERT_GT(panel.x1, panel.x0);
   dump("story_log");
   EXPECT_GT(ui_pixels_model_shows(story_log_model, panel.part(2, 2, 160, 190, u)), 20000);
-  // The next-page arrow lit above the panel on page 1.
-  EXPECT_GT(ui_pixels_model_shows(story_log_model, panel.part(150, 180, 9, 9, u)), 100);
+  // The two page arrows above the panel.
+  for (float x : {5.0f, 150.0f})
+    EXPECT_GT(ui_pixels_quads_show(story_log_model, (float)panel.x0 + x * u, (float)panel.y0 + 180 * u,
+                                   panel.part(x, 180, 9, 9, u)),
+              100)
+        << x;
   // The title, the page line and the grey line of a page not found.
   EXPECT_GT(ui_pixels_model_shows(font_model, panel.part(6, 7, 152, 8, u)), 50);
   EXPECT_GT(ui_pixels_model_shows(font_model, panel.part(16, 182, 132, 8, u)), 50);
@@ -350,8 +350,12 @@ TEST_F(HudPixels, the_achievements_panel_shows_its_rows_marks_and_texts) {
   ASSERT_GT(panel.x1, panel.x0);
   dump("achievements");
   EXPECT_GT(ui_pixels_model_shows(achievement_panel_model, panel.part(2, 2, 160, 190, u)), 20000);
-  // Row 0's mark (7, 26) and its name and points.
-  EXPECT_GT(ui_pixels_model_shows(achievement_panel_model, panel.part(7, 26, 17, 20, u)), 300);
+  // Row 0's mark (7, 26) above the panel: it changes when the achievement is complete; then its
+  // name and points.
+  const ui_pixel_rect mark = panel.part(7, 26, 17, 20, u);
+  EXPECT_GT(ui_pixels_quads_show(achievement_panel_model, (float)panel.x0 + 7 * u, (float)panel.y0 + 26 * u, mark),
+            300);
+  EXPECT_GT(ui_pixels_change_shows([&] { pcd->achievement_states[0] = 1; }, mark), 100);
   EXPECT_GT(ui_pixels_model_shows(font_model, panel.part(29, 25, 130, 22, u)), 100);
   EXPECT_GT(ui_pixels_model_shows(font_model, panel.part(6, 25, 19, 22, u)), 10);
   // The title and the points line.
