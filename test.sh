@@ -37,11 +37,14 @@ ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j"$JOBS" --no-tests=error -L '^(unit|outside-input)$'
 
 # One copy computes one game whatever the build: the same seed and script give the same
-# KVT_CHECKSUM lines in the normal, an unoptimised (-O0) and the sanitizer build.
+# KVT_CHECKSUM lines in the normal, an unoptimised (-O0) and the sanitizer build, and in the normal
+# build on the C library's generic code paths (no AVX2, no FMA: another machine's glibc choices)
+# and with the null drawing device (drawing never changes the game).
 configure build-o0 Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_C_FLAGS_DEBUG=-O0
 cmake --build build-o0 -j"$JOBS" --target kvt-game
 echo "== determinism"
-bash tools/determinism_check.sh build/KVT.zdp build/kvt-game build-o0/kvt-game build-asan/kvt-game
+bash tools/determinism_check.sh build/KVT.zdp build/kvt-game build-o0/kvt-game build-asan/kvt-game \
+  "GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA@build/kvt-game" "KVT_NULL_DEVICE=1@build/kvt-game"
 
 echo "== screenshots"
 status=0

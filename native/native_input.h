@@ -87,8 +87,12 @@ void KVT_input_net_begin_undo();
 // Whether a session that began in place is running.
 bool KVT_input_net_in_place();
 // A player's choice to leave (kind 1 main menu, 2 exit): 1 when a session in place takes it over
-// (the caller does nothing more), 0 when the caller quits as usual.
+// (the caller does nothing more), 0 when the caller quits as usual. In a restarted session the
+// choice is remembered: the session ends at the main menu, or with the program.
 int KVT_input_net_quit(int kind);
+// The end of the program: a restarted session whose player chose to exit keeps its progress at
+// home and closes the link; nothing otherwise.
+void KVT_input_net_program_end();
 // Reports and clears a pending quit: 0 none, 1 this copy's player, 2 the other's; *kind (when
 // given) receives its kind.
 int KVT_input_net_leaver(int *kind);

@@ -465,8 +465,23 @@ void native_lockstep_lost(const char *why) {
   if (!L.in_place) native_lockstep_leave(!L.out_of_step);
 }
 
+void native_lockstep_leave_at_menu() {
+  if (L.leaving == 1 && !L.lost && !L.in_place && current_app_mode == appmode_main_menu)
+    native_lockstep_lost(L.leaving_why);
+}
+
+void native_lockstep_program_end() {
+  if (L.leaving != 2 || L.lost || L.in_place) return;
+  L.lost = true;
+  L.ended_why = L.leaving_why;
+  fprintf(stderr, "native input: %s at step %u; stopping\n", L.leaving_why, game_tick_count);
+  net_session_keep(L.out_of_step ? 0 : 1);
+  net_link_close(net_link_close_wait_ms);
+}
+
 int native_lockstep_poll(int (*real_poll)(SDL_Event *), SDL_Event *event) {
   uint32_t t = game_tick_count;
+  native_lockstep_leave_at_menu();
   if (L.lost) {
     while (real_poll && real_poll(event))
       if (event->type == SDL_QUIT) return 1;

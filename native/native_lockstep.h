@@ -56,6 +56,10 @@ struct native_lockstep_state {
   const char *ended_why;
   bool out_of_step;
   bool in_place;  // the session began in place (the network menu ends it)
+  // A restarted session's player chose to leave the game: 1 back to the main menu (the session
+  // ends there), 2 exit the program (the session ends with it); leaving_why is this copy's line.
+  int leaving;
+  const char *leaving_why;
   uint32_t gathered, received;
   uint32_t kinds[16];  // event types already reported by the filing line
   int kind_count;
@@ -89,5 +93,11 @@ bool native_lockstep_type_listed(uint32_t type);
 void native_lockstep_stop(uint8_t reason, uint32_t step);
 // Ends the session once with why (later calls do nothing).
 void native_lockstep_lost(const char *why);
+// A restarted session whose player chose to leave: at the main menu the session ends as a lost
+// one (progress kept, the program restarted at home); a no-op otherwise.
+void native_lockstep_leave_at_menu();
+// The normal end of a program whose player chose to exit in a restarted session: the progress
+// kept at home and the link closed, so the other copy hears it; a no-op otherwise.
+void native_lockstep_program_end();
 // Closes the fake input and forgets the lockstep state (the tests' fresh start).
 void native_lockstep_reset();

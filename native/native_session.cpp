@@ -74,22 +74,54 @@ void KVT_input_net_begin_undo() {
   unsetenv("KVT_NET_KEEP");
 }
 
+namespace {
+
+int quitting_player() {
+  const int current = native_app.current_client();
+  return native_input.event_player >= 0 ? native_input.event_player : (current == 1 ? 1 : 0);
+}
+
+const char *leave_text(int player) {
+  return player == (native_input.net_guest ? 1 : 0) ? "this player has left the game"
+                                                    : "the other player has left the game";
+}
+
+// A restarted session: both copies carry out the choice as a one-machine game would (the quit is
+// a delivered input), and each then closes the link, at the main menu or as the program ends.
+void restarted_session_quit(int kind) {
+  native_lockstep_state &L = native_lockstep;
+  if (L.lost || L.leaving) return;
+  const int player = quitting_player();
+  L.leaving = kind == 2 ? 2 : 1;
+  L.leaving_why = leave_text(player);
+  fprintf(stderr, "native input: player %d chose to %s at step %u\n", player + 1,
+          kind == 2 ? "exit" : "go back to the main menu", game_tick_count);
+}
+
+}  // namespace
+
 int KVT_input_net_quit(int kind) {
+  if (native_input.mode == input_mode_lockstep && !native_lockstep.in_place && !native_lockstep.window_closing) {
+    restarted_session_quit(kind);
+    return 0;
+  }
   if (!KVT_input_net_in_place() || native_lockstep.window_closing) return 0;
   if (quit_player >= 0) return 1;
-  int current = native_app.current_client();
-  quit_player = native_input.event_player >= 0 ? native_input.event_player : (current == 1 ? 1 : 0);
+  quit_player = quitting_player();
   quit_kind = kind;
   // The session ends here; the network menu's end of it leaves the game screen, which saves.
   if (!native_lockstep.lost) {
-    bool own = quit_player == (native_input.net_guest ? 1 : 0);
     native_lockstep.lost = true;
-    native_lockstep.ended_why = own ? "this player has left the game" : "the other player has left the game";
+    native_lockstep.ended_why = leave_text(quit_player);
     KVT_native_rand_trace(nullptr, 0);
   }
   fprintf(stderr, "native input: player %d chose to %s at step %u\n", quit_player + 1,
           kind == 2 ? "exit" : "go back to the main menu", game_tick_count);
   return 1;
+}
+
+void KVT_input_net_program_end() {
+  if (native_input.mode == input_mode_lockstep) native_lockstep_program_end();
 }
 
 int KVT_input_net_leaver(int *kind) {

@@ -67,6 +67,7 @@ SDL_Window *__wrap_SDL_CreateWindow(const char *title, int x, int y, int w, int 
   }
   SDL_GL_SetSwapInterval(1);
   if (vro_gl_load()) vro_gl_build_programs();
+  vro_gl_use_null_device_if_asked();
   KVT_native_set_window_size_query(window_size_query);
   return KVT_window;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "native_input.h"
+#include "native_main.h"
 #include "native_window.h"
 #include "net_lobby.h"
 #include "net_session.h"
@@ -270,7 +271,7 @@ void start_session(bool is_host) {
     net_session_abandon();
     KVT_native_freeze_picture(0);
   } else if (ok) {
-    net_session_run(is_host ? 1 : 0, folder, seed, nullptr);
+    net_session_run(is_host ? 1 : 0, folder, seed, KVT_argv);  // the restarted copy keeps its arguments
     net_session_abandon();
     copy_text(error, sizeof error, "could not start the game");
     ok = false;

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <type_traits>
 
@@ -160,5 +161,65 @@ bool vro_gl_load_with(vro_gl_lookup lookup) {
 }
 
 bool vro_gl_load() { return vro_gl_load_with(SDL_GL_GetProcAddress); }
+
+// ---- the null device ----------------------------------------------------------------------------
+
+namespace {
+// The real entry points the null device still calls (allocation without pixels).
+PFNGLTEXIMAGE2DPROC real_tex_image_2d;
+
+void null_clear(GLbitfield) {}
+void null_draw_arrays(GLenum, GLint, GLsizei) {}
+void null_draw_elements(GLenum, GLsizei, GLenum, const void *, GLint) {}
+void null_blit(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum) {}
+void null_buffer_sub_data(GLenum, GLintptr, GLsizeiptr, const void *) {}
+void null_tex_sub_image(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void *) {}
+void null_flush() {}
+
+// Bytes per pixel of the formats the device reads back (four 8-bit channels or one float).
+size_t pixel_bytes(GLenum format, GLenum type) {
+  const size_t channel = type == GL_FLOAT ? 4 : 1;
+  return (format == GL_RED || format == GL_DEPTH_COMPONENT) ? channel : 4 * channel;
+}
+
+void null_read_pixels(GLint, GLint, GLsizei width, GLsizei height, GLenum format, GLenum type, void *pixels) {
+  if (pixels && width > 0 && height > 0) memset(pixels, 0, (size_t)width * (size_t)height * pixel_bytes(format, type));
+}
+
+// Storage of the right size, no pixels copied: nothing is ever drawn from it.
+void null_tex_image_2d(GLenum target, GLint level, GLint internal, GLsizei width, GLsizei height, GLint border,
+                       GLenum format, GLenum type, const void *) {
+  real_tex_image_2d(target, level, internal, width, height, border, format, type, nullptr);
+}
+}  // namespace
+
+// Platform-side state, chosen once from the environment at start-up.
+static bool gl_null_device;
+
+void vro_gl_make_null(vro_gl_functions &table) {
+  real_tex_image_2d = table.TexImage2D;
+  table.Clear = null_clear;
+  table.DrawArrays = null_draw_arrays;
+  table.DrawElementsBaseVertex = null_draw_elements;
+  table.BlitFramebuffer = null_blit;
+  table.BufferSubData = null_buffer_sub_data;
+  table.TexSubImage2D = null_tex_sub_image;
+  table.TexImage2D = null_tex_image_2d;
+  table.ReadPixels = null_read_pixels;
+  table.Flush = null_flush;
+}
+
+bool vro_gl_use_null_device_if_asked() {
+  const char *value = getenv("KVT_NULL_DEVICE");
+  const bool first = !gl_null_device;
+  gl_null_device = value && strcmp(value, "1") == 0;
+  if (gl_null_device) {
+    vro_gl_make_null(gl);
+    if (first) fprintf(stderr, "vro_gl: the null device draws nothing (KVT_NULL_DEVICE)\n");
+  }
+  return gl_null_device;
+}
+
+bool vro_gl_null_device() { return gl_null_device; }
 
 bool vro_gl_loaded() { return gl_all_loaded; }

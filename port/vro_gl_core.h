@@ -92,3 +92,14 @@ typedef void *(*vro_gl_lookup)(const char *name);
 bool vro_gl_load_with(vro_gl_lookup lookup);
 // Whether the last vro_gl_load found every entry point.
 bool vro_gl_loaded();
+
+// The null drawing device (KVT_NULL_DEVICE=1 in the environment; never by default): the same
+// objects, ids, sizes and states as the OpenGL device, created through the real context, but
+// nothing is drawn, cleared, uploaded or presented, and a read-back gives zeros. For runs whose
+// pictures nobody looks at: the game computes the same game with either device.
+//
+// Use: vro_gl_load(); then vro_gl_use_null_device_if_asked() once; vro_gl_null_device() answers.
+bool vro_gl_use_null_device_if_asked();
+bool vro_gl_null_device();
+// The table's drawing entries replaced by the null device's (the tests' way to switch it on).
+void vro_gl_make_null(vro_gl_functions &table);

@@ -5,6 +5,7 @@
 #include "core/ec_assert.h"
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
+#include "native_input.h"
 #include "native_main.h"
 #include "native_trace.h"
 #include "net_session.h"
@@ -15,6 +16,7 @@ int main(int argc, char **argv) {
   KVT_argv = argv;
   net_session_from_environment(argv);
   const int status = gdi_init(argc, argv);
+  KVT_input_net_program_end();  // a player who chose to exit a session takes the progress home
   // A normal end reports the assertions as the frame limit's end does.
   KVT_native_assert_summary();
   return status;

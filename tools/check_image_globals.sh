@@ -34,6 +34,8 @@ net/* *
 net_*.o *
 *vro_gl_core.cpp.o gl
 *vro_gl_core.cpp.o *gl_all_loaded*
+*vro_gl_core.cpp.o *gl_null_device*
+*vro_gl_core.cpp.o *real_tex_image_2d*
 *vro_gl_backend.cpp.o vro_gl_state
 *vro_gl_backend.cpp.o vro_gl_present
 *vro_gl_backend.cpp.o all_objects

@@ -11,8 +11,11 @@
 # machine one build may reach the main menu, and everything after it, some steps later and play
 # fewer steps before the step limit. The lines are compared over the steps every build played.
 #
-#   tools/determinism_check.sh <pack KVT.zdp> <kvt-game> [<kvt-game> ...]
+#   tools/determinism_check.sh <pack KVT.zdp> <game> [<game> ...]
 #
+# A <game> is a kvt-game, or NAME=value@<kvt-game> to run that build with one more variable in its
+# environment: GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA@build/kvt-game plays the normal build on
+# the C library's generic code paths, as a machine without those instructions would.
 # Exit status 0 when every run ends normally and all checksum files are identical.
 set -euo pipefail
 pack=${1:?usage: determinism_check.sh <KVT.zdp> <kvt-game> [<kvt-game> ...]}
@@ -41,7 +44,20 @@ play() {
 }
 
 games=()
-for given in "$@"; do games+=("$(realpath "$given")"); done
+extra=()
+for given in "$@"; do
+  if [[ "$given" == *=*@* ]]; then
+    extra+=("${given%%@*}")
+    given=${given#*@}
+  else
+    extra+=("KVT_DETERMINISM_RUN=1")
+  fi
+  games+=("$(realpath "$given")")
+done
+# name <index>: the build and, when it runs with a variable of its own, that variable.
+name() {
+  if [ "${extra[$1]}" = "KVT_DETERMINISM_RUN=1" ]; then echo "${games[$1]}"; else echo "${games[$1]} (${extra[$1]})"; fi
+}
 
 # same <first checksum file> <checksum file>: true when both agree over the lines both have.
 same() {
@@ -55,12 +71,12 @@ pids=()
 for i in "${!games[@]}"; do
   run="$work/run$i"
   prepare "$run"
-  play "$run" "${games[$i]}" 1000 "$keys" KVT_CHECKSUM="$run/checksum.txt" & pids+=($!)
+  play "$run" "${games[$i]}" 1000 "$keys" "${extra[$i]}" KVT_CHECKSUM="$run/checksum.txt" & pids+=($!)
 done
 first=""
 status=0
 for i in "${!games[@]}"; do
-  game=${games[$i]}
+  game=$(name "$i")
   run="$work/run$i"
   if ! wait "${pids[$i]}"; then
     echo "determinism_check: $game did not end normally" >&2
@@ -98,11 +114,12 @@ for i in "${!games[@]}"; do
   mkdir -p "$run"
   cp -r "$saved/native_appdata" "$run/"
   prepare "$run"
-  play "$run" "${games[$i]}" 700 "P 2 E 20 C1 300 D 1 D 50 U" KVT_CHECKSUM="$run/checksum.txt" & pids+=($!)
+  play "$run" "${games[$i]}" 700 "P 2 E 20 C1 300 D 1 D 50 U" "${extra[$i]}" KVT_CHECKSUM="$run/checksum.txt" &
+  pids+=($!)
 done
 first=""
 for i in "${!games[@]}"; do
-  game=${games[$i]}
+  game=$(name "$i")
   run="$work/load$i"
   if ! wait "${pids[$i]}" || ! grep -q "native: 0 different asserts fired" "$run/stderr.txt" ||
      [ ! -s "$run/checksum.txt" ]; then
@@ -136,11 +153,12 @@ pids=()
 for i in "${!games[@]}"; do
   run="$work/day$i"
   prepare "$run"
-  play "$run" "${games[$i]}" 3000 "$day_keys" KVT_SEED=1234 KVT_TEST_DAY=1 KVT_CHECKSUM="$run/checksum.txt" & pids+=($!)
+  play "$run" "${games[$i]}" 3000 "$day_keys" "${extra[$i]}" KVT_SEED=1234 KVT_TEST_DAY=1 \
+    KVT_CHECKSUM="$run/checksum.txt" & pids+=($!)
 done
 first=""
 for i in "${!games[@]}"; do
-  game=${games[$i]}
+  game=$(name "$i")
   run="$work/day$i"
   if ! wait "${pids[$i]}" || ! grep -q "native: 0 different asserts fired" "$run/stderr.txt" ||
      grep -q "frames run, stopping" "$run/stderr.txt" || [ ! -f "$run/$appdata/kvtc_1.sav" ]; then

@@ -110,7 +110,7 @@ if [ -f "$work/save/$saves/kvtw_1.sav" ] && [ -f "$work/save/$saves/kvtc_1.sav" 
   cp "$work/split/$saves/kvtc_1.sav" "$work/split/$saves/kvtc_2.sav"
   cp "$work/split/$saves/kvtw_1.sav" "$work/split/$saves/kvtw_2.sav"
   port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-  "$build/lobby/kvt-lobby" --port "$port" > "$out/lobby.stderr.txt" 2>&1 &
+  "$build/kvt-lobby" --port "$port" > "$out/lobby.stderr.txt" 2>&1 &
   lobby_pid=$!
   lobby="KVT_LOBBY=127.0.0.1:$port"
   # Play, Host a game, slot 1; the form with the offered name replaced; Start hosting.

@@ -14,7 +14,7 @@ headless_env=(SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_JOYSTICK_ALLOW
 # The built programs, or a message and exit 1.
 session_find_programs() {
   game="$build/kvt-game"
-  lobby_bin="$build/lobby/kvt-lobby"
+  lobby_bin="$build/kvt-lobby"
   [ -x "$lobby_bin" ] || lobby_bin="$build/kvt-lobby"
   fake_writer="$build/net_fake_input_writer"
   for p in "$game" "$lobby_bin" "$fake_writer" "$build/KVT.zdp"; do

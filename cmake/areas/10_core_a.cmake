@@ -29,11 +29,18 @@ add_test(NAME core_a.image_globals
   COMMAND sh ${CMAKE_SOURCE_DIR}/tools/check_image_globals.sh ${CMAKE_BINARY_DIR}/CMakeFiles/kvt_game.dir)
 add_test(NAME core_a.image_globals_selftest
   COMMAND sh ${CMAKE_SOURCE_DIR}/tests/core_a/check_image_globals_selftest.sh ${CMAKE_SOURCE_DIR} ${CMAKE_CXX_COMPILER})
+# Build check: no game object calls the C library's transcendental functions (their results depend
+# on the glibc version and the CPU; game code uses core/ec_trig.h).
+add_test(NAME core_a.libm_calls
+  COMMAND sh ${CMAKE_SOURCE_DIR}/tools/check_libm_calls.sh ${CMAKE_BINARY_DIR}/CMakeFiles/kvt_game.dir)
+add_test(NAME core_a.libm_calls_selftest
+  COMMAND sh ${CMAKE_SOURCE_DIR}/tests/core_a/check_libm_calls_selftest.sh ${CMAKE_SOURCE_DIR} ${CMAKE_CXX_COMPILER})
 # Build check: the engine includes no game header, nothing includes the composition root, and no
 # pair of folders gains include lines over its figure (tools/include_figures.txt; the graph of the
 # folders in docs/include-graph.md is drawn by the same script).
 add_test(NAME core_a.includes COMMAND sh ${CMAKE_SOURCE_DIR}/tools/check_includes.sh ${CMAKE_SOURCE_DIR})
 add_test(NAME core_a.includes_selftest
   COMMAND sh ${CMAKE_SOURCE_DIR}/tests/core_a/check_includes_selftest.sh ${CMAKE_SOURCE_DIR})
-set_tests_properties(core_a.image_globals core_a.image_globals_selftest core_a.includes core_a.includes_selftest
+set_tests_properties(core_a.image_globals core_a.image_globals_selftest core_a.libm_calls
+                     core_a.libm_calls_selftest core_a.includes core_a.includes_selftest
                      PROPERTIES TIMEOUT 120 LABELS unit)

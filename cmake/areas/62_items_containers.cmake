@@ -26,4 +26,5 @@ target_link_options(items_container_tests PRIVATE
   "LINKER:--wrap=_Z27character_class_get_ancientii"
   "LINKER:--wrap=_Z18item_is_consumablej"
   "LINKER:--wrap=_Z12item_consumejb"
-  "LINKER:--wrap=_Z25player_add_inventory_itemjbb")
+  "LINKER:--wrap=_Z25player_add_inventory_itemjbb"
+  "LINKER:--wrap=_Z26item_if_ancient_then_resetjb")

@@ -72,6 +72,10 @@ kvt_add_test(NAME ui_hud_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
   ${PROJECT_SOURCE_DIR}/tests/player/player_fixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/ui/ui_hud_test.cpp)
+# The item module's hit tests are counted (and run as they are) to show the selection uses them.
+target_link_options(ui_hud_tests PRIVATE
+  "LINKER:--wrap=_Z18item_test_selectedP4unitPK8vector2d"
+  "LINKER:--wrap=_Z22item_test_box_selectedP4unitPK3box")
 
 # The hotbar's click handlers on the item fixture's player; the player operations they hand on to
 # and the panel flags are wrapped (by mangled name) to be seen.
@@ -107,13 +111,15 @@ target_link_options(ui_hotbar_tests PRIVATE
   "LINKER:--wrap=_Z21player_port_to_returnP4unit"
   "LINKER:--wrap=_Z24player_port_to_homestoneP4unit")
 
-# The hotbar's slot overlays and the HUD buttons on the headless device, for the item fixture's player.
+# The hotbar's slot overlays, the HUD buttons, the quest dialog, the story log and the achievements
+# panel on the headless device, for the item fixture's player.
 kvt_add_test(NAME ui_hotbar_picture_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/gfx/gfx_fixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/combat/combat_fixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/items/item_fixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/ui/ui_hotbar_picture_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/ui/ui_hud_buttons_picture_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/ui/ui_dialogs_picture_test.cpp
   LIBS kvt_pack_writer kvt_rz6)
 target_include_directories(ui_hotbar_picture_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/gfx)
 target_link_options(ui_hotbar_picture_tests PRIVATE ${KVT_ITEM_FIXTURE_WRAPS}

@@ -11,9 +11,12 @@ kvt_add_test(NAME player_ranged_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/items/item_fixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/player/player_ranged_fixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/player/player_ranged_test.cpp
-  ${PROJECT_SOURCE_DIR}/tests/player/player_forms_test.cpp)
+  ${PROJECT_SOURCE_DIR}/tests/player/player_forms_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/player/player_pulses_test.cpp)
+# The pulse tests see the damage each atone and prism hit carries (the real damage follows).
 target_link_options(player_ranged_tests PRIVATE
   ${KVT_ITEM_FIXTURE_WRAPS}
+  "LINKER:--wrap=_Z16unit_take_damagejPK10unit_statsjj"
   "LINKER:--wrap=_Z12channel_playjf"
   "LINKER:--wrap=_Z11missile_addP4unitPK10unit_statsPK8vector2dS6_i"
   "LINKER:--wrap=_Z30item_get_delivery_missile_infojPiPji"

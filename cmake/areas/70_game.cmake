@@ -32,7 +32,8 @@ foreach(sym
     _Z10spawn_leafb _Z19dungeon_rebuild_mapv _Z9game_loadi _Z16game_load_playerib _Z17game_load_accountv
     _Z24init_environmental_soundv _Z30player_buffdebuff_tables_clearv _Z24spawn_surface_vegetationv
     _Z24spawn_main_world_objectsv _Z29dungeon_check_blueprint_flagsv _Z28main_menu_notice_load_failedi
-    _Z26monster_remove_active_listP4unit _Z25monster_add_inactive_listP4unit)
+    _Z26monster_remove_active_listP4unit _Z25monster_add_inactive_listP4unit
+    _Z16KVT_native_ticksv)
   target_link_options(game_mode_tests PRIVATE "LINKER:--wrap=${sym}")
 endforeach()
 

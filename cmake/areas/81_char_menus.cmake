@@ -19,6 +19,7 @@ kvt_add_test(NAME char_menus_picture_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/gfx/gfx_fixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/menus/char_menus_support.cpp
   ${PROJECT_SOURCE_DIR}/tests/menus/char_slot_picture_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/menus/char_select_picture_test.cpp
   LIBS kvt_pack_writer kvt_rz6)
 target_include_directories(char_menus_picture_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/gfx)
 target_link_options(char_menus_picture_tests PRIVATE "LINKER:--wrap=_Z20__wrap_assert_failedPKcS0_S0_ib" "LINKER:--wrap=_Z14update_texturejPK16player_look_data")

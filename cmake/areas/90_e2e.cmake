@@ -43,7 +43,9 @@ target_compile_definitions(e2e_prepare_character PRIVATE KVT_GAME="$<TARGET_FILE
 add_dependencies(e2e_prepare_character kvt-game kvt_test_pack)
 add_test(NAME e2e.prepare_character COMMAND e2e_prepare_character ${KVT_E2E_CHARACTER})
 set_tests_properties(e2e.prepare_character PROPERTIES FIXTURES_SETUP e2e_character TIMEOUT 1500 LABELS e2e
-                     COST 90)
+                     COST 90 ENVIRONMENT "KVT_NULL_DEVICE=1")
+# The same scripted game with the OpenGL device and with the null device.
+kvt_add_e2e_test(e2e_null_device_tests SOURCES ${PROJECT_SOURCE_DIR}/tests/e2e/null_device_e2e_test.cpp)
 
 # A new character played, saved, quit and loaded again.
 kvt_add_e2e_test(e2e_play_tests SOURCES ${PROJECT_SOURCE_DIR}/tests/e2e/play_e2e_test.cpp)

@@ -859,7 +859,9 @@ def make_items():
         elif f == "hat":
             r.update(slot=7, can_enchant=True, gold_cost=30 * tier)
         elif f == "ring":
-            r.update(slot=5 if n % 2 == 0 else 6, can_enchant=True, gold_cost=60 * tier)
+            # Every ring is worn in the ring slot; the second ring slot takes a ring only from
+            # level 25 on (the equipment click's fit rule), never by the row itself.
+            r.update(slot=5, can_enchant=True, gold_cost=60 * tier)
         elif f == "wand":
             # The muzzle is a point of the player's 32 x 32 sprite cell (the hand holds the
             # wand near (11, 20)): in front of the hand, at the height of the player's middle.

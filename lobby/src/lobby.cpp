@@ -150,22 +150,28 @@ std::string send(stream &s, std::string_view text, int timeout_ms, lobby_clock &
 
 uint64_t relay(line_reader &from, stream &to, int timeout_ms, int write_timeout_ms, lobby_clock &clock) {
   uint64_t total = 0;
-  bool ok = true;
+  bool writing = true;
   if (from.end > from.start) {
     std::string_view buffered(from.buf.get() + from.start, from.end - from.start);
-    ok = write_all(to, buffered, write_timeout_ms, clock).empty();
-    if (ok) total += buffered.size();
+    writing = write_all(to, buffered, write_timeout_ms, clock).empty();
+    if (writing) total += buffered.size();
     from.start = from.end = 0;
   }
   std::unique_ptr<char[]> piece(new char[relay_piece_size]);
-  while (ok) {
+  for (;;) {
     auto deadline = clock.now() + std::chrono::milliseconds(timeout_ms);
     if (clock.wait_ready(from.s->fd, POLLIN, deadline) <= 0) break;
     ssize_t n = recv(from.s->fd, piece.get(), relay_piece_size, MSG_DONTWAIT);
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
-    if (n <= 0) break;
-    if (!write_all(to, std::string_view(piece.get(), size_t(n)), write_timeout_ms, clock).empty()) break;
-    total += uint64_t(n);
+    if (n < 0) break;
+    if (n == 0) {
+      from.s->read_to_end = true;
+      shutdown(to.fd, SHUT_WR);
+      return total;
+    }
+    if (!writing) continue;
+    writing = write_all(to, std::string_view(piece.get(), size_t(n)), write_timeout_ms, clock).empty();
+    if (writing) total += uint64_t(n);
   }
   shutdown(to.fd, SHUT_RDWR);
   shutdown(from.s->fd, SHUT_RDWR);
@@ -364,7 +370,9 @@ void Lobby::connection(stream_handle s, const std::string &ip) {
     error = talk(reader, me);
     // Other threads may still hold a handle on this stream (a joiner handed to a host that
     // has not let go yet): shut it down so the peer sees the end now, not when they drop it.
-    shutdown(reader.s->fd, SHUT_RDWR);
+    // A connection the relay read to its end stays open for the other direction, which shuts
+    // its sending side when it is done.
+    if (!reader.s->read_to_end) shutdown(reader.s->fd, SHUT_RDWR);
   }
   s.reset();
   {

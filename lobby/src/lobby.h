@@ -69,6 +69,9 @@ constexpr size_t max_line_bytes = 1025;
 // One TCP connection; the descriptor is closed when the last shared handle goes.
 struct stream {
   int fd = -1;
+  // Set by the relay that read this connection to its end: the other direction of the relay may
+  // still be writing into it, so its own thread leaves it open.
+  std::atomic<bool> read_to_end{false};
   explicit stream(int f) : fd(f) {}
   stream(const stream &) = delete;
   stream &operator=(const stream &) = delete;
@@ -99,8 +102,13 @@ read_result read_line(line_reader &r, int timeout_ms, lobby_clock &clock = real_
 std::string write_all(stream &s, std::string_view bytes, int timeout_ms, lobby_clock &clock = real_clock());
 // Writes the text and one LF within timeout_ms; returns "" or the error text.
 std::string send(stream &s, std::string_view text, int timeout_ms, lobby_clock &clock = real_clock());
-// Copies from the reader (buffered bytes first) to the stream until the source ends, fails or is
-// silent for timeout_ms, or a write fails; then shuts both connections down. Returns bytes copied.
+// Copies from the reader (buffered bytes first) to the stream until the source ends; returns the
+// bytes copied. Each direction ends on its own: at the source's end, after every byte read from it
+// has been written, only the sending side of `to` is shut, so what the other direction still
+// carries (a stop message, the last input) arrives too, and each connection is read to its end
+// before it closes (a socket closed with unread input resets the connection, and the reset drops
+// what its peer had not read yet). When a write fails the rest of the source is read and dropped.
+// A source that fails or is silent for timeout_ms shuts both connections down at once.
 uint64_t relay(line_reader &from, stream &to, int timeout_ms, int write_timeout_ms, lobby_clock &clock = real_clock());
 // A fresh nonce, 32 lower-case hex digits from the operating system's random source; "" on failure.
 std::string nonce();

@@ -59,7 +59,8 @@ int env_int(const char *name, int fallback) {
   return text ? atoi(text) : fallback;
 }
 
-bool quick_start() { return getenv("KVT_NET_FD") || getenv("KVT_AUTOHOST_NAME"); }
+// A restarted session, an automatic host, or a session begun in place from the network menu.
+bool quick_start() { return getenv("KVT_NET_FD") || getenv("KVT_AUTOHOST_NAME") || KVT_input_net_in_place(); }
 
 // ---- test keys -------------------------------------------------------------------------------
 

@@ -130,6 +130,11 @@ bool game_tick_due_at(uint32_t now) {
 
 bool game_tick_due() { return game_tick_due_at(SDL_GetTicks()); }
 
+uint32_t game_clock_wait_ms(uint32_t now) {
+  const uint32_t elapsed = now - game_clock.last_step_time, step = (uint32_t)game_step_ms;
+  return elapsed >= step ? 1u : step - elapsed;
+}
+
 // ---- events ----------------------------------------------------------------------------------
 
 static void pause_for_background() {

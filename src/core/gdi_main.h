@@ -119,6 +119,9 @@ bool game_tick_ready_at(uint32_t now);
 // that said it would not.
 bool game_tick_due();
 bool game_tick_due_at(uint32_t now);
+// Milliseconds from now until the next step is due by the clock, 1..16 (a frame that waits for the
+// other copy's input or for nothing still waits a millisecond). Changes nothing.
+uint32_t game_clock_wait_ms(uint32_t now);
 // Restarts the game clock at the given time: step counter 0, 60 frames per second.
 void game_clock_reset(uint32_t now);
 

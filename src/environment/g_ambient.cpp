@@ -8,6 +8,7 @@
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
 #include "core/ec_splash.h"
+#include "core/ec_trig.h"
 #include "core/kvt_image.h"
 #include "environment/environment_defs.h"
 #include "game/g_game.h"
@@ -251,7 +252,7 @@ bool ambient_init_common(unit *pet) {
     pet->default_anim = &anim_fly;
     unit_set_animation(pet, &anim_fly);
     cd->bob_phase = (float)(KVT_RAND() % 10000) / 10000.0f * two_pi;
-    cd->bob_offset = sinf(cd->bob_phase) * 0.2f;
+    cd->bob_offset = kvt_sinf(cd->bob_phase) * 0.2f;
     pet->flags |= in_air;
   } else {
     pet->default_anim = &anim_idle;
@@ -324,7 +325,7 @@ void ambients_process() {
           ambient_custom_data *cd = ambient_cd(pet);
           cd->bob_phase += 0.1f;
           if (cd->bob_phase >= two_pi) cd->bob_phase -= two_pi;
-          cd->bob_offset = sinf(cd->bob_phase) * 0.2f;
+          cd->bob_offset = kvt_sinf(cd->bob_phase) * 0.2f;
           ambient_fly_follow(pet, player);
         } else {
           ambient_do_follow(pet, player);

@@ -3,6 +3,7 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_splash.h"
+#include "core/ec_trig.h"
 #include "core/kvt_image.h"
 #include "environment/environment_defs.h"
 #include "environment/g_environment.h"
@@ -69,7 +70,7 @@ bool object_uvs(const unit *object, const ocd *d, float uv[4]) {
 }
 
 void turn(quad &q, float cx, float yb, float a) {
-  const float c = cosf(a), s = sinf(a);
+  const float c = kvt_cosf(a), s = kvt_sinf(a);
   for (vector2d &p : q.corner) {
     const float dx = p.x - cx, dy = p.y - yb;
     p = vector2d{cx + dx * c - dy * s, yb + dx * s + dy * c};

@@ -5,6 +5,7 @@
 #include "core/ec_assert.h"
 #include "core/ec_config.h"
 #include "core/ec_random.h"
+#include "core/ec_trig.h"
 #include "core/gdi_main.h"
 #include "environment/environment_defs.h"
 #include "environment/g_environment.h"
@@ -70,7 +71,7 @@ void sway_step(ocd *d, const unit *object) {
       return;
     }
   }
-  d->sway_offset = d->sway_amplitude * sinf(d->sway_phase) * object->forces.x;
+  d->sway_offset = d->sway_amplitude * kvt_sinf(d->sway_phase) * object->forces.x;
 }
 
 void leave_stump_mounds(unit *stump) {
@@ -115,7 +116,7 @@ void timber_step(unit *top, ocd *d) {
   d->timber_angle += d->timber_speed;
   if (d->timber_angle < 0.0f) d->timber_angle += two_pi;
   if (d->timber_angle > two_pi) d->timber_angle -= two_pi;
-  const vector2d dir{sinf(d->timber_angle), -cosf(d->timber_angle)};
+  const vector2d dir{kvt_sinf(d->timber_angle), -kvt_cosf(d->timber_angle)};
   collision_result cr{};
   dungeon_fast_ray_collide(top->world_id, &top->position, &dir, 13.0f, &cr);
   if (!cr.result) return;

@@ -102,7 +102,10 @@ bool client_interface_only(bool step_due) {
       game_ui_wall_ticks = now;
       ui_update();
     }
-    if (now - floating_numbers_last_ticks >= paused_ui_interval_ms) floating_damage_numbers_update(true);
+    if (now - floating_numbers_last_ticks >= paused_ui_interval_ms) {
+      floating_numbers_last_ticks = now;
+      floating_damage_numbers_update(true);
+    }
   }
   if (ui_menu_is_active()) ui_menu_mousemove();
   return true;

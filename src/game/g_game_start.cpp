@@ -65,7 +65,13 @@ void clients_reset() {
   num_clients = 0;
   for (int32_t i = 0; i < max_clients; i++) {
     client_data &c = client[i];
+    // The menus' choices for the game start stay: the account town and the new-world flag (a
+    // later local player's character is made without a world of its own).
+    const int32_t account_town = c.account_town;
+    const bool new_world = c.new_world;
     memset(&c, 0, sizeof c);
+    c.account_town = account_town;
+    c.new_world = new_world;
     c.player_id = invalid_id;
     c.client_id = (uint32_t)i;
     c.client_kind = client_kind_first;
@@ -318,8 +324,14 @@ void player_new_world_version() {
 }
 
 client_data *game_new_world(bool load_player) {
-  if (game_globals.uses_shared_town && !game_load_town())
-    player_may_save[0] = game_globals.uses_shared_town = load_character[0] = false;
+  // The load of a character that asks for a new world has already loaded its town: a second
+  // load would add the town's objects and NPCs again.
+  const int32_t town_before = game_take_new_world_town();
+  if (game_globals.uses_shared_town) {
+    const bool town_ok =
+        town_before == new_world_town_loaded || (town_before == new_world_town_not_loaded && game_load_town());
+    if (!town_ok) player_may_save[0] = game_globals.uses_shared_town = load_character[0] = false;
+  }
   game_set_difficulty(0);
   get_nightmare_buff();
   client_data *c = nullptr;

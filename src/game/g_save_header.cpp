@@ -21,6 +21,7 @@ KVT_STATE uint32_t game_save_number;
 KVT_STATE uint32_t current_town_save_number;
 KVT_STATE uint32_t current_account_save_number;
 KVT_STATE uint32_t current_town_id;
+KVT_STATE int32_t new_world_town;
 KVT_STATE save_header loaded_header;
 KVT_STATE uint32_t loaded_header_size;
 KVT_STATE uint32_t town_monster_ids[max_town_monster_ids];

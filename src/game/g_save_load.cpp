@@ -282,7 +282,14 @@ bool game_save(int32_t, int32_t finish_timed_tiles) {
   return ok;
 }
 
+int32_t game_take_new_world_town() {
+  const int32_t taken = new_world_town;
+  new_world_town = new_world_town_not_loaded;
+  return taken;
+}
+
 client_data *game_load(int32_t slot) {
+  new_world_town = new_world_town_not_loaded;
   if (!KVT_ASSERT_TEXT(game_load_account(), "load_ok")) return nullptr;
   if (!save_header_read_slot(slot)) {
     KVT_ASSERT_TEXT(false, "load_ok");
@@ -290,10 +297,11 @@ client_data *game_load(int32_t slot) {
     return nullptr;
   }
   if (loaded_header.new_world != 0) {
-    if (loaded_header.account_town_id != -1) {
-      game_globals.uses_shared_town = true;
-      game_load_town();
-    }
+    // The new world follows the character's town, not what the last game left in the flag: a
+    // character of its own town after a game of the account town would be refused by it.
+    game_globals.uses_shared_town = loaded_header.account_town_id != -1;
+    if (game_globals.uses_shared_town)
+      new_world_town = game_load_town() ? new_world_town_loaded : new_world_town_failed;
     set_new_world_request(true);
     return nullptr;
   }

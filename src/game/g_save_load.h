@@ -239,6 +239,11 @@ bool game_save_player(int32_t client_index, int32_t slot, int32_t flag);
 // (player_may_save[0] cleared for a damaged file; the new-world request set for a character
 // that asks for a new world or whose file is missing).
 client_data *game_load(int32_t slot);
+// What game_load did with the account town of a character that asks for a new world: the town
+// is loaded once, there, and the new world of game start builds on it rather than loading it again.
+enum new_world_town_id : int32_t { new_world_town_not_loaded, new_world_town_loaded, new_world_town_failed };
+// Returns that and forgets it (not loaded again until the next game_load).
+int32_t game_take_new_world_town();
 // Loads the world file of slot index (and the town file when it uses it); false on failure.
 bool game_load_world(int32_t slot);
 // Loads a character of a save slot into the running world; with check_town its town must agree

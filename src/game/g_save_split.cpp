@@ -61,10 +61,13 @@ client_data *game_load_old_single_save(int32_t slot_index) {
     if (uses_town) {
       load_character[0] = true;
       game_globals.client = nullptr;
-      game_load_town();
+      // Without its town the split would write a "town.sav" rebuilt from whatever the memory
+      // held over the one that failed to load: the split stops and every file stays as it was.
+      ok = game_load_town();
     }
     uint64_t pos = loaded_header_size;
-    ok = pos <= size && dungeon_load_v5(buf + pos, size - (uint32_t)pos, h.data_version, uses_town, h.map_state != 0);
+    ok = ok && pos <= size &&
+         dungeon_load_v5(buf + pos, size - (uint32_t)pos, h.data_version, uses_town, h.map_state != 0);
     if (ok) pos += loaded_dungeon_part_size(h.data_version, !uses_town);
     ok = ok && KVT_ASSERT_TEXT(pos <= size, "dungeon part <= size");
     const uint64_t env = (uint64_t)environment_record_size_for_version(h.data_version);

@@ -76,14 +76,13 @@ void fill_account_header(account_save_header *h) {
   h->magic = save_file_magic;
   h->data_version = save_data_version;
   h->save_number = current_account_save_number;
-  memcpy(h->ancient_flags, account_ancient_flags, sizeof h->ancient_flags);
-  h->outfit_flags = account_get_closet_word(closet_outfits);
-  h->pet_flags = account_get_closet_word(closet_pets);
-  h->back_flags = account_get_closet_word(closet_backs);
-  h->hat_flags = account_get_closet_word(closet_hats);
-  h->barn_state = account_get_barn_state();
+  account_save_ancient_flags(h->ancient_flags);
+  account_save_cosmetic_flags(&h->hat_flags, &h->back_flags, &h->pet_flags, &h->outfit_flags);
+  uint32_t barn_state = 0;
+  account_save_barn_state(&barn_state);
+  h->barn_state = (int32_t)barn_state;
   h->num_units = unit_save_vault_list.count;
-  for (int32_t s = 0; s < num_vault_slots; s++) h->vault[s] = account_vault_get_id(s);
+  account_save_vault_ids(h->vault);
   memset(h->reserved_ff, 0xFF, sizeof h->reserved_ff);
 }
 
@@ -97,7 +96,7 @@ void apply_account_header(const account_save_header &h) {
   if (KVT_ASSERT_TEXT(h.barn_state >= 0 && h.barn_state < max_barn_states, "barn_state < num_barn_states") &&
       h.barn_state > account_get_barn_state())
     account_set_barn_state(h.barn_state);
-  for (int32_t s = 0; s < num_vault_slots; s++) account_vault_force_id(s, h.vault[s]);
+  account_vault_load(h.vault, num_vault_slots);
 }
 
 }  // namespace
@@ -226,8 +225,12 @@ bool game_convert_town_to_account() {
     game_load_town();
     town_save_header h;
     memcpy(&h, town_file_memory, sizeof h);
-    for (int32_t s = 0; s < old_vault_slots; s++) account_vault_force_id(s, h.old_vault[s]);
-    account_vault_remap_ids(0, old_vault_slots);
+    // Only versions 1 and 2 kept the vault in the town file; a later town holds zeros there,
+    // which would stand for unit id 0 in every old slot.
+    if (h.version == 1 || h.version == 2) {
+      account_vault_load(h.old_vault, old_vault_slots);
+      account_vault_remap_ids(0, old_vault_slots);
+    }
     units_create_town_to_account_lists();
     game_save_town(1);
   } else {

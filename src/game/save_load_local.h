@@ -6,6 +6,9 @@
 
 constexpr int32_t save_file_name_size = 64;
 
+// What game_load did with the town of a character that asks for a new world (new_world_town_id).
+extern int32_t new_world_town;
+
 // Length of a world file's dungeon part by its data version (its reader does not report it).
 uint64_t loaded_dungeon_part_size(uint32_t data_version, bool own_town);
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/gdi_main.h"
 #include "native/native_input.h"
 #include "native/native_window.h"
 #include "port/vro_gl_backend.h"
@@ -237,7 +238,13 @@ int32_t vro_gl_Present(gl_object *, uint32_t, uint32_t) {
     const bool periodic = !getenv("KVT_SCREENSHOT_STEPS") && before % vro_screenshot_interval == 0;
     if (periodic || wanted) take_screenshot(folder, wanted ? name : "");
   }
-  if (KVT_window) SDL_GL_SwapWindow(KVT_window);
+  if (vro_gl_null_device()) {
+    // Nothing to show: the frame waits as a swap with vsync would, until the next step is due, so
+    // that a copy without pictures neither spins nor steps more often than one that draws.
+    SDL_Delay(game_clock_wait_ms(SDL_GetTicks()));
+  } else if (KVT_window) {
+    SDL_GL_SwapWindow(KVT_window);
+  }
   // A swap of an offscreen surface (the headless driver's pbuffer) flushes nothing: without this
   // the software rasterizer keeps every frame's commands queued, hundreds of megabytes by the menu.
   if (gl.Flush) gl.Flush();

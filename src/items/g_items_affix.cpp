@@ -454,8 +454,11 @@ void crystal_become_unique(unit *item) {
       s.ele_damage[5] = 40 + ITEM_DRAW_MOD(21), s.resistances[5] = roll(item, 5, 50), s.trigger_flags |= 0x18000;
       break;
     case 4:
-      for (int32_t j = 0; j < 4; j++) s.ele_damage[2 + j] = roll(item, 10, 50);
-      for (int32_t j = 0; j < 4; j++) s.resistances[2 + j] = roll(item, 5, 50);
+      // For each element its damage, then its resistance.
+      for (int32_t j = 0; j < 4; j++) {
+        s.ele_damage[2 + j] = roll(item, 10, 50);
+        s.resistances[2 + j] = roll(item, 5, 50);
+      }
       break;
     case 5:
       s.ele_damage[3] = 40 + ITEM_DRAW_MOD(21), s.trigger_flags |= 0x40000000;

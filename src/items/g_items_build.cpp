@@ -446,12 +446,25 @@ void set_standard_helm_armor(unit *item) { standard_template(item); }
 void set_standard_leg_armor(unit *item) { standard_template(item); }
 void set_standard_boot_armor(unit *item) { standard_template(item); }
 
+// The slot template a unique armour class starts from.
+static void unique_slot_template(unit *item) {
+  const int32_t c = item->unit_class;
+  if (c == 372 || c == 373 || c == 374 || c == 385 || in(c, 777, 779))
+    set_standard_helm_armor(item);
+  else if (in(c, 377, 379) || c == 386 || c == 387 || c == 501 || in(c, 788, 792))
+    set_standard_leg_armor(item);
+  else if (in(c, 380, 382) || c == 388 || c == 500 || in(c, 793, 797))
+    set_standard_boot_armor(item);
+  else
+    set_standard_chest_armor(item);
+}
+
 void unique_item_set_stats(unit *item) {
   item_custom_data *icd;
   const item_definition_data *row;
   if (!builder_parts(item, &icd, &row)) return;
   if (!KVT_ASSERT_TEXT(is_unique_armor(item->unit_class), "item->unit_class < 0")) return;
-  standard_template(item);  // the four slot templates are the same rule
+  unique_slot_template(item);
   unique_extras(item);
 }
 

@@ -83,7 +83,7 @@ void give_product(unit *player, uint32_t product_id) {
 
 uint32_t new_product(uint32_t world_id, int32_t item_class) {
   const uint32_t id = item_new(world_id, item_class, 3, player_get_survival_rank(), 1, 0);
-  return id != invalid_id && id != 0 && item_from_id(id) ? id : invalid_id;
+  return id != invalid_id && item_from_id(id) ? id : invalid_id;
 }
 
 // The mound kinds a planting prefers, best first.
@@ -96,7 +96,10 @@ void set_mound(unit *plant, int32_t mound_class) {
   if (!o) return;
   if (mound_class == object_dirt_mound) o->object_flags |= mound_72;
   if (mound_class == object_fertilized_mound) o->object_flags |= mound_73;
-  if (mound_class == object_mound_152) o->object_flags |= 0xC0000;
+  if (mound_class == object_mound_152) {
+    o->object_flags |= 0xC0000;
+    o->depth_offset = -1.0f;  // the mound value of a plant on this kind of mound
+  }
   if (mound_class == object_mound_153) o->object_flags |= 0x180000;
 }
 
@@ -331,7 +334,9 @@ bool item_operate(uint32_t item_id) {
     return false;
   }
   const uint32_t product = new_product(item->world_id, row->operate_class);
-  if (KVT_ASSERT_TEXT(product != invalid_id, "product")) give_product(player, product);
+  // No product could be made (the unit table is full): the item keeps its unit.
+  if (!KVT_ASSERT_TEXT(product != invalid_id, "product")) return false;
+  give_product(player, product);
   item_try_extra(item->world_id, item->unit_class);
   play_inv_sound(row);
   if (icd->eat_amount > 0 && icd->stack_count >= 2) item_change_slevel_total(item, -item->level, icd->stack_count - 1);

@@ -222,7 +222,8 @@ void item_block_pickup(unit *item) {
 void item_pick_up(unit *item) {
   item_custom_data *icd = item_get_custom_data(item);
   const item_definition_data *row = icd ? item_get_definition(item) : nullptr;
-  if (!row || !icd->in_world) return;
+  // A counted pick-up stays on its tile, flagged, until the step's removal: it is taken once.
+  if (!row || !icd->in_world || (item->flags & unit_flag_delete)) return;
   if (counted_pickup(item, row)) return;
   unit *player = item_current_player();
   if (!KVT_ASSERT(player)) return;
@@ -239,7 +240,8 @@ void item_check_auto_pickup(unit *player, unit *item) {
   const item_definition_data *row = icd ? item_get_definition(item) : nullptr;
   if (!row || !row->auto_pickup) return;
   if (!config.pickup_seeds && item_class_is_seed(item->unit_class)) return;
-  if (icd->spawn_life >= 1 || !icd->in_world || player->stats.hit_points <= 0) return;
+  if (icd->spawn_life >= 1 || !icd->in_world || (item->flags & unit_flag_delete) || player->stats.hit_points <= 0)
+    return;
   if (player->world_id != item->world_id) return;
   if (boxes_overlap(player->aabb, item->aabb)) {
     if (counted_pickup(item, row)) return;

@@ -107,12 +107,37 @@ uint32_t remap(uint32_t id) { return id == invalid_id ? invalid_id : unit_get_re
 
 }  // namespace
 
-void item_do_id_remap(unit *item) {
+namespace {
+
+// How deep crystals may sit inside crystals in a loaded record (the item, its crystals, and what
+// only a damaged record could hold below them).
+constexpr int32_t max_loaded_crystal_chain = 4;
+
+// Remaps the ids the item holds, then those of its crystals (a crystal in a vault item is passed
+// by the list remap, so its holder remaps it). A socket must name a crystal item that is not
+// already in the chain from the top item (the item itself, or items holding each other, as only
+// a damaged save can make): any other id is dropped with a report, so no loop of crystals loads.
+void remap_item(unit *item, uint32_t *chain, int32_t depth) {
   item_custom_data *icd = item_get_custom_data(item);
   if (!icd || (item->flags & unit_flag_remap_done)) return;
   item->flags |= unit_flag_remap_done;
+  chain[depth] = item->id;
   icd->crystal_id = remap(icd->crystal_id);
-  for (uint32_t &id : icd->crystal_ids) id = remap(id);
+  for (uint32_t &id : icd->crystal_ids) {
+    id = remap(id);
+    if (id == invalid_id) continue;
+    unit *crystal = item_from_id(id);
+    const item_definition_data *crystal_row = crystal ? item_get_definition(crystal) : nullptr;
+    bool in_chain = false;
+    for (int32_t k = 0; k <= depth; k++) in_chain = in_chain || chain[k] == id;
+    if (!KVT_ASSERT_TEXT(
+            !in_chain && crystal_row && crystal_row->crystal_shape != 0 && depth + 1 < max_loaded_crystal_chain,
+            "socket names a crystal")) {
+      id = invalid_id;
+      continue;
+    }
+    remap_item(crystal, chain, depth + 1);
+  }
   icd->next_dropped = remap(icd->next_dropped);
   icd->player_id = remap(icd->player_id);
   if (icd->player_id != invalid_id)
@@ -121,6 +146,13 @@ void item_do_id_remap(unit *item) {
     icd->dropper_id = remap(icd->dropper_id);
   else
     icd->dropper_id = invalid_id;
+}
+
+}  // namespace
+
+void item_do_id_remap(unit *item) {
+  uint32_t chain[max_loaded_crystal_chain];
+  if (item) remap_item(item, chain, 0);
 }
 
 void items_do_id_remap() {

@@ -32,11 +32,37 @@ item_custom_data *socketed_record(uint32_t item_id) {
   return icd;
 }
 
-// Marks or unmarks every crystal in the item's used sockets.
-void for_each_socketed(const item_custom_data *icd, void (*apply)(uint32_t)) {
+// How deep crystals may sit inside crystals: an item, its crystals, and below them only what a
+// damaged record could hold.
+constexpr int32_t max_crystal_chain = 4;
+
+// Sets or clears the vault mark of the item and of every crystal in its used sockets, and of
+// theirs. A socket naming an item already in the chain (the item itself, or two items holding
+// each other, as only a damaged save can make) is reported and not followed, and the walk stops
+// at max_crystal_chain: the recursion is bounded whatever the ids.
+void set_vault_mark(uint32_t item_id, bool mark, uint32_t *chain, int32_t depth) {
+  unit *u;
+  item_custom_data *icd;
+  const item_definition_data *row;
+  if (!parts_of(item_id, &u, &icd, &row)) return;
+  if (mark) {
+    icd->item_flags |= item_flag_in_vault;
+    icd->player_id = invalid_id;
+  } else {
+    icd->item_flags &= ~item_flag_in_vault;
+    const bool has_client = KVT_ASSERT(game_globals.client);
+    icd->player_id = has_client ? game_globals.client->player_id : invalid_id;
+  }
+  chain[depth] = item_id;
   const int32_t n = icd->num_crystal_slots < max_crystal_slots ? icd->num_crystal_slots : max_crystal_slots;
-  for (int32_t i = 0; i < n; i++)
-    if (icd->crystal_ids[i] != invalid_id) apply(icd->crystal_ids[i]);
+  for (int32_t i = 0; i < n; i++) {
+    const uint32_t crystal = icd->crystal_ids[i];
+    if (crystal == invalid_id) continue;
+    bool looped = false;
+    for (int32_t k = 0; k <= depth; k++) looped = looped || chain[k] == crystal;
+    if (!KVT_ASSERT_TEXT(!looped && depth + 1 < max_crystal_chain, "crystal chain")) continue;
+    set_vault_mark(crystal, mark, chain, depth + 1);
+  }
 }
 
 }  // namespace
@@ -152,24 +178,13 @@ void item_clear_old_crystal_id(uint32_t item_id, bool mark) {
 }
 
 void item_mark_vault(uint32_t item_id) {
-  unit *u;
-  item_custom_data *icd;
-  const item_definition_data *row;
-  if (!parts_of(item_id, &u, &icd, &row)) return;
-  icd->item_flags |= item_flag_in_vault;
-  icd->player_id = invalid_id;
-  for_each_socketed(icd, item_mark_vault);
+  uint32_t chain[max_crystal_chain];
+  set_vault_mark(item_id, true, chain, 0);
 }
 
 void item_remove_vault(uint32_t item_id) {
-  unit *u;
-  item_custom_data *icd;
-  const item_definition_data *row;
-  if (!parts_of(item_id, &u, &icd, &row)) return;
-  icd->item_flags &= ~item_flag_in_vault;
-  const bool has_client = KVT_ASSERT(game_globals.client);
-  icd->player_id = has_client ? game_globals.client->player_id : invalid_id;
-  for_each_socketed(icd, item_remove_vault);
+  uint32_t chain[max_crystal_chain];
+  set_vault_mark(item_id, false, chain, 0);
 }
 
 bool item_is_in_vault(uint32_t item_id) {

@@ -127,6 +127,10 @@ void style_step(int32_t id, int32_t delta) {
 // The first player's account town and map state for the game start.
 void set_world_defaults(int32_t p) { client[p].account_town = game_globals.uses_shared_town ? 0 : -1; }
 
+// A later local player joins the first player's world: its character gets no world of its own,
+// so when it is chosen later (alone or first) its load asks for a new world.
+void set_player_no_world(int32_t p) { client[p].new_world = true; }
+
 bool name_is_acceptable(int32_t p) { return player_names[p].length > 0; }
 
 void refuse_name() {
@@ -146,6 +150,7 @@ void accept_name(int32_t p) {
     st().cc_page = cc_page_style;
     cc_add_style_buttons();
   } else {
+    set_player_no_world(p);
     play(1);
     hover_reset();
     cc_finish_player();

@@ -22,6 +22,7 @@
 #include "native_platform.h"
 #include "sound/ec_fmod.h"
 #include "ui/g_ui.h"
+#include "ui/g_ui_bars.h"
 #include "ui/g_ui_core.h"
 #include "ui/g_ui_font.h"
 #include "ui/g_ui_popup.h"
@@ -29,6 +30,7 @@
 #include "units/g_client.h"
 
 KVT_STATE char_select_state_data char_select_state;
+KVT_STATE bar_definition_data cs_scroll_bar;
 
 namespace {
 
@@ -118,6 +120,15 @@ void link_row_buttons(int32_t k) {
   tr.neighbour_up = (k > 0 && used(k - 1)) ? &cs_buttons.trash[k - 1] : nullptr;
   tr.neighbour_down = (k < num_visible_char_slots - 1 && used(k + 1)) ? &cs_buttons.trash[k + 1] : nullptr;
   tr.neighbour_left = &s;
+}
+
+// The bar right of the trash icons, as tall as the five rows. Its nub stands where the list is
+// scrolled to (drawn there too), so that it can be taken after the wheel or the controller moved it.
+void set_scroll_bar() {
+  const float t = ui_scale_x3;
+  const float position = (float)st().cs_first_visible_slot / (float)last_first_slot;
+  ui_bar_set_definition(&cs_scroll_bar, false, (int32_t)std::floor(list_x0() + 192 * t), (int32_t)std::floor(list_yb()),
+                        menu_round(26 * ui_scale), (int32_t)std::floor(140 * t), position);
 }
 
 void rebuild_list(int32_t first) {
@@ -262,6 +273,7 @@ void cs_add_list_buttons() {
     ui_core_button_add(&cs_buttons.slot[k]);
     ui_core_button_add(&cs_buttons.trash[k]);
   }
+  set_scroll_bar();
 }
 
 void cs_remove_list_buttons() {
@@ -302,9 +314,27 @@ void appmode_char_select_mousemove(int x, int y, unsigned) {
   if (controller_is_active()) return;
   cursor_set_position(x, y);
   ui_core_refresh_mouse();
+  const uint32_t c = ui_core_get_client_id();
+  const ivector2d cursor = cursor_get_position(c);
+  if (!ui_bar_mousemove(cursor.x, cursor.y) || scroll_nub_selected[c] != &cs_scroll_bar ||
+      st().selection_mode != select_mode_select)
+    return;
+  const int32_t first = (int32_t)std::floor(cs_scroll_bar.bar_position * (float)last_first_slot + 0.5f);
+  if (first != st().cs_first_visible_slot) rebuild_list(first);
 }
 
-void appmode_char_select_lbutton(bool down, unsigned flags) { ui_core_lbutton(down, (int32_t)flags); }
+void appmode_char_select_lbutton(bool down, unsigned flags) {
+  const uint32_t c = ui_core_get_client_id();
+  if (!down) {
+    scroll_nub_selected[c] = nullptr;
+    ui_core_lbutton(false, (int32_t)flags);
+    return;
+  }
+  ui_core_lbutton(true, (int32_t)flags);
+  scroll_nub_selected[c] = nullptr;
+  const ivector2d cursor = cursor_get_position(c);
+  ui_bar_check_nub_is_selected(&cs_scroll_bar, cursor.x, cursor.y);
+}
 
 void cs_do_select(int32_t id) {
   if (KVT_mod_net_menu_character(id)) return;
@@ -512,6 +542,7 @@ void draw_char_select() {
   for (const character_slot_data &r : character_slots)
     if (r.model_id != invalid_id) vro_model_reset_vertices(r.model_id);
   for (int32_t k = 0; k < num_visible_char_slots; k++) draw_row(k);
+  ui_bar_draw(true, &cs_scroll_bar, (float)st().cs_first_visible_slot / (float)last_first_slot);
   if (st().cs_warning_timer > 0) {
     const float y0 = (view_h() - 168 * t - 16 * (m + 1)) / 2 + 16 * (m + 1) + 8 * t;
     id_centred(23, 0, view_w(), y0 + 140 * t, red, 2 * ui_scale);

@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 
+struct bar_definition_data;
 struct button_definition_data;
 
 constexpr int num_visible_char_slots = 5;
@@ -33,6 +34,8 @@ struct char_select_state_data {
   uint32_t char_select_material, char_select_model, confirm_box_model;
 };
 extern char_select_state_data char_select_state;
+// The list's vertical scroll bar, dragged with the mouse (its record is the interface's).
+extern bar_definition_data cs_scroll_bar;
 
 // Binds the handlers of app mode 6 and sets the graphics ids unset. Called by KVT_image_init.
 void g_char_select_image_init();

@@ -50,6 +50,9 @@ const anim_data player_anims[3][8] = {
      ANIM(2, 6, 6, 56, 57, 58, 59, 60, 61), ANIM(2, 1, 1000, 57)},
 };
 const anim_data player_form_anim = ANIM(1, 4, 6, 8, 9, 10, 11);
+// Sleep: the two cells after the death frames in the lying-down row of the sheet (56..61 fall
+// and lie), a breath a second.
+const anim_data player_sleep_anim = ANIM(1, 2, 60, 62, 63);
 #undef ANIM
 #undef ANIMW
 // clang-format on
@@ -224,6 +227,8 @@ const anim_data *player_animation(int32_t mode, int32_t handed_set) {
   const anim_data *a = &player_anims[handed_set][mode];
   return a->num_frames > 0 ? a : nullptr;
 }
+
+const anim_data *player_sleep_animation() { return &player_sleep_anim; }
 
 void player_set_animation_mode(unit *player, int32_t mode) {
   if (!player_is_current(player)) return;

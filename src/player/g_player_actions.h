@@ -54,6 +54,9 @@ int32_t player_calculate_attack_rate(unit *player);
 void player_update_action(unit *player, uint32_t key_flags);
 // The player animation of a mode and handedness set (0 none, 1 one, 2 other); null where none.
 const anim_data *player_animation(int32_t mode, int32_t handed_set);
+// The sleeping animation (animation mode 8): the body lying down, breathing slowly, the same for
+// every handedness since a sleeper holds nothing. start_sleep sets it.
+const anim_data *player_sleep_animation();
 
 // ---- tools ---------------------------------------------------------------------------------------
 void player_update_dig(unit *player, uint32_t key_flags);

@@ -396,12 +396,10 @@ int32_t player_get_death_cost() {
   return past_end ? 0 : -1;
 }
 
-static uint32_t link_or_none(uint32_t id) { return id == 0 ? invalid_id : id; }
-
 uint32_t player_add_dropped_item(unit *player, uint32_t item_id) {
   pcd_data *pcd = pcd_of(player);
   if (!pcd) return invalid_id;
-  uint32_t previous = link_or_none(pcd->dropped_item_list);
+  uint32_t previous = pcd->dropped_item_list;
   pcd->dropped_item_list = item_id;
   return previous;
 }
@@ -411,9 +409,9 @@ void player_remove_dropped_item(uint32_t item_id) {
   if (!pcd) return;
   uint32_t previous = invalid_id;
   // The walk is bounded by the unit table's size, so a looped chain from a save cannot hang it.
-  uint32_t id = link_or_none(pcd->dropped_item_list);
+  uint32_t id = pcd->dropped_item_list;
   for (int32_t steps = 0; id != invalid_id && steps < max_units; steps++) {
-    uint32_t next = link_or_none(item_get_dropped_next(id));
+    uint32_t next = item_get_dropped_next(id);
     if (id == item_id) {
       if (previous == invalid_id)
         pcd->dropped_item_list = next;
@@ -430,7 +428,7 @@ int32_t player_get_num_dropped(unit *u) {
   pcd_data *pcd = player_current_pcd(nullptr);
   if (!pcd || !KVT_ASSERT(u)) return 0;
   int32_t count = 0;
-  uint32_t id = link_or_none(pcd->dropped_item_list);
+  uint32_t id = pcd->dropped_item_list;
   for (int32_t steps = 0; id != invalid_id && steps < max_units; steps++) {
     unit *item = unit_from_id(id);
     if (!item) break;
@@ -438,7 +436,7 @@ int32_t player_get_num_dropped(unit *u) {
     a.x = dungeon_wrap_toward(a.x, b.x);
     float dx = a.x - b.x, dy = a.y - b.y;
     if (dx * dx + dy * dy >= 64.0f) count++;
-    id = link_or_none(item_get_dropped_next(id));
+    id = item_get_dropped_next(id);
   }
   return count;
 }

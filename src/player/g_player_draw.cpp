@@ -209,8 +209,8 @@ void draw_back_hand(unit *player, const layer_colours &k) {
   int32_t frame = pcd->melee_frame;
   if (player->flags & 0x20000) {
     if (whirl) {
-      draw_rotate(96, player, k.view_x, z, k.t, k.b, body, hand, 1.0f);
-      draw_rotate(68, player, k.view_x, z, k.a, k.b, body, hand, 1.0f);
+      player_draw_rotate_layer(96, player, k.view_x, z, k.t, k.b, body.x, body.y, hand.x, hand.y);
+      player_draw_rotate_layer(68, player, k.view_x, z, k.a, k.b, body.x, body.y, hand.x, hand.y);
     } else {
       if (frame == 68) draw_rotate(96, player, k.view_x, z, k.t, k.b, body, hand, -1.0f);
       draw_rotate(frame, player, k.view_x, z, k.a, k.b, body, hand, -1.0f);
@@ -218,8 +218,10 @@ void draw_back_hand(unit *player, const layer_colours &k) {
   }
   if (player->flags & 0x10000) {
     if (whirl) {
-      draw_rotate(97, player, k.view_x, z, k.t, k.b, whirl_point, whirl_point, 1.0f);
-      draw_rotate(75, player, k.view_x, z, k.a, k.b, whirl_point, whirl_point, 1.0f);
+      player_draw_rotate_layer(97, player, k.view_x, z, k.t, k.b, whirl_point.x, whirl_point.y, whirl_point.x,
+                               whirl_point.y);
+      player_draw_rotate_layer(75, player, k.view_x, z, k.a, k.b, whirl_point.x, whirl_point.y, whirl_point.x,
+                               whirl_point.y);
     } else {
       if (frame == 75) draw_rotate(97, player, k.view_x, z, k.t, k.b, body, hand, -1.0f);
       if (frame == 78) draw_rotate(96, player, k.view_x, z, k.t, k.b, body, hand, -1.0f);
@@ -238,7 +240,7 @@ void draw_front(unit *player, const layer_colours &k, float left, float top, flo
   float z = 0.005f;
   int32_t frame = pcd->melee_frame;
   if (player->flags & 0x200000) {
-    draw_rotate(right_arm_cell(player), player, k.view_x, z, k.a, k.b, body, hand, 1.0f);
+    player_draw_rotate_layer(right_arm_cell(player), player, k.view_x, z, k.a, k.b, body.x, body.y, hand.x, hand.y);
     if (ri == 1 && pcd->held_handedness == 2) {
       float a0 = (float)kvt_atan2(pcd->aim_direction.y, pcd->aim_direction.x * f);
       float c0 = (float)kvt_cos(a0), s0 = (float)kvt_sin(a0);
@@ -250,16 +252,23 @@ void draw_front(unit *player, const layer_colours &k, float left, float top, flo
                      (float)kvt_atan2(sy, sx * f));
     }
   }
-  if (player->flags & 0x20000) draw_layer(7, player, left, top, right, bottom, z, k.a, k.b, 1.0f);
+  if (player->flags & 0x20000) player_draw_layer(7, player, left, top, right, bottom, z, k.a, k.b);
   if (player->flags & 0x10000) {
     if (whirl) {
       pcd->wand_angle = pcd->whirlwind_angle + pi_f;
-      draw_rotate(96, player, k.view_x, z, k.t, k.b, whirl_point, whirl_point, 1.0f);
-      draw_rotate(78, player, k.view_x, z, k.a, k.b, whirl_point, whirl_point, 1.0f);
+      player_draw_rotate_layer(96, player, k.view_x, z, k.t, k.b, whirl_point.x, whirl_point.y, whirl_point.x,
+                               whirl_point.y);
+      player_draw_rotate_layer(78, player, k.view_x, z, k.a, k.b, whirl_point.x, whirl_point.y, whirl_point.x,
+                               whirl_point.y);
     } else {
-      if (frame == 75) draw_rotate(97, player, k.view_x, z, k.t, k.b, shield_body[ri], shield_hand[ri], 1.0f);
-      if (frame == 78) draw_rotate(96, player, k.view_x, z, k.t, k.b, shield_body[ri], shield_hand[ri], 1.0f);
-      draw_rotate(frame + 8, player, k.view_x, z, k.a, k.b, shield_body[ri], shield_hand[ri], 1.0f);
+      if (frame == 75)
+        player_draw_rotate_layer(97, player, k.view_x, z, k.t, k.b, shield_body[ri].x, shield_body[ri].y,
+                                 shield_hand[ri].x, shield_hand[ri].y);
+      if (frame == 78)
+        player_draw_rotate_layer(96, player, k.view_x, z, k.t, k.b, shield_body[ri].x, shield_body[ri].y,
+                                 shield_hand[ri].x, shield_hand[ri].y);
+      player_draw_rotate_layer(frame + 8, player, k.view_x, z, k.a, k.b, shield_body[ri].x, shield_body[ri].y,
+                               shield_hand[ri].x, shield_hand[ri].y);
     }
   }
   if ((player->flags & 0x2000) && frame > 87) {
@@ -267,8 +276,11 @@ void draw_front(unit *player, const layer_colours &k, float left, float top, flo
     float angle = get_back_arm_angle(player, twohand_hand[ri], hand, &cell);
     draw_rotate_at(cell, player, k.view_x, z, k.a, k.b, body, hand, angle);
     int32_t weapon = whirl ? 93 : frame;
-    if (weapon == 93) draw_rotate(98, player, k.view_x, z, k.t, k.b, twohand_body[ri], twohand_hand[ri], 1.0f);
-    draw_rotate(weapon, player, k.view_x, z, k.a, k.b, twohand_body[ri], twohand_hand[ri], 1.0f);
+    if (weapon == 93)
+      player_draw_rotate_layer(98, player, k.view_x, z, k.t, k.b, twohand_body[ri].x, twohand_body[ri].y,
+                               twohand_hand[ri].x, twohand_hand[ri].y);
+    player_draw_rotate_layer(weapon, player, k.view_x, z, k.a, k.b, twohand_body[ri].x, twohand_body[ri].y,
+                             twohand_hand[ri].x, twohand_hand[ri].y);
   }
 }
 

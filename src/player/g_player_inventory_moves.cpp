@@ -149,17 +149,18 @@ bool do_to_empty(move_ctx &m) {
     const int32_t refusal = entry_refusal(m, m.held, m.row->destination, m.slot);
     if (refusal >= 0) return refuse(m, refusal);
   }
+  uint32_t placed = m.held;  // the item now in the clicked slot
   if (one || ((rules & container_rule_stack) && m.pcd->mouse_item_stack_mode == stack_mode_half)) {
-    const uint32_t split = one ? item_split_by_one(m.held) : item_split_stack(m.held);
-    own_split(m, split);
-    container_set(m.pcd, m.row->destination, m.slot, split);
+    placed = one ? item_split_by_one(m.held) : item_split_stack(m.held);
+    own_split(m, placed);
+    container_set(m.pcd, m.row->destination, m.slot, placed);
   } else if (m.row->destination == vault && m.row->source == vault) {
     account_vault_swap_id(m.slot, m.from);
   } else {
     container_set(m.pcd, m.row->source, m.from, invalid_id);
     container_set(m.pcd, m.row->destination, m.slot, m.held);
   }
-  if ((rules & container_rule_reset) && m.row->source == ancient) reset_item(m.held);
+  if ((rules & container_rule_reset) && m.row->source == ancient) reset_item(placed);
   finish(m, true, (rules & container_rule_wake) != 0);
   return true;
 }
@@ -173,17 +174,20 @@ bool do_add_one(move_ctx &m, uint32_t target) {
     inventory_error_sound();
     return false;
   }
+  // Onto the vault, the stack still on the ancient bar is reset after each unit and nothing after
+  // the last; the inventory and bank stacks are reset after every unit.
+  const bool onto_vault = m.row->destination == vault;
   if (m.pcd->mouse_item_count != 1) {
     if (!items_stack_by_one(m.held, target)) return false;
     m.pcd->mouse_item_count--;
-    if (m.row->rules & container_rule_reset) reset_item(target);
+    if (m.row->rules & container_rule_reset) reset_item(onto_vault ? m.held : target);
     finish(m, false, false);
     return true;
   }
   const uint32_t left = items_stack_together(m.held, target, stack_mode_full);
   container_set(m.pcd, m.row->source, m.from, left);
   if (!KVT_ASSERT(container_get(m.pcd, m.row->source, m.from) == invalid_id)) return false;
-  if (m.row->rules & container_rule_reset) reset_item(target);
+  if ((m.row->rules & container_rule_reset) && !onto_vault) reset_item(target);
   finish(m, true, false);
   return true;
 }
@@ -209,7 +213,9 @@ bool do_drop_one(move_ctx &m) {
   own_split(m, split);
   container_set(m.pcd, m.row->destination, m.slot, split);
   if (split != invalid_id) m.pcd->mouse_item_count--;
-  if (rules & container_rule_reset) reset_item(m.row->destination == vault ? m.held : split);
+  // The held stack on the ancient bar is reset after each split, except that the bank resets the
+  // unit it received.
+  if (rules & container_rule_reset) reset_item(m.row->destination == bank ? split : m.held);
   move_ctx quiet = m;
   member_row no_quest = *m.row;
   no_quest.rules &= ~container_rule_quest;  // the quest check is for the last unit only

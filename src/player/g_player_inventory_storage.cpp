@@ -92,7 +92,14 @@ void rmb_storage(int32_t location, int32_t slot, bool shift) {
   unit *player;
   pcd_data *pcd;
   if (!storage_current(location, slot, &player, &pcd)) return;
-  if (pcd->mouse_item_id != invalid_id) return drop_one_storage(location, player, pcd, slot);
+  if (pcd->mouse_item_id != invalid_id) {
+    // One unit of the held item is put down by the handler of the bank or of the vault.
+    if (location == bank)
+      player_drop_one_bank(slot);
+    else
+      player_drop_one_vault(player, slot);
+    return;
+  }
   const uint32_t item = container_get(pcd, location, slot);
   if (item == invalid_id) return;
   if (shift) return player_quick_move_to_inventory(location, slot);

@@ -128,9 +128,13 @@ void start_sleep(unit *player) {
   player_break_wisp(player);
   player_break_bat(player);
   dungeon_clear_all_selected();
-  pcd->action_mode = 9;
+  // Asleep the player holds nothing in hand and lies down at once, also in the middle of a punch:
+  // the mode and the animation are set here, past the held-item pose and the punch's wait for its
+  // last frame that player_set_animation_mode keeps.
+  pcd->action_mode = action_sleep;
   player->flags &= ~player_flag_held_pose;
-  player_set_animation_mode(player, 8);
+  pcd->animation_mode = anim_mode_sleep;
+  unit_set_animation(player, player_sleep_animation());
   pcd->sleeping = true;
   pcd->sleep_mark_timer = 0;
   if (!free_style(game_style)) player_imports.mark_objective(player, 1, 2, 3);

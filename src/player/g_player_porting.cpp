@@ -417,8 +417,8 @@ int32_t player_get_map_status(int32_t *count) {
 
 uint32_t player_get_dropped_item_head(unit *player) {
   const pcd_data *pcd = pcd_of(player);
-  if (!pcd || pcd->dropped_item_list == 0) return invalid_id;  // older records hold 0 for none
-  return pcd->dropped_item_list;
+  // Unit id 0 is a real item; the load turns the 0 of older records (none) into invalid_id.
+  return pcd ? pcd->dropped_item_list : invalid_id;
 }
 
 // ---- maize trades -------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "core/ec_assert.h"
 #include "core/ec_config.h"
 #include "core/ec_random.h"
+#include "core/ec_trig.h"
 #include "items/g_items.h"
 #include "items/g_items_world.h"
 #include "player/g_player.h"
@@ -64,7 +65,7 @@ constexpr int32_t free_shot_percent[9] = {20, 30, 40, 50, 60, 70, 80, 90, 95};
 int draw() { return KVT_rand_at("g_player_ranged", __LINE__); }
 
 vector2d rotated(vector2d d, float a) {
-  const float c = cosf(a), s = sinf(a);
+  const float c = kvt_cosf(a), s = kvt_sinf(a);
   return vector2d{d.x * c - d.y * s, d.y * c + d.x * s};
 }
 

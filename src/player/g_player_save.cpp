@@ -323,6 +323,34 @@ bool player_apply_loaded(unit *player, pcd_data *pcd, int32_t hit_points, int32_
 
 }  // namespace
 
+namespace {
+
+// The running game's style, difficulty and world level ranges. The common set-up a load runs
+// starts them over for a new character; a loaded player keeps the game as it was until the first
+// player's record sets it, and a further local player follows the first player's game.
+struct game_setting_snapshot {
+  int32_t style, difficulty;
+  int32_t level_start[num_difficulty_worlds], level_range[num_difficulty_worlds];
+};
+
+game_setting_snapshot game_settings_keep() {
+  game_setting_snapshot s{};
+  s.style = game_style;
+  s.difficulty = game_globals.difficulty;
+  memcpy(s.level_start, world_level_start, sizeof s.level_start);
+  memcpy(s.level_range, world_level_range, sizeof s.level_range);
+  return s;
+}
+
+void game_settings_restore(const game_setting_snapshot &s) {
+  game_style = s.style;
+  game_globals.difficulty = s.difficulty;
+  memcpy(world_level_start, s.level_start, sizeof s.level_start);
+  memcpy(world_level_range, s.level_range, sizeof s.level_range);
+}
+
+}  // namespace
+
 // Takes back what player_load bound: the slot's buffs and the slot, the tile and team links.
 static void player_unload_links(unit *player) {
   int32_t slot = slot_of_player(player);
@@ -358,11 +386,13 @@ client_data *player_load(const uint8_t *in, uint32_t avail, unit *player, uint32
   if (!KVT_ASSERT_TEXT(avail >= savefile_table_size(player->data_version), "load_size")) return nullptr;
   client_data *previous = game_globals.client;
   client_data *c = client_add(player);
-  if (!KVT_ASSERT(c)) return nullptr;
+  if (!KVT_ASSERT_TEXT(c, "client")) return nullptr;
   game_globals.client = c;
   int32_t hit_points = player->stats.hit_points, mana = player->stats.mana;
   player->buffdebuff_list = invalid_id;  // the header's index names no entry of this table
+  const game_setting_snapshot settings = game_settings_keep();
   player_init_common(player, player->unit_class, 0, true, primary);
+  game_settings_restore(settings);
   pcd_data *pcd = pcd_of(player);
   uint32_t pos = 0;
   bool ok = pcd && player_read_rows(player, pcd, in, avail, &pos);
@@ -436,7 +466,7 @@ void player_remap_ids() {
 }
 
 void player_load_name(uint32_t client_id, uint32_t player_id, const char *name) {
-  if (!KVT_ASSERT(client_id < (uint32_t)max_clients)) return;
+  if (!KVT_ASSERT_TEXT(client_id < (uint32_t)max_clients, "client_id < max_clients")) return;
   if (!KVT_ASSERT(player_id != invalid_id)) return;
   if (!KVT_ASSERT_TEXT(client[client_id].player_id == player_id, "client[ client_id ].player_id == player_id")) return;
   unit *player = player_id < (uint32_t)max_units ? unit_from_id(player_id) : nullptr;

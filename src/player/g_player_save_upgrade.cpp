@@ -34,6 +34,7 @@
 #include "player/g_player_inventory.h"
 #include "player/g_player_needs.h"
 #include "player/g_player_quests.h"
+#include "player/g_player_recipes.h"
 #include "player/g_player_save.h"
 #include "player/g_player_stats.h"
 #include "player/player_local.h"
@@ -453,9 +454,18 @@ void step49(unit *, pcd_data *pcd) {
                     "pcd->building_saved_blueprint_id[i] != invalid_id");
   }
 }
-void step50(unit *, pcd_data *pcd) {
+// Stack sizes follow the current perks of the survival tree: bag, bank, altar, buyback, fridge.
+void player_update_stack_sizes(pcd_data *pcd) {
+  for (uint32_t id : pcd->inventory) item_update_stack_size(id);
+  for (uint32_t id : pcd->bank) item_update_stack_size(id);
+  for (uint32_t id : pcd->altar) item_update_stack_size(id);
+  for (uint32_t id : pcd->buyback) item_update_stack_size(id);
+  for (uint32_t id : pcd->fridge) item_update_stack_size(id);
+}
+void step50(unit *player, pcd_data *pcd) {
   for (int32_t i = 0; i < num_building_types; i++)
     if (pcd->building_saved_unit_list[i] == invalid_id) pcd->building_saved_blueprint_id[i] = invalid_id;
+  if (player_is_current(player)) player_update_stack_sizes(pcd);
 }
 // Props of the difficulty's class in bands of 320 rows of the main world (step 51).
 void scatter_props() {
@@ -489,6 +499,7 @@ void step51(unit *player, pcd_data *pcd) {
   pcd->spare_byte = 0;
   scatter_props();
   auto done = [&](uint32_t q) { return pcd->quest_states[q] >= quest_state_complete; };
+  if (done(15)) announced_unlock(player, 188);
   const uint32_t word0_quests[] = {11, 14, 15, 23, 40};
   for (uint32_t b = 0; b < 5; b++)
     if (done(word0_quests[b])) pcd->unlock_flags[0] |= 1u << b;
@@ -772,9 +783,10 @@ void player_finish_load() {
   necro_check_pets(player);
   wizard_check_pets(player);
   ancient_unlocks_pending = true;
+  if (game_style == 1 && pcd->quest_states[2] >= quest_state_complete) announced_unlock(player, 42);
   player_update_texture(&pcd->look, true);
   player_update_buildings();
-  pcd->recipe_components_stale = true;
+  player_needs_recipe_component_update();
 }
 
 // ---- game-start checks ---------------------------------------------------------------------------
@@ -798,6 +810,9 @@ void player_check_both_level_up_activate() {
   }
   uint32_t leveling_quest = game_is_survival_style() ? quest_monster_experience_survival : quest_monster_experience;
   if (pcd->quest_states[leveling_quest] != quest_state_hidden && pcd->leveling_points > 0) level_up_button_activate();
+  if (tree_styles && pcd->quest_states[7] >= quest_state_complete && pcd->survival_points > 0 &&
+      ui_survival_panel_mode() == 0)
+    survival_button_activate(player_get_client_id());
 }
 
 void player_activate_buffdebuff_labels() {

@@ -20,6 +20,7 @@
 #include "environment/g_leaves.h"
 #include "environment/g_objects.h"
 #include "game/g_game.h"
+#include "game/g_game_controller.h"
 #include "gfx/vro_view.h"
 #include "items/g_items_pickup.h"
 #include "items/g_items_world.h"
@@ -300,7 +301,7 @@ void player_update_recharge(unit *player) {
   }
   if (!KVT_ASSERT(pcd->hotbar_selection < num_hotbar_slots)) return;
   uint32_t wand = player_check_sel_id(player, nullptr);
-  if (!KVT_ASSERT(wand != invalid_id)) return;
+  if (!KVT_ASSERT_TEXT(wand != invalid_id, "wand_id != invalid_id")) return;
   player->stats.mana = pcd->max_mana;
   item_set_charges(wand, pcd->max_mana);
   player_remove_recharge_bar(player);
@@ -338,7 +339,7 @@ void player_refresh_hp_bar() {
   player_update_hp_bar_particles(player);
 }
 
-static void player_update_regen(unit *player) {
+void player_update_regen(unit *player) {
   int32_t r = player->stats.hit_point_regen;
   if (r == 0) return;
   uint32_t t = game_tick_count;
@@ -359,16 +360,20 @@ static void player_update_energy(pcd_data *pcd) {
   if (game_style == 3 || game_style == 4 || !pcd->sleeping) return;
   player_gain_energy(pcd->sleep_rate);
   if (pcd->sleep_rate >= 4 && game_tick_count % 30 == 0) player_heal_percent(pcd->sleep_rate / 4, false);
-  // A stomach size of 0 counts as an empty stomach rather than dividing by it.
+  // A stomach size of 0 counts as an empty stomach rather than dividing by it. The hunger test
+  // holds for every step that began asleep: a ground sleeper just woken at full energy still
+  // hears that it is too hungry.
   uint32_t fill = pcd->max_hunger != 0 ? (uint32_t)pcd->hunger * 100u / (uint32_t)pcd->max_hunger : 0;
-  if (pcd->sleeping && fill <= 5) {
+  if (fill <= 5) {
     player_imports.message_id(106, colour_white, 0);
     player_imports.play_sound(sound_error, 1.0f);
     player_end_sleep();
   }
 }
 
-static void player_update_absorb_shield(unit *player, pcd_data *pcd) {
+void player_update_absorb_shield(unit *player) {
+  pcd_data *pcd = pcd_of(player);
+  if (!pcd) return;
   unit_stats &s = player->stats;
   if (!(s.attribute2_flags & 0x400) || pcd->absorb_shield_max == s.absorb_shield) return;
   uint32_t interval = ((s.attribute2_flags & 0x02) || (s.wizard_flags & 0x100000)) ? 30 : 60;
@@ -438,7 +443,7 @@ void process_player() {
   player_update_porting(player);
   player_update_attribute_flags(player);
   player_update_paladin_blocks(player);
-  player_update_absorb_shield(player, pcd);
+  player_update_absorb_shield(player);
   if (player_update_dash(player)) return;
   if (player->stats.hit_points <= 0) return;
   uint32_t keys = player_update_input(player, pcd);
@@ -508,8 +513,36 @@ static vector2d normalised_aim(vector2d v) {
   return {v.x / len, v.y / len};
 }
 
+// The aim of a controller player, by the controller's aim (right-stick) mode; the stick word (the
+// left-stick mode) tells whether the left stick aims too. A resting stick aims at (0, 0).
+static vector2d player_controller_aim(unit *player) {
+  int32_t stick_word = 0, aim_mode = 0;
+  controller_get_modes(&stick_word, &aim_mode);
+  const vector2d facing = player->forces;
+  vector2d stick{0.0f, 0.0f};
+  switch (aim_mode) {
+    case right_mode_placing:
+      return normalised_aim(right_stick_vector);
+    case right_mode_free_aim:
+      controller_get_adjusted_right_stick(&stick);
+      return stick;
+    case right_mode_digging_aim:
+    case right_mode_skill_targeting:
+    case right_mode_tilling_aim:
+      if (skill_targeting_active) return facing;
+      if (controller_get_adjusted_right_stick(&stick)) return stick;
+      if (stick_word == 0) return facing;
+      controller_get_adjusted_left_stick(&stick);
+      return stick;
+    default:
+      if (stick_word == 0 || ui_inventory_is_open()) return facing;
+      controller_get_adjusted_left_stick(&stick);
+      return stick;
+  }
+}
+
 static vector2d player_aim(unit *player) {
-  if (controller_is_active()) return player->forces;  // controller aim modes: see the player notes
+  if (controller_is_active()) return player_controller_aim(player);
   vector3d world{};
   vro_view_to_world(game_globals.client->client_id, cursor_get_position(game_globals.client->client_id), &world);
   if (world.y < 0.0f) world.y = 0.0f;

@@ -22,6 +22,10 @@ void player_check_auto_pickup_items(unit *player);
 void player_update_crop_picking_or_planting(unit *player, uint32_t key_flags);
 void player_update_attribute_flags(unit *player);
 void player_update_paladin_blocks(unit *player);
+// The hit-point regeneration of a step (with the bard's bonus heal every 48 steps).
+void player_update_regen(unit *player);
+// The tree shield's recharge of a step: 5 % of its maximum every 60 (or 30) steps.
+void player_update_absorb_shield(unit *player);
 void player_update_recharge(unit *player);
 void player_update_hp_bar_particles(unit *player);
 void player_do_flute_damage(unit *player);

@@ -251,10 +251,10 @@ void player_update_place(unit *player, uint32_t keys, bool restoring) {
   } else {
     if (!KVT_ASSERT_TEXT(pcd->hotbar_selection < num_hotbar_slots, "pcd->hotbar_selection < num_hotbar_slots")) return;
     item = pcd->inventory[pcd->hotbar_selection];
-    if (!KVT_ASSERT(item != invalid_id)) return;
+    if (!KVT_ASSERT_TEXT(item != invalid_id, "item_id != invalid_id")) return;
   }
   unit *item_unit = unit_from_id(item);
-  if (!KVT_ASSERT(item_unit)) return;
+  if (!KVT_ASSERT_TEXT(item_unit, "item")) return;
   bool block = item_is_block(item), blueprint = !block && item_is_blueprint(item);
   bool unique = !block && !blueprint && item_is_usable_unique(item_unit);
   if (block)
@@ -269,11 +269,13 @@ void player_update_place(unit *player, uint32_t keys, bool restoring) {
   }
   if (block) {
     // A held button goes on placing; once the stack is used up (its slot no longer holds it) the
-    // action stops.
+    // action stops. Whether a block went down or not, the crafting panel counts its components
+    // again, so it never shows a recipe ready out of blocks just placed.
     bool from_cursor = pcd->mouse_item_id == item;
     dungeon_block_place_selected(player->world_id, player->id, item);
     uint32_t now = from_cursor ? pcd->mouse_item_id : pcd->inventory[pcd->hotbar_selection];
     if (now != item) pcd->button_state = 0;
+    ui_update_recipe_components();
     return;
   }
   if (blueprint) {

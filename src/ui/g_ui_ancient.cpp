@@ -146,8 +146,8 @@ constexpr uint32_t sound_click = 1;
 constexpr int32_t piece_background = piece_ancient_panel, piece_plain = piece_solid, piece_left = piece_arrow_left,
                   piece_left_dimmed = piece_arrow_left_dim, piece_right = piece_arrow_right,
                   piece_right_dimmed = piece_arrow_right_dim;
-constexpr int32_t glyph_pieces[10] = {131, 131, 131, 131, 131, 131, 131, 131, 134, 134};
-constexpr int32_t piece_glyph_default = 131;
+constexpr const int32_t (&glyph_pieces)[10] = piece_ancient_glyphs;
+constexpr int32_t piece_glyph_default = piece_ancient_glyph_default;
 
 float u() { return ui_scale_x3; }
 int32_t rnd(float v) { return (int32_t)std::floor(v + 0.5f); }

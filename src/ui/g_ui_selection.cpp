@@ -55,11 +55,6 @@ bool monster_hit(unit *m, vector2d p) {
   return mcd && !(mcd->flags & monster_flags_unselectable) && point_in_aabb(m, p);
 }
 
-bool item_hit(unit *item, vector2d p) {
-  const item_custom_data *icd = item_get_custom_data(item);
-  return icd && icd->in_world && point_in_aabb(item, p);
-}
-
 // An object hit by the pointer; *chop set when only its chopping test hit it.
 bool object_hit(unit *object, vector2d p, bool chopping, bool *chop) {
   const object_definition_data *row = object_row(object);
@@ -77,7 +72,7 @@ bool unit_hit(unit *u, vector2d p, bool chopping, bool *chop) {
     case unit_type_monster:
       return monster_hit(u, p);
     case unit_type_item:
-      return item_hit(u, p);
+      return item_test_selected(u, &p);
     case unit_type_object:
       return object_hit(u, p, chopping, chop);
     case unit_type_npc:
@@ -87,19 +82,13 @@ bool unit_hit(unit *u, vector2d p, bool chopping, bool *chop) {
   }
 }
 
-bool item_box_hit(unit *item, const box &b) {
-  const item_custom_data *icd = item_get_custom_data(item);
-  return icd && icd->in_world && item->aabb.x0 <= b.x1 && b.x0 <= item->aabb.x1 && item->aabb.y0 <= b.y1 &&
-         b.y0 <= item->aabb.y1;
-}
-
 // The box test of a unit for the controller's choice; *chop set by an object's chopping test.
 bool unit_box_hit(unit *u, const box &b, bool chopping, bool *chop) {
   switch (u->unit_type) {
     case unit_type_monster:
       return monster_test_box_selected(u, &b);
     case unit_type_item:
-      return item_box_hit(u, b);
+      return item_test_box_selected(u, &b);
     case unit_type_object:
       if (chopping && object_test_box_chopped(u, &b)) {
         *chop = true;

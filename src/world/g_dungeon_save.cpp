@@ -466,16 +466,7 @@ void apply_v4(const uint8_t *data, const block_tail &tail) {
   version_upgrade_flags.create_badlands = false;
 }
 
-void apply_v7(const uint8_t *data, const block_tail &tail) {
-  apply_old_tiles(data, irlg_height, flags_mask_v7);
-  apply_tail(data, tail, dungeon_load_mode_world, true);
-  recalc_worlds_0_1();
-  version_upgrade_flags.rebuild_world = false;
-  version_upgrade_flags.remake_world = false;
-  version_upgrade_flags.create_badlands = true;
-}
-
-void apply_compressed(const uint8_t *data, uint32_t size, int32_t mode, bool secret_surface, const block_tail &tail) {
+void apply_compressed_rows(const uint8_t *data, uint32_t size, int32_t mode, bool secret_surface) {
   bool town_kept = mode == dungeon_load_mode_world_town;
   uint32_t pos = 0;
   for (uint32_t w = 0; w < (uint32_t)num_worlds; w++) {
@@ -484,12 +475,17 @@ void apply_compressed(const uint8_t *data, uint32_t size, int32_t mode, bool sec
     pos += apply_rows(w, data + pos, size - pos, rows);
     init_air_rows(w, rows.end, irlg_height);
   }
-  apply_tail(data, tail, mode, true);
-  dungeon_recalc_all_surround_flags(num_worlds);
-  version_upgrade_flags.rebuild_world = false;
-  version_upgrade_flags.remake_world = false;
-  version_upgrade_flags.create_badlands = false;
 }
+
+// The rest of a checked block from its timed words on, through the shared reader. Its checks
+// passed with the whole block's (check_tail), so it does not refuse here.
+bool load_checked_tail(const uint8_t *data, uint32_t size, const block_tail &tail, int32_t mode) {
+  return dungeon_load_all_else(data + tail.timed, size - tail.timed, mode);
+}
+
+// Every reader checks its whole block before it changes anything; then the links of the rows it
+// writes are cleared (all three worlds, the main world from row 320 when the town stays).
+void clear_block_links(bool town_kept) { dungeon_clear_world(town_kept ? zone_height : 0, irlg_height); }
 
 void apply_oldest(const uint8_t *data) {
   init_air_rows(world_main, 0, irlg_height);
@@ -661,19 +657,26 @@ void dungeon_save_put_back_previews(unit *const *players, int32_t count) {
   for (int32_t i = 0; i < count; i++) dungeon_selected_done_with_save(players[i]);
 }
 
-bool dungeon_load_v4(const uint8_t *data, uint32_t size) {
+bool dungeon_load_v4(const uint8_t *data, uint32_t size, bool town_kept) {
   block_tail tail;
   if (!KVT_ASSERT_TEXT(data != nullptr, "load_data") || !worlds_ready()) return false;
   if (!check_old(data, size, old_rows_v4, false, false, &tail)) return false;
+  clear_block_links(town_kept);
   apply_v4(data, tail);
   return true;
 }
 
-bool dungeon_load_v7(const uint8_t *data, uint32_t size) {
+bool dungeon_load_v7(const uint8_t *data, uint32_t size, bool town_kept) {
   block_tail tail;
   if (!KVT_ASSERT_TEXT(data != nullptr, "load_data") || !worlds_ready()) return false;
   if (!check_old(data, size, irlg_height, true, true, &tail)) return false;
-  apply_v7(data, tail);
+  clear_block_links(town_kept);
+  apply_old_tiles(data, irlg_height, flags_mask_v7);
+  if (!load_checked_tail(data, size, tail, dungeon_load_mode_world)) return false;
+  recalc_worlds_0_1();
+  version_upgrade_flags.rebuild_world = false;
+  version_upgrade_flags.remake_world = false;
+  version_upgrade_flags.create_badlands = true;
   return true;
 }
 
@@ -682,7 +685,13 @@ bool dungeon_load_compressed(const uint8_t *data, uint32_t size, int32_t mode, b
   if (!KVT_ASSERT_TEXT(data != nullptr, "load_data") || !worlds_ready()) return false;
   if (!KVT_ASSERT(mode == dungeon_load_mode_world || mode == dungeon_load_mode_world_town)) return false;
   if (!check_compressed(data, size, mode, secret_surface, &tail)) return false;
-  apply_compressed(data, size, mode, secret_surface, tail);
+  clear_block_links(mode == dungeon_load_mode_world_town);
+  apply_compressed_rows(data, size, mode, secret_surface);
+  if (!load_checked_tail(data, size, tail, mode)) return false;
+  dungeon_recalc_all_surround_flags(num_worlds);
+  version_upgrade_flags.rebuild_world = false;
+  version_upgrade_flags.remake_world = false;
+  version_upgrade_flags.create_badlands = false;
   return true;
 }
 
@@ -700,22 +709,22 @@ bool dungeon_load_all_else(const uint8_t *data, uint32_t size, int32_t mode) {
 
 bool dungeon_load_v5(const uint8_t *data, uint32_t size, int32_t version, bool town_kept, bool secret_surface) {
   if (!KVT_ASSERT_TEXT(data != nullptr, "load_data") || !worlds_ready()) return false;
-  int32_t mode = town_kept ? dungeon_load_mode_world_town : dungeon_load_mode_world;
-  block_tail tail;
-  bool ok = version <= 2   ? check_oldest(data, size)
-            : version <= 4 ? check_old(data, size, old_rows_v4, false, false, &tail)
-            : version <= 7 ? check_old(data, size, irlg_height, true, true, &tail)
-                           : check_compressed(data, size, mode, secret_surface, &tail);
+  bool ok;
+  if (version <= 2) {
+    ok = check_oldest(data, size);
+    if (ok) {
+      clear_block_links(town_kept);
+      apply_oldest(data);
+    }
+  } else if (version <= 4) {
+    ok = dungeon_load_v4(data, size, town_kept);
+  } else if (version <= 7) {
+    ok = dungeon_load_v7(data, size, town_kept);
+  } else {
+    ok = dungeon_load_compressed(data, size, town_kept ? dungeon_load_mode_world_town : dungeon_load_mode_world,
+                                 secret_surface);
+  }
   if (!ok) return false;
-  dungeon_clear_world(town_kept ? zone_height : 0, irlg_height);
-  if (version <= 2)
-    apply_oldest(data);
-  else if (version <= 4)
-    apply_v4(data, tail);
-  else if (version <= 7)
-    apply_v7(data, tail);
-  else
-    apply_compressed(data, size, mode, secret_surface, tail);
   dungeon_upgrade_flesh_tiles();
   dungeon_create_row_models();
   return true;
@@ -750,8 +759,7 @@ bool dungeon_town_load(const uint8_t *data, uint32_t size) {
   for (int32_t y = town_rows.first; y < town_rows.end; y++)
     for (int32_t x = 0; x < irlg_width; x++)
       if (world_list[world_main].dungeon[y][x].tile[tile_layer_fore] == tile_timed_id) settle_town_timed_tile(x, y);
-  apply_tail(data, tail, dungeon_load_mode_town, true);
-  return true;
+  return load_checked_tail(data, size, tail, dungeon_load_mode_town);
 }
 
 // ---- recomputation ------------------------------------------------------------------------------

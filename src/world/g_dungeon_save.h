@@ -154,12 +154,15 @@ int32_t dungeon_save_take_out_previews(unit **players);
 void dungeon_save_put_back_previews(unit *const *players, int32_t count);
 // Reads a dungeon block of any data version (size bytes) into the worlds; false when refused.
 bool dungeon_load_v5(const uint8_t *data, uint32_t size, int32_t version, bool town_kept, bool secret_surface);
-// Readers of data versions 3 and 4, 5 to 7, and 8 and above (called by dungeon_load_v5 after its
-// checks and link clearing; each checks its own block first as well).
-bool dungeon_load_v4(const uint8_t *data, uint32_t size);
-bool dungeon_load_v7(const uint8_t *data, uint32_t size);
+// Readers of data versions 3 and 4, 5 to 7, and 8 and above, called by dungeon_load_v5: each
+// checks its whole block first (a refused block changes nothing), then clears the links of what
+// it rewrites (the main world from row 320 when the town is kept) and writes the worlds.
+bool dungeon_load_v4(const uint8_t *data, uint32_t size, bool town_kept);
+bool dungeon_load_v7(const uint8_t *data, uint32_t size, bool town_kept);
 bool dungeon_load_compressed(const uint8_t *data, uint32_t size, int32_t mode, bool secret_surface);
-// The shared reader of timed words, globals and rooms of a block part (mode dungeon_load_mode_*).
+// The shared reader of timed words, globals and rooms of a block part (mode dungeon_load_mode_*),
+// called by dungeon_load_v7, dungeon_load_compressed and dungeon_town_load for the rest of their
+// block after its rows.
 bool dungeon_load_all_else(const uint8_t *data, uint32_t size, int32_t mode);
 
 // ---- the town block -----------------------------------------------------------------------------

@@ -79,4 +79,84 @@ TEST(LobbyStart, HostAndJoinerMeetThroughTheLobbyPlayInStepAndComeHome) {
   startup_remove_folder(root);
 }
 
+// The joiner alone adds a town NPC at step 300 (KVT_TEST_NPCS), so the hashes of step 320 differ.
+// Whichever copy finds it first stops and sends its reason; the other must hear it (not take the
+// end of the link for a player who left), and neither may keep anything of the session. Each
+// round plays the whole race again.
+TEST(LobbyStart, AForcedDisagreementStopsBothCopiesAndNeitherKeepsAnything) {
+  signal(SIGPIPE, SIG_IGN);
+  std::string why;
+  const std::string base = e2e_prepared_character(&why);
+  ASSERT_FALSE(base.empty()) << why;
+  const std::string saves = "/native_appdata/Mirrowdel Games/Cinderdeep/";
+  const std::string disagree =
+      "native input: the two copies of the game no longer agree (this is a bug; nothing from this session is kept) "
+      "at step ";
+  for (int round = 0; round < 2; round++) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    lobby_test::server lobby;
+    ASSERT_NE(lobby.port(), 0);
+    const e2e_pair_trees trees = e2e_make_pair_trees(base);
+    const std::string host_character = read_text(trees.host_home + saves + "kvtc_1.sav");
+    const std::string joiner_character = read_text(trees.join_home + saves + "kvtc_1.sav");
+    const std::string address = "KVT_LOBBY=127.0.0.1:" + std::to_string(lobby.port());
+    const e2e_pair_run run =
+        e2e_run_pair(trees, {address, "KVT_LOBBY_HOST=d", "KVT_PLAYER=A", "KVT_FRAMES=1400", "KVT_SEED=5"},
+                     {address, "KVT_LOBBY_JOIN=d", "KVT_PLAYER=B", "KVT_FRAMES=1400", "KVT_TEST_NPCS=0"},
+                     [&] { return lobby.wait_log("hosts game", 60000).has_value(); });
+    ASSERT_TRUE(run.hosted) << run.host.err;
+    for (const startup_run_result *copy : {&run.host, &run.joiner}) {
+      EXPECT_EQ(copy->status, 0) << copy->err;
+      EXPECT_NE(copy->err.find(disagree), std::string::npos) << copy->err;
+      EXPECT_EQ(copy->err.find("the other player has left"), std::string::npos) << copy->err;
+      EXPECT_EQ(copy->err.find("net: progress kept"), std::string::npos) << copy->err;
+    }
+    // One copy found the difference, the other heard its stop with reason 1 (or found it too).
+    EXPECT_TRUE(run.joiner.err.find("(reason 1)\n") != std::string::npos ||
+                run.joiner.err.find("this copy's state hash is") != std::string::npos)
+        << run.joiner.err;
+    EXPECT_EQ(read_text(trees.host_home + saves + "kvtc_1.sav"), host_character);
+    EXPECT_EQ(read_text(trees.join_home + saves + "kvtc_1.sav"), joiner_character);
+    EXPECT_FALSE(fs::exists(trees.host_home + saves + "kvtc_1.sav.before_net"));
+    EXPECT_FALSE(fs::exists(trees.join_home + saves + "kvtc_1.sav.before_net"));
+    startup_remove_folder(trees.root);
+  }
+}
+
+// In a session begun by restart a player's choice to leave is carried out on both copies as a
+// one-machine game would: back to the main menu, or out of the program. Each copy then closes the
+// link and takes its progress home (back to the main menu, a copy restarts at home).
+TEST(LobbyStart, AChoiceToLeaveEndsTheSessionAndBothCopiesKeepTheirProgress) {
+  signal(SIGPIPE, SIG_IGN);
+  std::string why;
+  const std::string base = e2e_prepared_character(&why);
+  ASSERT_FALSE(base.empty()) << why;
+  const std::string saves = "/native_appdata/Mirrowdel Games/Cinderdeep/";
+  const struct {
+    const char *quit, *choice;
+  } cases[] = {{"2 1 400", "native input: player 2 chose to go back to the main menu at step 400\n"},
+               {"1 2 400", "native input: player 1 chose to exit at step 400\n"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.quit);
+    lobby_test::server lobby;
+    ASSERT_NE(lobby.port(), 0);
+    const e2e_pair_trees trees = e2e_make_pair_trees(base);
+    const std::string address = "KVT_LOBBY=127.0.0.1:" + std::to_string(lobby.port());
+    const std::string quit = std::string("KVT_TEST_QUIT=") + c.quit;
+    const e2e_pair_run run =
+        e2e_run_pair(trees, {address, "KVT_LOBBY_HOST=q", "KVT_PLAYER=A", "KVT_FRAMES=1600", "KVT_SEED=3", quit},
+                     {address, "KVT_LOBBY_JOIN=q", "KVT_PLAYER=B", "KVT_FRAMES=1600", quit},
+                     [&] { return lobby.wait_log("hosts game", 60000).has_value(); });
+    ASSERT_TRUE(run.hosted) << run.host.err;
+    for (const auto &[copy, home] : {std::pair{&run.host, trees.host_home}, std::pair{&run.joiner, trees.join_home}}) {
+      EXPECT_EQ(copy->status, 0) << copy->err;
+      EXPECT_NE(copy->err.find(c.choice), std::string::npos) << copy->err;
+      EXPECT_EQ(copy->err.find("no longer agree"), std::string::npos) << copy->err;
+      EXPECT_NE(copy->err.find("net: progress kept: " + home + saves + "kvtc_1.sav"), std::string::npos) << copy->err;
+      EXPECT_TRUE(fs::exists(home + saves + "kvtc_1.sav.before_net"));
+    }
+    startup_remove_folder(trees.root);
+  }
+}
+
 }  // namespace

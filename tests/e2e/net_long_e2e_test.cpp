@@ -1,7 +1,7 @@
 // What a new user does to play on two machines, on loopback: kvt-lobby started on a port, each
 // copy of the built kvt-game pointed at it by the "lobby.txt" of its own tree, the host lists a game
 // with a name and a password from Play, the joiner picks it from the list and types the password.
-// Both then play 10,000 steps in step from fake input (walking, digging and punching), comparing
+// Both then play 2,000 steps in step from fake input (walking, digging and punching), comparing
 // their state hashes every 32 steps, until the joiner's player saves and goes back to the main
 // menu. Each copy then finds its character at home where the session took it, tiles right of where
 // it began.
@@ -47,8 +47,10 @@ e2e_player_line load_home(const std::string &home) {
   return lines.empty() ? e2e_player_line{} : lines.back();
 }
 
-TEST(NetLongRun, TwoCopiesMeetThroughTheMenusPlayTenThousandStepsInStepAndKeepWhatTheyGained) {
-  constexpr uint32_t steps = 10000;
+// The long stay in step is the restarted copies' 10,000 steps (tests/net/session_run_test.cpp);
+// this run shows the menus' road, a stay in step of two fake-input rounds and the way home.
+TEST(NetLongRun, TwoCopiesMeetThroughTheMenusPlayInStepAndKeepWhatTheyGained) {
+  constexpr uint32_t steps = 2000;
   signal(SIGPIPE, SIG_IGN);
   std::string why;
   const std::string base = e2e_prepared_character(&why);

@@ -9,9 +9,12 @@
 // the joiner's is gone and lists its game again under the same password.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -59,6 +62,21 @@ int last_mode(const std::string &err) {
   if (line == std::string::npos) return -1;
   const size_t at = err.find(key, line);
   return at == std::string::npos ? -1 : atoi(err.c_str() + at + key.size());
+}
+
+// True when a process whose arguments hold marker runs outside home (in a session folder).
+bool process_in_session_with(const std::string &marker, const std::string &home) {
+  for (const auto &entry : fs::directory_iterator("/proc", fs::directory_options::skip_permission_denied)) {
+    const std::string pid = entry.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+    std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (cmdline.find(marker) == std::string::npos) continue;
+    std::error_code error;
+    const fs::path cwd = fs::read_symlink(entry.path() / "cwd", error);
+    if (!error && fs::weakly_canonical(cwd) != fs::weakly_canonical(home)) return true;
+  }
+  return false;
 }
 
 TEST(NetMenu, HostAndJoinerMeetThroughTheMenusPlayInStepAndTheHostListsItsGameAgain) {
@@ -200,10 +218,22 @@ TEST(NetMenu, StartedByRestartTheHostComesHomeAndListsItsGameAgainUnderTheSamePa
   const std::vector<std::string> join_env =
       e2e_game_env({"KVT_LOBBY=" + address, "KVT_NET_RESTART=1", "KVT_PLAYER=B", "KVT_FRAMES=1000",
                     "KVT_TEST_KEYS=P 2 D D D E 20 C1 30 E 20 T:" + secret + " E"});
+  // The host is started with an argument of its own, which its restarted copy must still have.
+  const std::string marker = "--kvt-restart-marker-" + std::to_string(getpid());
   startup_run_result host, joiner;
-  std::thread host_thread([&] { host = startup_run_game(host_home, {}, host_env, startup_hang_timeout); });
+  std::thread host_thread([&] { host = startup_run_game(host_home, {marker}, host_env, startup_hang_timeout); });
   ASSERT_TRUE(lobby.wait_log("A hosts game 1 \"Hall\"", 120000));
+  std::atomic<bool> restarted_with_marker{false}, joiner_done{false};
+  std::thread watch([&] {
+    while (!joiner_done && !restarted_with_marker) {
+      restarted_with_marker = process_in_session_with(marker, host_home);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  });
   joiner = startup_run_game(join_home, {}, join_env, startup_hang_timeout);
+  joiner_done = true;
+  watch.join();
+  EXPECT_TRUE(restarted_with_marker) << "the host's copy restarted into its session without its arguments";
   const bool listed_again = lobby.wait_log("A hosts game 2 \"Hall\"", 120000).has_value();
 
   // The game listed again opens only with the host's password.

@@ -121,6 +121,7 @@ RECORD(__wrap__Z24spawn_main_world_objectsv, "spawn_main_world_objects")
 RECORD(__wrap__Z29dungeon_check_blueprint_flagsv, "dungeon_check_blueprint_flags")
 RECORD_CLIENT(__wrap__Z16player_end_sleepv, "player_end_sleep")
 
+uint32_t __wrap__Z16KVT_native_ticksv() { return game_record ? game_record->wall_ticks : 0; }
 void __wrap__Z30floating_damage_numbers_updateb(bool only_interface) {
   rec(only_interface ? "floating_damage_numbers_update(true)" : "floating_damage_numbers_update(false)");
 }

@@ -23,6 +23,7 @@ struct game_calls {
   int32_t app_mode_set = -1;                              // last set_app_mode
   bool load_ok[4] = {};                                   // game_load / game_load_player of local player i succeeds
   std::vector<int32_t> progress;                          // loading_progress at each loading screen drawn
+  uint32_t wall_ticks = 0;                                // answer of KVT_native_ticks (the wall clock)
   // The recorded calls named what, in order.
   int32_t count(const std::string &what) const;
   // The recorded calls that are in the list names, in order.

@@ -128,3 +128,32 @@ TEST_F(GameFrame, AClientWithoutAGameIsNotProcessed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A paused client's interface runs by the wall clock: its update and its floating numbers each
+// at most once per 16 ms, whatever the frame rate (60 Hz, 144 Hz, or no vsync at all).
+TEST_F(GameFrame, APausedClientsInterfaceAndItsNumbersRunEverySixteenMillisecondsAtAnyFrameRate) {
+  struct rate {
+    const char *what;
+    uint32_t frame_ms;
+    int32_t frames, updates;
+  };
+  const rate rates[] = {{"60 Hz", 17, 10, 10}, {"144 Hz", 7, 14, 4}, {"200 Hz", 5, 20, 5}, {"vsync off", 1, 100, 6}};
+  for (const rate &r : rates) {
+    SCOPED_TRACE(r.what);
+    record.calls.clear();
+    seat(0, game_state_menu_paused);
+    record.step_due = false;
+    record.wall_ticks = 5000;
+    game_ui_wall_ticks = floating_numbers_last_ticks = 5000;
+    for (int32_t f = 0; f < r.frames; f++) {
+      record.wall_ticks += r.frame_ms;
+      game_process_clients();
+    }
+    EXPECT_EQ(record.count("ui_update@0"), r.updates);
+    EXPECT_EQ(record.count("floating_damage_numbers_update(true)"), r.updates);
+  }
+}
+
+}  // namespace

@@ -54,6 +54,23 @@ TEST_F(GameStart, AFailedLoadOfTheSecondPlayerKeepsTheFirstPlayersGame) {
   EXPECT_EQ(record.count("set_app_mode"), 0);
 }
 
+// The menus leave each local player's town and, for a player made second, its lack of a world of
+// its own in the client records; the game start's reset of the client table keeps them.
+TEST_F(GameStart, TheClientTableKeepsTheTownAndTheNewWorldFlagTheMenusSet) {
+  num_local_players = 2;
+  client[0].account_town = 0;
+  client[1].account_town = -1;
+  client[1].new_world = true;
+  client[1].game_state = game_state_menu_paused;
+  game_init();
+  EXPECT_EQ(client[0].account_town, 0);
+  EXPECT_FALSE(client[0].new_world);
+  EXPECT_EQ(client[1].account_town, -1);
+  EXPECT_TRUE(client[1].new_world);
+  EXPECT_EQ(client[1].game_state, game_state_playing);  // the rest is reset and set up anew
+  EXPECT_EQ(record.count("player_init"), 2);
+}
+
 TEST_F(GameStart, AFailedLoadOfTheOnlyPlayerBuildsNoGameToPlayAndIsReported) {
   load_character[0] = true;
   game_init();

@@ -19,7 +19,10 @@
 #include "core/ec_random.h"
 #include "core/ec_strings.h"
 #include "core/gdi_main.h"
+#include "environment/environment_defs.h"
+#include "environment/g_objects.h"
 #include "game/g_game.h"
+#include "game/g_loading.h"
 #include "game/g_save_load.h"
 #include "game/save_fixture.h"
 #include "menus/g_account.h"
@@ -58,6 +61,29 @@ struct SaveFiles : SaveFolderWorld {
   bool save_character() {
     units_set_save_lists(false);
     return game_save_player(0, 0, 0);
+  }
+  // An object of a plain row standing in the town rows of the main world: a unit of the town file.
+  static unit *town_object(float x = 300.5f) {
+    static object_definition_data rows[num_object_types];
+    for (object_definition_data &r : rows) {
+      r = object_definition_data{};
+      r.world_width = r.world_height = 1.0f;
+      r.hit_points = 10;
+      r.interact_item = r.replace = r.pickup_item = r.season_item = r.new_world_item = -1;
+      r.pixel_width = r.pixel_height = 16;
+    }
+    object_definitions = rows;
+    num_object_definitions = num_object_types;
+    const vector2d at{x, 200.9999f};
+    return unit_from_id(object_create(world_main, &at, 100, 0));
+  }
+  // The objects of class 100 (town_object's) in the unit table.
+  static int32_t town_objects() {
+    int32_t n = 0;
+    for (int32_t i = 0; i < unit_hash_size; i++)
+      n += unit_slot_is_live(i) && unit_hash_table[i].unit_type == unit_type_object &&
+           unit_hash_table[i].unit_class == 100 && !(unit_hash_table[i].flags & unit_flag_delete);
+    return n;
   }
   // A version-4 header of the current player, as the character file writes it.
   std::vector<uint8_t> header_bytes() {
@@ -472,6 +498,70 @@ TEST_F(SaveFiles, APlayerSetUpAfterALoadAskingForANewWorldStartsAtTheWorldStart)
   }
 }
 
+// A character of the account town whose file asks for a new world: its load reads the town, and
+// the new world of the game start builds on that town rather than reading it a second time.
+TEST_F(SaveFiles, ANewWorldForACharacterOfTheAccountTownHoldsTheTownOnce) {
+  pcd(player)->town_id = 77;
+  ASSERT_NE(town_object(), nullptr);
+  character_slot[0] = 4;
+  ASSERT_TRUE(game_save(0, 0));
+  client_data *own = game_globals.client;
+  own->new_world = true;
+  units_set_save_lists(true);
+  ASSERT_TRUE(game_save_player((int32_t)own->client_id, 4, 0));
+  forget_players();
+  units_reset();
+  ASSERT_EQ(town_objects(), 0);
+
+  game_globals.uses_shared_town = false;
+  logged_asserts([&] { EXPECT_EQ(game_load(4), nullptr); });
+  EXPECT_TRUE(game_start_flags[1]);
+  EXPECT_TRUE(game_globals.uses_shared_town);
+  EXPECT_EQ(town_objects(), 1);
+  client_data *c = nullptr;
+  logged_asserts([&] { c = game_new_world(true); });
+  ASSERT_NE(c, nullptr);
+  EXPECT_TRUE(game_globals.uses_shared_town);
+  EXPECT_TRUE(player_may_save[0]);
+  EXPECT_EQ(town_objects(), 1);
+}
+
+// A character made second in local play shares the first player's world: its file asks for a new
+// world, so chosen alone later it loads into a world of its own.
+TEST_F(SaveFiles, ACharacterMadeSecondInLocalPlayLoadsAloneIntoANewWorld) {
+  num_local_players = 2;
+  unit *second = make_player(5, 2, 3, 120.5f);
+  ASSERT_NE(second, nullptr);
+  ready_player(second);
+  safestring_create(&second->name, u"Ysolde");
+  client_data *second_client = game_globals.client;
+  ASSERT_EQ(second_client->client_id, 1u);
+  second_client->new_world = true;  // as the name page of a later local player leaves it
+  character_slot[0] = 2;
+  character_slot[1] = 6;
+  game_globals.client = &client[0];
+  ASSERT_TRUE(game_save(0, 0));
+  EXPECT_TRUE(exists("kvtc_7.sav"));
+  EXPECT_FALSE(exists("kvtw_7.sav"));
+  EXPECT_EQ(field<int32_t>(read_file("kvtc_7.sav"), offsetof(save_header, new_world)), 1);
+  EXPECT_EQ(field<int32_t>(read_file("kvtc_3.sav"), offsetof(save_header, new_world)), 0);
+
+  forget_players();
+  units_reset();
+  num_local_players = 1;
+  character_slot[0] = 6;
+  game_globals.uses_shared_town = true;  // as a game of the account town before it leaves the flag
+  logged_asserts([&] { EXPECT_EQ(game_load(6), nullptr); });
+  ASSERT_TRUE(game_start_flags[1]);
+  EXPECT_FALSE(game_globals.uses_shared_town);
+  client_data *c = nullptr;
+  logged_asserts([&] { c = game_new_world(true); });
+  ASSERT_NE(c, nullptr);
+  EXPECT_TRUE(player_may_save[0]);
+  EXPECT_EQ(std::u16string(unit_from_id(c->player_id)->name.text), u"Ysolde");
+  EXPECT_EQ(unit_from_id(c->player_id)->level, 3);
+}
+
 TEST_F(SaveFiles, DeletingASlotKeepsItsBakFiles) {
   character_slot[0] = 1;
   ASSERT_TRUE(game_save(0, 0));
@@ -507,6 +597,45 @@ TEST_F(SaveFiles, TheTownMovesIntoTheAccountOnce) {
   EXPECT_EQ(read_file("old_town.bak"), town);
   EXPECT_EQ(field<uint32_t>(read_file("town.sav"), 124), 102u);
   EXPECT_TRUE(exists("account.sav"));
+}
+
+// Versions 1 and 2 of the town kept the account vault at byte 28; version 3 writes zeros there,
+// which must not become unit id 0 in the first 24 vault slots.
+TEST_F(SaveFiles, OnlyATownOfVersionOneOrTwoHandsItsOldVaultToTheAccount) {
+  unit *thing = town_object();
+  ASSERT_NE(thing, nullptr);
+  const uint32_t old_id = thing->id;
+  units_set_save_lists(true);
+  ASSERT_EQ(unit_save_town_list.count, 1);
+  ASSERT_TRUE(game_save_town(0));
+  const std::vector<uint8_t> written = read_file("town.sav");
+  ASSERT_EQ(field<uint32_t>(written, 0), 3u);
+  for (size_t s = 0; s < 24; s++) ASSERT_EQ(field<uint32_t>(written, 28 + 4 * s), 0u);
+  const uint32_t versions[] = {3, 2, 1};
+  for (uint32_t version : versions) {
+    SCOPED_TRACE(version);
+    std::vector<uint8_t> town = written;
+    put<uint32_t>(town, 0, version);
+    if (version < 3)
+      for (size_t s = 0; s < 24; s++) put<uint32_t>(town, 28 + 4 * s, s == 4 ? old_id : invalid_id);
+    write_file("town.sav", town);
+    std::filesystem::remove(save_dir + "account.sav");
+    account_data_clear();
+    const std::string log = logged_asserts([&] { ASSERT_TRUE(game_convert_town_to_account()); });
+    EXPECT_EQ(log.find("new_id != invalid_id"), std::string::npos) << log;
+    const std::vector<uint8_t> account = read_file("account.sav");
+    ASSERT_GE(account.size(), account_save_header_size);
+    for (size_t s = 0; s < 24; s++) {
+      const uint32_t id = field<uint32_t>(account, 100 + 4 * s);
+      if (version < 3 && s == 4) {
+        // The loaded copy of the town's object (its id remapped).
+        ASSERT_NE(unit_from_id(id), nullptr);
+        EXPECT_EQ(unit_from_id(id)->unit_type, unit_type_object);
+      } else {
+        EXPECT_EQ(id, invalid_id) << "slot " << s;
+      }
+    }
+  }
 }
 
 TEST_F(SaveFiles, TheTownFileCheckWantsAWholeHeaderWithTheMagic) {

@@ -39,14 +39,21 @@ struct SaveSplit : SaveFolderWorld {
     ready_player(player);
   }
   // The old one-file form of the fixture's game, written as "kvt_1.sav"; the two new files go.
-  std::vector<uint8_t> make_old_file() {
+  // With the account town the player lives in it and "town.sav" holds it.
+  std::vector<uint8_t> make_old_file(bool account_town = false) {
     world_list[world_main].dungeon[700][9].tile[tile_layer_fore] = 1;
-    units_set_save_lists(false);
-    EXPECT_TRUE(game_save_world(0, 0, false));
+    if (account_town) {
+      pcd(player)->town_id = 77;
+      units_set_save_lists(true);
+      EXPECT_TRUE(game_save_town(0));
+    } else {
+      units_set_save_lists(false);
+    }
+    EXPECT_TRUE(game_save_world(0, 0, account_town));
     EXPECT_TRUE(game_save_player(0, 0, 0));
     // The dungeon part's length follows its row streams, which a load of the world file measures.
     EXPECT_TRUE(game_load_world(0));
-    dungeon_end = save_header_size + loaded_dungeon_part_size(save_data_version, true);
+    dungeon_end = save_header_size + loaded_dungeon_part_size(save_data_version, !account_town);
     units_start = dungeon_end + (size_t)environment_record_size_for_version(save_data_version);
     const std::vector<uint8_t> world = read_file("kvtw_1.sav"), character = read_file("kvtc_1.sav");
     EXPECT_GE(world.size(), units_start);
@@ -196,6 +203,51 @@ TEST_F(SaveSplit, DataVersionSixSkipsAnOldBuffTableOf133120Bytes) {
     EXPECT_STREQ(loaded_header.name, "Brannoc");
     EXPECT_EQ(loaded_header.level, 7);
   }
+}
+
+// An old file of a character in the account town splits only when "town.sav" loads: otherwise the
+// split would write over the town file a town rebuilt from what the memory held.
+TEST_F(SaveSplit, AnOldFileOfTheAccountTownWhoseTownDoesNotLoadLeavesEveryFileAsItWas) {
+  const std::vector<uint8_t> old = make_old_file(true);
+  const std::vector<uint8_t> town = read_file("town.sav"), bak{4, 3, 2};
+  ASSERT_GT(town.size(), town_save_header_size + 100);
+  std::vector<uint8_t> wrong_magic = town;
+  put<uint16_t>(wrong_magic, 4, 84);
+  const std::vector<uint8_t> cut(town.begin(), town.begin() + town_save_header_size + 100);
+  struct row {
+    const char *what;
+    const std::vector<uint8_t> *town;  // none: no town file
+  };
+  const row rows[] = {
+      {"a town of another magic", &wrong_magic}, {"a town cut in its rows", &cut}, {"no town", nullptr}};
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.what);
+    std::filesystem::remove(save_dir + "town.sav");
+    if (r.town) write_file("town.sav", *r.town);
+    write_file("kvt_1.sav", old);
+    write_file("kvt_1.bak", bak);
+    forget_players();
+    player_may_save[0] = true;
+    const std::string log = logged_asserts([&] { game_split_saves(0); });
+    EXPECT_NE(log.find("( client )"), std::string::npos) << log;
+    EXPECT_EQ(read_file("kvt_1.sav"), old);
+    EXPECT_EQ(read_file("kvt_1.bak"), bak);
+    EXPECT_EQ(exists("town.sav"), r.town != nullptr);
+    if (r.town) {
+      EXPECT_EQ(read_file("town.sav"), *r.town);
+    }
+    for (const char *name : {"kvt_1.old", "kvtc_1.sav", "kvtw_1.sav", "account.sav"})
+      EXPECT_FALSE(exists(name)) << name;
+  }
+
+  // With its town the same file splits, and the town is written anew.
+  write_file("town.sav", town);
+  forget_players();
+  logged_asserts([&] { game_split_saves(0); });
+  EXPECT_EQ(read_file("kvt_1.old"), old);
+  EXPECT_TRUE(exists("kvtc_1.sav"));
+  EXPECT_TRUE(exists("kvtw_1.sav"));
+  EXPECT_EQ(field<uint32_t>(read_file("town.sav"), 124), field<uint32_t>(town, 124) + 1);
 }
 
 TEST_F(SaveSplit, AMissingOldFileDoesNothing) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/ec_cursor.h"
+#include "core/ec_fileio.h"
 #include "core/ec_strings.h"
 #include "core/gdi_main.h"
 #include "environment/environment_defs.h"
@@ -28,6 +29,7 @@
 #include "menus/g_account.h"
 #include "monsters/g_npcs.h"
 #include "monsters/monster_defs.h"
+#include "player/g_player_death.h"
 #include "player/g_player_inventory.h"
 #include "player/g_player_save.h"
 #include "player/g_player_stats.h"
@@ -190,6 +192,54 @@ TEST_F(CarriedItems, AnUnidentifiedItemIsNotPutOnAndAddsNothingWorn) {
     EXPECT_NE(logged_asserts([&] { identified = item_id_is_identified(id); }), "") << id;
     EXPECT_FALSE(identified) << id;
   }
+}
+
+// ---- the pack's own ring rows ------------------------------------------------------------------
+
+// The item rows of the built test pack (build/KVT.zdp) in place of the fixture's own table.
+struct PackItems : CarriedItems {
+  std::vector<item_definition_data> pack_rows;
+  void SetUp() override {
+    CarriedItems::SetUp();
+    ASSERT_TRUE(packfile_load_from(KVT_BINARY_DIR "/KVT.zdp")) << "build the kvt_test_pack target";
+    uint32_t size = 0;
+    const void *bytes = pack_file_load("xls\\items.zdt", &size);
+    ASSERT_NE(bytes, nullptr);
+    ASSERT_EQ(size % sizeof(item_definition_data), 0u);
+    pack_rows.resize(size / sizeof(item_definition_data));
+    std::memcpy(pack_rows.data(), bytes, size);
+    packfile_close();
+    for (item_definition_data &r : pack_rows) r.display_string = r.desc_string = -1;  // no string table here
+    item_definitions = pack_rows.data();
+    num_item_definitions = (int32_t)pack_rows.size();
+  }
+  // The classes whose code name starts with the family's name.
+  std::vector<int32_t> family(const char *name) const {
+    std::vector<int32_t> classes;
+    const size_t n = std::strlen(name);
+    for (int32_t c = 0; c < (int32_t)pack_rows.size(); c++)
+      if (std::strncmp(pack_rows[c].item_type, name, n) == 0) classes.push_back(c);
+    return classes;
+  }
+};
+
+TEST_F(PackItems, EveryRingIsWornInTheRingSlotAndALevelOnePickUpNeverFillsTheSecond) {
+  const std::vector<int32_t> rings = family("ring_");
+  ASSERT_EQ(rings.size(), 23u);  // ring_205 .. ring_227
+  for (int32_t c : rings) EXPECT_EQ(pack_rows[c].slot, equipment_slot_ring) << pack_rows[c].item_type;
+  // Picked up one after the other at level 1: the first that the player may wear goes into the
+  // ring slot, every other one into the bag; the second ring slot (locked below level 25) stays
+  // empty whatever the ring.
+  ASSERT_EQ(player->level, 1);
+  int32_t worn = 0;
+  for (int32_t c : rings) {
+    const uint32_t ring = make(c);
+    ASSERT_TRUE(player_add_inventory_item(ring, true, false)) << c;
+    EXPECT_EQ(pcd(player)->equipment[6], invalid_id) << pack_rows[c].item_type;
+    worn += pcd(player)->equipment[equipment_slot_ring] == ring ? 1 : 0;
+  }
+  EXPECT_EQ(worn, 1);
+  EXPECT_NE(pcd(player)->equipment[equipment_slot_ring], invalid_id);
 }
 
 // ---- carried items travel with the character ----------------------------------------------------
@@ -377,6 +427,36 @@ TEST_F(CarriedItems, ANewWorldKeepsTheDroppedItemsAtThePlayerAndDeletesTheRest) 
   EXPECT_EQ(world_list[world_badlands].dungeon[20][30].unit_list, nullptr);
 }
 
+TEST_F(CarriedItems, ADroppedItemOfUnitIdZeroStaysOnTheDroppedList) {
+  // Unit id 0 is an ordinary id (slot 0, free once its first unit went): the player moves out of it.
+  if (player->id == 0) {
+    ASSERT_NE(unit_new(unit_type_ambient, 0, world_main), nullptr);
+    player_unload(player);
+    player = make_player(2, 0, 1);
+    ASSERT_NE(player, nullptr);
+  }
+  if (unit_slot_is_live(0)) unit_free(&unit_hash_table[0]);
+  unit_search_cursor = 0;
+  const uint32_t zero = make(plain_class);
+  ASSERT_EQ(zero, 0u);
+  const uint32_t later = make(plain_class);
+  const vector2d far_off{30.5f, 99.5f};
+  for (uint32_t id : {zero, later}) {
+    ASSERT_TRUE(item_place_in_dungeon(id, &far_off, false));
+    item_mark_player_dropped(player, id, -1);
+  }
+  // The list: later, then id 0.
+  EXPECT_EQ(player_get_dropped_item_head(player), later);
+  EXPECT_EQ(item_get_dropped_next(later), 0u);
+  EXPECT_EQ(player_get_num_dropped(player), 2);
+  player_remove_dropped_item(later);
+  EXPECT_EQ(player_get_dropped_item_head(player), 0u);
+  EXPECT_EQ(player_get_num_dropped(player), 1);
+  player_remove_dropped_item(zero);
+  EXPECT_EQ(player_get_dropped_item_head(player), invalid_id);
+  EXPECT_EQ(player_get_num_dropped(player), 0);
+}
+
 TEST_F(CarriedItems, ADroppedItemOutOfTheWorldIsReportedAndStays) {
   const uint32_t dropped = make(ring_class);
   item_mark_player_dropped(player, dropped, -1);
@@ -462,6 +542,83 @@ TEST_F(VaultFiles, ASocketedVaultItemNamesItsCrystalAfterEveryAccountLoad) {
   items_reset_lists();
   ASSERT_TRUE(game_load_account());
   expect_socket_names_the_crystal(crystal_made);
+}
+
+// Damaged account files: the vault armour's socket names the armour itself, or its crystal names
+// the armour back (a crystal given a socket of its own). The load drops such a socket and the
+// vault mark's walk stays bounded; before, either file overflowed the stack.
+TEST_F(VaultFiles, AVaultItemHoldingItselfOrItsHolderLoadsWithoutTheLoop) {
+  struct loop_case {
+    const char *what;
+    bool through_crystal;  // armour -> crystal -> armour, else armour -> armour
+  };
+  const loop_case cases[] = {{"holds itself", false}, {"its crystal holds it", true}};
+  for (const loop_case &c : cases) {
+    SCOPED_TRACE(c.what);
+    make_vault_item();
+    const int32_t crystal_made = of(crystal)->unit_class;
+    if (c.through_crystal) {
+      icd(crystal)->slot_shape = 1;
+      icd(crystal)->num_crystal_slots = 1;
+      icd(crystal)->crystal_ids[0] = armour;
+    } else {
+      icd(armour)->num_crystal_slots = 2;
+      icd(armour)->crystal_ids[1] = armour;
+    }
+    units_set_save_lists(false);
+    ASSERT_TRUE(game_save_account(0));
+    empty_the_game();
+    bool loaded = false;
+    const std::string log = logged_asserts([&] { loaded = game_load_account(); });
+    ASSERT_TRUE(loaded);
+    EXPECT_NE(log.find("socket names a crystal"), std::string::npos) << log;
+    expect_socket_names_the_crystal(crystal_made);
+    const uint32_t held = account_vault_get_id(3);
+    EXPECT_EQ(icd(held)->crystal_ids[1], invalid_id);
+    EXPECT_EQ(icd(icd(held)->crystal_ids[0])->crystal_ids[0], invalid_id);
+    // Taken out of the vault and put back, every mark follows without a loop.
+    account_vault_set_id(3, invalid_id);
+    EXPECT_FALSE(item_is_in_vault(held));
+    account_vault_set_id(3, held);
+    EXPECT_TRUE(item_is_in_vault(icd(held)->crystal_ids[0]));
+    account_vault_set_id(3, invalid_id);
+    empty_the_game();
+    account_data_clear();
+  }
+}
+
+// Ids already in memory that loop (as the vault marks meet them before any load check) are
+// walked once each: the mark's recursion is bounded.
+TEST_F(CarriedItems, TheVaultMarkOfLoopingCrystalsIsBounded) {
+  const uint32_t first = make(crystal_class), second = make(crystal_class);
+  for (uint32_t id : {first, second}) {
+    icd(id)->slot_shape = 1;
+    icd(id)->num_crystal_slots = 2;
+  }
+  icd(first)->crystal_ids[0] = second;
+  icd(first)->crystal_ids[1] = first;
+  icd(second)->crystal_ids[0] = first;
+  std::string log = logged_asserts([&] { item_mark_vault(first); });
+  EXPECT_NE(log.find("crystal chain"), std::string::npos);
+  EXPECT_TRUE(item_is_in_vault(first));
+  EXPECT_TRUE(item_is_in_vault(second));
+  log = logged_asserts([&] { item_remove_vault(second); });
+  EXPECT_NE(log.find("crystal chain"), std::string::npos);
+  EXPECT_FALSE(item_is_in_vault(first));
+  EXPECT_FALSE(item_is_in_vault(second));
+  EXPECT_EQ(icd(first)->player_id, player->id);
+  // A chain without a loop is followed four deep (an item, its crystals, two more levels) and no
+  // further.
+  uint32_t chain[5];
+  for (uint32_t &id : chain) {
+    id = make(crystal_class);
+    icd(id)->slot_shape = 1;
+    icd(id)->num_crystal_slots = 1;
+  }
+  for (int32_t i = 0; i < 4; i++) icd(chain[i])->crystal_ids[0] = chain[i + 1];
+  log = logged_asserts([&] { item_mark_vault(chain[0]); });
+  EXPECT_NE(log.find("crystal chain"), std::string::npos);
+  for (int32_t i = 0; i < 5; i++) EXPECT_EQ(item_is_in_vault(chain[i]), i < 4) << i;
 }
 
 // Tile rows the town blocks may hold (the loaders check every tile id against the table).

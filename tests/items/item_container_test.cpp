@@ -43,6 +43,7 @@ struct container_services {
   bool consumable = false;
   uint32_t socket_watch = invalid_id;
   bool added_while_socketed = false;
+  std::vector<uint32_t> resets;  // the items given to the ancient reset, in order
 };
 container_services cs;
 }  // namespace
@@ -101,6 +102,13 @@ bool wrapped_consume(uint32_t id, bool) {
   if (!cs.consumable) return false;
   item_id_delete(id);
   return true;
+}
+// The ancient reset runs as it is and records which item it was given.
+extern "C++" void real_ancient_reset(uint32_t, bool) asm("__real__Z26item_if_ancient_then_resetjb");
+extern "C++" void wrapped_ancient_reset(uint32_t, bool) asm("__wrap__Z26item_if_ancient_then_resetjb");
+void wrapped_ancient_reset(uint32_t id, bool all) {
+  cs.resets.push_back(id);
+  real_ancient_reset(id, all);
 }
 // Whether an item being added to the inventory is still in a socket at that moment.
 extern "C++" bool real_add_inventory_item(uint32_t, bool, bool) asm("__real__Z25player_add_inventory_itemjbb");
@@ -320,6 +328,45 @@ TEST_F(Containers, GoldInAnotherWorldCountsWithoutANumber) {
   item_gold_pickup(unit_of(near));
   EXPECT_EQ(cs.gold_added, 30);
   EXPECT_EQ(num_floating_damage_numbers, before + 1);
+}
+
+TEST_F(Containers, ACountedPickUpAlreadyTakenThisStepIsRefused) {
+  // Gold, compost and blocks stay on their tile until the end of the step's removal: the same
+  // player touching them again, a second player on them, or a click on them takes nothing more.
+  unit *second = CombatWorld::player(player->position.x, player->position.y);
+  struct counted_case {
+    const char *what;
+    int32_t item_class;
+    int32_t *counter;
+  };
+  int32_t blocks = 0;
+  const counted_case cases[] = {{"gold", item_type_gold, &cs.gold_added},
+                                {"compost", item_type_compost_currency, &cs.compost_added},
+                                {"blocks", block_item, &blocks}};
+  for (const counted_case &c : cases) {
+    row(c.item_class).auto_pickup = 1;
+    const uint32_t id = make(c.item_class);
+    record(id)->gold = 7;
+    vector2d at = player->position;
+    ASSERT_TRUE(item_place_in_dungeon(id, &at, false)) << c.what;
+    unit *u = unit_of(id);
+    record(id)->spawn_life = 0;
+    unit_set_collision_box(u);
+    unit_set_collision_box(player);
+    unit_set_collision_box(second);
+    const int32_t before = *c.counter;
+    const size_t block_calls = cs.block_adds.size();
+    item_check_auto_pickup(player, u);
+    ASSERT_TRUE(u->flags & unit_flag_delete) << c.what;
+    item_check_auto_pickup(player, u);
+    item_check_auto_pickup(second, u);
+    item_pick_up(u);
+    blocks = (int32_t)(cs.block_adds.size() - block_calls);
+    if (c.counter == &blocks)
+      EXPECT_EQ(blocks, 1) << c.what;
+    else
+      EXPECT_EQ(*c.counter - before, 7) << c.what;
+  }
 }
 
 TEST_F(Containers, PickedUpStacksKeepTheirCount) {
@@ -635,6 +682,94 @@ TEST_F(Containers, EveryMemberMovesAsItsRowSays) {
     TearDown();
   }
   EXPECT_EQ(checked, 88);
+  SetUp();
+}
+
+// Which item each resetting member resets: the held item H, the clicked item T, the unit split
+// off H into the clicked slot, or none.
+enum reset_kind { reset_none, reset_held, reset_target, reset_split };
+
+TEST_F(Containers, EveryResettingMemberResetsTheItemItsRowNames) {
+  constexpr int32_t I = mouse_item_from_inventory, A = mouse_item_from_ancient, B = mouse_item_from_bank,
+                    V = mouse_item_from_vault, L = mouse_item_from_altar;
+  constexpr int32_t swap = container_op_swap, empty = container_op_to_empty, add = container_op_add_one,
+                    drop = container_op_drop_one;
+  struct reset_case {
+    int32_t op, destination, source;
+    bool half;     // swap and to_empty: taken in half (a stack of 4)
+    int32_t held;  // add_one and drop_one: the units still held (3: one of many, 1: the last)
+    reset_kind expected;
+  };
+  // clang-format off
+  const reset_case cases[] = {
+      // swap: an ancient leaving the bar, or the one it replaces there, before the exchange
+      {swap, I, A, false, 1, reset_held},   {swap, B, A, false, 1, reset_held},
+      {swap, V, A, false, 1, reset_held},   {swap, A, I, false, 1, reset_target},
+      {swap, A, B, false, 1, reset_target}, {swap, A, V, false, 1, reset_target},
+      {swap, A, L, false, 1, reset_target},
+      // to_empty: the item now in the clicked slot, whole or the half split off
+      {empty, I, A, false, 1, reset_held},  {empty, B, A, false, 1, reset_held},
+      {empty, V, A, false, 1, reset_held},  {empty, I, A, true, 1, reset_split},
+      {empty, B, A, true, 1, reset_split},  {empty, V, A, true, 1, reset_split},
+      // add_one: the inventory and bank stacks after every unit; onto the vault, the stack still
+      // on the ancient bar after each unit and nothing after the last
+      {add, I, A, false, 3, reset_target},  {add, I, A, false, 1, reset_target},
+      {add, B, A, false, 3, reset_target},  {add, B, A, false, 1, reset_target},
+      {add, V, A, false, 3, reset_held},    {add, V, A, false, 1, reset_none},
+      // drop_one: the held stack after a split into the inventory or the vault, the bank's unit
+      // split or last, the last unit in the inventory, nothing for the last unit in the vault
+      {drop, I, A, false, 3, reset_held},   {drop, I, A, false, 1, reset_held},
+      {drop, B, A, false, 3, reset_split},  {drop, B, A, false, 1, reset_held},
+      {drop, V, A, false, 3, reset_held},   {drop, V, A, false, 1, reset_none},
+  };
+  // clang-format on
+  int32_t rows_that_reset = 0;
+#define KVT_CONTAINER_COUNT(prefix, op, d, s, rules) rows_that_reset += (rules & container_rule_reset) ? 1 : 0;
+  KVT_CONTAINER_MEMBERS(KVT_CONTAINER_COUNT)
+#undef KVT_CONTAINER_COUNT
+  int32_t rows_seen = 0;
+  for (const reset_case &c : cases) {
+    SetUp();
+    rows_seen += c.half || c.held == 3 ? 0 : 1;
+    const int32_t from = 2, slot = 4;
+    const bool unit_op = c.op == add || c.op == drop;
+    const uint32_t h = make(c.source == A ? ancient_a : ancient_b, unit_op ? c.held : (c.half ? 4 : 1));
+    const bool with_target = c.op == swap || c.op == add;
+    const uint32_t t =
+        with_target ? make(c.op == add ? ancient_a : (c.destination == A ? ancient_a : ancient_b), 1) : invalid_id;
+    auto put = [&](int32_t loc, int32_t at, uint32_t id) {
+      if (loc == V)
+        account_vault_set_id(at, id);
+      else if (loc == I)
+        pcd->inventory[at] = id;
+      else if (loc == A)
+        pcd->ancient_bar[at] = id;
+      else if (loc == B)
+        pcd->bank[at] = id;
+      else
+        pcd->altar[at] = id;
+    };
+    put(c.source, from, h);
+    if (t != invalid_id) put(c.destination, slot, t);
+    player_set_mouse_item(player, h, c.half, c.source, from);
+    if (c.op == swap) pcd->mouse_item_stack_mode = stack_mode_none;  // the exchange, not the stacking
+    const std::string name = std::to_string(c.op) + " to " + std::to_string(c.destination) + " from " +
+                             std::to_string(c.source) + (c.half ? " half" : "") + " held " + std::to_string(c.held);
+    cs.resets.clear();
+    EXPECT_TRUE(player_container_move(player, c.op, c.destination, slot)) << name;
+    const uint32_t now = player_container_get(player, c.destination, slot);
+    std::vector<uint32_t> expected;
+    if (c.expected == reset_held) expected = {h};
+    if (c.expected == reset_target) expected = {t};
+    if (c.expected == reset_split) {
+      ASSERT_NE(now, h) << name;
+      ASSERT_NE(now, invalid_id) << name;
+      expected = {now};
+    }
+    EXPECT_EQ(cs.resets, expected) << name;
+    TearDown();
+  }
+  EXPECT_EQ(rows_seen, rows_that_reset);
   SetUp();
 }
 

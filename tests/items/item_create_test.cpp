@@ -2,8 +2,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/ec_random.h"
 #include "game/g_game.h"
@@ -333,6 +335,364 @@ std::string golden_run(unit *player) {
     if (u) item_force_free(id);
   }
   return out.str();
+}
+
+// The stats the unique crystal kinds touch, by name, those that are not 0.
+std::map<std::string, int64_t> unique_crystal_stats(const unit_stats &s) {
+  const std::pair<const char *, int64_t> all[] = {
+      {"critical_hit", s.critical_hit},
+      {"crit_damage_percent", s.crit_damage_percent},
+      {"hit_points_crit_steal", s.hit_points_crit_steal},
+      {"hit_point_regen", s.hit_point_regen},
+      {"ele_damage[1]", s.ele_damage[1]},
+      {"ele_damage[2]", s.ele_damage[2]},
+      {"ele_damage[3]", s.ele_damage[3]},
+      {"ele_damage[4]", s.ele_damage[4]},
+      {"ele_damage[5]", s.ele_damage[5]},
+      {"resistances[2]", s.resistances[2]},
+      {"resistances[3]", s.resistances[3]},
+      {"resistances[4]", s.resistances[4]},
+      {"resistances[5]", s.resistances[5]},
+      {"trigger_flags", s.trigger_flags},
+      {"attribute_flags", s.attribute_flags},
+      {"min_plus", s.min_plus},
+      {"max_plus", s.max_plus},
+      {"armor", s.armor},
+      {"armor_damage_percent", s.armor_damage_percent},
+      {"future_sets[12]", s.future_sets[12]},
+      {"future_sets[13]", s.future_sets[13]},
+      {"luck_rating", s.luck_rating},
+      {"gold_find", s.gold_find},
+      {"exp_percent", s.exp_percent},
+      {"expansion_stats[0]", s.expansion_stats[0]},
+  };
+  std::map<std::string, int64_t> out;
+  for (const auto &f : all)
+    if (f.second != 0) out[f.first] = f.second;
+  return out;
+}
+
+TEST_F(ItemCreate, EveryUniqueCrystalKindRollsItsStatsInOrder) {
+  // An item of level 40: roll(low, high) with draw d is max(1, low + (8 (high - low) + d mod
+  // 4 high - 2 high) / 10). The first draw picks the kind (mod 10); the rest follow in the order of
+  // the kind's row. The draws are chosen so that a bound one higher, or a modulus one larger, gives
+  // another value.
+  struct unique_case {
+    std::vector<int> draws;
+    bool uses_int;
+    int32_t name;
+    std::map<std::string, int64_t> stats;
+  };
+  const unique_case cases[] = {
+      {{0, 82},
+       false,
+       1320,
+       {{"critical_hit", 25}, {"crit_damage_percent", 50}, {"hit_points_crit_steal", 20}, {"hit_point_regen", 12}}},
+      {{11, 21, 208, 218},
+       false,
+       1321,
+       {{"ele_damage[2]", 40}, {"trigger_flags", 0x4000}, {"min_plus", 32}, {"max_plus", 33}}},
+      {{2, 92, 4008, 5},
+       false,
+       1322,
+       {{"attribute_flags", 0x80080}, {"hit_point_regen", 13}, {"armor", 620}, {"armor_damage_percent", 8}}},
+      {{3, 21, 208}, false, 1323, {{"ele_damage[5]", 40}, {"resistances[5]", 31}, {"trigger_flags", 0x18000}}},
+      // For each element its damage, then its resistance.
+      {{4, 208, 209, 218, 219, 228, 229, 238, 239},
+       false,
+       1324,
+       {{"ele_damage[2]", 32},
+        {"resistances[2]", 31},
+        {"ele_damage[3]", 33},
+        {"resistances[3]", 32},
+        {"ele_damage[4]", 34},
+        {"resistances[4]", 33},
+        {"ele_damage[5]", 35},
+        {"resistances[5]", 34}}},
+      {{5, 22, 228, 238},
+       false,
+       4167,
+       {{"ele_damage[3]", 41}, {"trigger_flags", 0x40000000}, {"min_plus", 34}, {"max_plus", 35}}},
+      {{6, 23, 41, 308, 318},
+       false,
+       4168,
+       {{"ele_damage[1]", 42}, {"future_sets[13]", 20}, {"min_plus", 50}, {"max_plus", 51}}},
+      {{6, 23, 41, 308, 318},
+       true,
+       4168,
+       {{"ele_damage[1]", 42}, {"future_sets[12]", 20}, {"min_plus", 50}, {"max_plus", 51}}},
+      {{7, 11, 209, 219},
+       false,
+       4169,
+       {{"trigger_flags", 0x20000000}, {"ele_damage[4]", 20}, {"min_plus", 32}, {"max_plus", 33}}},
+      {{8, 108, 118, 208, 218},
+       false,
+       4170,
+       {{"min_plus", 16}, {"max_plus", 17}, {"luck_rating", 35}, {"gold_find", 36}}},
+      {{9, 228}, false, 4171, {{"exp_percent", 37}, {"expansion_stats[0]", 0x100}}},
+  };
+  for (const unique_case &c : cases) {
+    const int32_t k = c.draws[0] % 10;
+    script({});
+    const uint32_t id = item_new(world_main, 230, 40, 0, 1, 0);
+    ASSERT_NE(id, invalid_id);
+    unit *u = unit_of(id);
+    u->stats = unit_stats{};
+    u->level = 40;
+    record(id)->cost = 7;
+    record(id)->item_quality = 0;
+    services.uses_int = c.uses_int;
+    services.script.assign(c.draws.begin(), c.draws.end());
+    services.draws = 0;
+    crystal_become_unique(u);
+    EXPECT_EQ(services.draws, (int)c.draws.size()) << "kind " << k + 1;
+    EXPECT_EQ(record(id)->item_quality, item_quality_unique) << "kind " << k + 1;
+    EXPECT_EQ(record(id)->unique_crystal_type, k + 1);
+    EXPECT_EQ(record(id)->unique_string_id, c.name) << "kind " << k + 1;
+    EXPECT_EQ(record(id)->cost, 42) << "kind " << k + 1;
+    EXPECT_EQ(unique_crystal_stats(u->stats), c.stats) << "kind " << k + 1;
+  }
+  services.uses_int = false;
+}
+
+// The 32-bit words of two stat records that differ, by byte offset (empty when equal).
+std::string stat_differences(const unit_stats &got, const unit_stats &want) {
+  static_assert(sizeof(unit_stats) % 4 == 0);
+  int32_t a[sizeof(unit_stats) / 4], b[sizeof(unit_stats) / 4];
+  std::memcpy(a, &got, sizeof a);
+  std::memcpy(b, &want, sizeof b);
+  std::string out;
+  for (size_t i = 0; i < std::size(a); i++)
+    if (a[i] != b[i])
+      out += " @" + std::to_string(i * 4) + ": " + std::to_string(a[i]) + " want " + std::to_string(b[i]);
+  return out;
+}
+
+// Four suffixes of speed (each: 50 a suffix, 2 the speed suffix, 0 its roll), as the ultra
+// upgrades take before their own draws.
+const std::vector<int> four_speed_suffixes = {50, 2, 0, 50, 2, 0, 50, 2, 0, 50, 2, 0};
+
+TEST_F(ItemCreate, TheUltraUpgradesFollowTheirTables) {
+  // item_become_ultra: the prefix j (mod 5) with its trigger bit, then the rare name k (mod 6).
+  struct ultra_case {
+    int j, k;
+    int32_t prefix;
+    uint32_t trigger;
+    int32_t rare;
+  };
+  const ultra_case ultra[] = {{0, 0, 971, 1, 961}, {1, 1, 973, 2, 962},   {2, 2, 975, 4, 963},
+                              {3, 3, 977, 8, 964}, {4, 5, 979, 16, 4083}, {5, 4, 971, 1, 965}};
+  for (const ultra_case &c : ultra) {
+    script({});
+    const uint32_t id = item_new(world_main, 115, 50, 0, 1, 0);
+    unit *u = unit_of(id);
+    u->stats = unit_stats{};
+    u->level = 50;
+    record(id)->cost = 10;
+    std::vector<int> draws = four_speed_suffixes;
+    draws.insert(draws.end(), {c.j, c.k});
+    services.script.assign(draws.begin(), draws.end());
+    services.draws = 0;
+    item_become_ultra(u);
+    EXPECT_EQ(services.draws, 14) << c.j;
+    EXPECT_EQ(record(id)->item_quality, item_quality_ultra) << c.j;
+    EXPECT_EQ(record(id)->cost, 50) << c.j;
+    EXPECT_EQ(record(id)->prefix_string_id, c.prefix) << c.j;
+    EXPECT_EQ(u->stats.trigger_flags, c.trigger) << c.j;
+    EXPECT_EQ(record(id)->rare_string_id, c.rare) << c.j;
+    EXPECT_EQ(u->stats.speed, 64) << c.j;  // four speed suffixes of 16 at level 50
+  }
+
+  // The wand ultra prefix (k mod 8) on a wand of damage 30..60, rate 30, 100 recharge ticks; the
+  // sword ultra prefix (k mod 6) on a sword of the same damage and rate.
+  struct prefix_case {
+    int32_t item_class, k;
+    int32_t prefix, description;
+    int32_t min_damage, max_damage, rate, ticks, intelligence, execute;
+    uint32_t trigger;
+  };
+  const prefix_case prefixes[] = {
+      {157, 0, 981, 982, 60, 120, 60, 125, 0, 0, 0},   {157, 1, 983, 984, 20, 40, 20, 66, 0, 0, 0},
+      {157, 2, 985, 986, 90, 240, 90, 150, 0, 0, 0},   {157, 3, 987, 988, 30, 60, 20, 100, 16, 0, 0},
+      {157, 4, 989, -1, 30, 60, 30, 100, 0, 0, 0x80},  {157, 5, 991, 992, 30, 60, 30, 100, 0, 5, 0},
+      {157, 6, 993, -1, 30, 60, 30, 100, 0, 0, 0x400}, {157, 7, 995, -1, 30, 60, 30, 100, 0, 0, 0x800},
+      {420, 0, 981, 2778, 60, 120, 60, 100, 0, 0, 0},  {420, 1, 983, 2779, 20, 40, 20, 100, 0, 0, 0},
+      {420, 2, 985, 2780, 90, 240, 90, 100, 0, 0, 0},  {420, 3, 989, -1, 30, 60, 30, 100, 0, 0, 0x80},
+      {420, 4, 991, 992, 30, 60, 30, 100, 0, 5, 0},    {420, 5, 993, -1, 30, 60, 30, 100, 0, 0, 0x400},
+  };
+  for (const prefix_case &c : prefixes) {
+    const std::string name = std::to_string(c.item_class) + " k " + std::to_string(c.k);
+    script({});
+    const uint32_t id = item_new(world_main, c.item_class, 50, 0, 1, 0);
+    unit *u = unit_of(id);
+    u->stats = unit_stats{};
+    u->stats.min_damage = 30;
+    u->stats.max_damage = 60;
+    u->stats.attack_rate = 30;
+    u->level = 50;
+    record(id)->wand_recharge_ticks = 100;
+    record(id)->affix_description_id = -1;
+    record(id)->cost = 10;
+    std::vector<int> draws = four_speed_suffixes;
+    draws.push_back(c.k);
+    if (c.item_class == 157 && c.k == 3) draws.push_back(80);  // the intelligence roll
+    draws.push_back(0);                                        // the rare name
+    services.script.assign(draws.begin(), draws.end());
+    services.draws = 0;
+    wand_become_ultra(u);
+    EXPECT_EQ(services.draws, (int)draws.size()) << name;
+    EXPECT_EQ(record(id)->item_quality, item_quality_ultra) << name;
+    EXPECT_EQ(record(id)->cost, 50) << name;
+    EXPECT_EQ(record(id)->prefix_string_id, c.prefix) << name;
+    EXPECT_EQ(record(id)->affix_description_id, c.description) << name;
+    EXPECT_EQ(u->stats.min_damage, c.min_damage) << name;
+    EXPECT_EQ(u->stats.max_damage, c.max_damage) << name;
+    EXPECT_EQ(u->stats.attack_rate, c.rate) << name;
+    EXPECT_EQ(record(id)->wand_recharge_ticks, c.ticks) << name;
+    EXPECT_EQ(u->stats.intelligence, c.intelligence) << name;
+    EXPECT_EQ(u->stats.execute, c.execute) << name;
+    EXPECT_EQ(u->stats.trigger_flags, c.trigger) << name;
+    if (c.item_class == 157) {
+      EXPECT_EQ(record(id)->rare_string_id, 966) << name;  // the first wand name
+    }
+  }
+}
+
+TEST_F(ItemCreate, EveryRingRowGivesItsStats) {
+  struct ring_case {
+    int32_t item_class;
+    int32_t quality;  // 0: left as it was
+    void (*stats)(unit_stats &);
+  };
+  // clang-format off
+  const ring_case rings[] = {
+      {205, 0, [](unit_stats &s) { s.hit_points_crit_steal = 5, s.critical_hit = 10; }},
+      {207, 0, [](unit_stats &s) { s.armor_percent = 25; }},
+      {209, 0, [](unit_stats &s) { s.attribute_flags = 0x20; }},
+      {211, 0, [](unit_stats &s) { s.attribute_flags = 0x200; }},
+      {213, 0, [](unit_stats &s) { s.attribute_flags = 0x100; }},
+      {215, 0, [](unit_stats &s) { s.attribute_flags = 0x80000000; }},
+      {217, 0, [](unit_stats &s) { s.expansion_stats[5] = 25; }},
+      {219, 0, [](unit_stats &s) { s.attribute_flags = 0x80; }},
+      {221, 0, [](unit_stats &s) { for (int32_t j = 1; j <= 5; j++) s.resistances[j] = 20; }},
+      {223, 0, [](unit_stats &s) { s.attribute_flags = 0x20000; }},
+      {225, 0, [](unit_stats &s) { s.attribute_flags = 0x40000; }},
+      {227, 0, [](unit_stats &s) { s.attribute_flags = 0x80000; }},
+      {323, item_quality_set, [](unit_stats &s) { s.attribute_flags = 0x80000, s.aspire_set = 1; }},
+      {328, item_quality_set, [](unit_stats &s) { s.attribute_flags = 0xC0000, s.cosmic_set = 1; }},
+      {539, item_quality_ultra, [](unit_stats &s) { s.trigger_flags = 0x8; for (int32_t j = 1; j <= 5; j++) s.resistances[j] = 10; }},
+      {542, item_quality_ultra, [](unit_stats &s) { s.trigger_flags = 0x8; for (int32_t j = 1; j <= 5; j++) s.resistances[j] = 20; }},
+      {874, item_quality_ultra, [](unit_stats &s) { s.trigger_flags = 0x8; for (int32_t j = 1; j <= 5; j++) s.resistances[j] = 30; }},
+      {739, item_quality_set, [](unit_stats &s) { s.attribute_flags = 0xC0100, s.future_sets[0] = 1; }},
+      {744, item_quality_set, [](unit_stats &s) { s.attribute_flags = 0x440000, s.execute = 5, s.future_sets[1] = 1; }},
+      {749, item_quality_set, [](unit_stats &s) { s.attribute_flags = 0x40000, s.armor_penetration = 10, s.future_sets[2] = 1; }},
+      {754, item_quality_set, [](unit_stats &s) { s.attribute_flags = 0x40000, s.dexterity_scaled = 20, s.future_sets[3] = 1; }},
+      {759, item_quality_set, [](unit_stats &s) { s.attribute_flags = 0x40000, s.hit_points_scaled = 2000, s.future_sets[4] = 1; }},
+      {805, 0, [](unit_stats &s) { s.attribute2_flags = 0x10000; }},
+      {807, 0, [](unit_stats &s) { s.attribute2_flags = 0x20000; }},
+      {809, 0, [](unit_stats &s) { s.luck_rating = 25; }},
+      {811, 0, [](unit_stats &s) { s.attribute2_flags = 0x40000; }},
+      {206, 0, [](unit_stats &) {}},  // any other ring: nothing
+  };
+  // clang-format on
+  for (const ring_case &c : rings) {
+    row(c.item_class).slot = equipment_slot_ring;
+    script({});
+    const uint32_t id = item_new(world_main, 205, 10, 0, 1, 0);
+    unit *u = unit_of(id);
+    u->unit_class = c.item_class;
+    u->stats = unit_stats{};
+    record(id)->item_quality = 0;
+    services.draws = 0;
+    create_ring(u);
+    EXPECT_EQ(services.draws, 0) << c.item_class;
+    unit_stats want{};
+    c.stats(want);
+    EXPECT_EQ(stat_differences(u->stats, want), "") << c.item_class;
+    EXPECT_EQ(record(id)->item_quality, c.quality) << c.item_class;
+  }
+}
+
+TEST_F(ItemCreate, EveryUniqueArmourRowAddsItsExtrasInDrawOrder) {
+  // Item level 40: lvl(x) = max(1, x x 40 / 50); unique_item_roll_stat(base) with draw d is
+  // (90 s + d mod 20 s) / 100 for s = base x 40 / 50. Every row first takes the two draws of its
+  // slot template (armour and hit points, left out here).
+  struct armour_case {
+    int32_t item_class;
+    std::vector<int> extra_draws;
+    bool uses_int;
+    void (*stats)(unit_stats &);
+  };
+  // clang-format off
+  const armour_case armour[] = {
+      {357, {}, false, [](unit_stats &s) { s.trigger_flags = 0x2000; }},
+      {358, {11}, false, [](unit_stats &s) { s.rate_modifier = 20, s.attribute_flags = 0x20000, s.speed = 20; }},
+      {372, {}, false, [](unit_stats &s) { s.attribute_flags = 0x80020; }},
+      {373, {}, false, [](unit_stats &s) { s.armor_percent = 4, s.attribute_flags = 0x10, s.hit_point_regen_percent = 1, s.regen_set = 1; }},
+      {374, {}, false, [](unit_stats &s) { s.attack_power_scaled = 25; }},
+      {375, {1000}, false, [](unit_stats &s) { s.armor_scaled = 154; }},
+      {376, {}, false, [](unit_stats &s) { s.attribute_flags = 0x10, s.armor_percent = 10, s.hit_point_regen_percent = 2, s.regen_set = 1; }},
+      {377, {}, false, [](unit_stats &s) { s.attribute_flags = 0x80000000; }},
+      {378, {}, false, [](unit_stats &s) { s.exp_percent = 25; }},
+      {379, {}, false, [](unit_stats &s) { s.armor_percent = 7, s.attribute_flags = 0x10, s.hit_point_regen_percent = 1, s.regen_set = 1; }},
+      {380, {}, false, [](unit_stats &s) { s.attribute_flags = 0x20000; }},
+      {381, {}, false, [](unit_stats &s) { s.armor_percent = 4, s.attribute_flags = 0x10, s.hit_point_regen_percent = 1, s.regen_set = 1; }},
+      {382, {}, false, [](unit_stats &s) { s.rate_modifier = 20; }},
+      {383, {}, false, [](unit_stats &s) { s.resistances[4] = 58, s.ele_damage[4] = 36; }},
+      {384, {}, false, [](unit_stats &s) { s.luck_rating = 40, s.gold_find = 40; }},
+      {385, {}, false, [](unit_stats &s) { s.resistances[3] = 58, s.ele_damage[3] = 36; }},
+      {386, {}, false, [](unit_stats &s) { s.resistances[5] = 58, s.ele_damage[5] = 36; }},
+      {387, {}, false, [](unit_stats &s) { s.vigor_scaled = 25; }},
+      {388, {}, false, [](unit_stats &s) { s.resistances[2] = 58, s.ele_damage[2] = 36; }},
+      {500, {}, false, [](unit_stats &s) { s.ele_damage[1] = 36; }},
+      {501, {}, false, [](unit_stats &s) { s.attribute2_flags = 0x10; }},
+      {502, {}, false, [](unit_stats &s) { s.attribute2_flags = 0x8; }},
+      {777, {}, false, [](unit_stats &s) { s.attribute_flags = 0x20, s.dexterity = 16; }},
+      {777, {}, true, [](unit_stats &s) { s.attribute_flags = 0x20, s.intelligence = 16; }},
+      {778, {}, false, [](unit_stats &s) { s.expansion_stats[0] = 0x10, s.hit_points_percent = 16; }},
+      {779, {6, 11}, false, [](unit_stats &s) { s.critical_hit = 5, s.crit_damage_percent = 10; }},
+      {780, {11, 11}, false, [](unit_stats &s) { s.critical_hit = 10, s.expansion_stats[0] = 0x4, s.crit_damage_percent = 15; }},
+      {781, {}, false, [](unit_stats &s) { s.expansion_stats[0] = 0x80, s.dexterity = 20; }},
+      {782, {77, 16}, false, [](unit_stats &s) { s.attack_power = 18, s.hit_points_percent = -50, s.rate_modifier = 30; }},
+      {783, {}, false, [](unit_stats &s) { s.expansion_stats[0] = 0x8; }},
+      {784, {49}, false, [](unit_stats &s) { s.expansion_stats[2] = -25, s.expansion_stats[1] = 25; }},
+      {784, {50}, false, [](unit_stats &s) { s.expansion_stats[2] = 25, s.expansion_stats[1] = -25; }},
+      {785, {}, false, [](unit_stats &s) { s.expansion_stats[0] = 0x2, s.vigor = 25; }},
+      {786, {}, false, [](unit_stats &s) { s.expansion_stats[0] = 0x1; }},
+      {787, {}, false, [](unit_stats &s) { for (int32_t j = 2; j <= 5; j++) s.elemental_crit[j] = 20; }},
+      {788, {}, false, [](unit_stats &s) { s.attack_power = 16, s.vitality = 16, s.vigor = 16, s.dexterity = 16; }},
+      {789, {}, false, [](unit_stats &s) { s.expansion_stats[0] = 0x20, s.armor_percent = 50; }},
+      {790, {100, 300}, false, [](unit_stats &s) { s.dodge_percent = 25, s.block_percent = 27; }},
+      {791, {}, false, [](unit_stats &s) { s.expansion_stats[0] = 0x80, s.vigor = 25; }},
+      {792, {}, false, [](unit_stats &s) { s.trigger2_flags = 0x100000, s.vigor = 25; }},
+      {793, {}, false, [](unit_stats &s) { s.attribute2_flags = 0x80000, s.expansion_stats[0] = 0x40; }},
+      {794, {}, false, [](unit_stats &s) { s.attribute_flags = 0x180; }},
+      {795, {}, false, [](unit_stats &s) { s.trigger2_flags = 0x200000; }},
+      {796, {}, false, [](unit_stats &s) { s.trigger2_flags = 0x400000; }},
+      {797, {}, false, [](unit_stats &s) { s.trigger2_flags = 0x800000; }},
+  };
+  // clang-format on
+  for (const armour_case &c : armour) {
+    const std::string name = std::to_string(c.item_class) + (c.uses_int ? " int" : "");
+    script({});
+    const uint32_t id = item_new(world_main, 115, 40, 0, 1, 0);
+    unit *u = unit_of(id);
+    u->unit_class = c.item_class;
+    u->stats = unit_stats{};
+    u->level = 40;
+    services.uses_int = c.uses_int;
+    std::vector<int> draws = {0, 0};
+    draws.insert(draws.end(), c.extra_draws.begin(), c.extra_draws.end());
+    services.script.assign(draws.begin(), draws.end());
+    services.draws = 0;
+    unique_item_set_stats(u);
+    EXPECT_EQ(services.draws, (int)draws.size()) << name;
+    unit_stats want{};
+    c.stats(want);
+    want.armor = u->stats.armor, want.hit_points = u->stats.hit_points;  // the slot template's
+    EXPECT_EQ(stat_differences(u->stats, want), "") << name;
+  }
+  services.uses_int = false;
 }
 
 TEST_F(ItemCreate, ThousandItemsFromOneSeedMatchTheGoldenRecords) {

@@ -10,6 +10,7 @@
 #include "items/g_items_world.h"
 #include "items/item_defs.h"
 #include "monsters/monster_defs.h"
+#include "player/g_player.h"
 #include "units/g_client.h"
 
 item_test_services services;
@@ -176,6 +177,8 @@ void ItemWorld::SetUp() {
   clients_init();
   player = CombatWorld::player(250.5f, floor_row - 0.01f);
   client[0].player_id = player->id;
+  // As a made player's record: the dropped-item list starts empty (unit id 0 is a real item).
+  if (pcd_data *pcd = player_get_pcd(player)) pcd->dropped_item_list = invalid_id;
   game_globals.client = &client[0];
   KVT_native_set_seed(12345);
 }

@@ -18,6 +18,7 @@
 #include "player/g_player_quests.h"
 #include "support/assert_log.h"
 #include "ui/g_ui.h"
+#include "units/g_client.h"
 #include "units/g_units.h"
 
 // ---- wrapped services of the operating tests ------------------------------------------------------
@@ -200,6 +201,33 @@ TEST_F(Operating, AProductWithoutAPlaceIsDroppedAtThePlayersFeet) {
   EXPECT_NEAR(dropped->position.x, player->position.x, 1.0f);
 }
 
+TEST_F(Operating, AProductWithUnitIdZeroIsGiven) {
+  // Unit id 0 is an ordinary id: slot 0 of the unit table, free again once its first unit went.
+  if (player->id == 0) {  // the player moves out of slot 0
+    unit *keep = unit_new(unit_type_ambient, 0, world_main);
+    ASSERT_NE(keep, nullptr);
+    const vector2d at = player->position;
+    unit_free(player);
+    player = CombatWorld::player(at.x, at.y);
+    client[0].player_id = player->id;
+    ASSERT_NE(player->id, 0u);
+  }
+  row(opener).extra_percent = 100;
+  const uint32_t id = make(opener, 3);
+  ASSERT_NE(id, 0u);
+  if (unit_slot_is_live(0)) unit_free(&unit_hash_table[0]);
+  unit_search_cursor = 0;
+  script({0});
+  EXPECT_FALSE(item_operate(id));
+  ASSERT_EQ(os.added.size(), 2u);  // the product, then the certain extra
+  EXPECT_EQ(os.added[0], 0u);
+  for (uint32_t added : os.added) {
+    EXPECT_EQ(unit_of(added)->unit_class, product);
+    EXPECT_FALSE(unit_of(added)->flags & unit_flag_delete);
+  }
+  EXPECT_EQ(record(id)->stack_count, 2);
+}
+
 // ---- planting -----------------------------------------------------------------------------------
 
 TEST_F(Operating, Mound153WinsOverACloserDirtMound) {
@@ -217,6 +245,28 @@ TEST_F(Operating, Mound153WinsOverACloserDirtMound) {
   EXPECT_TRUE(p.begin()->second & planted);
   EXPECT_EQ(os.survival_exp, std::vector<int32_t>{25});
   EXPECT_EQ(os.objectives, (std::vector<std::vector<int32_t>>{{6, 4, 7}}));
+}
+
+TEST_F(Operating, ThePlantRecordsTheMoundItReplaced) {
+  struct mound_case {
+    int32_t mound_class;
+    uint32_t flags;  // the mound bits on the plant
+    float depth;     // the plant's depth offset
+  };
+  const mound_case cases[] = {{72, 0x400u, 0.0f}, {73, 0x200u, 0.0f}, {152, 0xC0000u, -1.0f}, {153, 0x180000u, 0.0f}};
+  for (const mound_case &c : cases) {
+    clear_objects();
+    os.near.clear();
+    const uint32_t at = mound(c.mound_class, 260.5f);
+    item_plant(make(seed, 1), at);
+    EXPECT_TRUE(deleted(at)) << c.mound_class;
+    unit *plant = nullptr;
+    for (unit *u = object_active_list; u; u = u->type_next)
+      if (u->unit_class == 20 && !(u->flags & unit_flag_delete)) plant = u;
+    ASSERT_NE(plant, nullptr) << c.mound_class;
+    EXPECT_EQ(object_ocd(plant)->object_flags & 0x1C0600u, c.flags) << c.mound_class;
+    EXPECT_EQ(object_ocd(plant)->depth_offset, c.depth) << c.mound_class;
+  }
 }
 
 TEST_F(Operating, TheSecondPlantingDrawsAndPrefersTheLeftMound) {

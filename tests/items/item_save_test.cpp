@@ -151,9 +151,11 @@ TEST_F(ItemSave, RemapReplacesTheHeldIdsOnce) {
   icd->dropper_id = 9;
   icd->item_flags = item_flag_player_dropped;
   for (uint32_t i = 0; i < 16; i++) unit_id_remap[i] = 100 + i;
+  const uint32_t crystal = item_new(world_main, 229, 10, 0, 1, 0);  // a socket names a crystal
+  unit_id_remap[7] = crystal;
   item_do_id_remap(u);
   item_do_id_remap(u);
-  EXPECT_EQ(icd->crystal_ids[1], 107u);
+  EXPECT_EQ(icd->crystal_ids[1], crystal);
   EXPECT_EQ(icd->crystal_ids[0], invalid_id);
   EXPECT_EQ(icd->next_dropped, 100u);
   EXPECT_EQ(icd->dropper_id, 109u);

@@ -285,12 +285,41 @@ TEST(LobbyServer, HandOverRelaysMegabytesBothWays) {
   EXPECT_EQ(hex_digest(*at_host), hex_digest(from_joiner));
   EXPECT_EQ(hex_digest(*at_joiner), hex_digest(from_host));
 
+  // Each side's end reaches the other, and the relay ends when both have closed.
   host.close_now();
   EXPECT_TRUE(joiner.closed_within(3000));
+  joiner.close_now();
   EXPECT_TRUE(srv.wait_log("relay: " + std::to_string(from_host.size()) + " bytes from the host", 3000));
   EXPECT_TRUE(
       srv.wait_log("127.0.0.2: game 1: " + std::to_string(from_joiner.size()) + " bytes from the joiner", 3000));
   EXPECT_TRUE(srv.wait_log("127.0.0.1: game 1 ended", 3000));
+  EXPECT_EQ(srv.count_log(": closed:"), 0);
+}
+
+// A copy that stops sends its reason, shuts its sending side and reads on until the other copy
+// closes. Through the relay its last bytes arrive before the end, the other copy's bytes still
+// reach it after its half-close, and neither side is reset.
+TEST(LobbyServer, ACopyThatStopsIsHeardToTheEndAndStillHearsTheOther) {
+  server srv;
+  client host("127.0.0.1", srv.port()), joiner("127.0.0.2", srv.port());
+  ASSERT_NO_FATAL_FAILURE(match_host_and_joiner(host, joiner));
+  host.send_line("READY");
+  ASSERT_EQ(joiner.line(), "OK");
+  // The joiner keeps talking while the host stops.
+  const std::string input = payload(200000, 3);
+  std::thread talker([&] { joiner.send_raw(input); });
+  const std::string stop = "X-stop-reason-1";
+  ASSERT_TRUE(host.send_raw(stop));
+  host.shut_write();
+  ASSERT_TRUE(joiner.ends_orderly_within(10000));
+  EXPECT_EQ(joiner.unread(), stop);
+  talker.join();
+  ASSERT_TRUE(joiner.send_raw("after"));
+  joiner.shut_write();
+  ASSERT_TRUE(host.ends_orderly_within(10000));
+  EXPECT_EQ(host.unread(), input + "after");
+  EXPECT_TRUE(srv.wait_log("relay: " + std::to_string(stop.size()) + " bytes from the host", 3000));
+  EXPECT_TRUE(srv.wait_log("game 1: " + std::to_string(input.size() + 5) + " bytes from the joiner", 3000));
   EXPECT_EQ(srv.count_log(": closed:"), 0);
 }
 

@@ -223,6 +223,29 @@ class client {
     if (fd_ >= 0) setsockopt(fd_, SOL_SOCKET, SO_LINGER, &l, sizeof l);
     close_now();
   }
+  // Ends this side's sending only: the peer reads what was sent and then the end.
+  void shut_write() {
+    if (fd_ >= 0) shutdown(fd_, SHUT_WR);
+  }
+  // Reads and keeps bytes until the peer's orderly end within timeout_ms: true at the end, false
+  // on a reset, an error or the time-out.
+  bool ends_orderly_within(int timeout_ms) {
+    auto deadline = clock_type::now() + std::chrono::milliseconds(timeout_ms);
+    while (fd_ >= 0) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock_type::now());
+      if (left.count() < 0) return false;
+      pollfd p{fd_, POLLIN, 0};
+      if (poll(&p, 1, int(left.count())) <= 0) continue;
+      char tmp[65536];
+      ssize_t n = recv(fd_, tmp, sizeof tmp, 0);
+      if (n == 0) return true;
+      if (n < 0) return false;
+      buf_.append(tmp, size_t(n));
+    }
+    return false;
+  }
+  // What was read and not yet taken.
+  const std::string &unread() const { return buf_; }
   bool send_raw(const std::string &bytes) {
     size_t done = 0;
     while (done < bytes.size()) {

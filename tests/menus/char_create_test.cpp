@@ -8,6 +8,7 @@
 #include "menus/g_character_create.h"
 #include "menus/menus_local.h"
 #include "ui/g_ui_core.h"
+#include "units/g_client.h"
 
 namespace {
 
@@ -216,6 +217,29 @@ TEST_F(char_create, one_player_ends_in_the_intro_and_two_players_hand_over_then_
   cc_do_name_okay(ccbtn_name_ok_id, false);
   EXPECT_EQ(current_app_mode, appmode_intro);  // no style or town page for the second player
   EXPECT_EQ(player_names[1].length, 1);
+}
+
+// The second local player joins the first player's world: its client is marked as having no world
+// of its own, so the character file it is saved to asks for a new world when chosen alone later.
+TEST_F(char_create, only_a_later_local_players_name_leaves_its_character_without_a_world) {
+  game_globals.menu_total_players = 2;
+  go_to_name_page();
+  appmode_char_create_character('Y');
+  cc_do_name_okay(ccbtn_name_ok_id, false);
+  cc_do_style_okay(ccbtn_style_ok_id, false);
+  ASSERT_EQ(current_app_mode, appmode_handover);
+  EXPECT_FALSE(client[0].new_world);
+
+  game_globals.menu_player_count = 2;
+  current_app_mode = appmode_char_create;
+  char_create_state.cc_page = cc_page_race_class;
+  go_to_name_page();
+  appmode_char_create_character('X');
+  appmode_char_create_keydown(13);
+  ASSERT_EQ(current_app_mode, appmode_intro);
+  EXPECT_TRUE(client[1].new_world);
+  EXPECT_EQ(client[1].account_town, -1);
+  EXPECT_FALSE(client[0].new_world);
 }
 
 TEST_F(char_create, escape_on_the_first_page_returns_to_selection_after_the_frame) {

@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "char_menus_support.h"
+#include "core/ec_cursor.h"
 #include "core/ec_random.h"
 #include "core/gdi_main.h"
 #include "game/g_game.h"
 #include "game/g_save_load.h"
+#include "gfx/vro_view.h"
 #include "menus/g_char_select.h"
 #include "menus/g_char_slot.h"
+#include "ui/g_ui.h"
+#include "ui/g_ui_bars.h"
 #include "ui/g_ui_core.h"
 
 namespace {
@@ -211,6 +215,76 @@ TEST_F(char_slots, the_wheel_scrolls_one_slot_between_the_top_and_slot_five) {
   }
   EXPECT_EQ(cs_slot_button(0)->button_id, csbtn_slot_start_id + 4);
   EXPECT_EQ(cs_trash_button(4)->button_id, csbtn_trash_start_id + 8);
+}
+
+// The list's scroll bar, at scale 0.5 in a 640 x 400 view (T 1.5, text metric 1): right of the
+// trash icons at x 185 + 288, from the first row's top 99, 13 wide and 210 high. Its nub is taken
+// with the mouse and dragged: the first row follows floor(position x 5 + 0.5), so slots 6 to 10 are
+// reached without the wheel; the release lets it go, and the nub stands where the list is.
+TEST_F(char_slots, dragging_the_scroll_bar_nub_reaches_slots_six_to_ten) {
+  screen_size = ivector2d{640, 400};
+  mouse_scale = vector2d{1.0f, 1.0f};
+  num_views = 1;
+  ui_scale = 0.5f;
+  ui_scale_x3 = 1.5f;
+  ui_scale_metrics[1] = 1.0f;
+  ui_core_init();
+  static window_definition_data window{char_select_window_id, 0, 0, 640, 400, nullptr};
+  ui_core_window_add(&window);
+  char_select_state.selection_mode = select_mode_select;
+  char_select_state.cs_first_visible_slot = 0;
+  cs_add_list_buttons();
+  const bar_definition_data &bar = cs_scroll_bar;
+  EXPECT_FALSE(bar.bar_horizontal);
+  EXPECT_EQ(bar.x, 473);
+  EXPECT_EQ(bar.y, 99);
+  EXPECT_EQ(bar.width, 13);
+  EXPECT_EQ(bar.height, 210);
+  EXPECT_EQ(bar.bar_position, 0.0f);
+
+  const int x = 479;
+  auto drag = [&](int y) { appmode_char_select_mousemove(x, y, 0); };
+  // A press beside the nub takes nothing.
+  drag(200);
+  appmode_char_select_lbutton(true, 0);
+  drag(400);
+  EXPECT_EQ(char_select_state.cs_first_visible_slot, 0);
+  appmode_char_select_lbutton(false, 0);
+  // On the nub (y 99..112) it is taken; the nub's top follows the pointer over the 197 pixels.
+  drag(105);
+  appmode_char_select_lbutton(true, 0);
+  struct step {
+    int y;
+    int32_t first;
+  };
+  const step steps[] = {{99 + 20, 1},  {99 + 59, 1}, {99 + 60, 2}, {99 + 138, 4},
+                        {99 + 197, 5}, {399, 5},     {0, 0},       {99 + 177, 4}};
+  for (const step &st : steps) {
+    drag(st.y);
+    EXPECT_EQ(char_select_state.cs_first_visible_slot, st.first) << st.y;
+  }
+  drag(399);
+  EXPECT_EQ(cs_slot_button(0)->button_id, csbtn_slot_start_id + 5);  // slots 6 to 10
+  EXPECT_EQ(cs_slot_button(4)->button_id, csbtn_slot_start_id + 9);
+  EXPECT_EQ(cs_trash_button(4)->button_id, csbtn_trash_start_id + 9);
+  appmode_char_select_lbutton(false, 0);
+  drag(99);
+  EXPECT_EQ(char_select_state.cs_first_visible_slot, 5);
+  // After the wheel the nub stands at 4 / 5 (y 257..270) and is taken there.
+  appmode_char_select_mousewheel(-1);
+  EXPECT_EQ(bar.bar_position, 0.8f);
+  drag(262);
+  appmode_char_select_lbutton(true, 0);
+  drag(99 + 10);
+  EXPECT_EQ(char_select_state.cs_first_visible_slot, 0);
+  appmode_char_select_lbutton(false, 0);
+  // While the confirm box is open a drag scrolls nothing.
+  drag(105);
+  appmode_char_select_lbutton(true, 0);
+  char_select_state.selection_mode = select_mode_confirm;
+  drag(399);
+  EXPECT_EQ(char_select_state.cs_first_visible_slot, 0);
+  appmode_char_select_lbutton(false, 0);
 }
 
 TEST_F(char_slots, controller_moves_scroll_at_the_ends_and_go_to_back_and_return) {

@@ -16,6 +16,8 @@
 #include "game/g_game.h"
 #include "gfx/vro_present.h"
 #include "menus/g_multi_select.h"
+#include "native_local.h"
+#include "native_lockstep.h"
 #include "native_services.h"
 #include "net_fixture.h"
 #include "port/vro_gl_backend.h"
@@ -250,6 +252,23 @@ TEST_F(Hook, TestModeMakesAModePendingAtTheTitleFrame) {
     steps(502, 502, appmode_main_menu);
     EXPECT_EQ(next_app_mode, c.pending) << c.value;
   }
+}
+
+// A session that runs in place (begun from the network menu, no restart) starts as quickly as a
+// restarted one: the title frame is the main-menu step + 2.
+TEST_F(Hook, ASessionInPlaceIsAQuickStart) {
+  const native_input_state saved_input = native_input;
+  const bool saved_in_place = native_lockstep.in_place;
+  native_input.mode = input_mode_lockstep;
+  native_lockstep.in_place = true;
+  setenv("KVT_TEST_MODE", "11", 1);
+  steps(500, 501, appmode_main_menu);
+  EXPECT_EQ(next_app_mode, -1);
+  steps(502, 502, appmode_main_menu);
+  EXPECT_EQ(next_app_mode, 11);
+  native_lockstep.in_place = saved_in_place;
+  native_input = saved_input;
+  unsetenv("KVT_TEST_MODE");
 }
 
 TEST_F(Hook, TheCoopScriptPicksEachPlayersSlotInTurn) {

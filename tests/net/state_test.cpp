@@ -48,6 +48,25 @@ TEST(StateHash, OneUnitHashesItsIdPositionAndForces) {
   EXPECT_EQ(net_fnv_bytes(0x811C9DC5u, "a", 1), 0xE40C292Cu);  // the published FNV-1a of "a"
 }
 
+// Both copies must hash the same fields in the same order: these literals pin the state hash
+// (per live unit: id, position x and y, forces x and y) and the checksum line's per-unit hash (id,
+// type, class, position, forces, level, custom data), so that changing either is a decision.
+TEST(StateHash, TheFieldsAndTheirOrderArePinned) {
+  fixture_units();
+  for (int slot = 0; slot <= 2; slot++) {
+    unit &u = unit_hash_table[slot];
+    u.position = {1.5f + (float)slot, -2.25f * (float)(slot + 1)};
+    u.forces = {0.125f * (float)slot, 3.0f - (float)slot};
+    u.level = 7 + slot;
+    for (int i = 0; i < 64; i++) u.custom_data[i] = (uint8_t)(slot * 64 + i);
+  }
+  KVT_native_set_seed(0xC0FFEE);
+  EXPECT_EQ(net_state_hash(), 0x235DD226u);
+  EXPECT_EQ(checksum_line(),
+            "0 rand 00c0ffee units 3 hash 76c406f2  players 73f3f39d monsters a99c1730 items f70a5e81 objects 811c9dc5 "
+            "npcs 811c9dc5\n");
+}
+
 TEST(StateHash, MovementIsNotHashedAndOneBitOfPositionIs) {
   fixture_units();
   KVT_native_set_seed(5);

@@ -1,13 +1,20 @@
 // Player actions: the dig cycle by survival bits, the punch into rock, melee reach and timing,
 // the attack rate, the attack animation and the weapon geometry.
+#include <SDL.h>
+
 #include <cmath>
 
+#include "core/ec_controller.h"
 #include "core/ec_cursor.h"
+#include "core/ec_game_hooks.h"
 #include "core/ec_random.h"
+#include "game/g_game_controller.h"
 #include "gfx/vro_view.h"
 #include "player/g_player_actions.h"
+#include "player/g_player_skills.h"
 #include "player/g_player_step.h"
 #include "player/player_actions_fixture.h"
+#include "ui/g_ui_inventory.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"
 
@@ -231,6 +238,79 @@ TEST_F(PlayerActions, WandPositions) {
   pcd->whirlwind_angle = 1.25f;
   player_update_wand_positions(player);
   EXPECT_FLOAT_EQ(pcd->wand_angle, 1.25f);
+}
+
+// A controller player aims by the controller's aim mode (the right-stick mode) and its stick word
+// (the left-stick mode): a virtual pad with the right stick at (0.5, -0.5) and the left stick at
+// (-1, 0) once its dead zone is taken off.
+TEST_F(PlayerActions, ControllerAimModes) {
+  ASSERT_EQ(SDL_Init(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  const int index = SDL_JoystickAttachVirtualEx(&desc);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  controller_set_gamepad();
+  ASSERT_NE(main_gamepad, nullptr);
+  controller_is_connected = true;
+  bool (*uses_controller)() = game_hooks.current_player_uses_controller;
+  game_hooks.current_player_uses_controller = [] { return true; };
+  client[0].controller_id = 0;
+  SDL_Joystick *joystick = SDL_GameControllerGetJoystick(main_gamepad);
+  auto sticks = [&](bool right, bool left) {
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_RIGHTX, right ? 20384 : 0);
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_RIGHTY, right ? -20384 : 0);
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, left ? -32768 : 0);
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, 0);
+    SDL_GameControllerUpdate();
+  };
+  player->flags |= 0x00200000;
+  pcd->held_handedness = 1;
+  right_stick_vector = vector2d{3.0f, 4.0f};  // the placing offset
+  const vector2d facing{1.0f, 0.0f}, right{0.5f, -0.5f}, left{-1.0f, 0.0f}, rest{0.0f, 0.0f};
+  // clang-format off
+  struct aim_case {
+    const char *name;
+    int32_t aim_mode, stick_word;
+    bool right, left, targeting, inventory;
+    vector2d want;
+  } cases[] = {
+    {"1 placing: the stored offset, normalised", 1, 0, true,  true,  false, false, {0.6f, 0.8f}},
+    {"3 free aim: the right stick",              3, 0, true,  true,  false, false, right},
+    {"3 free aim: a resting right stick",        3, 1, false, true,  false, false, rest},
+    {"2 digging: the right stick",               2, 1, true,  true,  false, false, right},
+    {"2 digging: then the left stick",           2, 1, false, true,  false, false, left},
+    {"5 tilling: a resting left stick",          5, 2, false, false, false, false, rest},
+    {"4 skill aim: no stick word, the facing",   4, 0, false, true,  false, false, facing},
+    {"4 while skill targeting: the facing",      4, 1, true,  true,  true,  false, facing},
+    {"2 while skill targeting: the facing",      2, 1, true,  true,  true,  false, facing},
+    {"0 rest: the left stick",                   0, 1, true,  true,  false, false, left},
+    {"0 rest: no stick word, the facing",        0, 0, true,  true,  false, false, facing},
+    {"0 rest: the inventory open, the facing",   0, 1, true,  true,  false, true,  facing},
+  };
+  // clang-format on
+  for (const aim_case &c : cases) {
+    SCOPED_TRACE(c.name);
+    sticks(c.right, c.left);
+    controller_state[0].left_stick_mode = c.stick_word;
+    controller_state[0].right_stick_mode = c.aim_mode;
+    skill_targeting_active = c.targeting;
+    inventory_panel[0].visible = c.inventory;
+    player_update_wand_positions(player);
+    EXPECT_FLOAT_EQ(pcd->aim_direction.x, c.want.x);
+    EXPECT_FLOAT_EQ(pcd->aim_direction.y, c.want.y);
+  }
+  skill_targeting_active = false;
+  inventory_panel[0].visible = false;
+  controller_state[0] = controller_state_data{};
+  client[0].controller_id = -1;
+  right_stick_vector = vector2d{0.0f, 0.0f};
+  game_hooks.current_player_uses_controller = uses_controller;
+  controller_close();
+  SDL_JoystickDetachVirtual(index);
+  SDL_Quit();
 }
 
 // The chop: a first back-swing of 8 steps, the down-swing of 8 (two units a step from 16), the

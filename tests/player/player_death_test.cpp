@@ -162,11 +162,12 @@ TEST_F(PlayerDeath, HealingIsCappedAndCounted) {
   logged_asserts([] { player_heal_percent(101, false); });
 }
 
-TEST_F(PlayerDeath, DroppedListTreatsAZeroHeadAsEmpty) {
+TEST_F(PlayerDeath, DroppedListKeepsAHeadOfUnitIdZero) {
+  // Unit id 0 is a real item; the 0 that older records hold for none is turned into invalid_id
+  // by their load, not here.
   unit *u = make_player(0, 0);
-  pcd(u)->dropped_item_list = 0;
-  EXPECT_EQ(player_add_dropped_item(u, 77), invalid_id);
-  EXPECT_EQ(player_add_dropped_item(u, 78), 77u);
+  EXPECT_EQ(player_add_dropped_item(u, 0), invalid_id);
+  EXPECT_EQ(player_add_dropped_item(u, 78), 0u);
   EXPECT_EQ(pcd(u)->dropped_item_list, 78u);
 }
 

@@ -14,6 +14,7 @@
 #include "items/g_items_world.h"
 #include "items/item_fixture.h"
 #include "player/g_player.h"
+#include "player/g_player_actions.h"
 #include "player/g_player_buildings.h"
 #include "player/g_player_create.h"
 #include "player/g_player_gold.h"
@@ -498,6 +499,35 @@ TEST_F(Crafting, MushroomsOfAColourNotYetIdentifiedDoNotCount) {
   player_update_component_count(player);
   player_update_recipe_component(player, 11, classes, mushrooms, quantities, 0, 0);
   EXPECT_EQ(pcd->recipe_states[11], 0x40 | 0x3F);
+}
+
+// Placing a block counts the crafting components again whether or not a block went down: the
+// panel never shows a recipe ready out of blocks that are in the world now.
+TEST_F(Crafting, PlacingABlockRecountsTheComponents) {
+  const uint32_t stack = make(block_item, 10);
+  pcd->inventory[0] = stack;
+  pcd->block_inventory[block_type] = 2;
+  player_update_component_count(player);
+  ASSERT_EQ(player_get_component_count(block_item), 12);
+  record(stack)->stack_count = 4;  // blocks gone since the last count
+  pcd->block_inventory[block_type] = 0;
+  pcd->button_state = button_held;
+  player_update_place(player, 0, false);
+  EXPECT_EQ(player_get_component_count(block_item), count(stack));
+  EXPECT_LE(count(stack), 4);
+}
+
+// Placing from an empty hotbar slot, or from a slot whose id names no unit, reports it in the
+// rules' own words and changes nothing.
+TEST_F(Crafting, PlacingFromAnEmptyOrStaleSlotIsReported) {
+  pcd->button_state = button_held;
+  pcd->inventory[0] = invalid_id;
+  std::string log = logged_asserts([&] { player_update_place(player, 0, false); });
+  EXPECT_NE(log.find("ASSERT( item_id != invalid_id )"), std::string::npos) << log;
+  pcd->inventory[0] = 16000;  // no unit there
+  log = logged_asserts([&] { player_update_place(player, 0, false); });
+  EXPECT_NE(log.find("ASSERT( item )"), std::string::npos) << log;
+  EXPECT_EQ(pcd->button_state, button_held);
 }
 
 // ---- block inventory, buildings, layers and scrolls ---------------------------------------------

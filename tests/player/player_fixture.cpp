@@ -70,7 +70,10 @@ void PlayerWorld::SetUp() {
     calls.log.push_back("objective " + std::to_string(quest) + "." + std::to_string(bit));
   };
   player_imports.message_id = [](int32_t id, uint32_t, int32_t) { calls.messages.push_back(id); };
-  player_imports.play_sound = [](uint32_t, float) { return -1; };
+  player_imports.play_sound = [](uint32_t id, float) {
+    calls.sounds.push_back(id);
+    return -1;
+  };
   num_local_players = 1;
   game_tick_count = 1;
   kvt_srand(1234);

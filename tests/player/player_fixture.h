@@ -19,6 +19,7 @@ struct player_calls {
   std::vector<int32_t> menu_entries;
   void (*menu_choice)(client_data *, int32_t) = nullptr;
   std::vector<int32_t> messages;
+  std::vector<uint32_t> sounds;  // sound ids played
 };
 inline player_calls calls;
 

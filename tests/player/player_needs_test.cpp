@@ -2,6 +2,7 @@
 #include "core/gdi_main.h"
 #include "game/g_game.h"
 #include "player/g_player_needs.h"
+#include "player/g_player_step.h"
 #include "player/player_fixture.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"
@@ -115,6 +116,35 @@ TEST_F(PlayerNeeds, FullEnergyWakesOnTheGroundButNotInABed) {
     EXPECT_EQ(pcd(u)->energy, pcd(u)->max_energy);
     EXPECT_EQ(pcd(u)->sleeping, rate == 8) << rate;
     EXPECT_EQ(calls.messages, std::vector<int32_t>{107});
+  }
+}
+
+// The energy step of a ground sleeper: the step that fills the energy wakes it with 107, and
+// when its food is at 5 % or less the same step also shows 106 with the refusal sound.
+TEST_F(PlayerNeeds, AGroundSleeperWokenAtFullEnergyStillHearsItIsHungry) {
+  // clang-format off
+  struct { int32_t hunger; std::vector<int32_t> messages; std::vector<uint32_t> sounds; } cases[] = {
+    {5, {107, 106}, {2}},
+    {6, {107},      {}},
+  };
+  // clang-format on
+  game_tick_count = 7;  // no heal falls on it
+  for (const auto &c : cases) {
+    unit *u = make_player(0, 0);
+    pcd_data *p = pcd(u);
+    start_sleep(u);
+    p->sleep_rate = 4;
+    p->energy = p->max_energy - 4;
+    p->max_hunger = 100;
+    p->hunger = c.hunger;
+    calls.messages.clear();
+    calls.sounds.clear();
+    process_player();
+    EXPECT_FALSE(p->sleeping) << c.hunger;
+    EXPECT_EQ(p->energy, p->max_energy) << c.hunger;
+    EXPECT_EQ(calls.messages, c.messages) << c.hunger;
+    EXPECT_EQ(calls.sounds, c.sounds) << c.hunger;
+    clients_init();
   }
 }
 

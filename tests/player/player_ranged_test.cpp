@@ -9,6 +9,7 @@
 #include "player/g_player.h"
 #include "player/g_player_actions.h"
 #include "player/g_player_forms.h"
+#include "player/g_player_needs.h"
 #include "player/g_player_ranged.h"
 #include "player/g_player_skills.h"
 #include "player/g_player_stats.h"
@@ -470,3 +471,42 @@ TEST_F(Ranged, WandSelectionAndRemovingADebuff) {
 }
 
 }  // namespace
+
+// A recharge that ends without a usable wand selected reports it and refills nothing.
+TEST_F(Ranged, ARechargeEndingWithoutAWandIsReported) {
+  pcd->recharge_count = 1;
+  pcd->inventory[0] = invalid_id;
+  player->stats.mana = 0;
+  const std::string log = logged_asserts([&] { player_update_recharge(player); });
+  EXPECT_NE(log.find("ASSERT( wand_id != invalid_id )"), std::string::npos) << log;
+  EXPECT_EQ(player->stats.mana, 0);
+  EXPECT_EQ(pcd->recharge_count, 0);
+}
+
+// Falling asleep puts the held wand away and lies the player down, also in the middle of a punch:
+// no held-item pose bit stays set and the sleeping animation runs.
+TEST_F(Ranged, FallingAsleepPutsTheWandAwayAndLiesDownEvenMidPunch) {
+  row(160).handed = 1;
+  for (bool mid_punch : {false, true}) {
+    SCOPED_TRACE(mid_punch ? "mid punch" : "standing");
+    pcd->sleeping = false;
+    pcd->animation_mode = 0;
+    player_set_animation_mode(player, anim_mode_stand);
+    ASSERT_NE(player->flags & 0x00232000u, 0u);  // the wand in hand
+    if (mid_punch) {
+      pcd->animation_mode = anim_mode_attack;
+      unit_set_animation(player, player_animation(anim_mode_attack, 0));
+      ASSERT_EQ(player->anim_frame, 0);
+    }
+    start_sleep(player);
+    EXPECT_EQ(player->flags & 0x00232000u, 0u);
+    EXPECT_EQ(pcd->animation_mode, 8);
+    EXPECT_EQ(pcd->action_mode, 9);
+    const anim_data *sleep = player_sleep_animation();
+    EXPECT_EQ(player->anim, sleep);
+    EXPECT_EQ(sleep->num_frames, 2);
+    EXPECT_EQ(sleep->frame[0], 62);
+    EXPECT_EQ(sleep->frame[1], 63);
+    EXPECT_EQ(sleep->rate, 60);
+  }
+}

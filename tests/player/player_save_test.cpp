@@ -3,7 +3,9 @@
 #include <cstring>
 #include <vector>
 
+#include "core/ec_config.h"
 #include "game/g_game.h"
+#include "game/g_loading.h"
 #include "player/g_player.h"
 #include "player/g_player_forms.h"
 #include "player/g_player_needs.h"
@@ -72,6 +74,51 @@ TEST_F(PlayerSave, ACharacterSavedMidPortingLoadsAndFinishesIt) {
   player_update_porting(q);
   EXPECT_EQ(r->porting, 0);
   EXPECT_EQ(q->position.x, 140.5f);
+}
+
+// Local play: the first player's record sets the game's style, difficulty and level ranges; a
+// further player's load leaves them as the first player set them.
+TEST_F(PlayerSave, AFurtherLocalPlayerKeepsTheFirstPlayersGame) {
+  unit *first = make_player(3, 0, 7);
+  pcd(first)->game_style = 2;
+  pcd(first)->difficulty = 3;
+  std::vector<uint8_t> a = save_character(first);
+  unit *second = make_player(1, 0, 4, 120.5f);
+  pcd(second)->game_style = 0;
+  pcd(second)->difficulty = 0;
+  std::vector<uint8_t> b = save_character(second);
+  forget_players();
+  game_style = 4;
+  for (const auto &[save, primary] : {std::pair{&a, true}, std::pair{&b, false}}) {
+    uint32_t header = 0, used = 0;
+    unit *q = unit_load(save->data(), (uint32_t)save->size(), &header);
+    ASSERT_TRUE(q);
+    ASSERT_TRUE(player_load(save->data() + header, (uint32_t)save->size() - header, q, &used, primary));
+    SCOPED_TRACE(primary ? "first" : "second");
+    EXPECT_EQ(game_style, 2);
+    EXPECT_EQ(config.default_style, 2);
+    EXPECT_EQ(game_globals.difficulty, 3);
+    EXPECT_EQ(world_level_start[0], 85);
+    EXPECT_EQ(world_level_range[1], 25);
+    EXPECT_EQ(world_level_start[2], 95);
+    EXPECT_EQ(world_level_range[2], 15);
+  }
+}
+
+// A load with every client slot taken, and a name for a client slot out of range, are reported
+// in the rules' own words.
+TEST_F(PlayerSave, NoFreeClientAndABadNameSlotAreReported) {
+  unit *p = make_player(3, 0, 7);
+  std::vector<uint8_t> b = save_character(p);
+  for (int32_t i = 1; i < max_clients; i++) make_player(0, 0, 1, 100.5f + 4.0f * (float)i);
+  uint32_t header = 0, used = 0;
+  unit *q = unit_load(b.data(), (uint32_t)b.size(), &header);
+  ASSERT_TRUE(q);
+  std::string log = logged_asserts(
+      [&] { EXPECT_EQ(player_load(b.data() + header, (uint32_t)b.size() - header, q, &used, false), nullptr); });
+  EXPECT_NE(log.find("ASSERT( client )"), std::string::npos) << log;
+  log = logged_asserts([&] { player_load_name(4, p->id, "name"); });
+  EXPECT_NE(log.find("ASSERT( client_id < max_clients )"), std::string::npos) << log;
 }
 
 TEST_F(PlayerSave, RecordSizesByDataVersion) {

@@ -1,6 +1,9 @@
 // Player stats: level scaling, the damage range, the hit-point rescale, the class attribute and
 // the use rules.
+#include <string>
+
 #include "game/g_game.h"
+#include "items/g_items.h"
 #include "player/g_player_stats.h"
 #include "player/player_fixture.h"
 #include "units/g_buffdebuff.h"
@@ -122,3 +125,130 @@ TEST_F(PlayerStats, SavedTreeLevelsAndRanksAreClamped) {
   unit_remove_all_buffdebuffs(u, false);
   buffdebuff_image_init();
 }
+
+namespace {
+
+// A player of a dexterity class (10 points: 50 armour) wearing, in slot 1, one identified item
+// whose stats the test sets.
+struct WornStats : PlayerWorld {
+  equipment_slot_definition_data slots[num_equipment_slots]{};
+  equipment_slot_definition_data *kept_slots = nullptr;
+  unit *player = nullptr;
+  unit *item = nullptr;
+
+  void SetUp() override {
+    PlayerWorld::SetUp();
+    kept_slots = equipment_slot_definitions;
+    slots[1].has_stats = 1;
+    equipment_slot_definitions = slots;
+    player = make_player(4, 0, 10);
+    pcd(player)->dexterity_points = 10;
+    item = unit_new(unit_type_item, 5, world_main);
+    ASSERT_TRUE(item);
+    item_get_custom_data(item)->identified = 1;
+    pcd(player)->equipment[1] = item->id;
+  }
+  void TearDown() override {
+    equipment_slot_definitions = kept_slots;
+    PlayerWorld::TearDown();
+  }
+  const unit_stats &worn(void (*set)(unit_stats &, uint32_t), uint32_t pieces) {
+    item->stats = unit_stats{};
+    set(item->stats, pieces);
+    player_calculate_stats(player);
+    return player->stats;
+  }
+};
+
+// Each set's bonuses by the pieces worn, from the rules' table: one piece gives nothing, the rows
+// accumulate, and five pieces of the first future set replace its lower speed and rate bonuses.
+TEST_F(WornStats, SetBonusesByPiecesWorn) {
+  struct set_case {
+    const char *name;
+    void (*set)(unit_stats &, uint32_t);
+    uint32_t pieces;
+    uint32_t attribute, attribute2, trigger, trigger2;
+    int32_t armor, resistance, gold_find, speed, rate, execute;
+  } cases[] = {
+      // clang-format off
+      {"aspire",   [](unit_stats &s, uint32_t n) { s.aspire_set = n; },     1, 0,          0,        0,      0,         50, 0,  0,  0,  0,  0},
+      {"aspire",   [](unit_stats &s, uint32_t n) { s.aspire_set = n; },     2, 0x80000000, 0,        0,      0,         50, 0,  0,  0,  0,  0},
+      {"aspire",   [](unit_stats &s, uint32_t n) { s.aspire_set = n; },     3, 0x80000000, 0,        0,      0,         50, 0,  0,  0,  0,  0},
+      {"aspire",   [](unit_stats &s, uint32_t n) { s.aspire_set = n; },     4, 0x80200000, 0,        0,      0,         50, 0,  0,  0,  0,  0},
+      {"aspire",   [](unit_stats &s, uint32_t n) { s.aspire_set = n; },     5, 0x80600000, 0,        0,      0,         50, 0,  0,  0,  0,  0},
+      {"cosmic",   [](unit_stats &s, uint32_t n) { s.cosmic_set = n; },     1, 0,          0,        0,      0,         50, 0,  0,  0,  0,  0},
+      {"cosmic",   [](unit_stats &s, uint32_t n) { s.cosmic_set = n; },     2, 0x400000,   0,        0,      0,         50, 0,  0,  0,  0,  0},
+      {"cosmic",   [](unit_stats &s, uint32_t n) { s.cosmic_set = n; },     4, 0x400000,   0,        0,      0,         50, 0,  0,  0,  0,  0},
+      {"cosmic",   [](unit_stats &s, uint32_t n) { s.cosmic_set = n; },     5, 0xE00000,   0,        0,      0,         50, 0,  0,  0,  0,  0},
+      {"regen",    [](unit_stats &s, uint32_t n) { s.regen_set = n; },      2, 0,          0,        0x1000, 0,         50, 0,  0,  0,  0,  0},
+      {"regen",    [](unit_stats &s, uint32_t n) { s.regen_set = n; },      3, 0,          0,        0x1000, 0,         50, 0,  0,  0,  0,  0},
+      {"regen",    [](unit_stats &s, uint32_t n) { s.regen_set = n; },      4, 0,          0,        0x1080, 0,         50, 0,  0,  0,  0,  0},
+      {"regen",    [](unit_stats &s, uint32_t n) { s.regen_set = n; },      5, 0,          0,        0x1080, 0,         50, 0,  0,  0,  0,  0},
+      {"holiday",  [](unit_stats &s, uint32_t n) { s.holiday_set = n; },    1, 0,          0,        0,      0,         50, 0,  0,  0,  0,  0},
+      {"holiday",  [](unit_stats &s, uint32_t n) { s.holiday_set = n; },    2, 0,          0,        0,      0,         60, 0,  0,  0,  0,  0},
+      {"holiday",  [](unit_stats &s, uint32_t n) { s.holiday_set = n; },    3, 0,          0,        0,      0,         60, 50, 0,  0,  0,  0},
+      {"holiday",  [](unit_stats &s, uint32_t n) { s.holiday_set = n; },    4, 0,          0,        0,      0,         60, 50, 25, 0,  0,  0},
+      {"future 0", [](unit_stats &s, uint32_t n) { s.future_sets[0] = n; }, 2, 0,          0,        0,      0,         50, 0,  0,  10, 0,  0},
+      {"future 0", [](unit_stats &s, uint32_t n) { s.future_sets[0] = n; }, 3, 0,          0,        0,      0,         50, 0,  0,  10, 0,  0},
+      {"future 0", [](unit_stats &s, uint32_t n) { s.future_sets[0] = n; }, 4, 0,          0,        0,      0,         50, 0,  0,  10, 10, 0},
+      {"future 0", [](unit_stats &s, uint32_t n) { s.future_sets[0] = n; }, 5, 0,          0,        0,      0,         50, 0,  0,  30, 25, 0},
+      {"future 1", [](unit_stats &s, uint32_t n) { s.future_sets[1] = n; }, 2, 0,          0,        0,      0x1000000, 50, 0,  0,  0,  0,  0},
+      {"future 1", [](unit_stats &s, uint32_t n) { s.future_sets[1] = n; }, 3, 0,          0,        0,      0x1000000, 50, 0,  0,  0,  0,  0},
+      {"future 1", [](unit_stats &s, uint32_t n) { s.future_sets[1] = n; }, 4, 0,          0,        0,      0x1000000, 50, 0,  0,  0,  0,  10},
+      {"future 1", [](unit_stats &s, uint32_t n) { s.future_sets[1] = n; }, 5, 0,          0,        0,      0x1000002, 50, 0,  0,  0,  0,  10},
+      {"future 2", [](unit_stats &s, uint32_t n) { s.future_sets[2] = n; }, 2, 0,          0,        0,      0x2000000, 50, 0,  0,  0,  0,  0},
+      {"future 2", [](unit_stats &s, uint32_t n) { s.future_sets[2] = n; }, 3, 0,          0,        0,      0x2000000, 50, 0,  0,  0,  0,  0},
+      {"future 2", [](unit_stats &s, uint32_t n) { s.future_sets[2] = n; }, 4, 0,          0,        0,      0x6000000, 50, 0,  0,  0,  0,  0},
+      {"future 2", [](unit_stats &s, uint32_t n) { s.future_sets[2] = n; }, 5, 0,          0x100000, 0,      0x6000000, 50, 0,  0,  0,  0,  0},
+      {"future 3", [](unit_stats &s, uint32_t n) { s.future_sets[3] = n; }, 2, 0,          0x200000, 0,      0,         50, 0,  0,  0,  0,  0},
+      {"future 3", [](unit_stats &s, uint32_t n) { s.future_sets[3] = n; }, 3, 0,          0x200000, 0,      0,         50, 0,  0,  0,  0,  0},
+      {"future 3", [](unit_stats &s, uint32_t n) { s.future_sets[3] = n; }, 4, 0,          0x600000, 0,      0,         50, 0,  0,  0,  0,  0},
+      {"future 3", [](unit_stats &s, uint32_t n) { s.future_sets[3] = n; }, 5, 0,          0xE00000, 0,      0,         50, 0,  0,  0,  0,  0},
+      // clang-format on
+  };
+  for (const set_case &c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " x" + std::to_string(c.pieces));
+    const unit_stats &s = worn(c.set, c.pieces);
+    EXPECT_EQ(s.attribute_flags, c.attribute);
+    EXPECT_EQ(s.attribute2_flags, c.attribute2);
+    EXPECT_EQ(s.trigger_flags, c.trigger);
+    EXPECT_EQ(s.trigger2_flags, c.trigger2);
+    EXPECT_EQ(s.armor, c.armor);
+    for (int32_t r : s.resistances) EXPECT_EQ(r, c.resistance);
+    EXPECT_EQ(s.gold_find, c.gold_find);
+    EXPECT_EQ(s.speed, c.speed);
+    EXPECT_EQ(s.rate_modifier, c.rate);
+    EXPECT_EQ(s.execute, c.execute);
+  }
+}
+
+// The light: radius 16 and intensity 250 with attribute bit 0x80000, 4 and 250 with attribute2
+// bit 0x4, else 10 and 32; always white.
+TEST_F(WornStats, LightByTheWornFlags) {
+  struct light_case {
+    uint32_t attribute, attribute2;
+    float radius, intensity;
+  } cases[] = {
+      {0x80000, 0, 16.0f, 250.0f},
+      {0, 0x4, 4.0f, 250.0f},
+      {0x80000, 0x4, 16.0f, 250.0f},
+      {0, 0, 10.0f, 32.0f},
+  };
+  static uint32_t attribute, attribute2;
+  for (const light_case &c : cases) {
+    SCOPED_TRACE(c.attribute | c.attribute2);
+    attribute = c.attribute, attribute2 = c.attribute2;
+    player->light_color = 0;
+    worn(
+        [](unit_stats &s, uint32_t) {
+          s.attribute_flags = attribute;
+          s.attribute2_flags = attribute2;
+        },
+        0);
+    EXPECT_EQ(player->light_radius, c.radius);
+    EXPECT_EQ(player->light_intensity, c.intensity);
+    EXPECT_EQ(player->light_color, 0xFFFFFFu);
+  }
+}
+
+}  // namespace

@@ -17,9 +17,11 @@
 #include "items/item_defs.h"
 #include "menus/g_account.h"
 #include "monsters/g_npcs.h"
+#include "player/g_player.h"
 #include "player/g_player_save.h"
 #include "player/player_fixture.h"
 #include "ui/g_ui_messages.h"
+#include "ui/g_ui_survival.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"
 #include "units/g_units_save.h"
@@ -179,6 +181,30 @@ TEST_F(PlayerUpgrade, RecipeGroupsEachStepUnlocks) {
        [](pcd_data *r) { r->survival_tree[3] = 1u << 3; },
        {{170, announced}}},
       {"67: no survival flag", 67, 1, 0, 0, nullptr, {}},
+      {"51: quest 15 done", 51, 0, 0, 0, [](pcd_data *r) { r->quest_states[15] = 3; }, {{188, announced}}},
+      {"51: quest 15 active", 51, 0, 0, 0, [](pcd_data *r) { r->quest_states[15] = 2; }, {}},
+      // The checks of every load run at the current version.
+      {"every load: style 1 with quest 2 done",
+       current_player_data_version,
+       0,
+       1,
+       0,
+       [](pcd_data *r) { r->quest_states[2] = 3; },
+       {{42, announced}}},
+      {"every load: style 1, quest 2 active",
+       current_player_data_version,
+       0,
+       1,
+       0,
+       [](pcd_data *r) { r->quest_states[2] = 2; },
+       {}},
+      {"every load: style 0 with quest 2 done",
+       current_player_data_version,
+       0,
+       0,
+       0,
+       [](pcd_data *r) { r->quest_states[2] = 4; },
+       {}},
   };
   for (const step_case &s : cases) {
     SCOPED_TRACE(s.name);
@@ -214,6 +240,61 @@ TEST_F(PlayerUpgrade, LevelersAreReplacedAndOnesOnTheAncientBarDrop) {
   for (unit *u = item_active_list; u; u = u->type_next)
     if (u->unit_class == leveler_class && icd(u->id)->in_world) in_world++;
   EXPECT_EQ(in_world, 1);
+}
+
+// Step 50 sets the stack size of every item in the bag, bank, altar, buyback and fridge from its
+// row again.
+TEST_F(PlayerUpgrade, Step50SetsTheStackSizesOfTheHeldItemsAgain) {
+  items[plain_class].stack_count = 20;
+  unit *p = make_player();
+  pcd_data *r = pcd(p);
+  uint32_t *slots[] = {&r->inventory[3], &r->bank[2], &r->altar[1], &r->buyback[5], &r->fridge[7]};
+  std::vector<uint32_t> ids;
+  for (uint32_t *slot : slots) {
+    *slot = held(plain_class);
+    ids.push_back(*slot);
+  }
+  for (int32_t from : {50, 51}) {
+    SCOPED_TRACE(from);
+    for (uint32_t id : ids) icd(id)->max_stack = 3;  // as an older build sized it
+    run_from(p, from);
+    // A record already past step 50 keeps its sizes.
+    for (size_t i = 0; i < ids.size(); i++) EXPECT_EQ(icd(ids[i])->max_stack, from == 50 ? 20 : 3) << i;
+  }
+}
+
+// At game start a player of styles 0..2 with survival points to spend, once quest 7 is done, gets
+// the survival button unless its survival panel is in use.
+TEST_F(PlayerUpgrade, GameStartActivatesTheSurvivalButtonWithPointsToSpend) {
+  struct start_case {
+    const char *name;
+    int32_t style, quest_7, points, mode_before, mode_after;
+  } cases[] = {
+      {"style 0, points, quest 7 done", 0, 3, 2, survival_mode_off, survival_mode_button},
+      {"style 2, quest 7 finished", 2, 4, 1, survival_mode_off, survival_mode_button},
+      {"style 1", 1, 3, 1, survival_mode_off, survival_mode_button},
+      {"style 3 has no tree", 3, 3, 2, survival_mode_off, survival_mode_off},
+      {"quest 7 active", 0, 2, 2, survival_mode_off, survival_mode_off},
+      {"no points", 0, 3, 0, survival_mode_off, survival_mode_off},
+      {"the panel is open", 0, 3, 2, survival_mode_panel, survival_mode_panel},
+  };
+  for (const start_case &c : cases) {
+    SCOPED_TRACE(c.name);
+    clients_init();
+    unit *p = make_player(0, c.style);
+    game_style = c.style;
+    pcd_data *r = pcd(p);
+    r->survival_tree_version = 22;  // the current tree: no reset of the points
+    r->survival_points = c.points;
+    r->quest_states[7] = (uint8_t)c.quest_7;
+    survival_data &s = survival[player_get_client_id()];
+    s = survival_data{};
+    s.survival_mode = c.mode_before;
+    player_check_both_level_up_activate();
+    EXPECT_EQ(s.survival_mode, c.mode_after);
+    s = survival_data{};
+    player_unload(p);
+  }
 }
 
 TEST_F(PlayerUpgrade, CompostItemsBecomeCompostCurrency) {

@@ -34,7 +34,8 @@ TEST(EndToEnd, RunsThroughTheSplashAndStopsAtTheStepLimit) {
   std::string folder = startup_make_run_folder(true);
   std::string shots = folder + "/shots";
   ASSERT_EQ(mkdir(shots.c_str(), 0755), 0);
-  startup_run_result run = startup_run_game(folder, {}, with(headless, {"KVT_FRAMES=150", "KVT_SCREENSHOTS=" + shots}));
+  startup_run_result run =
+      startup_run_game(folder, {}, with(headless, {"KVT_FRAMES=150", "KVT_NULL_DEVICE=0", "KVT_SCREENSHOTS=" + shots}));
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("native: main loop reached\n"), std::string::npos);
   // Mode 0 hands over to the splash at once; the loading runs there; the run then moves on.

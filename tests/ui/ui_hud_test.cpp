@@ -34,6 +34,24 @@
 #include "units/g_client.h"
 #include "world/g_dungeon_select.h"
 
+// The item hit tests of the selection are the item module's own (counted here, run as they are).
+int item_point_tests = 0, item_box_tests = 0;
+extern "C++" bool real_item_test_selected(unit *,
+                                          const vector2d *) asm("__real__Z18item_test_selectedP4unitPK8vector2d");
+extern "C++" bool wrapped_item_test_selected(unit *,
+                                             const vector2d *) asm("__wrap__Z18item_test_selectedP4unitPK8vector2d");
+bool wrapped_item_test_selected(unit *item, const vector2d *point) {
+  item_point_tests++;
+  return real_item_test_selected(item, point);
+}
+extern "C++" bool real_item_test_box_selected(unit *, const box *) asm("__real__Z22item_test_box_selectedP4unitPK3box");
+extern "C++" bool wrapped_item_test_box_selected(unit *,
+                                                 const box *) asm("__wrap__Z22item_test_box_selectedP4unitPK3box");
+bool wrapped_item_test_box_selected(unit *item, const box *area) {
+  item_box_tests++;
+  return real_item_test_box_selected(item, area);
+}
+
 namespace {
 
 std::vector<int32_t> entry_strings() {
@@ -314,6 +332,28 @@ struct UiSelection : UiHud {
     return u;
   }
 };
+
+TEST_F(UiSelection, ItemsAreHitByTheItemModulesOwnTests) {
+  unit *player = make_player(2, 0, 1, 100.5f, 50.0f);
+  player->forces = vector2d{1.0f, 0.0f};
+  unit *item = at(unit_type_item, 102.0f, 50.0f);
+  unit *one[1] = {item};
+  bool chop = false;
+  item_point_tests = item_box_tests = 0;
+  EXPECT_EQ(selection_scan_point(one, 1, vector2d{102.0f, 49.5f}, false, &chop), item);
+  EXPECT_EQ(item_point_tests, 1);
+  const box area{100.0f, 48.0f, 104.5f, 51.0f};
+  EXPECT_EQ(selection_scan_box(one, 1, player, &area, false, &chop), item);
+  EXPECT_GE(item_box_tests, 1);
+  // An item that does not lie in a world is never hit by the pointer, and is reported.
+  item_get_custom_data(item)->in_world = 0;
+  unit *found = item;
+  const std::string log = logged_asserts([&] {
+    found = selection_scan_point(one, 1, vector2d{102.0f, 49.5f}, false, &chop);
+  });
+  EXPECT_EQ(found, nullptr);
+  EXPECT_NE(log.find("in_world"), std::string::npos);
+}
 
 TEST_F(UiSelection, AnItemBeatsAMonsterUnderTheCursorWhateverTheOrder) {
   unit *monster = at(unit_type_monster, 10.5f, 20.0f);

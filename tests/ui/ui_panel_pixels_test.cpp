@@ -3,6 +3,7 @@
 // font, item icons and tables, with client 0's player. An element shows when emptying its model
 // (or its font layer) changes the pixels of its box.
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,9 @@ TEST(PanelPieces, each_panel_piece_has_its_drawn_size_an_id_of_its_own_and_a_fre
       {194, 20, 20},
       {piece_crafting_tab_lit, 9, 9},
       {piece_crafting_tab_pad, 9, 9},
+      {piece_ancient_glyphs[0], 4, 6},
+      {piece_ancient_glyphs[9], 4, 6},
+      {piece_ancient_glyph_default, 4, 6},
   };
   for (const size_case &c : sizes) {
     EXPECT_EQ(ui_pixel_boxes[c.piece].width, c.width) << c.piece;
@@ -169,8 +173,11 @@ TEST(PanelPieces, each_panel_piece_has_its_drawn_size_an_id_of_its_own_and_a_fre
                                   piece_arrow_left,
                                   piece_arrow_left_dim,
                                   piece_arrow_right,
-                                  piece_arrow_right_dim};
-  for (int32_t p : panel_pieces) {
+                                  piece_arrow_right_dim,
+                                  piece_ancient_glyph_default};
+  std::vector<int32_t> all(std::begin(panel_pieces), std::end(panel_pieces));
+  all.insert(all.end(), std::begin(piece_ancient_glyphs), std::end(piece_ancient_glyphs));
+  for (int32_t p : all) {
     EXPECT_FALSE(p >= 192 && p <= 194) << p << " is the front end's";
     EXPECT_FALSE(p >= 196 && p <= 211) << p << " is a placeholder";
     const ui_pixel_box &a = ui_pixel_boxes[p];
@@ -348,6 +355,10 @@ TEST_F(AncientPixels, the_shaded_square_and_the_connectors_are_solid) {
 TEST_F(AncientPixels, the_panel_and_its_page_arrows_are_pieces_of_their_own) {
   open();
   expect_piece(ancient_panel_model, piece_ancient_panel, panel, 0, 0, "tree background");
+  // The 4 x 6 glyphs under the nodes: the root's code 32 (flags 0x2003) centred under it at 83
+  // units, node 1's code 1 (0x104, the default glyph) under its centre at 53.
+  expect_piece(ancient_panel_model, piece_ancient_glyphs[8], panel, 81, 50, "glyph of code 32");
+  expect_piece(ancient_panel_model, piece_ancient_glyph_default, panel, 51, 81, "default glyph");
   // One page: both arrows dimmed, pointing the way they page.
   expect_piece(ancient_panel_model, piece_arrow_left_dim, panel, 5, 180, "left arrow");
   expect_piece(ancient_panel_model, piece_arrow_right_dim, panel, 150, 180, "right arrow");

@@ -1259,6 +1259,10 @@ bool draw_panel_piece(canvas &c, int i, int x, int y, int w, int h) {
       c.frame(x, y, w, h, i == piece_crafting_tab_lit ? rgb(0xF8E890) : rgb(0xFFFFFF));
       c.frame(x + 1, y + 1, w - 2, h - 2, i == piece_crafting_tab_lit ? rgb(0xC8A45A) : rgb(0x8AB0F0));
       return true;
+    case piece_ancient_glyph_default:  // a plain knot
+      c.rect(x, y, w, h, panel_edge);
+      c.rect(x + 1, y + 2, w - 2, h - 4, panel_dark);
+      return true;
     case piece_combine_disabled:  // the button face, greyed
       for (int yy = 0; yy < h; yy++)
         for (int xx = 0; xx < w; xx++) {
@@ -1281,8 +1285,17 @@ bool draw_panel_piece(canvas &c, int i, int x, int y, int w, int h) {
       return true;
     }
     default:
-      return false;
+      break;
   }
+  for (int k = 0; k < 10; k++) {
+    if (i != piece_ancient_glyphs[k]) continue;
+    // A connector glyph: a knot in a colour of its own with its number's bits as notches.
+    c.rect(x, y, w, h, hsv(36.0 * k, 0.45, 0.95));
+    for (int bit = 0; bit < 4; bit++)
+      if ((k + 1) >> bit & 1) c.put(x + (bit & 1 ? w - 1 : 0), y + 1 + 2 * (bit >> 1), panel_dark);
+    return true;
+  }
+  return false;
 }
 
 void draw_ui(canvas &c) {
