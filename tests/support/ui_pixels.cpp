@@ -66,10 +66,17 @@ ui_frame ui_pixels_frame(const std::function<void()> &after) {
 
 int ui_pixels_changed(const ui_frame &a, const ui_frame &b, ui_pixel_rect box) {
   if (a.width != b.width || a.height != b.height) return -1;
+  return ui_pixels_changed(a.pixels, b.pixels, a.width, a.height, box);
+}
+
+int ui_pixels_changed(const std::vector<uint32_t> &a, const std::vector<uint32_t> &b, int width, int height,
+                      ui_pixel_rect box) {
+  const size_t size = (size_t)width * (size_t)height;
+  if (width <= 0 || height <= 0 || a.size() != size || b.size() != size) return -1;
   int changed = 0;
-  for (int y = box.y0 < 0 ? 0 : box.y0; y < box.y1 && y < a.height; y++)
-    for (int x = box.x0 < 0 ? 0 : box.x0; x < box.x1 && x < a.width; x++) {
-      const uint32_t p = a.at(x, y), q = b.at(x, y);
+  for (int y = box.y0 < 0 ? 0 : box.y0; y < box.y1 && y < height; y++)
+    for (int x = box.x0 < 0 ? 0 : box.x0; x < box.x1 && x < width; x++) {
+      const uint32_t p = gfx_pixel(a, width, height, x, y), q = gfx_pixel(b, width, height, x, y);
       for (int shift : {0, 8, 16})
         if (std::abs(channel(p, shift) - channel(q, shift)) > channel_tolerance) {
           changed++;

@@ -44,6 +44,10 @@ void ui_pixels_stop();
 ui_frame ui_pixels_frame(const std::function<void()> &after = nullptr);
 // Pixels inside the box that differ between two frames of the same size.
 int ui_pixels_changed(const ui_frame &a, const ui_frame &b, ui_pixel_rect box);
+// The same for two read-back pixel lists of a width x height frame (bottom row first), as the
+// pictures drawn over a sheet of the test's own hold them.
+int ui_pixels_changed(const std::vector<uint32_t> &a, const std::vector<uint32_t> &b, int width, int height,
+                      ui_pixel_rect box);
 // Pixels of the box that the model changes: a frame as drawn against the same frame with the
 // model's vertices emptied after ui_draw. Texts: font_model (interface layer) or font_top_model.
 int ui_pixels_model_shows(uint32_t model_id, ui_pixel_rect box);
