@@ -10,6 +10,7 @@
 
 #include "combat/combat_fixture.h"
 #include "core/ec_config.h"
+#include "core/ec_cursor.h"
 #include "core/ec_strings.h"
 #include "game/g_game.h"
 #include "game/g_quests.h"
@@ -34,6 +35,7 @@
 #include "ui/g_ui_hotbar.h"
 #include "ui/g_ui_level_up.h"
 #include "ui/g_ui_map.h"
+#include "ui/g_ui_popup.h"
 #include "ui/g_ui_quest.h"
 #include "ui/g_ui_story_log.h"
 #include "ui/g_ui_survival.h"
@@ -290,6 +292,16 @@ TEST_F(HudPixels, the_survival_tree_shows_its_panel_nodes_and_texts) {
   EXPECT_GT(ui_pixels_model_shows(font_model, panel.part(6, 7, 152, 8, u)), 50);
   EXPECT_GT(ui_pixels_model_shows(font_model, panel.part(6, 17, 152, 8, u)), 50);
   EXPECT_GT(ui_pixels_model_shows(font_model, panel.part(16, 182, 132, 8, u)), 50);
+  // The popup of node 0, beside the cursor on the node: its frame above the panel and the icons,
+  // its title above the frame.
+  const ui_pixel_rect node0 = panel.part(13, 30, 20, 20, u);
+  cursor_positions[0] = ivector2d{(node0.x0 + node0.x1) / 2, (node0.y0 + node0.y1) / 2};
+  ui_survival_fill_popup(0);
+  const ui_pixel_rect popup = box((float)cursor_positions[0].x + 8, (float)cursor_positions[0].y, 100, 40);
+  dump("survival_popup");
+  EXPECT_GT(ui_pixels_model_shows(popup_model, popup), 100 * 40 / 2);
+  EXPECT_GT(ui_pixels_model_shows(font_top_model, popup), 50);
+  ui_clear_popup();
   ui_survival_panel_close();
 }
 
