@@ -419,7 +419,9 @@ TEST_F(HudPixels, the_blink_darkens_the_top_and_bottom_of_the_view) {
   // HUD at the bottom under the lower lid.
   ui_blink[0] = ui_blink_data{2, 60.0f, 0.0f, 10};
   dump("blink");
-  EXPECT_GT(ui_pixels_model_shows(blink_model, box(0, 0, width, 300)), width * 300 / 2);
+  // (The lid darkens from black at the top edge to a dark red at its rim: below row 200 it is
+  // lighter than the frame by more than a rounding step.)
+  EXPECT_GT(ui_pixels_model_shows(blink_model, box(0, 200, width, 300)), width * 300 * 9 / 10);
   EXPECT_GT(ui_pixels_model_shows(blink_model, hotbar), (hotbar.x1 - hotbar.x0) * (hotbar.y1 - hotbar.y0) / 2);
   ui_blink[0] = ui_blink_data{};
 }
