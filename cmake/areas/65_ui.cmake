@@ -14,6 +14,7 @@ kvt_add_test(NAME ui_picture_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/ui/ui_buff_picture_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/ui/ui_bar_picture_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/ui/ui_boss_blink_picture_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/support/ui_pixels.cpp
   LIBS kvt_pack_writer kvt_rz6)
 target_include_directories(ui_picture_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/gfx)
 target_link_options(ui_picture_tests PRIVATE "LINKER:--wrap=_Z20__wrap_assert_failedPKcS0_S0_ib"
@@ -120,6 +121,7 @@ kvt_add_test(NAME ui_hotbar_picture_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/ui/ui_hotbar_picture_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/ui/ui_hud_buttons_picture_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/ui/ui_dialogs_picture_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/support/ui_pixels.cpp
   LIBS kvt_pack_writer kvt_rz6)
 target_include_directories(ui_hotbar_picture_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/gfx)
 target_link_options(ui_hotbar_picture_tests PRIVATE ${KVT_ITEM_FIXTURE_WRAPS}

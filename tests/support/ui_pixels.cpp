@@ -66,10 +66,17 @@ ui_frame ui_pixels_frame(const std::function<void()> &after) {
 
 int ui_pixels_changed(const ui_frame &a, const ui_frame &b, ui_pixel_rect box) {
   if (a.width != b.width || a.height != b.height) return -1;
+  return ui_pixels_changed(a.pixels, b.pixels, a.width, a.height, box);
+}
+
+int ui_pixels_changed(const std::vector<uint32_t> &a, const std::vector<uint32_t> &b, int width, int height,
+                      ui_pixel_rect box) {
+  const size_t size = (size_t)width * (size_t)height;
+  if (width <= 0 || height <= 0 || a.size() != size || b.size() != size) return -1;
   int changed = 0;
-  for (int y = box.y0 < 0 ? 0 : box.y0; y < box.y1 && y < a.height; y++)
-    for (int x = box.x0 < 0 ? 0 : box.x0; x < box.x1 && x < a.width; x++) {
-      const uint32_t p = a.at(x, y), q = b.at(x, y);
+  for (int y = box.y0 < 0 ? 0 : box.y0; y < box.y1 && y < height; y++)
+    for (int x = box.x0 < 0 ? 0 : box.x0; x < box.x1 && x < width; x++) {
+      const uint32_t p = gfx_pixel(a, width, height, x, y), q = gfx_pixel(b, width, height, x, y);
       for (int shift : {0, 8, 16})
         if (std::abs(channel(p, shift) - channel(q, shift)) > channel_tolerance) {
           changed++;
@@ -94,6 +101,29 @@ int ui_pixels_change_shows(const std::function<void()> &change, ui_pixel_rect bo
   return ui_pixels_changed(before, after, box);
 }
 
+namespace {
+// Keeps in the model only the quads whose first corner lies (or, with `keep_there` false, does not
+// lie) within a pixel and a half of (x, y).
+void keep_quads(uint32_t model_id, float x, float y, bool keep_there) {
+  const vro_model_data &md = models[model_id];
+  const ui_vertex *v = md.vertexbuffer ? reinterpret_cast<const ui_vertex *>(md.vertexbuffer->copy) : nullptr;
+  std::vector<ui_vertex> keep;
+  for (int q = 0; v && q + 6 <= md.num_vertices; q += 6) {
+    const bool there = std::fabs(v[q].x - x) <= 1.5f && std::fabs(v[q].y - y) <= 1.5f;
+    if (there == keep_there) keep.insert(keep.end(), v + q, v + q + 6);
+  }
+  vro_model_reset_vertices(model_id);
+  if (!keep.empty()) vro_model_add_vertices(model_id, (int)keep.size(), keep.data());
+}
+}  // namespace
+
+int ui_pixels_quads_show(uint32_t model_id, float x, float y, ui_pixel_rect box) {
+  if (model_id >= max_models) return 0;
+  const ui_frame with = ui_pixels_frame();
+  const ui_frame without = ui_pixels_frame([&] { keep_quads(model_id, x, y, false); });
+  return ui_pixels_changed(with, without, box);
+}
+
 ui_pixel_rect ui_pixels_window_rect(int32_t window_id) {
   const ui_core_data &core = ui_core[ui_client_index()];
   for (const ui_window_slot &w : core.ui_windows)
@@ -114,15 +144,7 @@ ui_piece_match ui_pixels_piece_drawn(uint32_t model_id, int32_t piece, float x, 
   if (sheet.size() != 1024u * 1024u) return m;
   // The model keeps only its quads whose first corner lies at (x, y): the piece is seen alone,
   // not under the model's other quads.
-  const ui_frame alone = ui_pixels_frame([&] {
-    const vro_model_data &md = models[model_id];
-    const ui_vertex *v = md.vertexbuffer ? reinterpret_cast<const ui_vertex *>(md.vertexbuffer->copy) : nullptr;
-    std::vector<ui_vertex> keep;
-    for (int q = 0; v && q + 6 <= md.num_vertices; q += 6)
-      if (std::fabs(v[q].x - x) <= 1.5f && std::fabs(v[q].y - y) <= 1.5f) keep.insert(keep.end(), v + q, v + q + 6);
-    vro_model_reset_vertices(model_id);
-    if (!keep.empty()) vro_model_add_vertices(model_id, (int)keep.size(), keep.data());
-  });
+  const ui_frame alone = ui_pixels_frame([&] { keep_quads(model_id, x, y, true); });
   const ui_frame without = ui_pixels_frame([model_id] { vro_model_reset_vertices(model_id); });
   const ui_pixel_box &b = ui_pixel_boxes[piece];
   for (int py = 0; py < b.height; py++)

@@ -44,11 +44,20 @@ void ui_pixels_stop();
 ui_frame ui_pixels_frame(const std::function<void()> &after = nullptr);
 // Pixels inside the box that differ between two frames of the same size.
 int ui_pixels_changed(const ui_frame &a, const ui_frame &b, ui_pixel_rect box);
+// The same for two read-back pixel lists of a width x height frame (bottom row first), as the
+// pictures drawn over a sheet of the test's own hold them.
+int ui_pixels_changed(const std::vector<uint32_t> &a, const std::vector<uint32_t> &b, int width, int height,
+                      ui_pixel_rect box);
 // Pixels of the box that the model changes: a frame as drawn against the same frame with the
 // model's vertices emptied after ui_draw. Texts: font_model (interface layer) or font_top_model.
 int ui_pixels_model_shows(uint32_t model_id, ui_pixel_rect box);
 // Pixels of the box that a change of state makes: a frame before `change` against one after it.
 int ui_pixels_change_shows(const std::function<void()> &change, ui_pixel_rect box);
+// Pixels of the box that the model's quads with their first corner at (x, y) change: a frame as
+// drawn against one with those quads taken out of the model. A quad drawn under another quad of
+// its own model (a panel background added after its buttons) changes nothing. The model holds
+// interface vertices (ui_vertex) in quads of six, as ui_add_polys builds them.
+int ui_pixels_quads_show(uint32_t model_id, float x, float y, ui_pixel_rect box);
 // The box of an open window of the current client (empty when it is not open).
 ui_pixel_rect ui_pixels_window_rect(int32_t window_id);
 // The interface sheet as the device holds it: 1024 x 1024 pixels 0xAARRGGBB, top row first.

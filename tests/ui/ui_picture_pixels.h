@@ -1,12 +1,12 @@
 // Comparing two read-back frames of an interface picture: the same frame drawn with and without
-// an element, and the pixels of the element's box that differ between them.
+// an element, and the pixels of the element's box that differ between them (the comparison of
+// support/ui_pixels, with the box given by its inclusive corners).
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
-#include "gfx_fixture.h"
+#include "support/ui_pixels.h"
 
 namespace ui_pixels {
 
@@ -16,17 +16,7 @@ struct frame_pair {
   // Pixels of the box x0..x1, y0..y1 (inclusive, from the top left, clipped to the frame) whose
   // colour differs between the two frames by more than a rounding step in some channel.
   int changed(int x0, int y0, int x1, int y1) const {
-    int n = 0;
-    for (int y = y0 < 0 ? 0 : y0; y <= y1 && y < height; y++)
-      for (int x = x0 < 0 ? 0 : x0; x <= x1 && x < width; x++) {
-        const uint32_t a = gfx_pixel(with, width, height, x, y), b = gfx_pixel(without, width, height, x, y);
-        for (int shift : {0, 8, 16})
-          if (std::abs((int)(a >> shift & 0xFF) - (int)(b >> shift & 0xFF)) > 8) {
-            n++;
-            break;
-          }
-      }
-    return n;
+    return ui_pixels_changed(with, without, width, height, ui_pixel_rect{x0, y0, x1 + 1, y1 + 1});
   }
 };
 
