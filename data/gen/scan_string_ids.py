@@ -33,6 +33,11 @@ OFFSET_RULES = {
     3490: (16, "mushroom colour 0..15"),
     3506: (16, "mushroom type 0..15"),
     3745: (3, "building layer 0..2"),
+    1155: (4, "named wanderer's first name, a draw of 4"),
+    1159: (4, "named wanderer's title, a draw of 4"),
+    1702: (4, "season 0..3"),
+    4094: (4, "set bonus kinds 11..14"),
+    3236: (4, "community page's four links"),
     4164: (3, "item grades 10..12"),
     4178: (3, "item grades 13..15"),
     # A name and the description in the row after it.
