@@ -9,6 +9,10 @@ game code relies on; names and descriptions go into the string table from id 440
 """
 import os
 import random
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from game_texts import GAME_TEXTS  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 TABLES = os.path.join(ROOT, "tables")
@@ -518,6 +522,11 @@ NAMED_STRINGS = {
     4224: ("map_entry_8", "Your light will go out down here."),
     4277: ("map_entry_10", "None have ever returned from my domain."),
 }
+
+
+for _sid, _row in GAME_TEXTS.items():
+    assert _sid not in NAMED_STRINGS, "string %d is worded twice" % _sid
+    NAMED_STRINGS[_sid] = _row
 
 
 def add_string(token, text):

@@ -165,17 +165,127 @@ TEST_F(pack_content_test, main_road_texts_are_worded_and_keep_their_joins) {
     EXPECT_NE(text(id), placeholder(id)) << "string " << id << " is still a placeholder";
   }
   // Followed by a number, a name or another text.
-  const int32_t ends_with_blank[] = {1, 20, 22, 104, 274, 1176, 1590, 1706, 1707, 1708, 1710, 1843, 3748, 4187};
+  const int32_t ends_with_blank[] = {1,    20,   22,  104,  274,  280,  1176, 1590, 1706, 1707, 1708, 1710, 1843,
+                                     3748, 4187, 645, 2345, 2347, 3232, 4316, 4319, 1109, 3775, 3736, 641};
   for (int32_t id : ends_with_blank) {
     const std::u16string t = text(id);
     EXPECT_TRUE(!t.empty() && t.back() == u' ') << "string " << id << " must end with a blank";
   }
   // Followed by a key name and a closing apostrophe.
-  const int32_t ends_with_apostrophe[] = {118, 121, 123, 124, 573, 1177, 1178, 1535, 3229, 3749};
+  const int32_t ends_with_apostrophe[] = {118,  121,  123,  124,  143,  144,  573, 651,
+                                          1177, 1178, 1535, 1640, 1951, 3229, 3749};
   for (int32_t id : ends_with_apostrophe) {
     const std::u16string t = text(id);
     EXPECT_TRUE(!t.empty() && t.back() == u'\'') << "string " << id << " must end with an apostrophe";
   }
+}
+
+// Every text a player can meet is worded: the strings the game code names by number (the
+// strings rows of data/required_ids.txt, which data/gen/scan_string_ids.py keeps whole), the
+// ones the tables name, the ones reached from a named row by an offset (tips, quest objectives,
+// the name-and-description pairs), and the story texts. A row that still reads "Text <id>", or
+// is empty, is a text the player would meet unworded.
+TEST_F(pack_content_test, every_text_a_player_can_meet_is_worded) {
+  std::map<int32_t, std::string> named;  // id -> who names it
+  std::ifstream in(KVT_SOURCE_DIR "/data/required_ids.txt");
+  ASSERT_TRUE(in) << "data/required_ids.txt";
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream cells(line);
+    std::string table, why;
+    int32_t id = -1;
+    if (line.empty() || line[0] == '#' || !(cells >> table >> id) || table != "strings") continue;
+    std::getline(cells, why);
+    named.emplace(id, "the game code:" + why);
+  }
+  auto table_names = [&](const char *table, int32_t row, const char *column, int32_t id) {
+    if (id != -1) named.emplace(id, std::string(table) + " row " + std::to_string(row) + " " + column);
+  };
+  for (int32_t i = 0; i < num_item_definitions; i++) {
+    table_names("items", i, "display_string", item_definitions[i].display_string);
+    table_names("items", i, "desc_string", item_definitions[i].desc_string);
+  }
+  for (int32_t i = 0; i < num_equipment_slot_definitions; i++)
+    table_names("equipment_slots", i, "display_string", equipment_slot_definitions[i].display_string);
+  for (int32_t i = 0; i < num_object_definitions; i++)
+    table_names("objects", i, "display_string", object_definitions[i].display_string);
+  for (int32_t i = 0; i < num_monster_definitions; i++) {
+    table_names("monsters", i, "display_string", monster_definitions[i].display_string);
+    table_names("monsters", i, "ultra_string", monster_definitions[i].ultra_string);
+  }
+  for (int32_t i = 0; i < num_recipe_definitions; i++)
+    table_names("recipes", i, "desc_string", recipe_definitions[i].desc_string);
+  for (int32_t i = 0; i < num_character_class_definitions; i++) {
+    table_names("character_classes", i, "char_class_string", character_class_definitions[i].char_class_string);
+    table_names("character_classes", i, "char_class_desc", character_class_definitions[i].char_class_desc);
+  }
+  for (int32_t i = 0; i < num_achievement_definitions; i++) {
+    table_names("achievement", i, "name_string", achievement_definitions[i].name_string);
+    table_names("achievement", i, "desc_string", achievement_definitions[i].desc_string);
+  }
+  for (int32_t i = 0; i < num_quest_definitions; i++) {
+    const quest_definition_data &q = quest_definitions[i];
+    table_names("quests", i, "title", q.title);
+    table_names("quests", i, "text", q.text);
+    table_names("quests", i, "complete_text", q.complete_text);
+    const int32_t plain[3] = {q.obj_text_1, q.obj_text_2, q.obj_text_3};
+    const int32_t pad[3] = {q.obj_text_1c, q.obj_text_2c, q.obj_text_3c};
+    for (int32_t k = 0; k < q.num_objectives && k < 3; k++) {
+      EXPECT_NE(plain[k], -1) << "quest " << i << " objective " << k + 1 << " has no text";
+      table_names("quests", i, "obj_text", plain[k]);
+      table_names("quests", i, "obj_text_c", pad[k]);
+    }
+  }
+  // Offsets from a named row: the menu's tip line, and the description after a race's or a
+  // game style's name.
+  for (int32_t tip = 0; tip < 9; tip++) named.emplace(1177 + tip, "menu tip " + std::to_string(tip));
+  for (int32_t name : {3310, 3312, 39, 41, 43, 1753, 1759}) named.emplace(name + 1, "description after a name");
+
+  const std::string placeholder = "Text ";
+  int32_t unworded = 0;
+  for (const auto &[id, who] : named) {
+    ASSERT_GE(id, 0) << who;
+    ASSERT_LT(id, num_string_definitions) << "string " << id << " (" << who << ") is past the table";
+    const safestring &s = string_definitions[id].string;
+    std::string text;
+    for (int32_t k = 0; k < s.length; k++) text += (char)s.text[k];
+    const bool is_placeholder = text == placeholder + std::to_string(id);
+    if (text.empty() || is_placeholder) {
+      ADD_FAILURE() << "string " << id << " (" << who << ") reads \"" << text << "\"";
+      unworded++;
+    }
+  }
+  EXPECT_EQ(unworded, 0);
+  EXPECT_GT(named.size(), 2000u);
+
+  // The story texts: the intro opens the game as its first words, and no page is empty.
+  for (int32_t i = 0; i < num_story_definitions; i++) {
+    const std::string entry = std::string("story\\") + story_definitions[i].text_filename + ".txt";
+    uint32_t size = 0;
+    void *data = pack_file_load(entry.c_str(), &size);
+    ASSERT_NE(data, nullptr) << entry;
+    const std::string text(static_cast<const char *>(data), size);
+    pack_file_close(data);
+    EXPECT_GT(text.size(), 40u) << entry;
+    if (i == 0) {
+      EXPECT_EQ(text.rfind("Deep below the town ", 0), 0u) << entry << ": " << text;
+    }
+  }
+}
+
+// The texts the front end shows by fixed wording, letter for letter.
+TEST_F(pack_content_test, front_end_texts_read_as_the_game_words_them) {
+  auto text = [](int32_t id) {
+    const safestring &s = string_definitions[id].string;
+    std::string t;
+    for (int32_t k = 0; k < s.length; k++) t += (char)s.text[k];
+    return t;
+  };
+  EXPECT_EQ(text(17), "Empty Slot");
+  EXPECT_EQ(text(0), "Cinderdeep");
+  // The main menu's notices around a slot number.
+  EXPECT_EQ(text(4316) + "2" + text(4317), "The saves of character slot 2 could not be loaded.");
+  EXPECT_EQ(text(4319) + "3" + text(4320), "The game could not be saved: character slot 3 keeps its last save.");
+  EXPECT_EQ(text(4318).rfind("The account file was damaged", 0), 0u);
 }
 
 TEST_F(pack_content_test, recipe_order_is_a_permutation) {
