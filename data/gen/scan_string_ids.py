@@ -46,6 +46,9 @@ OFFSET_RULES = {
     1753: (2, "game style 3 name and description"),
     1759: (2, "game style 4 name and description"),
 }
+# Fields of table rows that hold a string id although their names do not say so.
+ROW_TEXT_FIELDS = {"map_row": {"heading", "reached", "done"}}
+ROW_FIELD = re.compile(r"(^|_)(text|title|description|desc|heading|caption|label|string|name)(_id|_string)?$")
 # Values the patterns catch that are not string ids.
 NOT_STRINGS = set()
 
@@ -107,6 +110,45 @@ def values_only(arg):
     return arg
 
 
+def row_tables(texts, found):
+    """String ids in the rows of constant tables of a struct with string-id fields."""
+    fields = {}
+    for text in texts.values():
+        for m in re.finditer(r"\bstruct\s+([a-z_][a-z0-9_]*)\s*\{([^{}]*)\};", text):
+            names, ok = [], True
+            for decl in m.group(2).split(";"):
+                decl = decl.strip()
+                if not decl:
+                    continue
+                dm = re.match(r"(?:const\s+)?[a-z_][a-z0-9_:]*\s+(.*)$", decl, re.S)
+                if not dm or "(" in decl or "[" in decl:
+                    ok = False
+                    break
+                names += [n.strip() for n in dm.group(1).split(",")]
+            if not ok:
+                continue
+            picks = {i for i, n in enumerate(names)
+                     if ROW_FIELD.search(n) or n in ROW_TEXT_FIELDS.get(m.group(1), ())}
+            if picks:
+                fields[m.group(1)] = picks
+    for path in sorted(texts):
+        text = texts[path]
+        for name, picks in fields.items():
+            for m in re.finditer(r"\b%s\s+([a-z_][a-z0-9_]*)\s*(\[[^\]]*\])+\s*=\s*\{" % name, text):
+                body = call_args(text.replace("{", "(").replace("}", ")"), m.end() - 1)
+                if body is None:
+                    continue
+                for row in split_args(body):
+                    row = row.strip()
+                    if not row.startswith("("):
+                        continue
+                    cells = split_args(row[1:row.rfind(")")])
+                    for i in picks:
+                        if i < len(cells):
+                            for lm in LITERAL.finditer(values_only(cells[i])):
+                                found.setdefault(int(lm.group(1)), "%s %s" % (path, m.group(1)))
+
+
 def scan():
     texts = {}
     for folder, _, names in os.walk(os.path.join(ROOT, "src")):
@@ -149,6 +191,7 @@ def scan():
         for m in CONST.finditer(text):
             for lm in LITERAL.finditer(values_only(m.group(3))):
                 found.setdefault(int(lm.group(1)), "%s %s" % (path, m.group(1)))
+    row_tables(texts, found)
     for base, (count, why) in OFFSET_RULES.items():
         for v in range(base, base + count):
             found.setdefault(v, why)
