@@ -49,6 +49,8 @@ OFFSET_RULES = {
 # Fields of table rows that hold a string id although their names do not say so.
 ROW_TEXT_FIELDS = {"map_row": {"heading", "reached", "done"}}
 ROW_FIELD = re.compile(r"(^|_)(text|title|description|desc|heading|caption|label|string|name)(_id|_string)?$")
+# Rows whose string field is the first of a run: (first field, count field).
+ROW_RANKS = {"ancient_tree_node": ("desc", "max_rank")}
 # Values the patterns catch that are not string ids.
 NOT_STRINGS = set()
 
@@ -112,7 +114,7 @@ def values_only(arg):
 
 def row_tables(texts, found):
     """String ids in the rows of constant tables of a struct with string-id fields."""
-    fields = {}
+    fields, names_of = {}, {}
     for text in texts.values():
         for m in re.finditer(r"\bstruct\s+([a-z_][a-z0-9_]*)\s*\{([^{}]*)\};", text):
             names, ok = [], True
@@ -121,16 +123,17 @@ def row_tables(texts, found):
                 if not decl:
                     continue
                 dm = re.match(r"(?:const\s+)?[a-z_][a-z0-9_:]*\s+(.*)$", decl, re.S)
-                if not dm or "(" in decl or "[" in decl:
+                if not dm or "(" in decl:
                     ok = False
                     break
-                names += [n.strip() for n in dm.group(1).split(",")]
+                names += [n.split("[")[0].strip() for n in dm.group(1).split(",")]
             if not ok:
                 continue
             picks = {i for i, n in enumerate(names)
                      if ROW_FIELD.search(n) or n in ROW_TEXT_FIELDS.get(m.group(1), ())}
             if picks:
                 fields[m.group(1)] = picks
+                names_of[m.group(1)] = names
     for path in sorted(texts):
         text = texts[path]
         for name, picks in fields.items():
@@ -143,6 +146,13 @@ def row_tables(texts, found):
                     if not row.startswith("("):
                         continue
                     cells = split_args(row[1:row.rfind(")")])
+                    ranked = ROW_RANKS.get(name)
+                    if ranked:
+                        first, count = (names_of[name].index(f) for f in ranked)
+                        base, n = (LITERAL.search(values_only(cells[k])) for k in (first, count))
+                        if base and n:
+                            for v in range(int(base.group(1)), int(base.group(1)) + int(n.group(1))):
+                                found.setdefault(v, "%s %s ranks" % (path, m.group(1)))
                     for i in picks:
                         if i < len(cells):
                             for lm in LITERAL.finditer(values_only(cells[i])):

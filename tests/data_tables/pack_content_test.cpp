@@ -235,6 +235,24 @@ TEST_F(pack_content_test, every_text_a_player_can_meet_is_worded) {
       table_names("quests", i, "obj_text_c", pad[k]);
     }
   }
+  // An ancient item's tooltip shows rank k's text at desc_string + k: those rows are its own,
+  // not the next row's name.
+  std::set<int32_t> table_rows;
+  for (const auto &[id, who] : named)
+    if (who.rfind("the game code", 0) != 0) table_rows.insert(id);
+  int32_t ancient_rows = 0;
+  for (int32_t i = 0; i < num_item_definitions; i++) {
+    const item_definition_data &row = item_definitions[i];
+    if (!row.is_ancient || row.desc_string == -1) continue;
+    ancient_rows++;
+    for (int32_t k = 1; k <= row.ancient_ranks; k++) {
+      const int32_t id = row.desc_string + k;
+      EXPECT_EQ(table_rows.count(id), 0u)
+          << "item " << i << " rank " << k << ": string " << id << " belongs to another row";
+      named.emplace(id, "items row " + std::to_string(i) + " rank " + std::to_string(k));
+    }
+  }
+  EXPECT_GT(ancient_rows, 0);
   // Offsets from a named row: the menu's tip line, and the description after a race's or a
   // game style's name.
   for (int32_t tip = 0; tip < 9; tip++) named.emplace(1177 + tip, "menu tip " + std::to_string(tip));
