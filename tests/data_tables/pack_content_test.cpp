@@ -275,7 +275,9 @@ TEST_F(pack_content_test, every_text_a_player_can_meet_is_worded) {
   EXPECT_EQ(unworded, 0);
   EXPECT_GT(named.size(), 2000u);
 
-  // The story texts: the intro opens the game as its first words, and no page is empty.
+  // The story texts: the intro opens the game as its first words, and no page is empty or the
+  // same as another.
+  std::set<std::string> story_texts;
   for (int32_t i = 0; i < num_story_definitions; i++) {
     const std::string entry = std::string("story\\") + story_definitions[i].text_filename + ".txt";
     uint32_t size = 0;
@@ -284,6 +286,7 @@ TEST_F(pack_content_test, every_text_a_player_can_meet_is_worded) {
     const std::string text(static_cast<const char *>(data), size);
     pack_file_close(data);
     EXPECT_GT(text.size(), 40u) << entry;
+    EXPECT_TRUE(story_texts.insert(text).second) << entry << " repeats another story text";
     if (i == 0) {
       EXPECT_EQ(text.rfind("Deep below the town ", 0), 0u) << entry << ": " << text;
     }
