@@ -37,6 +37,9 @@ OFFSET_RULES = {
     1159: (4, "named wanderer's title, a draw of 4"),
     1702: (4, "season 0..3"),
     4094: (4, "set bonus kinds 11..14"),
+    951: (10, "built item's prefix, a draw of 10"),
+    961: (5, "rare weapon name 0..4 (4083 the sixth)"),
+    971: (10, "ultra item's prefix of trigger 0..4 (every second row)"),
     3236: (4, "community page's four links"),
     4164: (3, "item grades 10..12"),
     4178: (3, "item grades 13..15"),
@@ -55,7 +58,10 @@ ROW_RANKS = {"ancient_tree_node": ("desc", "max_rank")}
 NOT_STRINGS = set()
 
 PARAM = re.compile(
-    r"(string|text|caption|title|message|msg|label|tip)[a-z_]*_?id$|^(string_id|id_string|sid|msg|message|string|text_id)$")
+    r"(string|text|caption|title|message|msg|label|tip)[a-z_]*_?id$|_text$|"
+    r"^(string_id|id_string|sid|msg|message|string|text_id)$")
+# Assignments of a literal to a field or variable that holds a string id.
+ASSIGN = re.compile(r"\b((?!max_|num_)[a-z_]*(?:string_id|description_id|_text))\s*=\s*([^;,=][^;,]*)[;,]")
 CONST = re.compile(
     r"(?:constexpr|const)\s+(?:u?int32_t|int|uint32_t)\s+"
     r"((?!num_|max_)(?![a-z_0-9]*(?:layer|texture|height|width|timer|side|rows|window|column|pad_|margin|_min|_max|vertices))"
@@ -198,6 +204,15 @@ def scan():
                             errors.append("%s:%d: %d + an offset has no rule" %
                                           (path, text.count("\n", 0, m.start()) + 1, v))
                         found.setdefault(v, "%s %s" % (path, name))
+        for m in ASSIGN.finditer(text):
+            arg = values_only(m.group(2))
+            for lm in LITERAL.finditer(arg):
+                v = int(lm.group(1))
+                if re.match(r"\s*\+", arg[lm.end():]):
+                    if v not in OFFSET_RULES:
+                        errors.append("%s: %s = %d + an offset has no rule" % (path, m.group(1), v))
+                    continue
+                found.setdefault(v, "%s %s" % (path, m.group(1)))
         for m in CONST.finditer(text):
             for lm in LITERAL.finditer(values_only(m.group(3))):
                 found.setdefault(int(lm.group(1)), "%s %s" % (path, m.group(1)))
