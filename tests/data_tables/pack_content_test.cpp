@@ -165,8 +165,9 @@ TEST_F(pack_content_test, main_road_texts_are_worded_and_keep_their_joins) {
     EXPECT_NE(text(id), placeholder(id)) << "string " << id << " is still a placeholder";
   }
   // Followed by a number, a name or another text.
-  const int32_t ends_with_blank[] = {1,    20,   22,  104,  274,  280,  1176, 1590, 1706, 1707, 1708, 1710, 1843,
-                                     3748, 4187, 645, 2345, 2347, 3232, 4316, 4319, 1109, 3775, 3736, 641};
+  const int32_t ends_with_blank[] = {1,    20,   22,   104,  274,  280,  1176, 1590, 1706, 1707, 1708,
+                                     1710, 1843, 3748, 4187, 645,  2345, 2347, 3232, 4316, 4319, 1109,
+                                     3775, 3736, 641,  1971, 1972, 1973, 1974, 2117, 3755};
   for (int32_t id : ends_with_blank) {
     const std::u16string t = text(id);
     EXPECT_TRUE(!t.empty() && t.back() == u' ') << "string " << id << " must end with a blank";
