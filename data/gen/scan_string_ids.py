@@ -54,6 +54,7 @@ ROW_TEXT_FIELDS = {"map_row": {"heading", "reached", "done"}}
 ROW_FIELD = re.compile(r"(^|_)(text|title|description|desc|heading|caption|label|string|name)(_id|_string)?$")
 # Rows whose string field is the first of a run: (first field, count field).
 ROW_RANKS = {"ancient_tree_node": ("desc", "max_rank")}
+GENERIC_WHY = "string id named by the game code"
 # Values the patterns catch that are not string ids.
 NOT_STRINGS = set()
 
@@ -61,10 +62,10 @@ PARAM = re.compile(
     r"(string|text|caption|title|message|msg|label|tip)[a-z_]*_?id$|_text$|"
     r"^(string_id|id_string|sid|msg|message|string|text_id)$")
 # Assignments of a literal to a field or variable that holds a string id.
-ASSIGN = re.compile(r"\b((?!max_|num_)[a-z_]*(?:string_id|description_id|_text))\s*=\s*([^;,=][^;,]*)[;,]")
+ASSIGN = re.compile(r"\b((?!max_|num_)(?![a-z_0-9]*(?:size|cell|count|kind|type|index|offset))[a-z_]*(?:string_id|description_id|_text))\s*=\s*([^;,=][^;,]*)[;,]")
 CONST = re.compile(
     r"(?:constexpr|const)\s+(?:u?int32_t|int|uint32_t)\s+"
-    r"((?!num_|max_)(?![a-z_0-9]*(?:layer|texture|height|width|timer|side|rows|window|column|pad_|margin|_min|_max|vertices))"
+    r"((?!num_|max_)(?![a-z_0-9]*(?:layer|texture|height|width|timer|side|rows|window|column|pad_|margin|_min|_max|vertices|size|cell|count|kind|type|index|offset|steps|time))"
     r"[a-z_0-9]*(?:string|caption|title|message|msg|text|label|tip|prefix|names|name_ids|text_ids)[a-z_0-9]*)"
     r"\s*(\[[^\]]*\])*\s*=\s*(\{[^;}]*\}|[^;,{}]+)\s*[;,]")
 DECL = re.compile(r"\b([a-z_][a-z0-9_]*)\s*\(([^()]*)\)\s*(const)?\s*[{;]")
@@ -240,8 +241,17 @@ def main():
     for e in errors:
         print(e, file=sys.stderr)
     missing = sorted(set(found) - required_strings())
-    if "--write" in sys.argv[1:] and missing:
-        with open(REQUIRED, "a", encoding="utf-8", newline="\n") as f:
+    if "--write" in sys.argv[1:]:
+        # Rows listed by hand before the scan say only that the code names them: give them the
+        # place the scan found them at.
+        with open(REQUIRED, encoding="utf-8") as f:
+            lines = f.read().split("\n")
+        for i, line in enumerate(lines):
+            cells = line.split("\t")
+            if len(cells) == 3 and cells[0] == "strings" and cells[2] == GENERIC_WHY and int(cells[1]) in found:
+                lines[i] = "strings\t%s\t%s" % (cells[1], found[int(cells[1])])
+        with open(REQUIRED, "w", encoding="utf-8", newline="\n") as f:
+            f.write("\n".join(lines))
             for v in missing:
                 f.write("strings\t%d\t%s\n" % (v, found[v]))
     elif missing:

@@ -18,6 +18,7 @@
 #include "kvt_pack_writer.h"
 #include "monsters/monster_defs.h"
 #include "sound/sound_defs.h"
+#include "ui/g_ui_font.h"
 #include "ui/ui_defs.h"
 #include "units/unit_defs.h"
 #include "vfx/vfx_defs.h"
@@ -292,6 +293,35 @@ TEST_F(pack_content_test, every_text_a_player_can_meet_is_worded) {
       EXPECT_EQ(text.rfind("Deep below the town ", 0), 0u) << entry << ": " << text;
     }
   }
+}
+
+// A message line is one centred line at scale 2 (message size 2 at interface scale 1): every
+// text the code hands to a message adder or a refusal fits the width of a 1280-pixel view.
+TEST_F(pack_content_test, message_texts_fit_one_line_of_the_view) {
+  ui_font_build_glyph_uvs();
+  const char *const adders[] = {
+      "ui_message_add_id", "ui_message_add_timed_id",      "inventory_refuse", "objects_error", " refuse",
+      " refused",          "ui_message_add_id_at_location"};
+  std::ifstream in(KVT_SOURCE_DIR "/data/required_ids.txt");
+  ASSERT_TRUE(in) << "data/required_ids.txt";
+  int32_t checked = 0;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream cells(line);
+    std::string table, why;
+    int32_t id = -1;
+    if (line.empty() || line[0] == '#' || !(cells >> table >> id) || table != "strings") continue;
+    std::getline(cells, why);
+    bool message = false;
+    for (const char *a : adders) {
+      const size_t n = strlen(a);
+      if (why.size() >= n && why.compare(why.size() - n, n, a) == 0) message = true;
+    }
+    if (!message || id >= num_string_definitions) continue;
+    const float width = ui_font_pixel_strlen(&string_definitions[id].string, 2.0f);
+    EXPECT_LE(width, 1280.0f - 2 * 16.0f) << "string " << id << " (" << why << ") is " << width << " pixels wide";
+    checked++;
+  }
+  EXPECT_GT(checked, 30);
 }
 
 // The texts the front end shows by fixed wording, letter for letter.
