@@ -295,8 +295,9 @@ TEST_F(pack_content_test, every_text_a_player_can_meet_is_worded) {
   }
 }
 
-// A message line is one centred line at scale 2 (message size 2 at interface scale 1): every
-// text the code hands to a message adder or a refusal fits the width of a 1280-pixel view.
+// A message line is one centred line at scale 2 x the interface scale, which is 1 for a
+// 1920-pixel view (and shrinks with the view): every text the code hands to a message adder or a
+// refusal stays within 1280 - 32 pixels at scale 2, two thirds of that view, with room to spare.
 TEST_F(pack_content_test, message_texts_fit_one_line_of_the_view) {
   ui_font_build_glyph_uvs();
   const char *const adders[] = {
