@@ -504,6 +504,24 @@ TEST_F(pack_content_test, the_delivery_missile_rows_follow_the_damage_type) {
   }
 }
 
+// The quest dialog lists num_objectives objectives and ticks them by the bits the game code marks;
+// a quest completes when its bits make the mask the code passes (1, 3 or 7). Each row lists as
+// many objectives as that mask has bits.
+TEST_F(pack_content_test, each_quest_lists_the_objectives_the_game_code_marks) {
+  struct marked {
+    int32_t quest, mask;
+  } cases[] = {{0, 3},  {25, 3}, {21, 3}, {31, 3}, {22, 3}, {32, 3}, {24, 3}, {33, 3}, {1, 3},  {2, 3},
+               {26, 3}, {3, 1},  {27, 1}, {4, 3},  {28, 3}, {5, 7},  {30, 7}, {6, 7},  {7, 1},  {8, 7},
+               {9, 7},  {10, 1}, {11, 3}, {12, 3}, {13, 1}, {14, 3}, {15, 3}, {16, 1}, {17, 1}, {29, 1},
+               {18, 1}, {19, 1}, {20, 1}, {23, 3}, {34, 3}, {35, 3}, {36, 1}, {38, 3}, {39, 1}, {40, 3},
+               {41, 3}, {42, 3}, {43, 3}, {44, 3}, {45, 3}, {46, 7}, {47, 1}, {52, 1}, {54, 3}, {55, 3}};
+  for (const marked &c : cases) {
+    ASSERT_LT(c.quest, num_quest_definitions);
+    const int32_t n = quest_definitions[c.quest].num_objectives;
+    EXPECT_EQ(n, c.mask == 7 ? 3 : c.mask == 3 ? 2 : 1) << "quest " << c.quest;
+  }
+}
+
 TEST_F(pack_content_test, the_start_chain_and_rewards_the_game_flow_relies_on) {
   ASSERT_GE(num_quest_definitions, 28);
   EXPECT_EQ(quest_definitions[3].reward, 175);
