@@ -29,3 +29,11 @@ kvt_add_test(NAME data_tables_tests
 target_compile_definitions(data_tables_tests PRIVATE KVT_DATA_TOOL="$<TARGET_FILE:kvt-data>")
 
 add_dependencies(data_tables_tests kvt_test_pack)
+
+# Every string id the game code names by number is listed in data/required_ids.txt (which the
+# pack-content tests check for worded rows): data/gen/scan_string_ids.py finds what it lacks.
+find_package(Python3 COMPONENTS Interpreter)
+if(Python3_Interpreter_FOUND)
+  add_test(NAME data_tables.required_string_ids COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/data/gen/scan_string_ids.py)
+  set_tests_properties(data_tables.required_string_ids PROPERTIES TIMEOUT 120 LABELS unit)
+endif()

@@ -9,6 +9,11 @@ game code relies on; names and descriptions go into the string table from id 440
 """
 import os
 import random
+import re
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from game_texts import ACHIEVEMENT_DESCS, CLASS_DESCS, GAME_TEXTS, QUESTS  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 TABLES = os.path.join(ROOT, "tables")
@@ -520,6 +525,11 @@ NAMED_STRINGS = {
 }
 
 
+for _sid, _row in GAME_TEXTS.items():
+    assert _sid not in NAMED_STRINGS, "string %d is worded twice" % _sid
+    NAMED_STRINGS[_sid] = _row
+
+
 def add_string(token, text):
     global next_string_id
     sid = next_string_id
@@ -830,7 +840,8 @@ def make_items():
         tok = "%s_%d" % (f, c)
         r = dict(item_type=tok, display_string=add_string("item_name_%d" % c,
                  "%s %d" % (title(f), n + 1) if f not in ("currency",) or c != 0 else "Gold"),
-                 desc_string=add_string("item_desc_%d" % c, "A %s of tier %d (class %d)." % (f, tier, c)),
+                 desc_string=add_string("item_desc_%d" % c, "%s %s of tier %d (class %d)." % (
+                     "An" if f[0] in "aeiou" else "A", f, tier, c)),
                  use_sound=-1, inv_sound=7, gfx_offset=c % 256, weapon_end_x=0.0, weapon_end_y=0.0,
                  descent_drop=f not in ("blueprint", "seed"), show_ilevel=f in (
                      "armour", "hat", "wand", "melee", "ring", "set", "unique", "pick"),
@@ -885,6 +896,10 @@ def make_items():
             r.update(is_ancient=True, ancient_rarity=0 if c in levelling else 1 + n % 3,
                      ancient_ranks=5 + n % 6, ancient_version=1 if c in TREE_ANCIENTS else 0,
                      region=1 if n % 4 else 3, can_trash=False, sell_percent=0)
+            # The tooltip shows rank k's text at desc_string + k (1 .. ancient_ranks): right
+            # after the description, before the next row's name.
+            for k in range(1, r["ancient_ranks"] + 1):
+                add_string("item_rank_%d_%d" % (c, k), "Rank %d: its power grows by %d%%." % (k, 10 * k))
         elif f == "unique":
             r.update(unique_rarity=1 + n % 3, region=1 if n % 3 else 2, slot=[2, 3, 4, 1][n % 4],
                      can_enchant=True, gold_cost=500 + 50 * tier)
@@ -1311,7 +1326,7 @@ def make_character_classes(fam):
         a = ancients[i * 5:(i + 1) * 5]
         rows.append(dict(object_type="character_class_%s" % c,
                          char_class_string=add_string("class_%s" % c, title(c)),
-                         char_class_desc=add_string("class_desc_%s" % c, "The %s." % title(c)),
+                         char_class_desc=add_string("class_desc_%s" % c, CLASS_DESCS[c]),
                          is_locked=c in ("necromancer", "paladin"), uses_int=caster,
                          weapon_flags=0x7F if c == "bard" else (3 if caster else 0x7C),
                          ancient_1=a[0], ancient_5=a[1], ancient_10=a[2], ancient_15=a[3], ancient_20=a[4]))
@@ -1386,6 +1401,21 @@ def make_runewords(fam):
 # ---------------------------------------------------------------------------------------------
 # Quests, levels, achievements, story
 # ---------------------------------------------------------------------------------------------
+def quest_words(text):
+    """A quest text with each {item N} and {object N} replaced by that row's name."""
+    def name(m):
+        n = int(m.group(2))
+        token = "item_name_%d" % n if m.group(1) == "item" else "object_%s" % OBJECT_NAMES.get(n, "object_%03d" % n)
+        words = [w for t, w in strings.values() if t == token]
+        assert words, token
+        return words[0]
+    def with_article(m):
+        word = name(m)
+        return ("an " if word[0].lower() in "aeiou" else "a ") + word
+    text = re.sub(r"\ba \{(item|object) (\d+)\}", with_article, text)
+    return re.sub(r"\{(item|object) (\d+)\}", name, text)
+
+
 def make_quests():
     nxt = {}
     for q in range(0, 20):
@@ -1406,16 +1436,17 @@ def make_quests():
     rewards = {3: 175, 27: 175, 8: 114}
     rows = []
     for q in range(56):
-        nobj = 1 + q % 3
+        name, story, objectives = QUESTS[q]
+        nobj = len(objectives)  # the objective bits the game code marks for it
         r = dict(quest="quest_%02d" % q, hidden=45 <= q <= 53,
-                 title=add_string("quest_title_%d" % q, "Quest %d" % q),
-                 text=add_string("quest_text_%d" % q, "The story of quest %d.#nSpeak to the townsfolk." % q),
+                 title=add_string("quest_title_%d" % q, name),
+                 text=add_string("quest_text_%d" % q, quest_words(story)),
                  num_objectives=nobj)
         for k in range(1, 4):
-            r["obj_text_%d" % k] = add_string("quest_%d_obj_%d" % (q, k), "Objective %d of quest %d" % (k, q)) if k <= nobj else -1
+            r["obj_text_%d" % k] = add_string("quest_%d_obj_%d" % (q, k), quest_words(objectives[k - 1])) if k <= nobj else -1
             r["obj_text_%dc" % k] = -1
             r["obj_%d_multi" % k] = k <= nobj and q % 4 == 0
-        r.update(complete_text=add_string("quest_done_%d" % q, "Quest %d complete!" % q),
+        r.update(complete_text=add_string("quest_done_%d" % q, "%s: done! Collect your reward." % name),
                  reward=rewards.get(q, 176 if q % 5 == 0 else -1), reward_stack_size=1 if q in rewards else 3,
                  experience=50 + 25 * q, survival_exp=20 + 10 * q, next_quest=nxt[q])
         rows.append(r)
@@ -1446,7 +1477,7 @@ def make_achievements():
     rows = []
     for i, a in enumerate(ACHIEVEMENTS):
         rows.append(dict(achievement=a, name_string=add_string("ach_name_%s" % a, title(a)),
-                         desc_string=add_string("ach_desc_%s" % a, "Achieve %s." % title(a).lower()),
+                         desc_string=add_string("ach_desc_%s" % a, ACHIEVEMENT_DESCS[a]),
                          points=10 + 5 * (i % 5)))
     write_table("achievement", ["achievement", "name_string", "desc_string", "points"], rows)
 

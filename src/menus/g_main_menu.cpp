@@ -65,6 +65,12 @@ constexpr int32_t background_layer = 2;
 constexpr uint32_t version_string = 1;
 constexpr uint32_t maker_string = 2;
 constexpr uint32_t news_marker_string = 12;
+// The notices above the buttons: a slot number or nothing follows each opening text.
+constexpr uint32_t load_failed_string = 4316;
+constexpr uint32_t load_failed_end_string = 4317;
+constexpr uint32_t account_damaged_string = 4318;
+constexpr uint32_t save_failed_string = 4319;
+constexpr uint32_t save_failed_end_string = 4320;
 constexpr uint32_t white = 0xFFFFFFFFu;
 constexpr uint32_t yellow = 0xFFFFFF00u;
 constexpr uint32_t title_colour = 0xC0FFFFFFu;
@@ -135,34 +141,6 @@ void main_menu_draw_version() {
   menu_draw_string_id((float)menu_view_width() - 32.0f - maker_width, y, maker_string, white, t);
 }
 
-// The notices of a failed game start, of a damaged account file set aside and of a failed save,
-// above the buttons, one line each.
-void main_menu_draw_load_notice() {
-  float y = (float)main_menu_buttons[place_play].y - 48.0f;
-  const float step = 24.0f * menu_text_scale();
-  safestring text;
-  if (mm_load_failed_slot >= 0) {
-    safestring_create_from_char(&text, "The saves of character slot ");
-    safestring_concat_int(&text, mm_load_failed_slot + 1);  // numbered as the slot's files are
-    safestring_concat_charstr(&text, " could not be loaded.");
-    ui_font_draw_string(32.0f, y, &text, notice_colour, menu_text_scale(), true);
-    y -= step;
-  }
-  if (account_file_set_aside) {
-    safestring_create_from_char(&text,
-                                "The account file was damaged: it was moved aside as account.damaged, and the "
-                                "next start makes a new one.");
-    ui_font_draw_string(32.0f, y, &text, notice_colour, menu_text_scale(), true);
-    y -= step;
-  }
-  if (save_failed) {
-    safestring_create_from_char(&text, "The game could not be saved: character slot ");
-    safestring_concat_int(&text, save_failed_slot + 1);
-    safestring_concat_charstr(&text, " keeps its last save.");
-    ui_font_draw_string(32.0f, y, &text, notice_colour, menu_text_scale(), true);
-  }
-}
-
 void main_menu_draw_button(const button_definition_data *button, int32_t state) {
   const float s = menu_text_scale();
   const float caption = menu_draw_text_button(button, state, button->button_id == mmbtn_exit_id, s);
@@ -221,6 +199,32 @@ void request(int32_t mode) {
 }
 
 }  // namespace
+
+// The notices of a failed game start, of a damaged account file set aside and of a failed save,
+// above the buttons, one line each.
+void main_menu_draw_load_notice() {
+  float y = (float)main_menu_buttons[place_play].y - 48.0f;
+  const float step = 24.0f * menu_text_scale();
+  safestring text;
+  if (mm_load_failed_slot >= 0) {
+    safestring_create_from_id(&text, load_failed_string);
+    safestring_concat_int(&text, mm_load_failed_slot + 1);  // numbered as the slot's files are
+    safestring_concat_from_id(&text, load_failed_end_string);
+    ui_font_draw_string(32.0f, y, &text, notice_colour, menu_text_scale(), true);
+    y -= step;
+  }
+  if (account_file_set_aside) {
+    safestring_create_from_id(&text, account_damaged_string);
+    ui_font_draw_string(32.0f, y, &text, notice_colour, menu_text_scale(), true);
+    y -= step;
+  }
+  if (save_failed) {
+    safestring_create_from_id(&text, save_failed_string);
+    safestring_concat_int(&text, save_failed_slot + 1);
+    safestring_concat_from_id(&text, save_failed_end_string);
+    ui_font_draw_string(32.0f, y, &text, notice_colour, menu_text_scale(), true);
+  }
+}
 
 void g_main_menu_image_init() {
   mm_title_texture = mm_title_material = mm_title_model = invalid_id;

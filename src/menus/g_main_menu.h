@@ -34,6 +34,9 @@ void g_main_menu_image_init();
 void appmode_main_menu_init();
 void appmode_main_menu_exit();
 void appmode_main_menu_frame();
+// Draws the notices of a failed game start, of a damaged account file set aside and of a failed
+// save above the Play button, one line each, worded by the string table (4316 .. 4320).
+void main_menu_draw_load_notice();
 void appmode_main_menu_controller_axis(int axis, int value);
 void appmode_main_menu_controller_button(bool pressed, int sdl_button);
 // The buttons' callbacks (each checks its own id).

@@ -18,6 +18,7 @@
 #include "kvt_pack_writer.h"
 #include "monsters/monster_defs.h"
 #include "sound/sound_defs.h"
+#include "ui/g_ui_font.h"
 #include "ui/ui_defs.h"
 #include "units/unit_defs.h"
 #include "vfx/vfx_defs.h"
@@ -165,17 +166,179 @@ TEST_F(pack_content_test, main_road_texts_are_worded_and_keep_their_joins) {
     EXPECT_NE(text(id), placeholder(id)) << "string " << id << " is still a placeholder";
   }
   // Followed by a number, a name or another text.
-  const int32_t ends_with_blank[] = {1, 20, 22, 104, 274, 1176, 1590, 1706, 1707, 1708, 1710, 1843, 3748, 4187};
+  const int32_t ends_with_blank[] = {1,    20,   22,   104,  274,  280,  1176, 1590, 1706, 1707, 1708,
+                                     1710, 1843, 3748, 4187, 645,  2345, 2347, 3232, 4316, 4319, 1109,
+                                     3775, 3736, 641,  1971, 1972, 1973, 1974, 2117, 3755};
   for (int32_t id : ends_with_blank) {
     const std::u16string t = text(id);
     EXPECT_TRUE(!t.empty() && t.back() == u' ') << "string " << id << " must end with a blank";
   }
   // Followed by a key name and a closing apostrophe.
-  const int32_t ends_with_apostrophe[] = {118, 121, 123, 124, 573, 1177, 1178, 1535, 3229, 3749};
+  const int32_t ends_with_apostrophe[] = {118,  121,  123,  124,  143,  144,  573, 651,
+                                          1177, 1178, 1535, 1640, 1951, 3229, 3749};
   for (int32_t id : ends_with_apostrophe) {
     const std::u16string t = text(id);
     EXPECT_TRUE(!t.empty() && t.back() == u'\'') << "string " << id << " must end with an apostrophe";
   }
+}
+
+// Every text a player can meet is worded: the strings the game code names by number (the
+// strings rows of data/required_ids.txt, which data/gen/scan_string_ids.py keeps whole), the
+// ones the tables name, the ones reached from a named row by an offset (tips, quest objectives,
+// the name-and-description pairs), and the story texts. A row that still reads "Text <id>", or
+// is empty, is a text the player would meet unworded.
+TEST_F(pack_content_test, every_text_a_player_can_meet_is_worded) {
+  std::map<int32_t, std::string> named;  // id -> who names it
+  std::ifstream in(KVT_SOURCE_DIR "/data/required_ids.txt");
+  ASSERT_TRUE(in) << "data/required_ids.txt";
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream cells(line);
+    std::string table, why;
+    int32_t id = -1;
+    if (line.empty() || line[0] == '#' || !(cells >> table >> id) || table != "strings") continue;
+    std::getline(cells, why);
+    named.emplace(id, "the game code:" + why);
+  }
+  auto table_names = [&](const char *table, int32_t row, const char *column, int32_t id) {
+    if (id != -1) named.emplace(id, std::string(table) + " row " + std::to_string(row) + " " + column);
+  };
+  for (int32_t i = 0; i < num_item_definitions; i++) {
+    table_names("items", i, "display_string", item_definitions[i].display_string);
+    table_names("items", i, "desc_string", item_definitions[i].desc_string);
+  }
+  for (int32_t i = 0; i < num_equipment_slot_definitions; i++)
+    table_names("equipment_slots", i, "display_string", equipment_slot_definitions[i].display_string);
+  for (int32_t i = 0; i < num_object_definitions; i++)
+    table_names("objects", i, "display_string", object_definitions[i].display_string);
+  for (int32_t i = 0; i < num_monster_definitions; i++) {
+    table_names("monsters", i, "display_string", monster_definitions[i].display_string);
+    table_names("monsters", i, "ultra_string", monster_definitions[i].ultra_string);
+  }
+  for (int32_t i = 0; i < num_recipe_definitions; i++)
+    table_names("recipes", i, "desc_string", recipe_definitions[i].desc_string);
+  for (int32_t i = 0; i < num_character_class_definitions; i++) {
+    table_names("character_classes", i, "char_class_string", character_class_definitions[i].char_class_string);
+    table_names("character_classes", i, "char_class_desc", character_class_definitions[i].char_class_desc);
+  }
+  for (int32_t i = 0; i < num_achievement_definitions; i++) {
+    table_names("achievement", i, "name_string", achievement_definitions[i].name_string);
+    table_names("achievement", i, "desc_string", achievement_definitions[i].desc_string);
+  }
+  for (int32_t i = 0; i < num_quest_definitions; i++) {
+    const quest_definition_data &q = quest_definitions[i];
+    table_names("quests", i, "title", q.title);
+    table_names("quests", i, "text", q.text);
+    table_names("quests", i, "complete_text", q.complete_text);
+    const int32_t plain[3] = {q.obj_text_1, q.obj_text_2, q.obj_text_3};
+    const int32_t pad[3] = {q.obj_text_1c, q.obj_text_2c, q.obj_text_3c};
+    for (int32_t k = 0; k < q.num_objectives && k < 3; k++) {
+      EXPECT_NE(plain[k], -1) << "quest " << i << " objective " << k + 1 << " has no text";
+      table_names("quests", i, "obj_text", plain[k]);
+      table_names("quests", i, "obj_text_c", pad[k]);
+    }
+  }
+  // An ancient item's tooltip shows rank k's text at desc_string + k: those rows are its own,
+  // not the next row's name.
+  std::set<int32_t> table_rows;
+  for (const auto &[id, who] : named)
+    if (who.rfind("the game code", 0) != 0) table_rows.insert(id);
+  int32_t ancient_rows = 0;
+  for (int32_t i = 0; i < num_item_definitions; i++) {
+    const item_definition_data &row = item_definitions[i];
+    if (!row.is_ancient || row.desc_string == -1) continue;
+    ancient_rows++;
+    for (int32_t k = 1; k <= row.ancient_ranks; k++) {
+      const int32_t id = row.desc_string + k;
+      EXPECT_EQ(table_rows.count(id), 0u)
+          << "item " << i << " rank " << k << ": string " << id << " belongs to another row";
+      named.emplace(id, "items row " + std::to_string(i) + " rank " + std::to_string(k));
+    }
+  }
+  EXPECT_GT(ancient_rows, 0);
+  // Offsets from a named row: the menu's tip line, and the description after a race's or a
+  // game style's name.
+  for (int32_t tip = 0; tip < 9; tip++) named.emplace(1177 + tip, "menu tip " + std::to_string(tip));
+  for (int32_t name : {3310, 3312, 39, 41, 43, 1753, 1759}) named.emplace(name + 1, "description after a name");
+
+  const std::string placeholder = "Text ";
+  int32_t unworded = 0;
+  for (const auto &[id, who] : named) {
+    ASSERT_GE(id, 0) << who;
+    ASSERT_LT(id, num_string_definitions) << "string " << id << " (" << who << ") is past the table";
+    const safestring &s = string_definitions[id].string;
+    std::string text;
+    for (int32_t k = 0; k < s.length; k++) text += (char)s.text[k];
+    const bool is_placeholder = text == placeholder + std::to_string(id);
+    if (text.empty() || is_placeholder) {
+      ADD_FAILURE() << "string " << id << " (" << who << ") reads \"" << text << "\"";
+      unworded++;
+    }
+  }
+  EXPECT_EQ(unworded, 0);
+  EXPECT_GT(named.size(), 2000u);
+
+  // The story texts: the intro opens the game as its first words, and no page is empty or the
+  // same as another.
+  std::set<std::string> story_texts;
+  for (int32_t i = 0; i < num_story_definitions; i++) {
+    const std::string entry = std::string("story\\") + story_definitions[i].text_filename + ".txt";
+    uint32_t size = 0;
+    void *data = pack_file_load(entry.c_str(), &size);
+    ASSERT_NE(data, nullptr) << entry;
+    const std::string text(static_cast<const char *>(data), size);
+    pack_file_close(data);
+    EXPECT_GT(text.size(), 40u) << entry;
+    EXPECT_TRUE(story_texts.insert(text).second) << entry << " repeats another story text";
+    if (i == 0) {
+      EXPECT_EQ(text.rfind("Deep below the town ", 0), 0u) << entry << ": " << text;
+    }
+  }
+}
+
+// A message line is one centred line at scale 2 x the interface scale, which is 1 for a
+// 1920-pixel view (and shrinks with the view): every text the code hands to a message adder or a
+// refusal stays within 1280 - 32 pixels at scale 2, two thirds of that view, with room to spare.
+TEST_F(pack_content_test, message_texts_fit_one_line_of_the_view) {
+  ui_font_build_glyph_uvs();
+  const char *const adders[] = {
+      "ui_message_add_id", "ui_message_add_timed_id",      "inventory_refuse", "objects_error", " refuse",
+      " refused",          "ui_message_add_id_at_location"};
+  std::ifstream in(KVT_SOURCE_DIR "/data/required_ids.txt");
+  ASSERT_TRUE(in) << "data/required_ids.txt";
+  int32_t checked = 0;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream cells(line);
+    std::string table, why;
+    int32_t id = -1;
+    if (line.empty() || line[0] == '#' || !(cells >> table >> id) || table != "strings") continue;
+    std::getline(cells, why);
+    bool message = false;
+    for (const char *a : adders) {
+      const size_t n = strlen(a);
+      if (why.size() >= n && why.compare(why.size() - n, n, a) == 0) message = true;
+    }
+    if (!message || id >= num_string_definitions) continue;
+    const float width = ui_font_pixel_strlen(&string_definitions[id].string, 2.0f);
+    EXPECT_LE(width, 1280.0f - 2 * 16.0f) << "string " << id << " (" << why << ") is " << width << " pixels wide";
+    checked++;
+  }
+  EXPECT_GT(checked, 30);
+}
+
+// The texts the front end shows by fixed wording, letter for letter.
+TEST_F(pack_content_test, front_end_texts_read_as_the_game_words_them) {
+  auto text = [](int32_t id) {
+    const safestring &s = string_definitions[id].string;
+    std::string t;
+    for (int32_t k = 0; k < s.length; k++) t += (char)s.text[k];
+    return t;
+  };
+  EXPECT_EQ(text(17), "Empty Slot");
+  EXPECT_EQ(text(0), "Cinderdeep");
+  // The main menu's notices around a slot number.
+  EXPECT_EQ(text(4316) + "2" + text(4317), "The saves of character slot 2 could not be loaded.");
+  EXPECT_EQ(text(4319) + "3" + text(4320), "The game could not be saved: character slot 3 keeps its last save.");
+  EXPECT_EQ(text(4318).rfind("The account file was damaged", 0), 0u);
 }
 
 TEST_F(pack_content_test, recipe_order_is_a_permutation) {
@@ -338,6 +501,24 @@ TEST_F(pack_content_test, the_delivery_missile_rows_follow_the_damage_type) {
   for (int32_t wand_bolt : {0, 1}) {
     EXPECT_EQ(missile_definitions[wand_bolt].is_beam, 0) << "missile " << wand_bolt;
     EXPECT_EQ(missile_definitions[wand_bolt].gravity, 0) << "missile " << wand_bolt;
+  }
+}
+
+// The quest dialog lists num_objectives objectives and ticks them by the bits the game code marks;
+// a quest completes when its bits make the mask the code passes (1, 3 or 7). Each row lists as
+// many objectives as that mask has bits.
+TEST_F(pack_content_test, each_quest_lists_the_objectives_the_game_code_marks) {
+  struct marked {
+    int32_t quest, mask;
+  } cases[] = {{0, 3},  {25, 3}, {21, 3}, {31, 3}, {22, 3}, {32, 3}, {24, 3}, {33, 3}, {1, 3},  {2, 3},
+               {26, 3}, {3, 1},  {27, 1}, {4, 3},  {28, 3}, {5, 7},  {30, 7}, {6, 7},  {7, 1},  {8, 7},
+               {9, 7},  {10, 1}, {11, 3}, {12, 3}, {13, 1}, {14, 3}, {15, 3}, {16, 1}, {17, 1}, {29, 1},
+               {18, 1}, {19, 1}, {20, 1}, {23, 3}, {34, 3}, {35, 3}, {36, 1}, {38, 3}, {39, 1}, {40, 3},
+               {41, 3}, {42, 3}, {43, 3}, {44, 3}, {45, 3}, {46, 7}, {47, 1}, {52, 1}, {54, 3}, {55, 3}};
+  for (const marked &c : cases) {
+    ASSERT_LT(c.quest, num_quest_definitions);
+    const int32_t n = quest_definitions[c.quest].num_objectives;
+    EXPECT_EQ(n, c.mask == 7 ? 3 : c.mask == 3 ? 2 : 1) << "quest " << c.quest;
   }
 }
 

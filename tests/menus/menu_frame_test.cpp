@@ -5,9 +5,12 @@
 #include "core/ec_config.h"
 #include "core/ec_controller.h"
 #include "core/ec_overlay.h"
+#include "core/ec_strings.h"
 #include "game/g_game.h"
+#include "game/g_save_load.h"
 #include "gfx/vro_view.h"
 #include "items/item_defs.h"
+#include "menus/g_main_menu.h"
 #include "menus/g_menu_common.h"
 #include "menus/g_news.h"
 #include "support/assert_log.h"
@@ -261,6 +264,47 @@ TEST(News, NextAndBackNeverStepOntoAMissingPage) {
   news_data[0] = news_data[1] = nullptr;
   num_news_pages = 0;
   news_page = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// The main menu's notices take their words from the string table: with short rows each notice
+// draws only its row's glyphs and the slot number (a blank only advances).
+TEST(MainMenuNotice, TheNoticesAreWordedByTheStringTable) {
+  std::vector<string_definition_data> rows(4400);
+  const char *words[5] = {"A ", " B", "C", "D ", " E"};
+  for (int i = 0; i < 5; i++) safestring_create_from_char(&rows[4316 + i].string, words[i]);
+  string_definition_data *const saved_rows = string_definitions;
+  const int32_t saved_count = num_string_definitions;
+  string_definitions = rows.data();
+  num_string_definitions = (int32_t)rows.size();
+  float saved_widths[num_font_codes];
+  memcpy(saved_widths, font_char_widths, sizeof saved_widths);
+  for (int c = 0; c < num_font_codes; c++) font_char_widths[c] = c >= 32 ? 10.0f : 0.0f;
+  struct notice_case {
+    int32_t failed_slot;
+    bool set_aside, failed_save;
+    int32_t glyphs;  // "A 2 B", "C", "D 3 E"
+  } cases[] = {
+      {1, false, false, 3}, {-1, true, false, 1}, {-1, false, true, 3}, {1, true, true, 7}, {-1, false, false, 0}};
+  for (const notice_case &c : cases) {
+    mm_load_failed_slot = c.failed_slot;
+    account_file_set_aside = c.set_aside;
+    save_failed = c.failed_save;
+    save_failed_slot = 2;
+    ui_font_reset();
+    main_menu_draw_load_notice();
+    EXPECT_EQ(num_font_vertices, 6 * c.glyphs) << c.failed_slot << " " << c.set_aside << " " << c.failed_save;
+  }
+  mm_load_failed_slot = -1;
+  account_file_set_aside = save_failed = false;
+  save_failed_slot = 0;
+  ui_font_reset();
+  memcpy(font_char_widths, saved_widths, sizeof saved_widths);
+  string_definitions = saved_rows;
+  num_string_definitions = saved_count;
 }
 
 }  // namespace

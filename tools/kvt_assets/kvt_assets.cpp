@@ -145,11 +145,54 @@ std::string story_text(int row) {
         "The mayor says the mines are safe. The miners do not say anything at all.",
         "Dig well, and watch the dark.",
     });
-  return crlf({
-      "Story page " + std::to_string(row),
-      "A torn page found on a stand in the deep. It tells part " + std::to_string(row) +
-          " of the tale of the furnaces, in a hand that grows shakier towards the end.",
-  });
+  // The story log's pages, found on the story stands of the deep: a miner's journal, one page a
+  // stand, each a heading and a few short paragraphs.
+  static const std::vector<std::vector<std::string>> pages = {
+      {"The first page",
+       "They hired forty of us in the spring. The pay was good, the work was warm, and the mayor shook every hand.",
+       "Nobody asked why the old shafts had been closed."},
+      {"The warm stone",
+       "Below the third ladder the rock is warm to the touch. At night you can hear it tick as it cools.",
+       "Old Brann says the stone is breathing. We laughed at him."},
+      {"The lights",
+       "Today the lamps went out in the lower tunnel, all at once. In the dark we saw red lights drifting "
+       "between the pillars, slow as embers on the wind.",
+       "When the lamps came back, the lights were gone."},
+      {"The first furnace",
+       "We broke through into a hall of black brick. In the middle stood a furnace taller than the church, "
+       "and it was burning. Nobody had lit it. Nobody could have."},
+      {"The mayor's answer",
+       "I told the mayor about the furnace. He said the old miners built it and that it would burn out on "
+       "its own.",
+       "He did not look surprised."},
+      {"The missing", "Brann did not come up today. We found his pick by the furnace hall and his boots by the water.",
+       "The mayor says he went home to the coast."},
+      {"The voices",
+       "The furnaces talk when the fire is low: a sound like many people speaking at once, too far away "
+       "to understand. Two of the men will not go down any more."},
+      {"The carvings",
+       "Behind the second furnace the walls are carved with pictures: a town on the surface, a fire "
+       "beneath it, and people walking down into the fire, one after another."},
+      {"The bargain",
+       "I found the old town records under the chapel. Every hundred years the town paid the deep, and "
+       "the deep kept the winters mild and the harvests full.",
+       "The last payment was a hundred years ago."},
+      {"The cinders",
+       "The things in the tunnels are made of ash and hunger. Light keeps them back for a while. Walls "
+       "keep them back a little longer.",
+       "Nothing keeps them back for good."},
+      {"The keeper",
+       "Something lives below the furnaces. It does not come up. It does not need to. It sends the cinders "
+       "instead, and waits."},
+      {"The choice", "The mayor came down today with a lantern and a list of names. Mine was on it.",
+       "I am writing this by the light of the furnace. If you are reading it, the list has a new name on it."},
+      {"The last page",
+       "The fires can be put out. The carvings show how: one by one, from the deepest to the first, by "
+       "someone who walks down willingly and comes back up.",
+       "Dig well, and watch the dark. And do not trust the mayor."},
+  };
+  if (row >= 1 && row <= (int)pages.size()) return crlf(pages[(size_t)row - 1]);
+  return crlf({"A torn page", "The ink has run; only a few words can still be read: \"the deep\" and \"fire\"."});
 }
 
 }  // namespace
