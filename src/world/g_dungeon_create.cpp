@@ -418,7 +418,7 @@ void build_redo_request(int32_t difficulty) {
 
 // The town's rooms take their tiles from the new result again (rows inclusive of both ends).
 void init_respawn_rooms() {
-  if (!KVT_ASSERT(rlg_data.num_rooms > 1)) return;
+  if (!KVT_ASSERT_TEXT(rlg_data.num_rooms > 1, "rlg_data->num_rooms > 1")) return;
   if (!KVT_ASSERT(rlg_data.room_boxes)) return;
   const rlg_output_world &grids = rlg_data.worlds[world_main];
   if (!KVT_ASSERT(grids.fore && grids.back && grids.farback)) return;
