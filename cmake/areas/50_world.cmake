@@ -70,4 +70,5 @@ target_link_options(world_populate_tests PRIVATE
   "LINKER:--wrap=_Z10object_newij"
   "LINKER:--wrap=_Z21object_place_in_worldP4unit"
   "LINKER:--wrap=_Z25spawn_surface_object_kindjPK8vector2d"
-  "LINKER:--wrap=_Z30dungeon_spawn_roaming_monstersii")
+  "LINKER:--wrap=_Z30dungeon_spawn_roaming_monstersii"
+  "LINKER:--wrap=_Z11KVT_rand_atPKci")

@@ -9,9 +9,13 @@ kvt_add_test(NAME vfx_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/vfx/particles_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/vfx/effects_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/vfx/numbers_test.cpp
-  ${PROJECT_SOURCE_DIR}/tests/vfx/emitters_test.cpp)
+  ${PROJECT_SOURCE_DIR}/tests/vfx/emitters_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/vfx/emitter_rows_test.cpp)
+# The emitter rows also script the emitters' draws and choose the current player.
 target_link_options(vfx_tests PRIVATE
   "LINKER:--wrap=_Z19player_get_world_idv"
+  "LINKER:--wrap=_Z11KVT_rand_atPKci"
+  "LINKER:--wrap=_Z15player_get_unitv"
   "LINKER:--wrap=_Z17vro_world_to_viewjPK8vector3dP8vector2d")
 
 # The picture test draws on the headless device through the graphics tests' fixture.

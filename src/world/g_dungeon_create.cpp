@@ -102,7 +102,8 @@ void dungeon_clear_world(int32_t first_row, int32_t end_row) {
 void dungeon_init_world_tile_data(uint32_t world_id, const rlg_output *rlg, int32_t start_y) {
   if (!dungeon_world_ok(world_id)) return;
   if (!KVT_ASSERT_TEXT(rlg, "rlg_data")) return;
-  if (!KVT_ASSERT((start_y == 0) || (start_y == zone_height))) return;
+  if (!KVT_ASSERT_TEXT((start_y == 0) || (start_y == zone_height), "( start_y == 0 ) || ( start_y == zone_height )"))
+    return;
   const rlg_output_world &grids = rlg->worlds[world_id];
   // A result whose layers were already handed over (cleared pointers) has nothing to write.
   if (!KVT_ASSERT(grids.fore && grids.back && grids.farback && grids.prop)) return;
@@ -418,7 +419,7 @@ void build_redo_request(int32_t difficulty) {
 
 // The town's rooms take their tiles from the new result again (rows inclusive of both ends).
 void init_respawn_rooms() {
-  if (!KVT_ASSERT(rlg_data.num_rooms > 1)) return;
+  if (!KVT_ASSERT_TEXT(rlg_data.num_rooms > 1, "rlg_data->num_rooms > 1")) return;
   if (!KVT_ASSERT(rlg_data.room_boxes)) return;
   const rlg_output_world &grids = rlg_data.worlds[world_main];
   if (!KVT_ASSERT(grids.fore && grids.back && grids.farback)) return;

@@ -19,7 +19,8 @@ constexpr float wrapped_x_limit = 511.9999f;  // a wrap that rounds up to 512 la
 
 bool unit_ok(const unit *u) {
   if (!KVT_ASSERT(u)) return false;
-  return KVT_ASSERT((u->unit_type >= 0) && (u->unit_type < num_unit_types));
+  return KVT_ASSERT_TEXT((u->unit_type >= 0) && (u->unit_type < num_unit_types),
+                         "( u->unit_type >= 0 ) && ( u->unit_type < num_unit_types )");
 }
 
 // Brings x back into [0, 512) after one step across the seam.
@@ -47,8 +48,8 @@ bool position_in_world(const vector2d &p) {
 // The tile under the unit's position, or null with an assertion.
 dungeon_location *unit_tile(const unit *u) {
   const int32_t x = dungeon_floor(u->position.x), y = dungeon_floor(u->position.y);
-  if (!KVT_ASSERT((x >= 0) && (x < irlg_width))) return nullptr;
-  if (!KVT_ASSERT((y >= 0) && (y < irlg_height))) return nullptr;
+  if (!KVT_ASSERT_TEXT((x >= 0) && (x < irlg_width), "( x >= 0 ) && ( x < irlg_width )")) return nullptr;
+  if (!KVT_ASSERT_TEXT((y >= 0) && (y < irlg_height), "( y >= 0 ) && ( y < irlg_height )")) return nullptr;
   return &world_list[u->world_id].dungeon[y][x];
 }
 

@@ -455,6 +455,20 @@ TEST_F(world_create_test, the_redo_remakes_everything_below_the_town) {
   EXPECT_EQ(roaming, 16);  // a map difficulty: zone 1 only
 }
 
+TEST_F(world_create_test, a_redo_with_one_room_skips_the_respawn_rooms_and_goes_on) {
+  gen.rooms.clear();
+  gen.boxes.clear();
+  gen.add_room(0, 0, 0x20, ibox{{0, 100}, {64, 132}});
+  open(0, 0, 400, irlg_width, 432);
+  dungeon_clear_world(0, irlg_height);
+  dungeon_create(false, false);
+  const std::string log = logged_asserts([] { dungeon_redo(0, 6); });
+  EXPECT_NE(log.find("rlg_data->num_rooms > 1"), std::string::npos) << log;
+  int32_t roaming = 0;
+  for (const created_monster &m : created_monsters) roaming += m.monster_class == 42;
+  EXPECT_EQ(roaming, 16);  // the population after it still runs
+}
+
 TEST_F(world_create_test, a_roaming_monster_never_stands_on_a_door_code) {
   // Zone 1: solid but for rows 340..401 standing on row 402, whose feet row holds door codes
   // everywhere except columns 40..47. The codes are not solid yet; the doors made of them will be.

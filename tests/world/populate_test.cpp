@@ -1,8 +1,10 @@
 // World population with a scripted random source: room monster counts that follow the monsters
 // made (uniques, map boss), a surface without 64 grass spots, the spawn-code handlers (torch by
 // zone, doors, portals) and the zone boss classes. Monster creation, object creation and the
-// surface rocks are wrapped (--wrap) and recorded.
+// surface rocks are wrapped (--wrap) and recorded. The surface passes' own draws can be scripted
+// (the wrapped KVT_rand_at answers them from a list), so their order is pinned by the objects made.
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -32,10 +34,27 @@ std::vector<unit *> objects;
 int32_t refuse_after = 1 << 30;  // creations beyond this many answer invalid_id
 int32_t rocks = 0;
 
+// Scripted draws of the surface passes; once the list is used up, filler answers (counted).
+std::deque<int> scripted;
+bool scripting = false;
+int filler_draws = 0;
+
 uint32_t next_result() { return (int32_t)(made.size() + made_uniques.size()) > refuse_after ? invalid_id : 7u; }
 }  // namespace
 
 extern "C" {
+int __real__Z11KVT_rand_atPKci(const char *file, int line);
+int __wrap__Z11KVT_rand_atPKci(const char *file, int line) {
+  if (!scripting || !file || std::strcmp(file, "g_dungeon_populate_surface.cpp") != 0)
+    return __real__Z11KVT_rand_atPKci(file, line);
+  if (scripted.empty()) {
+    filler_draws++;
+    return 0;
+  }
+  const int d = scripted.front();
+  scripted.pop_front();
+  return d;
+}
 uint32_t __wrap__Z14monster_createijPK8vector2dii(int32_t monster_class, uint32_t world, const vector2d *position,
                                                   int32_t room, int32_t) {
   made.push_back(made_monster{monster_class, world, *position, room});
@@ -83,8 +102,33 @@ class populate_test : public world_unit_test {
     dungeon_clear_portal_locations();
   }
   void TearDown() override {
+    scripting = false;
+    scripted.clear();
     rlg_data.num_rooms = 0;
     world_unit_test::TearDown();
+  }
+  // Runs pass with the draws of the surface passes answered from draws; the number of draws
+  // asked beyond the list.
+  template <typename Pass>
+  static int scripted_run(const std::vector<int> &draws, Pass pass) {
+    scripted.assign(draws.begin(), draws.end());
+    filler_draws = 0;
+    scripting = true;
+    logged_asserts(pass);
+    scripting = false;
+    EXPECT_TRUE(scripted.empty()) << scripted.size() << " scripted draws left";
+    return filler_draws;
+  }
+  static std::vector<int32_t> classes_made() {
+    std::vector<int32_t> classes;
+    for (const unit *o : objects) classes.push_back(o->unit_class);
+    return classes;
+  }
+  static void append(std::vector<int> *to, std::initializer_list<int> values, int times = 1) {
+    for (int n = 0; n < times; n++) to->insert(to->end(), values);
+  }
+  static void append_classes(std::vector<int32_t> *to, int32_t object_class, int times) {
+    to->insert(to->end(), times, object_class);
   }
   // A room of the main world in a zone: open rows y0..y1-1, ground below.
   static void add_room(int32_t index, int32_t zone, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
@@ -248,6 +292,145 @@ TEST_F(populate_test, the_secret_surface_is_rebuilt_empty_above_row_320) {
   EXPECT_EQ(rlg_data.worlds[world_secret].start_y, 5);
   EXPECT_LT(rlg_data.worlds[world_secret].start_x, irlg_width);
   EXPECT_EQ(world_deepest_ground[world_secret], 319);
+}
+
+// The starting surface: grass on row 100 of columns 0 .. n-1 gives the spots 0, 3, ..., 510 on
+// the whole row, 1, 4, ..., 238 on 241 columns (80 spots: the mix runs out after 8). Every spot
+// draw is 0, so the picker hands out the first spot, then the last, the one before, ... (the last
+// entry moves into the chosen one's place).
+TEST_F(populate_test, the_starting_surface_takes_its_draws_in_order) {
+  struct surface_case {
+    int32_t players, grass_columns, mix_made;
+    float first, second, third;
+  };
+  const surface_case cases[] = {
+      {1, 512, 16, 0.5f, 510.5f, 507.5f}, {2, 512, 16, 0.5f, 510.5f, 507.5f}, {1, 241, 8, 1.5f, 238.5f, 235.5f}};
+  const int32_t saved_style = game_style, saved_players = num_local_players;
+  game_style = 1;  // plants and food, no snack or zone mushrooms
+  for (const surface_case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.players << " players, " << c.grass_columns << " columns");
+    objects.clear();
+    rocks = 0;
+    clear_rows(world_main, 0, irlg_height);
+    for (int32_t x = 0; x < c.grass_columns; x++) tile(world_main, x, 100).flags |= dbits_grass_prop;
+    num_local_players = c.players;
+    std::vector<int> draws;
+    std::vector<int32_t> want;
+    append(&draws, {2});  // 8 of class 26
+    append(&draws, {0}, 8);
+    append(&draws, {3});  // 6 of class 45
+    append(&draws, {0}, 6);
+    append(&draws, {31});  // 7 of class 47
+    append(&draws, {0}, 7);
+    append_classes(&want, 26, 8);
+    append_classes(&want, 45, 6);
+    append_classes(&want, 47, 7);
+    append(&draws, {0}, 32 * c.players);
+    append_classes(&want, 29, 18 * c.players);
+    append_classes(&want, 28, 14 * c.players);
+    for (int i = 0; i < 12; i++) append(&draws, {i + 30, 0});  // wheat 41, 42, 43 by d % 3
+    for (int i = 0; i < 12; i++) want.push_back(41 + i % 3);
+    for (int d : {49, 50, 149, 150, 99, 0, 51}) append(&draws, {d, 0});  // 22 from d % 100 = 50 on
+    for (int32_t k : {14, 22, 14, 22, 22, 14, 22}) want.push_back(k);
+    // The mix: 16 draws while spots last (an empty picker takes no draw).
+    const int32_t mix[20] = {14, 22, 11, 19, 9, 10, 9, 18, 27, 26, 25, 46, 47, 44, 45, 28, 29, 41, 42, 43};
+    for (int i = 0; i < c.mix_made; i++) {
+      const int32_t row = c.players == 1 ? i : 19 - i;
+      append(&draws, {row + 20, 0});
+      want.push_back(mix[row]);
+    }
+    append(&draws, {10});                                                             // rocks: 17 per player
+    for (int32_t x = 0; x < c.grass_columns; x++) draws.push_back(x % 2 ? 35 : 134);  // 34 and below thin
+    EXPECT_EQ(scripted_run(draws, [] { spawn_main_world_objects(); }), 0);
+    EXPECT_EQ(classes_made(), want);
+    EXPECT_EQ(rocks, 17 * c.players);
+    ASSERT_GE(objects.size(), 3u);
+    EXPECT_EQ(objects[0]->position.x, c.first);
+    EXPECT_EQ(objects[1]->position.x, c.second);
+    EXPECT_EQ(objects[2]->position.x, c.third);
+    EXPECT_NEAR(objects[2]->position.y, 100.9999f, 1e-4f);
+    for (int32_t x : {0, 1, 2, 3, 239, 240})
+      EXPECT_EQ((tile(world_main, x, 100).flags & dbits_grass_prop) != 0, x % 2 == 1) << x;
+    for (unit *o : objects) {
+      o->flags |= unit_flag_delete;
+      dungeon_remove_unit(o);
+      unit_free(o);
+    }
+  }
+  game_style = saved_style;
+  num_local_players = saved_players;
+}
+
+TEST_F(populate_test, the_surface_under_a_kept_town_takes_its_draws_in_order) {
+  const int32_t saved_style = game_style;
+  game_style = 1;
+  for (int32_t x = 0; x < irlg_width; x++) tile(world_main, x, 100).flags |= dbits_grass_prop;
+  std::vector<int> draws;
+  std::vector<int32_t> want;
+  append(&draws, {31});  // 7 of class 45
+  append(&draws, {0}, 7);
+  append(&draws, {5});  // 8 of class 47
+  append(&draws, {0}, 8);
+  append(&draws, {0}, 32);  // 18 grass, 14 sticks, whatever the players
+  append_classes(&want, 45, 7);
+  append_classes(&want, 47, 8);
+  append_classes(&want, 29, 18);
+  append_classes(&want, 28, 14);
+  for (int i = 0; i < 12; i++) {
+    append(&draws, {i + 60, 0});
+    want.push_back(41 + i % 3);
+  }
+  append(&draws, {12});  // 19 rocks
+  const int32_t saved_players = num_local_players;
+  num_local_players = 2;
+  EXPECT_EQ(scripted_run(draws, [] { respawn_surface_objects(); }), 0);
+  num_local_players = saved_players;
+  EXPECT_EQ(classes_made(), want);
+  EXPECT_EQ(rocks, 19);
+  game_style = saved_style;
+}
+
+// The badlands surface: ground of tile 117 on row 100 (surface row 99) in every column.
+TEST_F(populate_test, the_badlands_surface_takes_its_draws_in_order) {
+  clear_rows(world_badlands, 0, irlg_height);
+  fill(world_badlands, 0, 100, irlg_width, 110, 117, 117);
+  std::vector<int> draws;
+  std::vector<int32_t> want;
+  append(&draws, {9});  // 13 plants
+  const int32_t plants[4] = {164, 165, 168, 165};
+  for (int i = 0; i < 13; i++) {
+    append(&draws, {i + 40, 0});
+    want.push_back(plants[i % 4]);
+  }
+  int32_t column = 1;    // the other objects go to columns 1, 4, 7, ... (no spot, nothing there)
+  append(&draws, {15});  // 14 of 163 or 162
+  for (int i = 0; i < 14; i++) {
+    append(&draws, {i % 2 ? 150 : 149, column});
+    want.push_back(i % 2 ? 162 : 163);
+    column += 3;
+  }
+  append(&draws, {22});  // 15 rocks, 6 + d % 3
+  for (int i = 0; i < 15; i++) {
+    append(&draws, {i + 30, column});
+    want.push_back(6 + i % 3);
+    column += 3;
+  }
+  for (int i = 0; i < 32; i++, column += 3) draws.push_back(column);
+  append_classes(&want, 166, 18);
+  append_classes(&want, 28, 14);
+  for (int32_t x = 0; x < irlg_width; x++) draws.push_back(x % 2 ? 170 : 69);  // 69 and below grow grass
+  EXPECT_EQ(scripted_run(draws, [] { spawn_surface_vegetation(); }), 0);
+  EXPECT_EQ(classes_made(), want);
+  ASSERT_EQ(objects.size(), want.size());
+  EXPECT_EQ(objects[0]->position.x, 0.5f);
+  EXPECT_EQ(objects[1]->position.x, 510.5f);
+  EXPECT_EQ(objects[13]->position.x, 1.5f);
+  EXPECT_EQ(objects.back()->position.x, (float)(column - 3) + 0.5f);
+  for (int32_t x : {0, 1, 2, 511}) {
+    EXPECT_EQ(tile(world_badlands, x, 100).tile[0], 135);
+    EXPECT_EQ((tile(world_badlands, x, 99).flags & dbits_grass_prop) != 0, x % 2 == 0) << x;
+  }
+  clear_rows(world_badlands, 0, irlg_height);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "game/g_game.h"
 #include "items/item_defs.h"
 #include "support/assert_log.h"
+#include "world/g_dungeon_create.h"
 #include "world/g_rlg.h"
 #include "world_fixture.h"
 
@@ -114,6 +115,18 @@ TEST_F(unit_list_test, solid_tiles_off_world_positions_and_the_rebuild_flag) {
   unit *during_rebuild = make_unit(unit_type_monster, 0, 50.5f, 20.5f);
   EXPECT_FALSE(dungeon_place_unit(during_rebuild));
   EXPECT_TRUE(listed(0, 50, 20).empty());
+}
+
+TEST_F(unit_list_test, a_unit_of_no_type_and_a_bad_first_row_report_their_checks) {
+  unit *odd = make_unit(unit_type_monster, 0, 44.5f, 20.5f);
+  odd->unit_type = num_unit_types;
+  std::string log = logged_asserts([&] { EXPECT_FALSE(dungeon_place_unit(odd)); });
+  EXPECT_NE(log.find("( u->unit_type >= 0 ) && ( u->unit_type < num_unit_types )"), std::string::npos) << log;
+  EXPECT_TRUE(listed(0, 44, 20).empty());
+  odd->unit_type = unit_type_monster;
+  const rlg_output empty{};
+  log = logged_asserts([&] { dungeon_init_world_tile_data(0, &empty, 5); });
+  EXPECT_NE(log.find("( start_y == 0 ) || ( start_y == zone_height )"), std::string::npos) << log;
 }
 
 TEST_F(unit_list_test, warps_and_transfers_move_the_unit_between_lists) {
