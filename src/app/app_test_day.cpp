@@ -9,6 +9,8 @@
 // only what walking or waiting would take long for: the items, the bed, the workbench, the seed
 // bed and the traders beside the player, the boss, hunger, experience, the farming rank and
 // recipe, the crystal identified, the quest's objectives and the survival tree's quest.
+// The day is a table, day_script: each row a day step and the small named action that runs at it;
+// a new part of the day is an action and its rows.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -434,382 +436,461 @@ int32_t crafting_slot_of(int32_t recipe) {
   return -1;
 }
 
-void act(uint32_t d, unit *player, pcd_data *pcd) {
-  const uint32_t c = client_index();
-  switch (d) {
-    case 20:
-      fprintf(stderr, "native: day begins: level %d, ancient slot 0 item class %d\n", player->level,
-              pcd->ancient_bar[0] != invalid_id ? item_get_class(pcd->ancient_bar[0]) : -1);
-      break;
-    // Eating: a hungry player opens the bag and right-clicks the meat.
-    case 30:
-      pcd->hunger = pcd->max_hunger / 2;
-      fprintf(stderr, "native: day eat: gave %d\n", give(item_meat, 1));
-      press_key(key_inventory);
-      break;
-    case 40:
-      click_slot_of(pcd, item_meat, "eat", true);
-      break;
-    case 50:
-      press_key(key_escape);
-      break;
-    // Sleeping: a bed beside the player, used; the sleep key wakes the player.
-    case 60:
-      day.bed_id = place_object(player, object_bed, 1.5f);
-      fprintf(stderr, "native: day sleep: bed %s\n", day.bed_id != invalid_id ? "made" : "not made");
-      if (unit *bed = unit_from_id(day.bed_id)) object_interact(bed);
-      break;
-    case 120:
-      press_key(key_sleep);
-      break;
-    // Digging and placing: the ground two columns right dug out and the block put back.
-    case 150:
-      if (find_ground(player, &day.dug_x, &day.dug_y)) {
-        day_tile = dungeon_get_foreground_tile(player->world_id, day.dug_x, day.dug_y);
-        const bool struck = dungeon_dig(player->world_id, day.dug_x, day.dug_y, 10000, 10000, 0, 0, false, 0, false, 0);
-        fprintf(stderr, "native: day dig: tile %d at %d,%d struck %d, solid now %d\n", day_tile, day.dug_x, day.dug_y,
-                struck ? 1 : 0, dungeon_location_is_solid(player->world_id, day.dug_x, day.dug_y) ? 1 : 0);
-      } else {
-        fprintf(stderr, "native: day dig: no ground\n");
-      }
-      break;
-    case 180:
-      if (day.dug_x >= 0) {
-        const bool placed = dungeon_try_place_block(player->world_id, day.dug_x, day.dug_y, 0, day_tile, false);
-        fprintf(stderr, "native: day place: placed %d, solid now %d\n", placed ? 1 : 0,
-                dungeon_location_is_solid(player->world_id, day.dug_x, day.dug_y) ? 1 : 0);
-      }
-      break;
-    // Planting: a seed bed beside the player, the seed selected on the hotbar, the interact key.
-    case 200:
-      // The farming the seed asks for: its survival rank and its recipe.
-      if (pcd->survival_rank < 1) pcd->survival_rank = 1;
-      pcd->recipe_states[recipe_farming] |= recipe_state_known;
-      day.mound_id = place_object(player, object_seed_mound, 1.0f);
-      fprintf(stderr, "native: day plant: mound %s, gave %d\n", day.mound_id != invalid_id ? "made" : "not made",
-              give(item_seed, 1));
-      break;
-    case 210:
-      select_hotbar_of(pcd, item_seed);
-      break;
-    case 240:
-      fprintf(stderr, "native: day plant: selection %u, can plant %d, near bed %d\n", pcd->hotbar_selection,
-              pcd->hotbar_selection < 6 && pcd->inventory[pcd->hotbar_selection] != invalid_id
-                  ? item_can_plant(pcd->inventory[pcd->hotbar_selection])
-                  : -9,
-              player_is_nearby_object(object_seed_mound) ? 1 : 0);
-      press_key(key_interact);
-      fprintf(stderr, "native: day plant: seeds left %d, planted objects near %d\n",
-              inventory_class_count(pcd, item_seed), objects_near(player, object_planted));
-      break;
-    // Harvesting: the grown plant picked up.
-    case 270: {
-      unit *plant = object_near(player, object_planted);
-      fprintf(stderr, "native: day harvest: plant %s\n", plant ? "found" : "not found");
-      if (plant) {
-        object_test_grow(plant);
-        object_pick_up(plant, false);
-      }
-      break;
-    }
-    // Crafting: a workbench beside the player, used; the recipe's tab and its slot clicked.
-    case 300:
-      day.station_id = place_object(player, object_workbench, -1.5f);
-      pcd->recipe_states[recipe_at_workbench] |= recipe_state_known;
-      fprintf(stderr, "native: day craft: workbench %s, gave %d\n", day.station_id != invalid_id ? "made" : "not made",
-              give(item_ore_craft, 4));
-      if (unit *station = unit_from_id(day.station_id)) object_interact(station);
-      break;
-    case 310: {
-      const int32_t category = recipe_row(recipe_at_workbench) ? recipe_row(recipe_at_workbench)->category : 0;
-      click_button(&crafting[c].category_buttons[category + 1], "crafting tab");
-      break;
-    }
-    case 320: {
-      const int32_t slot = crafting_slot_of(recipe_at_workbench);
-      fprintf(stderr, "native: day craft: recipe in slot %d\n", slot);
-      if (slot >= 0) click_button(&crafting[c].slot_buttons[slot], "recipe");
-      break;
-    }
-    case 325:
-      fprintf(stderr, "native: day craft: made %d, ore left %d\n", inventory_class_count(pcd, item_crafted),
-              inventory_class_count(pcd, item_ore_craft));
-      break;
-    case 330:
-      press_key(key_escape);
-      break;
-    // Trading: a vendor beside the player, used; its first stock slot bought, the crafted item sold
-    // (taken onto the pointer and dropped on the vendor's panel).
-    case 360:
-      pcd->gold += 1000;
-      day.vendor_id = place_npc(player, npc_general_vendor, 2.0f);
-      use_npc(day.vendor_id, "vendor");
-      break;
-    case 370:
-      click_button(&vendor[c].vendor_slot_buttons[0], "buy");
-      break;
-    case 375:  // the bought item comes on the pointer: into the first empty bag slot
-      for (int32_t slot = num_hotbar_slots; slot < num_inventory_slots; slot++)
-        if (pcd->inventory[slot] == invalid_id) {
-          click_button(slot_button(slot), "buy: into the bag");
-          break;
-        }
-      break;
-    case 380:
-      click_slot_of(pcd, item_crafted, "sell: take");
-      break;
-    case 385:
-      click_button(&vendor[c].vendor_slot_buttons[1], "sell: onto the vendor's stock");
-      break;
-    case 390:
-      click_button(&vendor[c].vendor_close_button, "vendor close");
-      break;
-    // Storing: the banker and the vault keeper beside the player; shift and a right click on a bag
-    // slot moves its item into the open store.
-    case 420:
-      give(item_ore_bank, 5);
-      give(item_ore_vault, 5);
-      day.banker_id = place_npc(player, npc_banker, -2.0f);
-      use_npc(day.banker_id, "banker");
-      break;
-    case 430:
-      click_slot_of(pcd, item_ore_bank, "bank", true, true);
-      break;
-    case 440:
-      click_button(&banker[c].banker_close_button, "bank close");
-      break;
-    case 450:
-      day.vault_id = place_npc(player, npc_vault, 3.0f);
-      use_npc(day.vault_id, "vault keeper");
-      break;
-    case 460:
-      click_slot_of(pcd, item_ore_vault, "vault", true, true);
-      break;
-    case 470:
-      click_button(&vault[c].vault_close_button, "vault close");
-      break;
-    case 475:  // the traders go home: they belong to no building of this world
-      for (uint32_t id : {day.vendor_id, day.banker_id, day.vault_id})
-        if (unit_from_id(id)) npc_delete(id);
-      break;
-    // Socketing: the crystal taken onto the pointer and clicked onto the armour.
-    case 480:
-      give(item_crystal, 1);
-      day.crystal_id = last_given;
-      if (unit *crystal = unit_from_id(day.crystal_id); crystal && !item_id_is_identified(day.crystal_id))
-        item_identify(crystal);  // as a read scroll would
-      // The crystal's kind is drawn at its making: the armour has a socket of its shape.
-      give(item_armour + (crystal_get_shape(day.crystal_id) + 3) % 4, 1);
-      day.socketed_id = last_given;
-      fprintf(stderr, "native: day socket: armour in slot %d, equipment slot 1 holds it %d\n",
-              player_find_inventory_index(player, day.socketed_id), pcd->equipment[1] == day.socketed_id ? 1 : 0);
-      press_key(key_inventory);
-      break;
-    case 490:
-      click_slot_of_item(pcd, day.crystal_id, "socket: take");
-      break;
-    case 494:
-      fprintf(stderr, "native: day socket: crystal shape %d identified %d, socket shape %d, held %d\n",
-              crystal_get_shape(day.crystal_id), item_id_is_identified(day.crystal_id) ? 1 : 0,
-              unit_from_id(day.socketed_id) ? item_get_crystal_slot_shape(unit_from_id(day.socketed_id)) : -1,
-              pcd->mouse_item_id == day.crystal_id ? 1 : 0);
-      break;
-    case 495:
-      click_slot_of_item(pcd, day.socketed_id, "socket: onto");
-      break;
-    case 505:
-      press_key(key_escape);
-      break;
-    // Levelling: the experience of a level; the level-up button, a point on the first attribute,
-    // accept.
-    case 540:
-      player_gain_experience(player, (int64_t)player_level_get_exp_needed(player->level));
-      break;
-    case 550:
-      click_button(&level_up[c].hud_button, "level-up button");
-      break;
-    case 560:
-      click_button(&level_up[c].plus_buttons[0], "level-up plus");
-      break;
-    case 570:
-      click_button(&level_up[c].accept_button, "level-up accept");
-      break;
-    // A quest: the quest key opens the dialog, OK takes the quest; its objectives done, the quest
-    // key and OK finish it.
-    case 820:
-      press_key(key_quests);
-      if (quest_ui[c].state == quest_ui_state_dialog && quest_ui[c].current_index >= 0 &&
-          quest_ui[c].current_index < quest_ui[c].num_active_quests)
-        day.quest = quest_ui[c].active_quests[quest_ui[c].current_index];
-      fprintf(stderr, "native: day quest: dialog %d, quest %d\n", quest_ui[c].state, day.quest);
-      break;
-    case 830:
-      click_button(&quest_ui[c].ok_button, "quest take");
-      break;
-    case 845:
-      if (quest_ui[c].state == quest_ui_state_dialog) press_key(key_quests);
-      break;
-    case 1060:
-      if (day.quest >= 0) quest_complete(player, day.quest);
-      break;
-    case 1070:
-      press_key(key_quests);
-      break;
-    case 1080:
-      click_button(&quest_ui[c].ok_button, "quest finish");
-      break;
-    case 1095:
-      if (quest_ui[c].state == quest_ui_state_dialog) press_key(key_quests);
-      break;
-    // The panels: the map, the story log, the survival tree and the achievements, each opened by
-    // its key and closed with Escape (the map by its key again).
-    case 600:
-      press_key(key_map);
-      break;
-    case 610:
-      press_key(key_map);
-      break;
-    case 620:
-      press_key(key_story);
-      break;
-    case 630:
-      press_key(key_escape);
-      break;
-    case 640:
-      quest_set_new(quest_survival_tree, false);  // the tree opens with this quest
-      break;
-    case 650:
-      press_key(key_survival);
-      break;
-    case 660:
-      press_key(key_escape);
-      break;
-    case 670:
-      press_key(key_achievements);
-      break;
-    case 680:
-      press_key(key_escape);
-      break;
-    // The class skill: the first ancient bar key.
-    case 700: {
-      const int32_t cls = player->unit_class;
-      const int32_t skill = character_class_definitions && cls >= 0 && cls < num_character_class_definitions
-                                ? character_class_definitions[cls].ancient_1
-                                : -1;
-      fprintf(stderr, "native: day skill: class %d, skill item class %d, gave %d\n", cls, skill,
-              skill >= 0 ? give(skill, 1) : 0);
-      day.skill_id = last_given;
-      press_key(key_inventory);
-      break;
-    }
-    case 705:
-      click_slot_of_item(pcd, day.skill_id, "skill: take");
-      break;
-    case 710:
-      click_button(hotbar_get_ancient_button(0), "skill: onto the ancient bar");
-      break;
-    case 715:
-      fprintf(stderr, "native: day skill: ancient slot 0 holds it %d\n",
-              day.skill_id != invalid_id && pcd->ancient_bar[0] == day.skill_id ? 1 : 0);
-      press_key(key_escape);
-      break;
-    case 720:
-      day.most_missiles = 0;
-      press_key(key_ancient_1);
-      break;
-    case 722:
-      fprintf(stderr, "native: day skill: item %x, cooldown %d, mana %d\n", day.skill_id,
-              item_get_cooldown(day.skill_id), player->stats.mana);
-      break;
-    case 780:
-      fprintf(stderr, "native: day skill: most missiles %d\n", day.most_missiles);
-      break;
-    // A ranged weapon: the wand on the hotbar, the pointer right of the player, the button held.
-    case 1120:
-      fprintf(stderr, "native: day wand: gave %d\n", give(item_wand, 1));
-      select_hotbar_of(pcd, item_wand);
-      point_at_tile_offset(5.0f, -1.0f);
-      day.most_missiles = 0;
-      break;
-    case 1130:
-      left_button(true);
-      break;
-    case 1190:
-      left_button(false);
-      fprintf(stderr, "native: day wand: most missiles %d\n", day.most_missiles);
-      break;
-    // A boss beside the player, shot with the wand, then finished off.
-    case 1220: {
-      const vector2d at{player->position.x + 6.0f, player->position.y};
-      day.boss_id = monster_create(monster_boss, player->world_id, &at, -1, 0);
-      const unit *boss = unit_from_id(day.boss_id);
-      fprintf(stderr, "native: day boss: %s, hit points %d\n", boss ? "made" : "not made",
-              boss ? boss->stats.hit_points : 0);
-      point_at_tile_offset(6.0f, 0.5f);
-      break;
-    }
-    case 1230:
-      left_button(true);
-      break;
-    case 1250:
-    case 1270:
-    case 1290:
-    case 1310:
-      if (const unit *boss = unit_alive(day.boss_id, unit_type_monster) ? unit_from_id(day.boss_id) : nullptr) {
-        point_at_tile_offset(boss->position.x - player->position.x, boss->position.y - player->position.y + 0.5f);
-        fprintf(stderr, "native: day boss at %.1f,%.1f, player at %.1f,%.1f\n", (double)boss->position.x,
-                (double)boss->position.y, (double)player->position.x, (double)player->position.y);
-      }
-      break;
-    case 1330:
-      left_button(false);
-      break;
-    case 1340:
-      if (unit_alive(day.boss_id, unit_type_monster)) {
-        const unit *boss = unit_from_id(day.boss_id);
-        unit_take_undefended_damage(day.boss_id, player->id, boss->stats.hit_points, 0, 0xFFFFFF00u);
-      }
-      break;
-    // Dying and coming back: a blow past the hit points; Enter picks the death menu's first entry
-    // (the pointer away in the window's corner: a menu follows the entry under the pointer).
-    case 1390:
-      mouse_at(4, 4);
-      break;
-    case 1490:
-      point_at_menu_entry(0);
-      break;
-    case 1400:
-      unit_take_undefended_damage(player->id, invalid_id, pcd->max_hit_points * 4, 0, 0xFFFFFF00u);
-      break;
-    case 1500:
-      fprintf(stderr, "native: day death menu: entry %d under the pointer\n", menu_entry_under_pointer());
-      press_key(key_return);
-      break;
-    // Saving and quitting through the pause menu: Escape, the pointer on an entry, Enter (an open
-    // menu's selection follows the entry under the pointer): "save" (the second entry) goes back
-    // to the game, "quit" (the fourth) leaves it.
-    case 1590:
-    case 1640:
-      mouse_at(4, 4);
-      break;
-    case 1600:
-    case 1650:
-      press_key(key_escape);
-      break;
-    case 1610:
-      point_at_menu_entry(pause_entry_save);
-      break;
-    case 1660:
-      point_at_menu_entry(pause_entry_quit);
-      break;
-    case 1620:
-    case 1670:
-      fprintf(stderr, "native: day pause menu: entry %d under the pointer\n", menu_entry_under_pointer());
-      press_key(key_return);
-      break;
-    default:
-      break;
+// ---- the day's actions -------------------------------------------------------------------------
+
+// What an action works on: the player, its character data and the client, as at the day step.
+struct day_context {
+  unit *player;
+  pcd_data *pcd;
+  uint32_t c;  // the client's index into the interface's per-client records
+};
+
+// Keys and the pointer alone.
+void press_escape(const day_context &) { press_key(key_escape); }
+void press_map_key(const day_context &) { press_key(key_map); }
+void press_story_key(const day_context &) { press_key(key_story); }
+void press_survival_key(const day_context &) { press_key(key_survival); }
+void press_achievements_key(const day_context &) { press_key(key_achievements); }
+void press_quests_key(const day_context &) { press_key(key_quests); }
+void press_sleep_key(const day_context &) { press_key(key_sleep); }
+void hold_left_button(const day_context &) { left_button(true); }
+void release_left_button(const day_context &) { left_button(false); }
+// The pointer away in the window's corner: an opening menu follows the entry under the pointer.
+void pointer_to_corner(const day_context &) { mouse_at(4, 4); }
+
+void report_day_begins(const day_context &now) {
+  fprintf(stderr, "native: day begins: level %d, ancient slot 0 item class %d\n", now.player->level,
+          now.pcd->ancient_bar[0] != invalid_id ? item_get_class(now.pcd->ancient_bar[0]) : -1);
+}
+
+// Eating: a hungry player opens the bag and right-clicks the meat.
+void eat_get_hungry(const day_context &now) {
+  now.pcd->hunger = now.pcd->max_hunger / 2;
+  fprintf(stderr, "native: day eat: gave %d\n", give(item_meat, 1));
+  press_key(key_inventory);
+}
+
+void eat_click_meat(const day_context &now) { click_slot_of(now.pcd, item_meat, "eat", true); }
+
+// Sleeping: a bed beside the player, used; the sleep key wakes the player.
+void sleep_in_bed(const day_context &now) {
+  day.bed_id = place_object(now.player, object_bed, 1.5f);
+  fprintf(stderr, "native: day sleep: bed %s\n", day.bed_id != invalid_id ? "made" : "not made");
+  if (unit *bed = unit_from_id(day.bed_id)) object_interact(bed);
+}
+
+// Digging and placing: the ground two columns right dug out and the block put back.
+void dig_ground(const day_context &now) {
+  unit *player = now.player;
+  if (find_ground(player, &day.dug_x, &day.dug_y)) {
+    day_tile = dungeon_get_foreground_tile(player->world_id, day.dug_x, day.dug_y);
+    const bool struck = dungeon_dig(player->world_id, day.dug_x, day.dug_y, 10000, 10000, 0, 0, false, 0, false, 0);
+    fprintf(stderr, "native: day dig: tile %d at %d,%d struck %d, solid now %d\n", day_tile, day.dug_x, day.dug_y,
+            struck ? 1 : 0, dungeon_location_is_solid(player->world_id, day.dug_x, day.dug_y) ? 1 : 0);
+  } else {
+    fprintf(stderr, "native: day dig: no ground\n");
   }
+}
+
+void place_block_back(const day_context &now) {
+  if (day.dug_x < 0) return;
+  const bool placed = dungeon_try_place_block(now.player->world_id, day.dug_x, day.dug_y, 0, day_tile, false);
+  fprintf(stderr, "native: day place: placed %d, solid now %d\n", placed ? 1 : 0,
+          dungeon_location_is_solid(now.player->world_id, day.dug_x, day.dug_y) ? 1 : 0);
+}
+
+// Planting: a seed bed beside the player, the seed selected on the hotbar, the interact key.
+void plant_make_seed_bed(const day_context &now) {
+  // The farming the seed asks for: its survival rank and its recipe.
+  if (now.pcd->survival_rank < 1) now.pcd->survival_rank = 1;
+  now.pcd->recipe_states[recipe_farming] |= recipe_state_known;
+  day.mound_id = place_object(now.player, object_seed_mound, 1.0f);
+  fprintf(stderr, "native: day plant: mound %s, gave %d\n", day.mound_id != invalid_id ? "made" : "not made",
+          give(item_seed, 1));
+}
+
+void plant_select_seed(const day_context &now) { select_hotbar_of(now.pcd, item_seed); }
+
+void plant_seed(const day_context &now) {
+  const pcd_data *pcd = now.pcd;
+  fprintf(stderr, "native: day plant: selection %u, can plant %d, near bed %d\n", pcd->hotbar_selection,
+          pcd->hotbar_selection < 6 && pcd->inventory[pcd->hotbar_selection] != invalid_id
+              ? item_can_plant(pcd->inventory[pcd->hotbar_selection])
+              : -9,
+          player_is_nearby_object(object_seed_mound) ? 1 : 0);
+  press_key(key_interact);
+  fprintf(stderr, "native: day plant: seeds left %d, planted objects near %d\n", inventory_class_count(pcd, item_seed),
+          objects_near(now.player, object_planted));
+}
+
+// Harvesting: the grown plant picked up.
+void harvest_plant(const day_context &now) {
+  unit *plant = object_near(now.player, object_planted);
+  fprintf(stderr, "native: day harvest: plant %s\n", plant ? "found" : "not found");
+  if (plant) {
+    object_test_grow(plant);
+    object_pick_up(plant, false);
+  }
+}
+
+// Crafting: a workbench beside the player, used; the recipe's tab and its slot clicked.
+void craft_use_workbench(const day_context &now) {
+  day.station_id = place_object(now.player, object_workbench, -1.5f);
+  now.pcd->recipe_states[recipe_at_workbench] |= recipe_state_known;
+  fprintf(stderr, "native: day craft: workbench %s, gave %d\n", day.station_id != invalid_id ? "made" : "not made",
+          give(item_ore_craft, 4));
+  if (unit *station = unit_from_id(day.station_id)) object_interact(station);
+}
+
+void craft_click_tab(const day_context &now) {
+  const int32_t category = recipe_row(recipe_at_workbench) ? recipe_row(recipe_at_workbench)->category : 0;
+  click_button(&crafting[now.c].category_buttons[category + 1], "crafting tab");
+}
+
+void craft_click_recipe(const day_context &now) {
+  const int32_t slot = crafting_slot_of(recipe_at_workbench);
+  fprintf(stderr, "native: day craft: recipe in slot %d\n", slot);
+  if (slot >= 0) click_button(&crafting[now.c].slot_buttons[slot], "recipe");
+}
+
+void craft_report(const day_context &now) {
+  fprintf(stderr, "native: day craft: made %d, ore left %d\n", inventory_class_count(now.pcd, item_crafted),
+          inventory_class_count(now.pcd, item_ore_craft));
+}
+
+// Trading: a vendor beside the player, used; its first stock slot bought, the crafted item sold
+// (taken onto the pointer and dropped on the vendor's panel).
+void trade_use_vendor(const day_context &now) {
+  now.pcd->gold += 1000;
+  day.vendor_id = place_npc(now.player, npc_general_vendor, 2.0f);
+  use_npc(day.vendor_id, "vendor");
+}
+
+void trade_buy(const day_context &now) { click_button(&vendor[now.c].vendor_slot_buttons[0], "buy"); }
+
+// The bought item comes on the pointer: into the first empty bag slot.
+void trade_buy_into_bag(const day_context &now) {
+  for (int32_t slot = num_hotbar_slots; slot < num_inventory_slots; slot++)
+    if (now.pcd->inventory[slot] == invalid_id) {
+      click_button(slot_button(slot), "buy: into the bag");
+      break;
+    }
+}
+
+void trade_sell_take(const day_context &now) { click_slot_of(now.pcd, item_crafted, "sell: take"); }
+
+void trade_sell_onto_stock(const day_context &now) {
+  click_button(&vendor[now.c].vendor_slot_buttons[1], "sell: onto the vendor's stock");
+}
+
+void trade_close_vendor(const day_context &now) { click_button(&vendor[now.c].vendor_close_button, "vendor close"); }
+
+// Storing: the banker and the vault keeper beside the player; shift and a right click on a bag
+// slot moves its item into the open store.
+void store_use_banker(const day_context &now) {
+  give(item_ore_bank, 5);
+  give(item_ore_vault, 5);
+  day.banker_id = place_npc(now.player, npc_banker, -2.0f);
+  use_npc(day.banker_id, "banker");
+}
+
+void store_in_bank(const day_context &now) { click_slot_of(now.pcd, item_ore_bank, "bank", true, true); }
+void store_close_bank(const day_context &now) { click_button(&banker[now.c].banker_close_button, "bank close"); }
+
+void store_use_vault_keeper(const day_context &now) {
+  day.vault_id = place_npc(now.player, npc_vault, 3.0f);
+  use_npc(day.vault_id, "vault keeper");
+}
+
+void store_in_vault(const day_context &now) { click_slot_of(now.pcd, item_ore_vault, "vault", true, true); }
+void store_close_vault(const day_context &now) { click_button(&vault[now.c].vault_close_button, "vault close"); }
+
+// The traders go home: they belong to no building of this world.
+void traders_go_home(const day_context &) {
+  for (uint32_t id : {day.vendor_id, day.banker_id, day.vault_id})
+    if (unit_from_id(id)) npc_delete(id);
+}
+
+// Socketing: the crystal taken onto the pointer and clicked onto the armour.
+void socket_give_crystal_and_armour(const day_context &now) {
+  give(item_crystal, 1);
+  day.crystal_id = last_given;
+  if (unit *crystal = unit_from_id(day.crystal_id); crystal && !item_id_is_identified(day.crystal_id))
+    item_identify(crystal);  // as a read scroll would
+  // The crystal's kind is drawn at its making: the armour has a socket of its shape.
+  give(item_armour + (crystal_get_shape(day.crystal_id) + 3) % 4, 1);
+  day.socketed_id = last_given;
+  fprintf(stderr, "native: day socket: armour in slot %d, equipment slot 1 holds it %d\n",
+          player_find_inventory_index(now.player, day.socketed_id), now.pcd->equipment[1] == day.socketed_id ? 1 : 0);
+  press_key(key_inventory);
+}
+
+void socket_take_crystal(const day_context &now) { click_slot_of_item(now.pcd, day.crystal_id, "socket: take"); }
+
+void socket_report(const day_context &now) {
+  fprintf(stderr, "native: day socket: crystal shape %d identified %d, socket shape %d, held %d\n",
+          crystal_get_shape(day.crystal_id), item_id_is_identified(day.crystal_id) ? 1 : 0,
+          unit_from_id(day.socketed_id) ? item_get_crystal_slot_shape(unit_from_id(day.socketed_id)) : -1,
+          now.pcd->mouse_item_id == day.crystal_id ? 1 : 0);
+}
+
+void socket_onto_armour(const day_context &now) { click_slot_of_item(now.pcd, day.socketed_id, "socket: onto"); }
+
+// Levelling: the experience of a level; the level-up button, a point on the first attribute,
+// accept.
+void level_gain_experience(const day_context &now) {
+  player_gain_experience(now.player, (int64_t)player_level_get_exp_needed(now.player->level));
+}
+
+void level_click_button(const day_context &now) { click_button(&level_up[now.c].hud_button, "level-up button"); }
+void level_click_plus(const day_context &now) { click_button(&level_up[now.c].plus_buttons[0], "level-up plus"); }
+void level_click_accept(const day_context &now) { click_button(&level_up[now.c].accept_button, "level-up accept"); }
+
+// The panels: the map, the story log, the survival tree and the achievements, each opened by its
+// key and closed with Escape (the map by its key again); the tree opens with its quest.
+void survival_tree_quest(const day_context &) { quest_set_new(quest_survival_tree, false); }
+
+// The class skill: the first ancient bar key.
+void skill_give(const day_context &now) {
+  const int32_t cls = now.player->unit_class;
+  const int32_t skill = character_class_definitions && cls >= 0 && cls < num_character_class_definitions
+                            ? character_class_definitions[cls].ancient_1
+                            : -1;
+  fprintf(stderr, "native: day skill: class %d, skill item class %d, gave %d\n", cls, skill,
+          skill >= 0 ? give(skill, 1) : 0);
+  day.skill_id = last_given;
+  press_key(key_inventory);
+}
+
+void skill_take(const day_context &now) { click_slot_of_item(now.pcd, day.skill_id, "skill: take"); }
+
+void skill_onto_ancient_bar(const day_context &) {
+  click_button(hotbar_get_ancient_button(0), "skill: onto the ancient bar");
+}
+
+void skill_report_slot(const day_context &now) {
+  fprintf(stderr, "native: day skill: ancient slot 0 holds it %d\n",
+          day.skill_id != invalid_id && now.pcd->ancient_bar[0] == day.skill_id ? 1 : 0);
+  press_key(key_escape);
+}
+
+void skill_use(const day_context &) {
+  day.most_missiles = 0;
+  press_key(key_ancient_1);
+}
+
+void skill_report_use(const day_context &now) {
+  fprintf(stderr, "native: day skill: item %x, cooldown %d, mana %d\n", day.skill_id, item_get_cooldown(day.skill_id),
+          now.player->stats.mana);
+}
+
+void skill_report_missiles(const day_context &) {
+  fprintf(stderr, "native: day skill: most missiles %d\n", day.most_missiles);
+}
+
+// A quest: the quest key opens the dialog, OK takes the quest; its objectives done, the quest key
+// and OK finish it.
+void quest_open(const day_context &now) {
+  const uint32_t c = now.c;
+  press_key(key_quests);
+  if (quest_ui[c].state == quest_ui_state_dialog && quest_ui[c].current_index >= 0 &&
+      quest_ui[c].current_index < quest_ui[c].num_active_quests)
+    day.quest = quest_ui[c].active_quests[quest_ui[c].current_index];
+  fprintf(stderr, "native: day quest: dialog %d, quest %d\n", quest_ui[c].state, day.quest);
+}
+
+void quest_take(const day_context &now) { click_button(&quest_ui[now.c].ok_button, "quest take"); }
+
+void quest_close_dialog(const day_context &now) {
+  if (quest_ui[now.c].state == quest_ui_state_dialog) press_key(key_quests);
+}
+
+void quest_do_objectives(const day_context &now) {
+  if (day.quest >= 0) quest_complete(now.player, day.quest);
+}
+
+void quest_finish(const day_context &now) { click_button(&quest_ui[now.c].ok_button, "quest finish"); }
+
+// A ranged weapon: the wand on the hotbar, the pointer right of the player, the button held.
+void wand_give(const day_context &now) {
+  fprintf(stderr, "native: day wand: gave %d\n", give(item_wand, 1));
+  select_hotbar_of(now.pcd, item_wand);
+  point_at_tile_offset(5.0f, -1.0f);
+  day.most_missiles = 0;
+}
+
+void wand_release(const day_context &) {
+  left_button(false);
+  fprintf(stderr, "native: day wand: most missiles %d\n", day.most_missiles);
+}
+
+// A boss beside the player, shot with the wand, then finished off.
+void boss_make(const day_context &now) {
+  const vector2d at{now.player->position.x + 6.0f, now.player->position.y};
+  day.boss_id = monster_create(monster_boss, now.player->world_id, &at, -1, 0);
+  const unit *boss = unit_from_id(day.boss_id);
+  fprintf(stderr, "native: day boss: %s, hit points %d\n", boss ? "made" : "not made",
+          boss ? boss->stats.hit_points : 0);
+  point_at_tile_offset(6.0f, 0.5f);
+}
+
+void boss_follow(const day_context &now) {
+  const unit *player = now.player;
+  if (const unit *boss = unit_alive(day.boss_id, unit_type_monster) ? unit_from_id(day.boss_id) : nullptr) {
+    point_at_tile_offset(boss->position.x - player->position.x, boss->position.y - player->position.y + 0.5f);
+    fprintf(stderr, "native: day boss at %.1f,%.1f, player at %.1f,%.1f\n", (double)boss->position.x,
+            (double)boss->position.y, (double)player->position.x, (double)player->position.y);
+  }
+}
+
+void boss_finish(const day_context &now) {
+  if (unit_alive(day.boss_id, unit_type_monster)) {
+    const unit *boss = unit_from_id(day.boss_id);
+    unit_take_undefended_damage(day.boss_id, now.player->id, boss->stats.hit_points, 0, 0xFFFFFF00u);
+  }
+}
+
+// Dying and coming back: a blow past the hit points; Enter picks the death menu's first entry.
+void death_blow(const day_context &now) {
+  unit_take_undefended_damage(now.player->id, invalid_id, now.pcd->max_hit_points * 4, 0, 0xFFFFFF00u);
+}
+
+void point_at_first_entry(const day_context &) { point_at_menu_entry(0); }
+
+void death_menu_enter(const day_context &) {
+  fprintf(stderr, "native: day death menu: entry %d under the pointer\n", menu_entry_under_pointer());
+  press_key(key_return);
+}
+
+// Saving and quitting through the pause menu: Escape, the pointer on an entry, Enter (an open
+// menu's selection follows the entry under the pointer): "save" (the second entry) goes back to
+// the game, "quit" (the fourth) leaves it.
+void point_at_save_entry(const day_context &) { point_at_menu_entry(pause_entry_save); }
+void point_at_quit_entry(const day_context &) { point_at_menu_entry(pause_entry_quit); }
+
+void pause_menu_enter(const day_context &) {
+  fprintf(stderr, "native: day pause menu: entry %d under the pointer\n", menu_entry_under_pointer());
+  press_key(key_return);
+}
+
+// ---- the day's script ------------------------------------------------------------------------
+
+// One row of the day: at the day step (counted from the game's first step) the action runs.
+struct day_row {
+  uint32_t step;
+  void (*action)(const day_context &);
+};
+
+// The day, in the order of its steps (the rows of one step would run in the order written).
+constexpr day_row day_script[] = {
+    {20, report_day_begins},
+    // eating
+    {30, eat_get_hungry},
+    {40, eat_click_meat},
+    {50, press_escape},
+    // sleeping
+    {60, sleep_in_bed},
+    {120, press_sleep_key},
+    // digging and placing
+    {150, dig_ground},
+    {180, place_block_back},
+    // planting and harvesting
+    {200, plant_make_seed_bed},
+    {210, plant_select_seed},
+    {240, plant_seed},
+    {270, harvest_plant},
+    // crafting
+    {300, craft_use_workbench},
+    {310, craft_click_tab},
+    {320, craft_click_recipe},
+    {325, craft_report},
+    {330, press_escape},
+    // trading
+    {360, trade_use_vendor},
+    {370, trade_buy},
+    {375, trade_buy_into_bag},
+    {380, trade_sell_take},
+    {385, trade_sell_onto_stock},
+    {390, trade_close_vendor},
+    // the bank and the vault
+    {420, store_use_banker},
+    {430, store_in_bank},
+    {440, store_close_bank},
+    {450, store_use_vault_keeper},
+    {460, store_in_vault},
+    {470, store_close_vault},
+    {475, traders_go_home},
+    // socketing
+    {480, socket_give_crystal_and_armour},
+    {490, socket_take_crystal},
+    {494, socket_report},
+    {495, socket_onto_armour},
+    {505, press_escape},
+    // levelling
+    {540, level_gain_experience},
+    {550, level_click_button},
+    {560, level_click_plus},
+    {570, level_click_accept},
+    // the panels
+    {600, press_map_key},
+    {610, press_map_key},
+    {620, press_story_key},
+    {630, press_escape},
+    {640, survival_tree_quest},
+    {650, press_survival_key},
+    {660, press_escape},
+    {670, press_achievements_key},
+    {680, press_escape},
+    // the class skill
+    {700, skill_give},
+    {705, skill_take},
+    {710, skill_onto_ancient_bar},
+    {715, skill_report_slot},
+    {720, skill_use},
+    {722, skill_report_use},
+    {780, skill_report_missiles},
+    // a quest taken, its objectives done, the quest finished
+    {820, quest_open},
+    {830, quest_take},
+    {845, quest_close_dialog},
+    {1060, quest_do_objectives},
+    {1070, press_quests_key},
+    {1080, quest_finish},
+    {1095, quest_close_dialog},
+    // the wand
+    {1120, wand_give},
+    {1130, hold_left_button},
+    {1190, wand_release},
+    // the boss
+    {1220, boss_make},
+    {1230, hold_left_button},
+    {1250, boss_follow},
+    {1270, boss_follow},
+    {1290, boss_follow},
+    {1310, boss_follow},
+    {1330, release_left_button},
+    {1340, boss_finish},
+    // a death and the way back
+    {1390, pointer_to_corner},
+    {1400, death_blow},
+    {1490, point_at_first_entry},
+    {1500, death_menu_enter},
+    // saving, then quitting
+    {1590, pointer_to_corner},
+    {1600, press_escape},
+    {1610, point_at_save_entry},
+    {1620, pause_menu_enter},
+    {1640, pointer_to_corner},
+    {1650, press_escape},
+    {1660, point_at_quit_entry},
+    {1670, pause_menu_enter},
+};
+
+// Day step d: its row's action, then the most missiles alive so far.
+void act(uint32_t d, unit *player, pcd_data *pcd) {
+  const day_context now{player, pcd, client_index()};
+  for (const day_row &row : day_script)
+    if (row.step == d) row.action(now);
   const int32_t missiles = missiles_alive();
   if (missiles > day.most_missiles) day.most_missiles = missiles;
 }
