@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "core/ec_splash.h"
 #include "game/g_game.h"
@@ -10,6 +11,9 @@
 #include "gfx/vro_texture.h"
 #include "gfx/vro_view.h"
 #include "gfx_fixture.h"
+#include "menus/g_account.h"
+#include "player/g_player.h"
+#include "player/player_defs.h"
 #include "ui/g_ui.h"
 #include "ui/g_ui_core.h"
 #include "ui/g_ui_font.h"
@@ -182,4 +186,31 @@ bool ui_pixels_write_ppm(const ui_frame &frame, const char *path) {
       std::fwrite(rgb, 1, 3, file);
     }
   return std::fclose(file) == 0;
+}
+
+void ui_pixels_dump(const char *name) {
+  if (!getenv("KVT_UI_PIXELS_DUMP")) return;
+  const std::string path = std::string("/tmp/kvt_") + name + ".ppm";
+  ui_pixels_write_ppm(ui_pixels_frame(), path.c_str());
+}
+
+void ui_pixels_new_player(unit *player) {
+  pcd_data *pcd = player_get_pcd(player);
+  if (!pcd) return;
+  for (uint32_t &s : pcd->inventory) s = invalid_id;
+  for (uint32_t &s : pcd->equipment) s = invalid_id;
+  for (uint32_t &s : pcd->ancient_bar) s = invalid_id;
+  for (uint32_t &s : pcd->bank) s = invalid_id;
+  for (uint32_t &s : pcd->altar) s = invalid_id;
+  for (uint32_t &s : pcd->fridge) s = invalid_id;
+  for (uint32_t &s : pcd->buyback) s = invalid_id;
+  for (int32_t i = 0; i < num_vault_slots; i++) account_vault_force_id(i, invalid_id);
+  pcd->num_banking_slots = start_banking_slots;
+  pcd->mouse_item_id = invalid_id;
+  pcd->survival_rank = 1;        // as a new character starts
+  pcd->ambient_id = invalid_id;  // no pet
+  pcd->world_boss_id = invalid_id;
+  client[0].player_id = player->id;
+  client[0].game_state = game_state_playing;
+  game_globals.client = &client[0];
 }

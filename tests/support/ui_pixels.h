@@ -76,3 +76,10 @@ struct ui_piece_match {
 ui_piece_match ui_pixels_piece_drawn(uint32_t model_id, int32_t piece, float x, float y, float unit);
 // Writes the frame as a binary PPM picture (to look at a frame a test did not expect).
 bool ui_pixels_write_ppm(const ui_frame &frame, const char *path);
+// With KVT_UI_PIXELS_DUMP set, the frame as it is now goes to /tmp/kvt_<name>.ppm to be looked at.
+void ui_pixels_dump(const char *name);
+// Makes the player a new character's as the pixel tests draw it: every bag, equipment, ancient-bar,
+// bank, altar, refrigerator, buyback and vault slot empty, nothing held, survival rank 1, no pet and
+// no world boss, the starting bank slots; client 0 plays it and is the current client.
+struct unit;
+void ui_pixels_new_player(unit *player);

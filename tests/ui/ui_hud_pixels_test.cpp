@@ -62,18 +62,9 @@ struct HudPixels : CombatWorld {
     player->world_id = 0;
     pcd = player_get_pcd(player);
     ASSERT_NE(pcd, nullptr);
-    for (uint32_t &s : pcd->inventory) s = invalid_id;
-    for (uint32_t &s : pcd->equipment) s = invalid_id;
-    for (uint32_t &s : pcd->ancient_bar) s = invalid_id;
+    ui_pixels_new_player(player);
     for (uint8_t &s : pcd->quest_states) s = 0;
-    pcd->mouse_item_id = invalid_id;
-    pcd->survival_rank = 1;
-    pcd->ambient_id = invalid_id;
-    pcd->world_boss_id = invalid_id;
     pcd->hotbar_selection = 5;
-    client[0].player_id = player->id;
-    client[0].game_state = game_state_playing;
-    game_globals.client = &client[0];
     num_local_players = 1;
     vro_material_imports.map_display_values = ui_map_get_display_values;
     ui_pixels_start(width, height);
@@ -95,12 +86,7 @@ struct HudPixels : CombatWorld {
   static ui_pixel_rect box(float x, float y, float w, float h) {
     return ui_pixel_rect{(int)x, (int)y, (int)(x + w), (int)(y + h)};
   }
-  // With KVT_UI_PIXELS_DUMP set, the frame as it is now goes to /tmp/kvt_<name>.ppm to be looked at.
-  static void dump(const char *name) {
-    if (!getenv("KVT_UI_PIXELS_DUMP")) return;
-    const std::string path = std::string("/tmp/kvt_") + name + ".ppm";
-    ui_pixels_write_ppm(ui_pixels_frame(), path.c_str());
-  }
+  static void dump(const char *name) { ui_pixels_dump(name); }
   static uint32_t item(int32_t item_class, int32_t count) { return item_new(world_main, item_class, 1, 0, count, 0); }
   static item_custom_data *custom(uint32_t id) { return item_get_custom_data(unit_from_id(id)); }
   // The player's pet buff with a stack of three summoned pets (or none).

@@ -49,21 +49,7 @@ struct PanelPixels : CombatWorld {
     player->level = 30;
     pcd = player_get_pcd(player);
     ASSERT_NE(pcd, nullptr);
-    for (uint32_t &s : pcd->inventory) s = invalid_id;
-    for (uint32_t &s : pcd->equipment) s = invalid_id;
-    for (uint32_t &s : pcd->ancient_bar) s = invalid_id;
-    for (uint32_t &s : pcd->bank) s = invalid_id;
-    for (uint32_t &s : pcd->altar) s = invalid_id;
-    for (uint32_t &s : pcd->fridge) s = invalid_id;
-    for (uint32_t &s : pcd->buyback) s = invalid_id;
-    for (int32_t i = 0; i < num_vault_slots; i++) account_vault_force_id(i, invalid_id);
-    pcd->num_banking_slots = start_banking_slots;
-    pcd->mouse_item_id = invalid_id;
-    pcd->survival_rank = 1;        // as a new character starts
-    pcd->ambient_id = invalid_id;  // no pet
-    client[0].player_id = player->id;
-    client[0].game_state = game_state_playing;
-    game_globals.client = &client[0];
+    ui_pixels_new_player(player);
     ui_pixels_start(width, height);
   }
   void TearDown() override {
@@ -93,12 +79,7 @@ struct PanelPixels : CombatWorld {
       }
     return right > left * 11 / 10 ? -1 : left > right * 11 / 10 ? 1 : 0;
   }
-  // With KVT_UI_PIXELS_DUMP set, the frame as it is now goes to /tmp/kvt_<name>.ppm to be looked at.
-  static void dump(const char *name) {
-    if (!getenv("KVT_UI_PIXELS_DUMP")) return;
-    const std::string path = std::string("/tmp/kvt_") + name + ".ppm";
-    ui_pixels_write_ppm(ui_pixels_frame(), path.c_str());
-  }
+  static void dump(const char *name) { ui_pixels_dump(name); }
   // An item of the pack's items table, made in the main world.
   static uint32_t item(int32_t item_class, int32_t count) { return item_new(world_main, item_class, 1, 0, count, 0); }
   static item_custom_data *custom(uint32_t id) { return item_get_custom_data(unit_from_id(id)); }
