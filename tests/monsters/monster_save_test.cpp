@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "monsters/monster_fixture.h"
+#include "support/assert_log.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_teams.h"
+#include "units/g_units_save.h"
 
 namespace {
 
@@ -47,7 +49,7 @@ struct MonsterSave : MonsterWorld {
     MonsterWorld::SetUp();
     for (buffdebuff_data &e : monster_buff_debuffs) e = buffdebuff_data{};
     team_reset_good_guys();
-    num_unique_gfx = 0;
+    num_unique_gfx = max_unique_monsters;  // every slot taken, as after a run of earlier loads
   }
 };
 
@@ -242,26 +244,52 @@ TEST_F(MonsterSave, ids_are_remapped_once_per_load_with_the_class_dwords) {
   for (uint32_t i = 0; i < unit_hash_size; i++) unit_id_remap[i] = invalid_id;
 }
 
-TEST_F(MonsterSave, uniques_take_consecutive_slots_and_allies_rejoin_the_good_team) {
-  unit *a = make(fixture_plain_class), *b = make(fixture_plain_class, 70.5f);
-  mcd(a)->flags |= monster_flags_unique;
-  mcd(b)->flags |= monster_flags_unique;
-  b->flags = (b->flags & ~unit_team_mask) | unit_flag_team_good;
-  std::vector<uint8_t> ba(record_bytes), bb(record_bytes);
-  monster_save(ba.data(), a);
-  monster_save(bb.data(), b);
-  unit *la = header_of(a, 2), *lb = header_of(b, 2);
-  int32_t size = record_bytes;
-  ASSERT_TRUE(monster_load(ba.data(), la, &size));
-  size = record_bytes;
-  ASSERT_TRUE(monster_load(bb.data(), lb, &size));
-  EXPECT_EQ(la->model_id, unique_gfx[0].model_id);
-  EXPECT_EQ(lb->model_id, unique_gfx[1].model_id);
-  EXPECT_EQ(num_unique_gfx, 2);
-  EXPECT_EQ(good_guys_list, lb);
-  EXPECT_EQ(lb->flags & unit_team_mask, unit_flag_team_good);
-  EXPECT_EQ(la->team_next, nullptr);
-  team_reset_good_guys();
+// Both list loaders that carry monsters give the texture slots out again from the first, however
+// many an earlier load in the same run took.
+TEST_F(MonsterSave, uniques_take_consecutive_slots_from_the_first_and_allies_rejoin_the_good_team) {
+  using loader = bool (*)(const uint8_t *, uint32_t, int32_t);
+  const struct {
+    const char *name;
+    loader load;
+  } loaders[] = {
+      {"world", units_world_load},
+      {"old one-file save",
+       [](const uint8_t *d, uint32_t n, int32_t c) {
+         logged_asserts([&] { units_old_load_all(d, n, c); });  // no player in this list
+         return true;
+       }},
+  };
+  const auto clear_monsters = [] {
+    while (monster_active_list) monster_delete(monster_active_list);
+    destroy_monsters();
+  };
+  for (const auto &l : loaders) {
+    SCOPED_TRACE(l.name);
+    clear_monsters();
+    unit *a = make(fixture_plain_class), *b = make(fixture_plain_class, 70.5f);
+    mcd(a)->flags |= monster_flags_unique;
+    mcd(b)->flags |= monster_flags_unique;
+    b->flags = (b->flags & ~unit_team_mask) | unit_flag_team_good;
+    std::vector<uint8_t> bytes(2 * (unit_save_header_size + record_bytes));
+    uint32_t n = unit_save_parts(bytes.data(), (uint32_t)bytes.size(), a);
+    n += unit_save_parts(bytes.data() + n, (uint32_t)bytes.size() - n, b);
+    ASSERT_EQ(n, bytes.size());
+    clear_monsters();
+    team_reset_good_guys();
+    num_unique_gfx = max_unique_monsters;
+    ASSERT_TRUE(l.load(bytes.data(), n, 2));
+    unit *la = nullptr, *lb = nullptr;
+    for (unit *m = monster_active_list; m; m = m->type_next) (m->position.x == 70.5f ? lb : la) = m;
+    ASSERT_TRUE(la && lb);
+    EXPECT_EQ(num_unique_gfx, 2);
+    EXPECT_EQ(la->model_id, unique_gfx[0].model_id);
+    EXPECT_EQ(lb->model_id, unique_gfx[1].model_id);
+    EXPECT_EQ(good_guys_list, lb);
+    EXPECT_EQ(lb->flags & unit_team_mask, unit_flag_team_good);
+    EXPECT_EQ(la->team_next, nullptr);
+    team_reset_good_guys();
+  }
+  clear_monsters();
 }
 
 TEST_F(MonsterSave, an_inactive_or_deleted_monster_goes_back_to_its_list) {
