@@ -347,6 +347,34 @@ TEST_F(Stock, buying_a_single_item_empties_its_entry_and_a_stack_keeps_the_rest)
   EXPECT_EQ(log, "");
 }
 
+// A vendor hidden by a night invasion sells nothing, quietly, and sells again once it is back.
+TEST_F(Stock, a_hidden_vendor_sells_nothing) {
+  unit *vendor = spawn(4);
+  uint32_t *list = list_of(pcd, 1);
+  const uint32_t single = list[0];
+  ASSERT_NE(single, invalid_id);
+  ncd(vendor)->npc_flags |= npc_flag_hidden;
+  const std::string log = logged_asserts([&] { npc_buy_vendor_item(vendor->id, 0); });
+  EXPECT_EQ(log, "");
+  EXPECT_EQ(list[0], single);
+  EXPECT_EQ(pcd->mouse_item_id, invalid_id);
+  npcs_end_invasion();
+  npc_buy_vendor_item(vendor->id, 0);
+  EXPECT_EQ(pcd->mouse_item_id, single);
+}
+
+// The seasonal quest NPCs show marker 24 two heights above them, drawn at depth -0.1, while their
+// quest is not yet done.
+TEST_F(Stock, the_seasonal_quest_markers_are_drawn_at_their_depth) {
+  unit *turkey = spawn(11), *lantern = spawn(23, 110.5f);
+  process_npcs();
+  EXPECT_EQ(ss.marker_textures, (std::vector<int32_t>{24, 24}));
+  ASSERT_EQ(ss.marker_offsets.size(), 2u);
+  EXPECT_EQ(ss.depths, (std::vector<float>{-0.1f, -0.1f}));
+  EXPECT_EQ(ncd(turkey)->particle_id, first_marker);
+  EXPECT_EQ(ncd(lantern)->particle_id, first_marker);
+}
+
 TEST_F(Stock, a_purchase_checks_its_vendor_and_index_in_order) {
   unit *vendor = spawn(4);
   unit *chicken = spawn(9, 110.5f);

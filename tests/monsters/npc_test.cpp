@@ -1,6 +1,7 @@
 // Town NPCs: the spawn limit and its one draw, facing across the wrap, the invasion, the record
 // round trip and the upgrades of older records.
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "core/ec_splash.h"
@@ -8,6 +9,7 @@
 #include "monsters/g_npcs.h"
 #include "monsters/monster_fixture.h"
 #include "player/g_player_clock.h"
+#include "support/assert_log.h"
 #include "ui/g_ui.h"
 #include "world/g_dungeon.h"
 #include "world/g_dungeon_create.h"
@@ -94,6 +96,38 @@ TEST_F(Npcs, an_invasion_hides_the_town_vendors_but_not_the_seasonal_ones) {
   EXPECT_FALSE(npc_test_selected(general, &inside));
   npcs_end_invasion();
   EXPECT_TRUE(npc_test_selected(general, &inside));
+}
+
+// The start of an invasion hides exactly the town's own NPCs, and first closes the current
+// client's vendor, bank or refrigerator panel; a hidden vendor sells nothing.
+TEST_F(Npcs, the_start_of_an_invasion_closes_the_trade_panels_and_hides_the_town_npcs) {
+  unit *player = make_player();
+  std::vector<unit *> npcs;
+  for (int32_t c = 1; c < 24; c++) npcs.push_back(spawn(c, 20.5f + 4.0f * (float)c));
+  const struct {
+    const char *panel;
+    std::function<void()> open;
+    bool (*shown)();
+  } panels[] = {
+      {"vendor", [&] { ui_vendor_activate(npcs[1]->id, 700, &pcd(player)->vendor_items[0], 0); }, ui_vendor_is_shown},
+      {"bank", ui_banker_activate, ui_banker_is_active},
+      {"refrigerator", ui_refrigerator_activate, ui_refrigerator_is_active},
+  };
+  for (const auto &p : panels) {
+    SCOPED_TRACE(p.panel);
+    logged_asserts(p.open);
+    ASSERT_TRUE(p.shown());
+    logged_asserts([] { npcs_start_invasion(3); });
+    EXPECT_FALSE(p.shown());
+    for (unit *npc : npcs) {
+      const int32_t c = npc->unit_class;
+      const bool town =
+          c == 2 || c == 3 || c == 4 || c == 5 || c == 7 || c == 12 || c == 13 || c == 14 || c == 18 || c == 21;
+      EXPECT_EQ((ncd(npc)->npc_flags & npc_flag_hidden) != 0, town) << c;
+    }
+    npcs_end_invasion();
+    for (unit *npc : npcs) EXPECT_FALSE(ncd(npc)->npc_flags & npc_flag_hidden);
+  }
 }
 
 TEST_F(Npcs, a_barn_cow_deletes_the_plain_cow_at_the_end_of_the_step) {
