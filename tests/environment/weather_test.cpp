@@ -310,6 +310,32 @@ TEST_F(Weather, FirstMusicAfterItsDelay) {
 
 namespace {
 
+// The boss track that got no channel does not hold the music: it ends as a finished track does
+// and the silence before the next one starts; any other track without a channel still counts as
+// playing.
+TEST_F(Weather, ABossTrackWithoutAChannelEndsAtOnce) {
+  environment_stop_channels();
+  sound_on();
+  init_environmental_sound();
+  for (int32_t track : {88, 30}) {
+    SCOPED_TRACE(track);
+    music_mode = music_mode_playing;
+    music_id = track;
+    music_channel = -1;
+    next_music_id = -1;
+    logged_asserts([] { update_environmental_sound(); });
+    if (track == 88) {
+      EXPECT_EQ(music_mode, music_mode_silence);
+      EXPECT_EQ(music_id, -1);
+      EXPECT_GE(music_timer, 3600);
+      EXPECT_LE(music_timer, 14399);
+    } else {
+      EXPECT_EQ(music_mode, music_mode_playing);
+      EXPECT_EQ(music_id, 30);
+    }
+  }
+}
+
 TEST_F(Weather, SkyVerticesFollowTheViewWidth) {
   num_asui_verts = 0;
   stars_force_draw(300);  // 1280 wide: tiles at 0 and 768

@@ -5,6 +5,7 @@
 
 #include "core/ec_random.h"
 #include "core/gdi_main.h"
+#include "environment/g_environment.h"
 #include "game/g_game.h"
 #include "monsters/g_monsters_ai.h"
 #include "monsters/monster_fixture.h"
@@ -106,6 +107,42 @@ TEST_F(Bosses, a_miniboss_has_an_invulnerable_heart) {
   monster_die(boss->id, invalid_id, false);
   EXPECT_FALSE(heart->stats.attribute_flags & 0x400);
   EXPECT_EQ(mcd(heart)->boss_dwords[0], invalid_id);
+}
+
+// A boss's death fades its music out slowly with nothing after it: a playing track from full
+// volume, one still fading in from where it is; silence and other tracks are left alone.
+TEST_F(Bosses, a_bosss_death_fades_the_boss_music_out) {
+  struct music_case {
+    int32_t id, mode;
+    int32_t mode_after;
+    float volume_after, step_after;
+  };
+  const music_case cases[] = {
+      {88, music_mode_playing, music_mode_fade_out, 0.8f, 0.005f},
+      {88, music_mode_fade_in, music_mode_fade_out, 0.3f, 0.005f},
+      {88, music_mode_fade_out, music_mode_fade_out, 0.3f, 0.005f},
+      {88, music_mode_silence, music_mode_silence, 0.3f, 0.02f},
+      {30, music_mode_playing, music_mode_playing, 0.3f, 0.02f},
+  };
+  for (const music_case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.id << " in mode " << c.mode);
+    unit *boss = make(15, 200.5f, 30);  // the beholder
+    ASSERT_NE(boss, nullptr);
+    ASSERT_TRUE(mcd(boss)->flags & monster_flags_boss);
+    music_id = c.id;
+    music_mode = c.mode;
+    music_volume = 0.3f;
+    music_fade_step = 0.02f;
+    next_music_id = 88;
+    monster_die(boss->id, invalid_id, false);
+    EXPECT_EQ(music_mode, c.mode_after);
+    EXPECT_FLOAT_EQ(music_volume, c.volume_after);
+    EXPECT_FLOAT_EQ(music_fade_step, c.step_after);
+    EXPECT_EQ(next_music_id, c.mode_after == c.mode && c.step_after == 0.02f ? 88 : -1);
+    destroy_monsters();
+  }
+  music_id = next_music_id = -1;
+  music_mode = music_mode_silence;
 }
 
 // Hearts found on the inactive list carry the boss's id in the same field as active ones.
