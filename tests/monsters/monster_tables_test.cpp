@@ -1,0 +1,445 @@
+// The constant-bearing rules of a monster's death and status, each pinned by its literal values
+// with the random draws scripted in order: the boss drop tables and the special boss drops, the
+// unique and class treasure rolls, the per-class death items, the death missiles and gore colours,
+// and the per-step damage of the status effects with the poison spread.
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "core/ec_config.h"
+#include "core/ec_random.h"
+#include "monsters/boss_fixture.h"
+#include "support/assert_log.h"
+#include "units/g_buffdebuff.h"
+#include "units/g_client.h"
+#include "units/g_collision.h"
+
+// ---- wrapped services of this binary -------------------------------------------------------------
+
+namespace {
+struct item_made {
+  int32_t item_class, level;
+};
+struct shot {
+  int32_t type;
+  vector2d from, direction;
+};
+struct status_hit {
+  const char *kind;
+  int32_t amount;
+};
+struct table_services {
+  std::deque<int> script;
+  int draws = 0;
+  std::vector<int32_t> tables;   // treasure_pick, in order
+  std::vector<item_made> items;  // item_create and item_new, in order
+  std::vector<shot> shots;
+  std::vector<int32_t> gore_amounts;
+  std::vector<uint32_t> gore_first_colours;  // 0 for the default blood
+  std::vector<status_hit> hits;
+};
+table_services ts;
+
+int next_draw(int real) {
+  ts.draws++;
+  if (ts.script.empty()) return real;
+  const int v = ts.script.front();
+  ts.script.pop_front();
+  return v;
+}
+}  // namespace
+
+extern "C++" int __real__Z11KVT_rand_atPKci(const char *, int) asm("__real__Z11KVT_rand_atPKci");
+extern "C++" int __real__Z8kvt_randv() asm("__real__Z8kvt_randv");
+extern "C++" int wrapped_rand_at(const char *, int) asm("__wrap__Z11KVT_rand_atPKci");
+int wrapped_rand_at(const char *file, int line) {
+  return next_draw(ts.script.empty() ? __real__Z11KVT_rand_atPKci(file, line) : 0);
+}
+extern "C++" int wrapped_rand() asm("__wrap__Z8kvt_randv");
+int wrapped_rand() { return next_draw(ts.script.empty() ? __real__Z8kvt_randv() : 0); }
+
+extern "C++" int32_t wrapped_treasure_pick(uint32_t, int32_t) asm("__wrap__Z13treasure_pickji");
+int32_t wrapped_treasure_pick(uint32_t, int32_t table) {
+  ts.tables.push_back(table);
+  return 7;  // an item class; the wrapped creation makes nothing of it
+}
+extern "C++" uint32_t wrapped_item_create(uint32_t, int32_t, int32_t, int32_t,
+                                          int32_t) asm("__wrap__Z11item_createjiiii");
+uint32_t wrapped_item_create(uint32_t, int32_t item_class, int32_t level, int32_t, int32_t) {
+  ts.items.push_back({item_class, level});
+  return invalid_id;
+}
+extern "C++" uint32_t wrapped_item_new(uint32_t, int32_t, int32_t, int32_t, int32_t,
+                                       int32_t) asm("__wrap__Z8item_newjiiiii");
+uint32_t wrapped_item_new(uint32_t, int32_t item_class, int32_t level, int32_t, int32_t, int32_t) {
+  ts.items.push_back({item_class, level});
+  return invalid_id;
+}
+extern "C++" uint32_t wrapped_missile_add(unit *, const unit_stats *, const vector2d *, const vector2d *,
+                                          int32_t) asm("__wrap__Z11missile_addP4unitPK10unit_statsPK8vector2dS6_i");
+uint32_t wrapped_missile_add(unit *, const unit_stats *, const vector2d *from, const vector2d *direction,
+                             int32_t type) {
+  ts.shots.push_back({type, *from, *direction});
+  return invalid_id;
+}
+extern "C++" void wrapped_gore(uint32_t, const vector2d *, int32_t,
+                               const uint32_t *) asm("__wrap__Z4gorejPK8vector2diPKj");
+void wrapped_gore(uint32_t, const vector2d *, int32_t count, const uint32_t *colours) {
+  ts.gore_amounts.push_back(count);
+  ts.gore_first_colours.push_back(colours ? colours[0] : 0u);
+}
+#define STATUS_WRAP(name, mangled, kind)                            \
+  extern "C++" void name(uint32_t, int32_t) asm("__wrap_" mangled); \
+  void name(uint32_t, int32_t amount) { ts.hits.push_back({kind, amount}); }
+STATUS_WRAP(wrapped_poison, "_Z25unit_take_poisoned_damageji", "poison")
+STATUS_WRAP(wrapped_fire, "_Z24unit_take_on_fire_damageji", "fire")
+STATUS_WRAP(wrapped_lightning, "_Z26unit_take_lightning_damageji", "lightning")
+STATUS_WRAP(wrapped_bleeding, "_Z25unit_take_bleeding_damageji", "bleeding")
+#undef STATUS_WRAP
+
+namespace {
+
+struct Tables : BossWorld {
+  int32_t saved_style = 0;
+  void SetUp() override {
+    BossWorld::SetUp();
+    ts = table_services{};
+    saved_style = game_style;
+    game_style = 1;  // no seed bag (an object the fixture has no row for)
+    config.screen_shake = false;
+  }
+  void TearDown() override {
+    ts = table_services{};
+    game_style = saved_style;
+    game_globals.difficulty = 0;
+    BossWorld::TearDown();
+  }
+  // Kills the monster with the draws scripted (zeros after them) and forgets what its making recorded.
+  static void die(unit *m, std::vector<int> draws, uint32_t killer = invalid_id, bool big_hit = false) {
+    ts = table_services{};
+    ts.script.assign(draws.begin(), draws.end());
+    for (int i = 0; i < 64; i++) ts.script.push_back(0);
+    logged_asserts([&] { monster_die(m->id, killer, big_hit); });
+  }
+  static int32_t count_items(int32_t item_class) {
+    int32_t n = 0;
+    for (const item_made &i : ts.items) n += i.item_class == item_class;
+    return n;
+  }
+};
+
+// ---- the boss drop tables ---------------------------------------------------------------------------
+
+// A boss rolls its class treasure draw % 2 + 2 times, then its boss table draw % 3 + 3 times (the
+// class's own table on difficulty 0, table 64 above it, table 16 for the badlands boss always),
+// then draw % 4 + 4 gold items at its level: the draws 1, 2 and 3 give 3, 5 and 7.
+TEST_F(Tables, a_boss_rolls_its_treasure_then_its_boss_table_then_gold_by_three_draws) {
+  struct boss_case {
+    int32_t boss_class, difficulty, table;
+  };
+  const boss_case cases[] = {
+      {15, 0, 11}, {21, 0, 18}, {28, 0, 24}, {39, 0, 28}, {50, 0, 64},
+      {15, 2, 64}, {28, 1, 64}, {70, 0, 16}, {70, 3, 16},
+  };
+  for (const boss_case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "class " << c.boss_class << " difficulty " << c.difficulty);
+    game_globals.difficulty = 0;
+    unit *m = boss(c.boss_class, 160.5f, 99.9999f, 0);
+    ASSERT_NE(m, nullptr);
+    ASSERT_TRUE(mcd(m)->flags & monster_flags_boss);
+    for (uint32_t &d : mcd(m)->boss_dwords) d = invalid_id;
+    row(c.boss_class).treasure = 900 + c.boss_class;
+    game_globals.difficulty = c.difficulty;
+    die(m, {1, 2, 3});
+    const int32_t t = 900 + c.boss_class;
+    EXPECT_EQ(ts.tables, (std::vector<int32_t>{t, t, t, c.table, c.table, c.table, c.table, c.table}));
+    EXPECT_EQ(count_items(0), 7);
+    for (const item_made &i : ts.items) {
+      if (i.item_class == 0) {
+        EXPECT_EQ(i.level, 10);
+      }
+    }
+    row(c.boss_class).treasure = -1;
+    destroy_monsters();
+    while (monster_active_list) monster_delete(monster_active_list);
+    destroy_monsters();
+  }
+}
+
+// The special drops of the badlands boss, Krampus and Mogravain come first, for a killer the boss
+// gives experience to: table 75 and one of table 35 + n with n of its four hearts left (n >= 2);
+// on the ultra difficulties 93 then 92 (Krampus) or 98 then 97 (Mogravain); otherwise 89 or 94
+// when draw % 1000 <= 500 + half the magic find (luck 25: 400, so 700). Without a killer none.
+TEST_F(Tables, the_special_boss_drops_come_first_for_a_killer) {
+  struct special_case {
+    const char *what;
+    int32_t boss_class, difficulty, hearts, luck_draw;
+    bool killer;
+    std::vector<int32_t> first;
+  };
+  const special_case cases[] = {
+      {"badlands boss, no heart left", 70, 0, 0, 0, true, {75, 16}},
+      {"badlands boss, one heart", 70, 0, 1, 0, true, {75, 16}},
+      {"badlands boss, two hearts", 70, 0, 2, 0, true, {75, 37, 16}},
+      {"badlands boss, four hearts", 70, 0, 4, 0, true, {75, 39, 16}},
+      {"badlands boss without a killer", 70, 0, 4, 0, false, {16}},
+      {"Krampus, ultra", 73, 6, 0, 0, true, {93, 92, 64}},
+      {"Krampus, lucky", 73, 0, 0, 700, true, {89}},
+      {"Krampus, unlucky", 73, 0, 0, 701, true, {}},
+      {"Mogravain, ultra", 78, 11, 0, 0, true, {98, 97, 64}},
+      {"Mogravain, lucky", 78, 0, 0, 1700, true, {94}},
+      {"Mogravain, unlucky", 78, 0, 0, 1701, true, {}},
+  };
+  for (const special_case &c : cases) {
+    SCOPED_TRACE(c.what);
+    game_globals.difficulty = 0;
+    unit *m = boss(c.boss_class, 160.5f, 99.9999f, 0);
+    ASSERT_NE(m, nullptr);
+    for (int32_t i = 0; i < 4; i++) mcd(m)->boss_dwords[i] = i < c.hearts ? 5000u + (uint32_t)i : invalid_id;
+    game_globals.difficulty = c.difficulty;
+    pcd(player)->map_state = 1;
+    player->stats.luck_rating = 25;
+    std::vector<int> draws;
+    if (c.boss_class != 70 && c.difficulty == 0) draws.push_back(c.luck_draw);
+    die(m, draws, c.killer ? player->id : invalid_id);
+    ASSERT_GE(ts.tables.size(), c.first.size());
+    EXPECT_EQ(std::vector<int32_t>(ts.tables.begin(), ts.tables.begin() + (long)c.first.size()), c.first);
+    if (c.boss_class != 70 && c.difficulty == 0) {  // no boss table of its own on difficulty 0
+      EXPECT_EQ(ts.tables.size(), c.first.size());
+    }
+    while (monster_active_list) monster_delete(monster_active_list);
+    destroy_monsters();
+  }
+}
+
+// A unique that is no boss rolls table 16 once, whatever its class treasure; another monster rolls
+// its class treasure when draw % 100 < its drop rate.
+TEST_F(Tables, a_unique_rolls_table_16_and_a_plain_monster_its_treasure_below_its_drop_rate) {
+  unit *u = make(fixture_plain_class, 60.5f);
+  mcd(u)->flags |= monster_flags_unique;
+  die(u, {99});
+  EXPECT_EQ(ts.tables, (std::vector<int32_t>{16}));
+  struct rate_case {
+    int32_t drop_rate, draw;
+    bool rolls;
+  };
+  for (const rate_case &c : {rate_case{50, 49, true}, rate_case{50, 50, false}, rate_case{50, 149, true},
+                             rate_case{1, 0, true}, rate_case{0, 0, false}}) {
+    SCOPED_TRACE(testing::Message() << c.drop_rate << " " << c.draw);
+    row(fixture_plain_class).drop_rate = c.drop_rate;
+    unit *m = make(fixture_plain_class, 60.5f);
+    die(m, {c.draw});
+    EXPECT_EQ(ts.tables, c.rolls ? std::vector<int32_t>{5} : std::vector<int32_t>{});
+  }
+}
+
+// ---- per-class death items -----------------------------------------------------------------------
+
+// The timed targets leave their reward at level 3; the beholder and the heart boss leave their
+// recipe item at the boss's level for every living player.
+TEST_F(Tables, death_items_by_class) {
+  unit *partner = make_player(2, 0, 10, 120.5f);
+  unit *fallen = make_player(2, 0, 10, 130.5f);
+  fallen->stats.hit_points = 0;
+  struct item_case {
+    int32_t monster_class, item_class, count, level;
+  };
+  const item_case cases[] = {{44, 539, 1, 3}, {45, 542, 1, 3}, {72, 874, 1, 3}, {15, 302, 2, 30}, {21, 303, 2, 30}};
+  for (const item_case &c : cases) {
+    SCOPED_TRACE(c.monster_class);
+    unit *m = make(c.monster_class, 160.5f, 30);
+    ASSERT_NE(m, nullptr);
+    die(m, {});
+    EXPECT_EQ(count_items(c.item_class), c.count);
+    for (const item_made &i : ts.items) {
+      if (i.item_class == c.item_class) {
+        EXPECT_EQ(i.level, c.level);
+      }
+    }
+    while (monster_active_list) monster_delete(monster_active_list);
+    destroy_monsters();
+  }
+  (void)partner;
+}
+
+// ---- death missiles and gore -----------------------------------------------------------------------
+
+// The missiles each class fires as it dies, the gore colours it leaves and the gore amount
+// draw % 25 + 50 (doubled by a big hit); the direction of a death missile is (dx, -0.4)
+// normalised with dx = (draw % 10000) / 10000 x 2 - 1.
+TEST_F(Tables, death_missiles_and_gore_colours_by_class) {
+  struct gore_case {
+    int32_t monster_class;
+    std::vector<int> draws;  // after the gore amount's
+    int32_t missile, missiles;
+    uint32_t colour;
+  };
+  const gore_case cases[] = {
+      {11, {}, -1, 0, 0xFFFAFAFAu},
+      {47, {}, -1, 0, 0xFFFAFAFAu},
+      {48, {}, -1, 0, 0xFFFAFAFAu},
+      {59, {}, -1, 0, 0xFFFAFAFAu},
+      {14, {}, -1, 0, 0xFF1AFF00u},
+      {52, {}, -1, 0, 0xFF1AFF00u},
+      {54, {}, -1, 0, 0xFF1AFF00u},
+      {17, {}, -1, 0, 0xFF00FFCEu},
+      {60, {}, -1, 0, 0xFFFF6B00u},
+      {68, {}, -1, 0, 0xFF837E6Cu},
+      {fixture_plain_class, {99}, -1, 0, 0u},  // 99: no treasure
+      {16, {2, 7500, 7500, 7500}, 33, 3, 0xFF00FFCEu},
+      {22, {7500, 7500, 7500, 7500, 7500}, 37, 5, 0xFF000000u},
+      {67, {7500, 7500, 7500}, 53, 3, 0xFF837E6Cu},
+  };
+  for (const gore_case &c : cases) {
+    SCOPED_TRACE(c.monster_class);
+    unit *m = make(c.monster_class, 160.5f);
+    ASSERT_NE(m, nullptr);
+    std::vector<int> draws = {24};  // the gore amount first: 74
+    draws.insert(draws.end(), c.draws.begin(), c.draws.end());
+    if (c.monster_class == fixture_plain_class) draws = {99, 24};  // 99: no treasure
+    die(m, draws);
+    ASSERT_EQ(ts.gore_amounts, (std::vector<int32_t>{74}));
+    EXPECT_EQ(ts.gore_first_colours[0], c.colour);
+    ASSERT_EQ((int32_t)ts.shots.size(), c.missiles);
+    for (const shot &s : ts.shots) {
+      EXPECT_EQ(s.type, c.missile);
+      EXPECT_NEAR(s.direction.x, 0.5f / std::sqrt(0.25f + 0.16f), 1e-5f);  // dx 0.5
+      EXPECT_NEAR(s.direction.y, -0.4f / std::sqrt(0.25f + 0.16f), 1e-5f);
+      EXPECT_FLOAT_EQ(s.from.y, m->position.y - m->height / 2.0f);
+    }
+    while (monster_active_list) monster_delete(monster_active_list);
+    destroy_monsters();
+  }
+  // A class-67 monster that split already fires one; a big hit doubles the gore.
+  unit *split = make(67, 160.5f);
+  mcd(split)->boss_bools[0] = 1;
+  die(split, {24, 7500}, invalid_id, true);
+  EXPECT_EQ(ts.shots.size(), 1u);
+  EXPECT_EQ(ts.gore_amounts, (std::vector<int32_t>{148}));
+}
+
+// Classes 6 and 13 leave a missile 27 from their centre standing still with their weapon flags
+// 130 and 640; class 31 a ring of ten missiles 7 from the angle (draw % 10000) / 10000 x 0.62831849
+// on, a step of 0.62831849 apart.
+TEST_F(Tables, the_burst_and_the_ring_of_a_dying_class) {
+  for (int32_t c : {6, 13}) {
+    SCOPED_TRACE(c);
+    unit *m = make(c, 160.5f);
+    die(m, {});
+    ASSERT_EQ(ts.shots.size(), 1u);
+    EXPECT_EQ(ts.shots[0].type, 27);
+    EXPECT_EQ(ts.shots[0].direction.x, 0.0f);
+    EXPECT_EQ(ts.shots[0].direction.y, 0.0f);
+    EXPECT_EQ(m->stats.weapon_flags, c == 13 ? 640u : 130u);
+  }
+  unit *ring = make(31, 160.5f);
+  die(ring, {2500});
+  ASSERT_EQ(ts.shots.size(), 10u);
+  EXPECT_TRUE(ring->stats.weapon_flags & 0x20);
+  for (int32_t i = 0; i < 10; i++) {
+    const float a = 0.25f * 0.62831849f + (float)i * 0.62831849f;
+    EXPECT_EQ(ts.shots[(size_t)i].type, 7);
+    EXPECT_NEAR(ts.shots[(size_t)i].direction.x, std::cos(a), 1e-5f) << i;
+    EXPECT_NEAR(ts.shots[(size_t)i].direction.y, std::sin(a), 1e-5f) << i;
+  }
+}
+
+// ---- status effects --------------------------------------------------------------------------------
+
+// The base of a step's status damage is floor(hit-point factor x 100 + 0.5) x hp / 100, five times
+// that for a monster that is no boss: factor 1.237 and hp 100 give 124, or 620. Shock strikes when
+// draw % 1000 <= 9, bleeding on the steps that are multiples of 7.
+TEST_F(Tables, status_effects_deal_their_base_damage_by_kind) {
+  game_style = 0;
+  scaling(4).monster_hp_scale = 1.237f;
+  struct status_case {
+    const char *what;
+    uint32_t status;
+    bool boss;
+    int draw;
+    uint32_t tick;
+    std::vector<const char *> kinds;
+    int32_t amount;
+  };
+  const status_case cases[] = {
+      {"poisoned", 0x1, false, 0, 1, {"poison"}, 620},
+      {"poisoned boss", 0x1, true, 0, 1, {"poison"}, 124},
+      {"burning", 0x4, false, 0, 1, {"fire"}, 620},
+      {"shocked, draw 9", 0x8, false, 9, 1, {"lightning"}, 620},
+      {"shocked, draw 1009", 0x8, false, 1009, 1, {"lightning"}, 620},
+      {"shocked, draw 10", 0x8, false, 10, 1, {}, 0},
+      {"bleeding on step 14", 0x80, false, 0, 14, {"bleeding"}, 620},
+      {"bleeding on step 15", 0x80, false, 0, 15, {}, 0},
+      {"three on step 7, in order", 0x85, false, 0, 7, {"poison", "fire", "bleeding"}, 620},
+  };
+  for (const status_case &c : cases) {
+    SCOPED_TRACE(c.what);
+    unit *m = make(fixture_plain_class, 160.5f, 4);
+    ASSERT_NE(m, nullptr);
+    if (c.boss) mcd(m)->flags |= monster_flags_boss;
+    m->stats.status_flags = c.status;
+    game_tick_count = c.tick;
+    ts = table_services{};
+    ts.script = {c.draw};
+    logged_asserts([&] { monster_do_status_effects(m); });
+    ASSERT_EQ(ts.hits.size(), c.kinds.size());
+    for (size_t i = 0; i < c.kinds.size(); i++) {
+      EXPECT_STREQ(ts.hits[i].kind, c.kinds[i]);
+      EXPECT_EQ(ts.hits[i].amount, c.amount);
+    }
+    bool shocked = false;
+    for (const char *k : c.kinds) shocked = shocked || std::string(k) == "lightning";
+    EXPECT_EQ(unit_find_buffdebuff_type(m, 44) != invalid_id, shocked);
+    monster_delete(m);
+    destroy_monsters();
+  }
+  unit *dead = make(fixture_plain_class, 160.5f, 4);
+  dead->stats.status_flags = 0x1;
+  dead->stats.hit_points = 0;
+  ts = table_services{};
+  monster_do_status_effects(dead);
+  EXPECT_TRUE(ts.hits.empty());
+  game_tick_count = 0;
+}
+
+// Poison spreads to a touching monster (buff 40) when draw % 100 < 10 x the rank of the current
+// player's buff 159 and the player has the spreading attribute; the poisoned monster gets debuff
+// 160 whenever the chance is above 0. A neighbour already poisoned or immune is skipped.
+TEST_F(Tables, poison_spreads_by_the_players_rank_of_buff_159) {
+  game_style = 0;
+  struct spread_case {
+    const char *what;
+    uint32_t attribute2;
+    int32_t rank;
+    int draw;
+    bool spreads, marked;
+  };
+  const spread_case cases[] = {
+      {"rank 3, draw 29", 0x1000, 3, 29, true, true}, {"rank 3, draw 30", 0x1000, 3, 30, false, true},
+      {"rank 1, draw 9", 0x1000, 1, 9, true, true},   {"rank 1, draw 10", 0x1000, 1, 10, false, true},
+      {"no attribute", 0x0, 3, 0, false, false},      {"no buff", 0x1000, 0, 0, false, false},
+  };
+  for (const spread_case &c : cases) {
+    SCOPED_TRACE(c.what);
+    unit_remove_all_buffdebuffs(player, false);
+    if (c.rank > 0) unit_buffdebuff_add(player, 159, c.rank, invalid_id);
+    player->stats.attribute2_flags = c.attribute2;
+    unit *m = make(fixture_plain_class, 160.5f, 4);
+    unit *near = make(fixture_plain_class, 160.9f, 4);
+    for (unit *u : {m, near}) unit_set_collision_box(u);
+    m->stats.status_flags = 0x1;
+    ts = table_services{};
+    ts.script = {c.draw};
+    logged_asserts([&] { monster_do_status_effects(m); });
+    EXPECT_EQ(unit_find_buffdebuff_type(near, 40) != invalid_id, c.spreads);
+    EXPECT_EQ(unit_find_buffdebuff_type(m, 160) != invalid_id, c.marked);
+    for (unit *u : {m, near}) monster_delete(u);
+    destroy_monsters();
+  }
+  player->stats.attribute2_flags = 0;
+  unit_remove_all_buffdebuffs(player, false);
+}
+
+}  // namespace
