@@ -335,14 +335,14 @@ TEST_F(Tables, the_burst_and_the_ring_of_a_dying_class) {
     EXPECT_EQ(m->stats.weapon_flags, c == 13 ? 640u : 130u);
   }
   unit *ring = make(31, 160.5f);
-  die(ring, {2500});
+  die(ring, {9999});
   ASSERT_EQ(ts.shots.size(), 10u);
   EXPECT_TRUE(ring->stats.weapon_flags & 0x20);
-  for (int32_t i = 0; i < 10; i++) {
-    const float a = 0.25f * 0.62831849f + (float)i * 0.62831849f;
+  float a = 0.9999f * 0.62831849f;
+  for (int32_t i = 0; i < 10; i++, a += 0.62831849f) {
     EXPECT_EQ(ts.shots[(size_t)i].type, 7);
-    EXPECT_NEAR(ts.shots[(size_t)i].direction.x, std::cos(a), 1e-5f) << i;
-    EXPECT_NEAR(ts.shots[(size_t)i].direction.y, std::sin(a), 1e-5f) << i;
+    EXPECT_NEAR(ts.shots[(size_t)i].direction.x, std::cos(a), 2e-6f) << i;
+    EXPECT_NEAR(ts.shots[(size_t)i].direction.y, std::sin(a), 2e-6f) << i;
   }
 }
 
@@ -370,6 +370,7 @@ TEST_F(Tables, status_effects_deal_their_base_damage_by_kind) {
       {"shocked, draw 9", 0x8, false, 9, 1, {"lightning"}, 620},
       {"shocked, draw 1009", 0x8, false, 1009, 1, {"lightning"}, 620},
       {"shocked, draw 10", 0x8, false, 10, 1, {}, 0},
+      {"shocked, draw 109", 0x8, false, 109, 1, {}, 0},
       {"bleeding on step 14", 0x80, false, 0, 14, {"bleeding"}, 620},
       {"bleeding on step 15", 0x80, false, 0, 15, {}, 0},
       {"three on step 7, in order", 0x85, false, 0, 7, {"poison", "fire", "bleeding"}, 620},
@@ -440,6 +441,15 @@ TEST_F(Tables, poison_spreads_by_the_players_rank_of_buff_159) {
   }
   player->stats.attribute2_flags = 0;
   unit_remove_all_buffdebuffs(player, false);
+  // Fire spreads every step (buff 42), to a neighbour not burning yet.
+  unit *m = make(fixture_plain_class, 160.5f, 4);
+  unit *near = make(fixture_plain_class, 160.9f, 4), *burning = make(fixture_plain_class, 160.1f, 4);
+  for (unit *u : {m, near, burning}) unit_set_collision_box(u);
+  m->stats.status_flags = 0x4;
+  burning->stats.status_flags = 0x4;
+  logged_asserts([&] { monster_do_status_effects(m); });
+  EXPECT_NE(unit_find_buffdebuff_type(near, 42), invalid_id);
+  EXPECT_EQ(unit_find_buffdebuff_type(burning, 42), invalid_id);
 }
 
 }  // namespace
