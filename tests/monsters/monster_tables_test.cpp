@@ -452,4 +452,196 @@ TEST_F(Tables, poison_spreads_by_the_players_rank_of_buff_159) {
   EXPECT_EQ(unit_find_buffdebuff_type(burning, 42), invalid_id);
 }
 
+// ---- the ranged missile table ----------------------------------------------------------------------
+
+// The missiles of each ranged class: kinds in order, where each starts and where it flies. The
+// weapon's end is (61.25, 98.5) and its aim (0.6, 0.8); every random fraction is 0.5 (draw 5000).
+TEST_F(Tables, ranged_missiles_by_class) {
+  enum start_kind { origin, centre_point, position, feet_up, any_start };
+  enum dir_kind { aim, fixed, to_player, any_dir };
+  struct missile_case {
+    int32_t monster_class;
+    std::vector<int32_t> kinds;
+    start_kind start;
+    dir_kind dir;
+    vector2d fixed_dir;
+  };
+  const missile_case cases[] = {
+      {0, {24}, any_start, fixed, {0.6f, -0.1f}},
+      {10, {24}, any_start, fixed, {0.6f, -0.1f}},
+      {2, {26}, position, fixed, {0.0f, 1.0f}},
+      {53, {26}, position, fixed, {0.0f, 1.0f}},
+      {8, {22}, origin, aim, {}},
+      {79, {22}, origin, aim, {}},
+      {11, {23, 23, 23}, origin, any_dir, {}},
+      {12, {21}, origin, aim, {}},
+      {14, {31}, centre_point, to_player, {}},
+      {54, {31}, centre_point, to_player, {}},
+      {58, {31}, centre_point, to_player, {}},
+      {67, {31}, centre_point, to_player, {}},
+      {68, {31}, centre_point, to_player, {}},
+      {17, {22}, centre_point, to_player, {}},
+      {41, {22}, centre_point, to_player, {}},
+      {60, {4}, centre_point, to_player, {}},
+      {16, {5, 5, 5}, feet_up, fixed, {0.0f, -1.0f}},
+      {18, {34}, any_start, any_dir, {}},
+      {20, {35}, any_start, any_dir, {}},
+      {24, {38}, origin, aim, {}},
+      {25, {21}, any_start, any_dir, {}},
+      {30, {20}, centre_point, to_player, {}},
+      {74, {20}, centre_point, to_player, {}},
+      {34, {0}, centre_point, to_player, {}},
+      {75, {0}, centre_point, to_player, {}},
+      {50, {43}, any_start, fixed, {0.0f, 0.0f}},
+      {51, {49}, any_start, fixed, {0.0f, 0.0f}},
+      {52, {50, 50}, any_start, any_dir, {}},
+      {57, {7, 7, 7, 7, 7, 7, 7, 7, 7, 7}, any_start, any_dir, {}},
+      {61, {52}, any_start, any_dir, {}},
+      {62, {7}, any_start, any_dir, {}},
+      {63, {5}, origin, aim, {}},
+      {64, {4}, any_start, any_dir, {}},
+      {71, {7}, any_start, any_dir, {}},
+      {66, {38}, any_start, any_dir, {}},
+      {fixture_plain_class, {20}, origin, aim, {}},
+  };
+  player->position = {170.5f, 99.9999f};
+  for (const missile_case &c : cases) {
+    SCOPED_TRACE(c.monster_class);
+    unit *m = make(fixture_plain_class, 160.5f);  // the shot goes by the class alone
+    ASSERT_NE(m, nullptr);
+    m->unit_class = c.monster_class;
+    row(c.monster_class).attack_sound = -1;
+    mcd(m)->end_of_wand = {61.25f, 98.5f};
+    mcd(m)->wand_direction = {0.6f, 0.8f};
+    mcd(m)->target_id = player->id;
+    mcd(m)->boss_bools[0] = 0;
+    ts = table_services{};
+    ts.script.assign(16, 5000);
+    logged_asserts([&] { monster_make_ranged_attack(m, false); });
+    std::vector<int32_t> kinds;
+    for (const shot &sh : ts.shots) kinds.push_back(sh.type);
+    EXPECT_EQ(kinds, c.kinds);
+    for (const shot &sh : ts.shots) {
+      switch (c.start) {
+        case origin:
+          EXPECT_EQ(sh.from.x, 61.25f);
+          EXPECT_EQ(sh.from.y, 98.5f);
+          break;
+        case centre_point:
+          EXPECT_EQ(sh.from.x, m->position.x);
+          EXPECT_FLOAT_EQ(sh.from.y, m->position.y - m->height * 0.5f);
+          break;
+        case position:
+          EXPECT_EQ(sh.from.x, m->position.x);
+          EXPECT_EQ(sh.from.y, m->position.y);
+          break;
+        case feet_up:
+          EXPECT_EQ(sh.from.x, m->position.x);
+          EXPECT_FLOAT_EQ(sh.from.y, m->position.y - m->height);
+          break;
+        default:
+          break;
+      }
+      switch (c.dir) {
+        case aim:
+          EXPECT_EQ(sh.direction.x, 0.6f);
+          EXPECT_EQ(sh.direction.y, 0.8f);
+          break;
+        case fixed:
+          EXPECT_NEAR(sh.direction.x, c.fixed_dir.x, 1e-6f);
+          EXPECT_NEAR(sh.direction.y, c.fixed_dir.y, 1e-6f);
+          break;
+        case to_player:
+          EXPECT_GT(sh.direction.x, 0.99f);  // the player stands ten columns to the right
+          break;
+        default:
+          break;
+      }
+    }
+    while (monster_active_list) monster_delete(monster_active_list);
+    destroy_monsters();
+  }
+}
+
+// The spreads: class 11's side shots turned by pi / (8 + 16 r) with pi taken as 3.1415925;
+// class 16's three shots (2r - 1, 0.5 - 1.5r') normalised; class 57's ring from 0.6283185 r on,
+// starting two tiles out; class 30's shot turned by 0.6283185 r - 0.31415924. Fractions 0.75 and
+// 0.25 (draws 7500 and 2500) in turn.
+TEST_F(Tables, the_scattering_classes_turn_their_shots_by_their_fractions) {
+  player->position = {170.5f, 99.9999f};
+  const auto shots_of = [&](int32_t monster_class, std::vector<int> draws) {
+    unit *m = make(fixture_plain_class, 160.5f);
+    m->unit_class = monster_class;
+    row(monster_class).attack_sound = -1;
+    mcd(m)->end_of_wand = {61.25f, 98.5f};
+    mcd(m)->wand_direction = {1.0f, 0.0f};
+    mcd(m)->target_id = player->id;
+    ts = table_services{};
+    ts.script.assign(draws.begin(), draws.end());
+    logged_asserts([&] { monster_make_ranged_attack(m, false); });
+    return std::make_pair(m, ts.shots);
+  };
+  const float pi_taken = 3.1415925f;
+  auto [archer, three] = shots_of(11, {7500, 2500});
+  ASSERT_EQ(three.size(), 3u);
+  const float up = pi_taken / (8.0f + 16.0f * 0.75f), down = -pi_taken / (8.0f + 16.0f * 0.25f);
+  EXPECT_EQ(three[0].direction.x, 1.0f);
+  EXPECT_NEAR(three[1].direction.x, std::cos(up), 1e-6f);
+  EXPECT_NEAR(three[1].direction.y, std::sin(up), 1e-6f);
+  EXPECT_NEAR(three[2].direction.x, std::cos(down), 1e-6f);
+  EXPECT_NEAR(three[2].direction.y, std::sin(down), 1e-6f);
+
+  auto [sprayer, spray] = shots_of(16, {7500, 2500, 2500, 7500, 7500, 7500});
+  ASSERT_EQ(spray.size(), 3u);
+  const vector2d expect[3] = {{0.5f, 0.125f}, {-0.5f, -0.625f}, {0.5f, -0.625f}};
+  for (int32_t i = 0; i < 3; i++) {
+    const float l = std::hypot(expect[i].x, expect[i].y);
+    EXPECT_NEAR(spray[(size_t)i].direction.x, expect[i].x / l, 1e-6f) << i;
+    EXPECT_NEAR(spray[(size_t)i].direction.y, expect[i].y / l, 1e-6f) << i;
+  }
+
+  auto [ringer, ring] = shots_of(57, {2500});
+  ASSERT_EQ(ring.size(), 10u);
+  float a = 0.6283185f * 0.25f;
+  for (int32_t i = 0; i < 10; i++, a += 0.6283185f) {
+    EXPECT_NEAR(ring[(size_t)i].direction.x, std::cos(a), 2e-6f) << i;
+    EXPECT_NEAR(ring[(size_t)i].direction.y, std::sin(a), 2e-6f) << i;
+    EXPECT_NEAR(ring[(size_t)i].from.x - ringer->position.x, 2.0f * std::cos(a), 1e-5f) << i;
+  }
+
+  auto [caster, one] = shots_of(30, {7500});
+  ASSERT_EQ(one.size(), 1u);
+  const float t = 0.6283185f * 0.75f - 0.31415924f;
+  vector2d at{};
+  monster_get_target_location(caster, &at);
+  const float base = std::atan2(at.y - caster->position.y, at.x - caster->position.x);
+  EXPECT_NEAR(std::atan2(one[0].direction.y, one[0].direction.x), base + t, 1e-5f);
+  (void)archer, (void)sprayer, (void)caster;
+}
+
+// An eye that spawns drops kind 25 (class 2) or 51 (class 53) and counts it; the crawler (51)
+// fires with weapon flags 32.
+TEST_F(Tables, a_spawning_eye_drops_its_brood_and_counts_it) {
+  for (const auto &c : {std::pair<int32_t, int32_t>{2, 25}, {53, 51}}) {
+    SCOPED_TRACE(c.first);
+    unit *m = make(fixture_plain_class, 160.5f);
+    m->unit_class = c.first;
+    row(c.first).attack_sound = -1;
+    mcd(m)->boss_bools[0] = 1;
+    mcd(m)->spawn_count = 4;
+    ts = table_services{};
+    monster_make_ranged_attack(m, false);
+    ASSERT_EQ(ts.shots.size(), 1u);
+    EXPECT_EQ(ts.shots[0].type, c.second);
+    EXPECT_EQ(mcd(m)->spawn_count, 5);
+  }
+  unit *crawler = make(fixture_plain_class, 160.5f);
+  crawler->unit_class = 51;
+  row(51).attack_sound = -1;
+  ts = table_services{};
+  ts.script = {5000, 5000};
+  monster_make_ranged_attack(crawler, false);
+  EXPECT_EQ(crawler->stats.weapon_flags, 32u);
+}
+
 }  // namespace
