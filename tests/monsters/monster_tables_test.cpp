@@ -109,9 +109,19 @@ struct Tables : BossWorld {
     saved_style = game_style;
     game_style = 1;  // no seed bag (an object the fixture has no row for)
     config.screen_shake = false;
+    clear_air();
+  }
+  // The open air above the fixture's ground where the tests stand (tests build walls in it).
+  static void clear_air() {
+    for (int32_t y = 80; y < 100; y++)
+      for (int32_t x = 140; x < 190; x++) {
+        world_list[world_main].dungeon[y][x].tile[0] = 0;
+        world_list[world_main].dungeon[y][x].flags &= ~dbits_collide;
+      }
   }
   void TearDown() override {
     ts = table_services{};
+    clear_air();
     game_style = saved_style;
     game_globals.difficulty = 0;
     BossWorld::TearDown();
@@ -642,6 +652,166 @@ TEST_F(Tables, a_spawning_eye_drops_its_brood_and_counts_it) {
   ts.script = {5000, 5000};
   monster_make_ranged_attack(crawler, false);
   EXPECT_EQ(crawler->stats.weapon_flags, 32u);
+}
+
+// ---- seek modes -------------------------------------------------------------------------------------
+
+// A seeker of a class standing at x with the player as its target, attack timer given.
+unit *seeker(unit *target, float x, int32_t mode, int32_t attack_timer) {
+  unit *m = MonsterWorld::make(fixture_plain_class, x);
+  MonsterWorld::row(fixture_plain_class).atk_range = 1.0f;
+  MonsterWorld::mcd(m)->flags |= monster_flags_aggravated;
+  MonsterWorld::mcd(m)->target_id = target ? target->id : invalid_id;
+  MonsterWorld::mcd(m)->attack_timer = attack_timer;
+  MonsterWorld::mcd(m)->wander_mode = monster_mode_wander;
+  MonsterWorld::mcd(m)->seek_mode = mode;
+  m->unit_mode = mode;
+  return m;
+}
+
+// The eye (mode 13) attacks at once with its timer at 0: it spawns when draw % 100 < 50 while it
+// has made fewer than 10, else it shoots (weapon flag bit 0); otherwise it flies its course of
+// half the gap at its speed x 0.11, floor(|dx / 2| / 0.11 + 0.5) steps, when the gap is above 4.
+TEST_F(Tables, the_eye_spawns_or_shoots_by_its_draw_and_its_count) {
+  player->position = {170.5f, fixture_ground_y};
+  struct eye_case {
+    int draw;
+    int32_t spawned;
+    bool spawns;
+  };
+  for (const eye_case &c :
+       {eye_case{49, 9, true}, eye_case{50, 0, false}, eye_case{149, 0, true}, eye_case{49, 10, false}}) {
+    SCOPED_TRACE(testing::Message() << c.draw << " " << c.spawned);
+    unit *eye = seeker(player, 160.5f, monster_mode_eye_seek, 0);
+    mcd(eye)->spawn_count = c.spawned;
+    eye->stats.weapon_flags = c.spawns ? 1u : 0u;
+    ts = table_services{};
+    ts.script = {c.draw};
+    monster_do_eye_seek(eye);
+    EXPECT_EQ(mcd(eye)->boss_bools[0] != 0, c.spawns);
+    EXPECT_EQ(eye->stats.weapon_flags & 1u, c.spawns ? 0u : 1u);
+    EXPECT_EQ(eye->unit_mode, monster_mode_attack);
+    EXPECT_EQ(eye->facing.x, 0.0f);
+    monster_delete(eye);
+    destroy_monsters();
+  }
+  row(fixture_plain_class).flies = 1;
+  unit *eye = seeker(player, 161.5f, monster_mode_eye_seek, 5);
+  ts = table_services{};
+  monster_do_eye_seek(eye);
+  EXPECT_EQ(ts.draws, 0);
+  EXPECT_EQ(mcd(eye)->fly_timer, 41);  // floor(4.5 / 0.11 + 0.5)
+  EXPECT_FLOAT_EQ(eye->facing.x, row(fixture_plain_class).speed * 0.11f);
+  mcd(eye)->fly_timer = 2;
+  monster_do_eye_seek(eye);
+  EXPECT_EQ(mcd(eye)->fly_timer, 1);
+  unit *close = seeker(player, 166.5f, monster_mode_eye_seek, 5);  // 4 columns: no new course
+  monster_do_eye_seek(close);
+  EXPECT_EQ(mcd(close)->fly_timer, 0);
+  mcd(eye)->target_id = invalid_id;
+  monster_do_eye_seek(eye);  // without a target the eye wanders
+  EXPECT_EQ(eye->unit_mode, monster_mode_wander);
+  EXPECT_FLOAT_EQ(mcd(eye)->velocity_factor, 0.0625f);
+  row(fixture_plain_class).flies = 0;
+}
+
+// The cthulhu seeker (mode 16) attacks a target in reach with its timer at 0 without a line test,
+// stands within one column and otherwise walks up at speed factor 0.11; a target it cannot see is
+// dropped and the mode stays.
+TEST_F(Tables, the_cthulhu_seeker_attacks_in_reach_stands_close_and_walks_up_otherwise) {
+  struct cthulhu_case {
+    const char *what;
+    float x;
+    int32_t attack_timer;
+    int32_t mode_after;
+    float factor_after;
+  };
+  player->position = {170.5f, fixture_ground_y};
+  const cthulhu_case cases[] = {
+      {"in reach", 169.5f, 0, monster_mode_attack, 0.0f},
+      {"in reach, timer running", 169.5f, 3, monster_mode_cthulhu_seek, -1.0f},
+      {"far", 160.5f, 0, monster_mode_cthulhu_seek, 0.11f},
+  };
+  for (const cthulhu_case &c : cases) {
+    SCOPED_TRACE(c.what);
+    unit *m = seeker(player, c.x, monster_mode_cthulhu_seek, c.attack_timer);
+    mcd(m)->velocity_factor = -1.0f;
+    monster_do_cthulhu_seek(m);
+    EXPECT_EQ(m->unit_mode, c.mode_after);
+    EXPECT_FLOAT_EQ(mcd(m)->velocity_factor, c.factor_after);
+    EXPECT_EQ(mcd(m)->target_id, player->id);
+    monster_delete(m);
+    destroy_monsters();
+  }
+  for (int32_t y = 90; y <= 99; y++) solid(165, y);  // a wall between
+  unit *m = seeker(player, 160.5f, monster_mode_cthulhu_seek, 0);
+  monster_do_cthulhu_seek(m);
+  EXPECT_EQ(mcd(m)->target_id, invalid_id);
+  EXPECT_EQ(m->unit_mode, monster_mode_cthulhu_seek);
+}
+
+// The shadow seeker (mode 15) that cannot strike goes behind its target: atk_range behind the side
+// it faces, at its row, else a row above, else a row below, on a spot with ground under it.
+TEST_F(Tables, the_shadow_seeker_steps_behind_its_target) {
+  struct shadow_case {
+    const char *what;
+    float facing;
+    bool block_row, block_above;
+    float x_after, dy_after;
+  };
+  const shadow_case cases[] = {
+      {"behind a target facing right", 1.0f, false, false, 165.5f, 0.0f},
+      {"behind a target facing left", -1.0f, false, false, 175.5f, 0.0f},
+      {"its row blocked: a row above", 1.0f, true, false, 165.5f, -1.0f},
+  };
+  for (const shadow_case &c : cases) {
+    SCOPED_TRACE(c.what);
+    player->position = {170.5f, fixture_ground_y};
+    player->forces.x = c.facing;
+    player->unwrapped_position = {0.0f, 0.0f};
+    row(fixture_plain_class).atk_range = 5.0f;
+    unit *m = MonsterWorld::make(fixture_plain_class, 150.5f);
+    mcd(m)->target_id = player->id;
+    mcd(m)->attack_timer = 0;
+    if (c.block_row) solid(165, 99);  // in the box at the target's row, ground for the spot above
+    std::string log = logged_asserts([&] { EXPECT_TRUE(shadow_attempt_attack(m, mcd(m), player)); });
+    EXPECT_FLOAT_EQ(m->position.x, c.x_after);
+    EXPECT_FLOAT_EQ(m->position.y, fixture_ground_y + c.dy_after);
+    EXPECT_EQ(m->forces.x, c.facing);
+    EXPECT_EQ(m->unit_mode, monster_mode_attack);
+    monster_delete(m);
+    destroy_monsters();
+  }
+  // A short seeker whose target stands on a ledge with room both above and below the spot at its
+  // row: the row above comes first.
+  const float saved_height = row(fixture_plain_class).world_height;
+  row(fixture_plain_class).world_height = 0.8f;
+  player->position = {170.5f, 95.9999f};
+  player->forces.x = 1.0f;
+  solid(165, 95);
+  solid(165, 97);
+  unit *m = MonsterWorld::make(fixture_plain_class, 150.5f);
+  mcd(m)->target_id = player->id;
+  mcd(m)->attack_timer = 0;
+  logged_asserts([&] { EXPECT_TRUE(shadow_attempt_attack(m, mcd(m), player)); });
+  EXPECT_FLOAT_EQ(m->position.y, 94.9999f);
+  row(fixture_plain_class).world_height = saved_height;
+}
+
+// The spider (mode 14) out of reach turns to its target only within 3 rows, then walks its wall at
+// speed factor 0.11.
+TEST_F(Tables, the_spider_turns_only_within_three_rows) {
+  for (const auto &c : {std::pair<float, bool>{2.5f, true}, {3.5f, false}}) {
+    SCOPED_TRACE(c.first);
+    player->position = {150.5f, fixture_ground_y - c.first + player->height * 0.5f};  // its centre c.first up
+    unit *m = seeker(player, 160.5f, monster_mode_spider_seek, 3);
+    m->forces.x = 1.0f;
+    logged_asserts([&] { monster_do_spider_seek(m); });
+    EXPECT_EQ(m->forces.x, c.second ? -1.0f : 1.0f);
+    EXPECT_FLOAT_EQ(mcd(m)->velocity_factor, 0.11f);
+    monster_delete(m);
+    destroy_monsters();
+  }
 }
 
 }  // namespace
