@@ -304,6 +304,35 @@ TEST_F(Stock, the_seasonal_runeword_and_emblem_vendors_fill_their_lists) {
   EXPECT_EQ(filled(list_of(pcd, 7)), 10);
 }
 
+// Every entry of the Halloween and runeword pools, in their order, reached by two refreshes with
+// the draws scripted (a pick takes entry draw % size and the last entry fills its place).
+TEST_F(Stock, the_halloween_and_runeword_pools_hold_their_entries_in_order) {
+  unit *halloween = spawn(10), *runeword = spawn(18, 108.5f);
+  struct pool_case {
+    unit *vendor;
+    int32_t list;
+    std::initializer_list<int> draws;
+    std::vector<int32_t> classes;
+  };
+  const pool_case cases[] = {
+      {halloween,
+       4,
+       {5, 4, 3, 11, 10, 9, 8, 7, 6, 5},
+       {878, 877, 876, 543, 538, 537, 887, 886, 885, 884, 540, 541, 875, 1015, 1016}},
+      {halloween,
+       4,
+       {0, 1, 2, 0, 1, 2, 3, 4, 5, 6},
+       {534, 535, 536, 879, 880, 881, 882, 883, 884, 543, 540, 541, 875, 1015, 1016}},
+      {runeword, 6, {9, 8, 7, 6, 5, 4, 3, 2}, {318, 317, 316, 315, 314, 688, 687, 686, 683}},
+      {runeword, 6, {0, 1, 2, 3, 4, 0, 1, 2}, {309, 310, 311, 312, 313, 684, 685, 686, 683}},
+  };
+  for (const pool_case &c : cases) {
+    SCOPED_TRACE(c.vendor->unit_class);
+    refresh(c.vendor, c.draws);
+    EXPECT_EQ(classes(list_of(pcd, c.list)), c.classes);
+  }
+}
+
 TEST_F(Stock, a_spawned_vendor_fills_an_empty_list_and_keeps_one_that_holds_items) {
   spawn(5);
   EXPECT_GE(filled(list_of(pcd, 2)), 2);
