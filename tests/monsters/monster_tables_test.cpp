@@ -814,4 +814,74 @@ TEST_F(Tables, the_spider_turns_only_within_three_rows) {
   }
 }
 
+// ---- rescale and the nightmare buffs -----------------------------------------------------------
+
+// A rebuilt dungeon moves a monster's level to the same place in the new difficulty's range:
+// s2 + floor((level - s1) / r1 x r2 + 0.5), at least 3, at most s2 + floor(r2 + 0.5). The main
+// world's start and range are (0, 35), (30, 35), (60, 30), (85, 25) for difficulties 0..3, the
+// badlands' (30, 10) and (60, 10) for 0 and 1.
+TEST_F(Tables, a_rescale_moves_the_level_to_the_same_place_in_the_new_range) {
+  struct rescale_case {
+    uint32_t world;
+    int32_t level, from, to, after;
+  };
+  const rescale_case cases[] = {
+      {world_main, 20, 0, 2, 77},  // 20 / 35 x 30 = 17.14
+      {world_main, 31, 0, 2, 87},  // 31 / 35 x 30 = 26.57, rounded up
+      {world_main, 45, 1, 2, 73},  // 15 / 35 x 30 = 12.86, rounded up
+      {world_main, 50, 2, 3, 77},  // -10 / 30 x 25 = -8.33, rounded to -8
+      {world_main, 80, 0, 1, 65},  // past the new range: its end
+      {world_main, 1, 1, 0, 3},    // below 3: 3
+      {world_main, 12, 2, 2, 12},  // the same difficulty: unchanged
+      {world_badlands, 35, 0, 1, 65},
+  };
+  for (const rescale_case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "level " << c.level << " from " << c.from << " to " << c.to);
+    unit *m = make(fixture_plain_class, 160.5f, c.level);
+    ASSERT_NE(m, nullptr);
+    m->world_id = c.world;
+    m->level = c.level;
+    mcd(m)->room_id = 4;
+    monster_do_rescale(m, c.from, c.to);
+    EXPECT_EQ(m->level, c.after);
+    EXPECT_EQ(mcd(m)->room_id, invalid_id);
+    m->world_id = world_main;
+    monster_delete(m);
+    destroy_monsters();
+  }
+}
+
+// Above difficulty 0 every class with the nightmare column draws buff r % 14 + 1 until it is
+// allowed (never 6; not 4 for class 47; not 7 for classes 9, 14, 17, 38, 60, 67, 68 or a flier),
+// in class order, and the counts grow; difficulty 0 clears every class's buff; below 0 nothing.
+TEST_F(Tables, the_nightmare_buffs_are_drawn_in_class_order_until_allowed) {
+  for (int32_t c = 0; c < fixture_monster_classes; c++) row(c).nightmare = 0;
+  for (int32_t c : {3, 5, 9, 47, 60}) row(c).nightmare = 1;
+  row(5).flies = 1;
+  row(20).nightmare_kind = 11;  // no nightmare column: kept
+  game_globals.difficulty = 1;
+  ts = table_services{};
+  // class 3: 6 refused, then 3; class 5 (flies): 7 and 7 refused, then 14; class 9: 7 refused,
+  // then 1; class 47: 4 and 4 refused, then 14; class 60: 7 and 7 refused, then 10.
+  ts.script = {5, 2, 6, 20, 13, 6, 0, 3, 17, 13, 6, 6, 9};
+  get_nightmare_buff();
+  EXPECT_EQ(ts.draws, 13);
+  EXPECT_EQ(row(3).nightmare_kind, 3);
+  EXPECT_EQ(row(5).nightmare_kind, 14);
+  EXPECT_EQ(row(9).nightmare_kind, 1);
+  EXPECT_EQ(row(47).nightmare_kind, 14);
+  EXPECT_EQ(row(60).nightmare_kind, 10);
+  EXPECT_EQ(row(20).nightmare_kind, 11);
+  EXPECT_EQ(nightmare_buff_class_counts[14], 2);
+  EXPECT_EQ(nightmare_buff_class_counts[3], 1);
+  EXPECT_EQ(nightmare_buff_class_counts[6], 0);
+  game_globals.difficulty = -1;
+  get_nightmare_buff();
+  EXPECT_EQ(row(3).nightmare_kind, 3);
+  game_globals.difficulty = 0;
+  get_nightmare_buff();
+  for (int32_t c : {3, 5, 20, 60}) EXPECT_EQ(row(c).nightmare_kind, 0) << c;
+  row(5).flies = 0;
+}
+
 }  // namespace
