@@ -2,6 +2,7 @@
 // with the random draws scripted in order: the boss drop tables and the special boss drops, the
 // unique and class treasure rolls, the per-class death items, the death missiles and gore colours,
 // and the per-step damage of the status effects with the poison spread.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -882,6 +883,63 @@ TEST_F(Tables, the_nightmare_buffs_are_drawn_in_class_order_until_allowed) {
   get_nightmare_buff();
   for (int32_t c : {3, 5, 20, 60}) EXPECT_EQ(row(c).nightmare_kind, 0) << c;
   row(5).flies = 0;
+}
+
+// ---- flying forward -------------------------------------------------------------------------------
+
+// A flier's step: with nothing ahead it keeps 6 or 7 rows over the ground in the upper area (rows
+// below 320) and flies level below it; with something ahead it takes a passage of two open rows
+// up (rows 0-4 of the grid), else down (rows 5-9), else one open row, up first in the upper area
+// and down first below it; boxed in, it does not move.
+TEST_F(Tables, a_flier_keeps_its_height_and_finds_its_passage) {
+  struct fly_case {
+    const char *what;
+    float y;                // the flier's feet (the fixture's ground starts at row 100)
+    std::vector<int> open;  // rows of the grid left open in a wall two columns thick ahead
+    bool wall;
+    bool moves;
+    float dy;
+  };
+  const fly_case cases[] = {
+      {"5 rows over the ground", 95.5f, {}, false, true, -0.06f},
+      {"6 rows over the ground", 94.5f, {}, false, true, 0.0f},
+      {"7 rows over the ground", 93.5f, {}, false, true, 0.0f},
+      {"8 rows over the ground", 92.5f, {}, false, true, 0.06f},
+      {"row 319, far over nothing", 319.5f, {}, false, true, 0.06f},
+      {"row 320: level", 320.5f, {}, false, true, 0.0f},
+      {"a passage up", 95.5f, {1, 2, 7}, true, true, -0.06f},
+      {"a passage down", 95.5f, {1, 7, 8}, true, true, 0.06f},
+      {"a passage down from the feet row", 95.5f, {1, 5, 6}, true, true, 0.06f},
+      {"only the feet row ahead blocked", 92.5f, {0, 1, 2, 3, 4}, true, true, -0.06f},
+      {"single rows, upper area: up", 95.5f, {1, 7}, true, true, -0.06f},
+      {"single rows, below it: down", 400.5f, {1, 7}, true, true, 0.06f},
+      {"single row above, below it: up", 400.5f, {1}, true, true, -0.06f},
+      {"boxed in", 95.5f, {}, true, false, 0.0f},
+  };
+  for (const fly_case &c : cases) {
+    SCOPED_TRACE(c.what);
+    clear_air();
+    const int32_t feet = (int32_t)std::floor(c.y);
+    if (c.wall)
+      for (int32_t x : {151, 152})
+        for (int32_t r = 0; r < 10; r++)
+          if (std::find(c.open.begin(), c.open.end(), r) == c.open.end()) solid(x, feet - 5 + r);
+    unit *m = make(fixture_plain_class, 150.5f, 10, c.y);
+    ASSERT_NE(m, nullptr);
+    m->forces.x = 1.0f;
+    m->facing.x = 0.0f;
+    const float before = m->position.y;
+    EXPECT_EQ(monster_fly_forward(m), c.moves);
+    EXPECT_NEAR(m->position.y - before, c.dy, 1e-5f);
+    if (c.wall)
+      for (int32_t x : {151, 152})
+        for (int32_t r = 0; r < 10; r++) {
+          world_list[world_main].dungeon[feet - 5 + r][x].tile[0] = 0;
+          world_list[world_main].dungeon[feet - 5 + r][x].flags &= ~dbits_collide;
+        }
+    monster_delete(m);
+    destroy_monsters();
+  }
 }
 
 }  // namespace
