@@ -714,6 +714,41 @@ TEST_F(Stock, the_hublen_grows_one_mushroom_per_timer_on_a_mound_beside_him) {
   EXPECT_FALSE(right->flags & unit_flag_delete);
 }
 
+// The mushroom kinds in the picker's order, 7, 7, 6, 6, 4, and with the survival choice 11 and 9
+// after them; each kind grows as the object of the colour the player gave it (colour - 106 below
+// kind 8, colour - 591 from it).
+TEST_F(Stock, a_mushroom_grows_by_the_kind_the_draw_picks_in_order) {
+  for (uint32_t &info : pcd->mushroom_type_info) info = 0xFFFF;
+  pcd->mushroom_type_info[0] = 7;   // colour 195: object 89
+  pcd->mushroom_type_info[1] = 6;   // colour 196: object 90
+  pcd->mushroom_type_info[2] = 4;   // colour 197: object 91
+  pcd->mushroom_type_info[8] = 11;  // colour 760: object 169
+  pcd->mushroom_type_info[9] = 9;   // colour 761: object 170
+  struct grow_case {
+    bool more_kinds;
+    int draw;
+    int32_t object_class;
+  };
+  const grow_case cases[] = {{false, 0, 89}, {false, 1, 89}, {false, 2, 90}, {false, 3, 90}, {false, 4, 91},
+                             {false, 5, 89}, {true, 4, 91},  {true, 5, 169}, {true, 6, 170}};
+  for (const grow_case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.more_kinds << " " << c.draw);
+    services.survival_flags[1] = c.more_kinds ? 0x01000000u : 0u;
+    destroy_objects();
+    objects_free();
+    unit *mound = object_new(108, world_main);
+    ASSERT_NE(mound, nullptr);
+    mound->position = vector2d{200.5f, floor_row - 1.0001f};
+    object_place_in_world(mound);
+    script({c.draw});
+    create_random_mushroom(mound);
+    const unit *grown = dungeon_get_unit_list(world_main, 200, (int32_t)floor_row - 2);
+    ASSERT_NE(grown, nullptr);
+    EXPECT_EQ(grown->unit_class, c.object_class);
+  }
+  services.survival_flags[1] = 0;
+}
+
 TEST_F(Stock, markers_return_after_a_load_and_damaged_counts_act_as_nothing) {
   unit *chicken = spawn(9, 150.5f), *cow = spawn(16, 160.5f), *hive = spawn(17, 170.5f);
   ncd(chicken)->num_foods = 2;
