@@ -19,10 +19,13 @@ kvt_add_test(NAME monster_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/monsters/pet_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/monsters/boss_heart_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/monsters/boss_badlands_test.cpp
-  ${PROJECT_SOURCE_DIR}/tests/monsters/world_sound_record.cpp
+  ${PROJECT_SOURCE_DIR}/tests/monsters/monster_records.cpp
+  ${PROJECT_SOURCE_DIR}/tests/monsters/monster_palette_record.cpp
   LIBS kvt_rz6)
-# The boss and walker tests read the sounds played at a world position (recorded, then played).
-target_link_options(monster_tests PRIVATE "LINKER:--wrap=_Z24channel_play_at_positionjiff")
+# The boss and walker tests read the sounds played at a world position (recorded, then played),
+# and the graphics tests the palettes the sheets are refilled with (recorded only).
+target_link_options(monster_tests PRIVATE "LINKER:--wrap=_Z24channel_play_at_positionjiff"
+  "LINKER:--wrap=_Z47vro_texture_update_monster_texture_with_palettejPKcPKj")
 
 # The death and status rules pinned by their constants: the random source is scripted and the
 # treasure picks, item creation, missiles, gore and status damage are recorded (wrapped by mangled

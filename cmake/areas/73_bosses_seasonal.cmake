@@ -8,7 +8,7 @@ kvt_add_test(NAME bosses_seasonal_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/player/player_fixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/monsters/monster_fixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/monsters/boss_seasonal_test.cpp
-  ${PROJECT_SOURCE_DIR}/tests/monsters/world_sound_record.cpp
+  ${PROJECT_SOURCE_DIR}/tests/monsters/monster_records.cpp
   LIBS kvt_rz6)
 target_link_options(bosses_seasonal_tests PRIVATE
   "LINKER:--wrap=_Z11KVT_rand_atPKci"

@@ -5,7 +5,7 @@
 #include "core/ec_random.h"
 #include "game/g_game.h"
 #include "monsters/boss_fixture.h"
-#include "monsters/world_sound_record.h"
+#include "monsters/monster_records.h"
 
 namespace {
 using Boss5 = BossWorld;

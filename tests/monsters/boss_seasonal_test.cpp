@@ -13,7 +13,7 @@
 #include "core/gdi_main.h"
 #include "monsters/boss_fixture.h"
 #include "monsters/g_monsters_fliers.h"
-#include "monsters/world_sound_record.h"
+#include "monsters/monster_records.h"
 #include "support/assert_log.h"
 #include "units/g_client.h"
 #include "units/g_collision.h"

@@ -1,5 +1,5 @@
 // Records every sound played at a world position, then plays it.
-#include "monsters/world_sound_record.h"
+#include "monsters/monster_records.h"
 
 extern "C++" int32_t __real__Z24channel_play_at_positionjiff(uint32_t, int32_t, float,
                                                              float) asm("__real__Z24channel_play_at_positionjiff");
