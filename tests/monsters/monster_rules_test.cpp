@@ -9,6 +9,7 @@
 #include "game/g_game.h"
 #include "monsters/g_monsters_ai.h"
 #include "monsters/monster_fixture.h"
+#include "monsters/monster_records.h"
 #include "player/g_player_quests.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"
@@ -187,6 +188,42 @@ TEST_F(Targets, the_nearer_player_within_24_rows_becomes_the_target) {
   far->world_id = world_secret;  // a target in another world is dropped
   EXPECT_FALSE(monster_find_target(m));
   EXPECT_EQ(mcd(m)->target_id, invalid_id);
+}
+
+// Of two players the one 24 rows away still counts and one 25 rows away does not, however near.
+TEST_F(Targets, a_player_25_rows_away_is_no_candidate) {
+  num_local_players = 2;
+  unit *at_24 = make_player(2, 0, 10, 80.5f, 75.9999f);
+  unit *at_25 = make_player(2, 0, 10, 60.5f, 74.9999f);
+  unit *m = make(fixture_plain_class, 60.5f);
+  EXPECT_TRUE(monster_find_target(m));
+  EXPECT_EQ(mcd(m)->target_id, at_24->id);
+  (void)at_25;
+}
+
+// A hit plays sound 27 at the monster when asked, and nothing otherwise.
+TEST_F(Targets, a_hit_plays_its_sound_when_asked) {
+  unit *m = make(fixture_plain_class, 60.5f);
+  for (bool sound : {true, false}) {
+    world_sounds.clear();
+    monster_get_hit(m, sound);
+    EXPECT_EQ(world_sounds, sound ? std::vector<uint32_t>{27} : std::vector<uint32_t>{}) << sound;
+  }
+}
+
+// A knocked-back walker moves 0.3 a step away from its player, 0.5 while pushed.
+TEST_F(Targets, a_knockback_moves_three_tenths_or_half_a_tile_while_pushed) {
+  unit *player = make_player(2, 0, 10, 58.5f, 99.9999f);
+  for (const auto &c : {std::pair<uint32_t, float>{0u, 0.3f}, {unit_status_pushed, 0.5f}}) {
+    unit *m = make(2, 60.5f);
+    m->stats.status_flags = c.first;
+    monster_start_knockback(m, player);
+    const float x = m->position.x;
+    monster_knockback(m);
+    EXPECT_NEAR(m->position.x - x, c.second, 1e-5f) << c.first;
+    monster_delete(m);
+    destroy_monsters();
+  }
 }
 
 TEST_F(Targets, distances_wrap_at_the_world_seam) {
