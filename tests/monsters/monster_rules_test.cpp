@@ -13,6 +13,7 @@
 #include "player/g_player_quests.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"
+#include "vfx/g_particles.h"
 #include "world/g_dungeon_create.h"
 #include "world/g_rlg.h"
 
@@ -252,6 +253,21 @@ TEST_F(Targets, a_hit_aggravates_flashes_seeks_and_shows_the_bar) {
   monster_update_hp_bar_particles(m);
   EXPECT_FLOAT_EQ(mcd(m)->hp_bar_black_position.x - mcd(m)->hp_bar_position.x, 0.625f);
   EXPECT_FLOAT_EQ(mcd(m)->hp_bar_position.x, 60.5f - 0.625f);
+}
+
+// The hit-point bar: a coloured part 1.0 wide in 0xFF800000 over a dark part of width 0 in
+// 0xFF200000, both 0.2 high, unlit, drawn at depth 1.5.
+TEST_F(Targets, the_hit_point_bar_is_two_plain_particles_of_its_colours) {
+  unit *m = make(fixture_plain_class, 60.5f);
+  monster_get_hit(m, false);
+  ASSERT_NE(mcd(m)->hp_bar, invalid_id);
+  ASSERT_NE(mcd(m)->hp_bar_black, invalid_id);
+  const particle_data &bar = particles[mcd(m)->hp_bar], &dark = particles[mcd(m)->hp_bar_black];
+  EXPECT_EQ(bar.color, 0xFF800000u);
+  EXPECT_EQ(dark.color, 0xFF200000u);
+  EXPECT_FLOAT_EQ(bar.height, 0.2f);
+  EXPECT_FLOAT_EQ(dark.height, 0.2f);
+  EXPECT_TRUE(bar.unlit && dark.unlit);
 }
 
 TEST_F(Targets, an_invulnerable_monster_shows_no_flash_but_its_bar) {
