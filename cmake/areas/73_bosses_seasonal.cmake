@@ -8,12 +8,14 @@ kvt_add_test(NAME bosses_seasonal_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/player/player_fixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/monsters/monster_fixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/monsters/boss_seasonal_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/monsters/monster_records.cpp
   LIBS kvt_rz6)
 target_link_options(bosses_seasonal_tests PRIVATE
   "LINKER:--wrap=_Z11KVT_rand_atPKci"
   "LINKER:--wrap=_Z8kvt_randv"
   "LINKER:--wrap=_Z11missile_addP4unitPK10unit_statsPK8vector2dS6_i"
   "LINKER:--wrap=_Z12channel_playjf"
+  "LINKER:--wrap=_Z24channel_play_at_positionjiff"
   "LINKER:--wrap=_Z18unit_do_aoe_damagejfiib"
   "LINKER:--wrap=_Z30unit_do_aoe_damage_at_locationP4unitPK8vector2dfiib"
   "LINKER:--wrap=_Z14emitter_createji8vector2di"

@@ -68,8 +68,11 @@ void music_silence() {
 }
 
 void music_playing() {
-  if (music_channel == -1 || channel_is_playing(music_channel)) {
-    if (music_id != (int32_t)boss_music_id || music_channel == -1) return;
+  const bool boss = music_id == (int32_t)boss_music_id;
+  // A track refused a channel counts as playing, except the boss track: it ends at once, so the
+  // boss asks for it again and, once the boss is gone, the silence timer runs as after any track.
+  if ((music_channel == -1 && !boss) || (music_channel != -1 && channel_is_playing(music_channel))) {
+    if (!boss) return;
     const unit *player = player_get_unit();
     if (player && player->world_id != world_main) {
       channel_set_volume(music_channel, music_full_volume);

@@ -56,12 +56,6 @@ constexpr object_animation_row animation_rows[num_object_animations] = {
 int32_t tile_x(const unit *u) { return (int32_t)floorf(u->position.x) & (irlg_width - 1); }
 int32_t tile_y(const unit *u) { return (int32_t)floorf(u->position.y); }
 
-void set_tile_flag(uint32_t world_id, int32_t x, int32_t y, uint32_t flag, bool on) {
-  dungeon_location *t = dungeon_tile(world_id, x, y);
-  if (!t) return;
-  t->flags = on ? (t->flags | flag) : (t->flags & ~flag);
-}
-
 void add_emitter(unit *object, int32_t type, float dy) { emitter_create(object->id, type, 0.0f, dy, -1); }
 
 bool is_tall_clearing_class(int32_t c) { return c == 14 || c == 16 || c == 22 || c == 164 || c == 165 || c == 168; }
@@ -127,11 +121,11 @@ void place_by_class(unit *object) {
     case 164:
     case 165:
     case 168:
-      set_tile_flag(w, x, y - tall_object_rows, dbits_tall_obj, true);
+      dungeon_set_tall_obj_flag(w, x, y - tall_object_rows, true);
       break;
     case 35:
     case 178:
-      set_tile_flag(w, x, y, dbits_platform, true);
+      dungeon_place_platform(w, x, y, true);  // the second kind: floor objects may stand on it
       object_set_depth(object);
       break;
     case 78:
@@ -482,7 +476,7 @@ void object_free(unit *object) {
   if (d->object_flags & object_flag_in_world) dungeon_remove_unit(object);
   if (object->client_flags[objects_client_index()] & client_flag_selected) ui_clear_selected();
   if (is_tall_clearing_class(object->unit_class))
-    set_tile_flag(object->world_id, tile_x(object), tile_y(object) - tall_object_rows, dbits_tall_obj, false);
+    dungeon_set_tall_obj_flag(object->world_id, tile_x(object), tile_y(object) - tall_object_rows, false);
   if (object->unit_class == object_type_homestone) {
     unit *player = objects_player();
     if (player && player_get_homestone_id(player) == object->id) player_all_clear_homestone_id();

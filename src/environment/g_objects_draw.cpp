@@ -11,6 +11,7 @@
 #include "gfx/vro_model.h"
 #include "gfx/vro_texture.h"
 #include "player/g_player.h"
+#include "port/mod_season.h"
 #include "ui/g_ui.h"
 #include "world/g_dungeon.h"
 #include "world/g_dungeon_query.h"
@@ -121,6 +122,7 @@ void objects_update_seasons_gfx() {
   if (!KVT_ASSERT_TEXT(object_texture_id != invalid_id, "object_texture_id != invalid_id")) return;
   if (!KVT_ASSERT(current_season >= 0 && current_season <= 3)) return;
   vro_texture_update_combined_rz6files(object_texture_id, "units\\objects_base.rz6", season_sheets[current_season]);
+  if (current_season == season_autumn) KVT_mod_season_buildings_art();  // the furniture's autumn art
 }
 
 void objects_reset_vertices() {

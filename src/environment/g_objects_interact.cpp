@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int32_t cursor_type_item_target = 2;
 constexpr uint16_t movement_key_flags = 0x0F;
 constexpr uint32_t white = 0xFFFFFFFFu, green = 0xFF00FF00u, red = 0xFFFF0000u;
 
@@ -53,10 +52,7 @@ void open_crafting_station(const unit *object) {
   if (controller_active()) c->key_flags &= (uint16_t)~movement_key_flags;
   if (!ui_inventory_open()) ui_toggle_inventory();
   if (!ui_crafting_shown()) ui_crafting_toggle();
-  if (ui_get_cursor_type() == cursor_type_item_target) {
-    item_cancel_cursor_use();
-    return;
-  }
+  if (item_cancel_cursor_use()) return;  // a pending identify, composter, enchant or unbind cursor
   ui_crafting_set_category(crafting_category(object->unit_class));
   crafting_refresh_recipe_buttons(c->client_id);
 }

@@ -208,8 +208,7 @@ void object_remove_from_world(unit *object) {
     d->object_flags &= ~homestone_aura;
     objects_remove_aura_buff();
   } else if (c == object_type_platform || c == object_type_big_platform) {
-    dungeon_location *t = dungeon_tile(object->world_id, x, y);
-    if (t) t->flags &= ~dbits_platform;
+    dungeon_remove_platform(object->world_id, x, y);
   } else if (is_closed_door_class(c)) {
     dungeon_remove_door_collision(object->world_id, x, y, object_definitions[c].pixel_height / 8);
   }

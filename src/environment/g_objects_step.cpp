@@ -256,9 +256,8 @@ bool object_is_nearby(const unit *object, int32_t looking_for_class) {
 
 void platform_remove(unit *object) {
   if (!KVT_ASSERT(object_is_valid(object))) return;
-  dungeon_location *t = dungeon_tile(object->world_id, (int32_t)floorf(object->position.x) & (irlg_width - 1),
-                                     (int32_t)floorf(object->position.y));
-  if (t) t->flags &= ~dbits_platform;
+  dungeon_remove_platform(object->world_id, (int32_t)floorf(object->position.x) & (irlg_width - 1),
+                          (int32_t)floorf(object->position.y));
 }
 
 void spawn_surface_object_kind(uint32_t value, const vector2d *position) {

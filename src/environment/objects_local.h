@@ -1,6 +1,7 @@
 // Declarations shared by the object modules (record, step, chopping, saving, drawing, use).
 #pragma once
 #include "environment/g_objects.h"
+#include "world/g_dungeon_place.h"  // platforms and the tall-object flag of placed objects
 
 struct client_data;
 

@@ -86,16 +86,6 @@ void new_direction(monster_custom_data *mcd) {
   mcd->boss_vectors[2] = d;
 }
 
-// Both length counters of a beam missile; a missile that is no beam keeps its own.
-void beam_set_length(uint32_t missile_id, int32_t length) {
-  if (missile_id == invalid_id) return;
-  unit *missile = unit_from_id(missile_id & unit_id_mask);
-  missile_custom_data *md = missile ? missile_data(missile) : nullptr;
-  if (!md || !KVT_ASSERT_TEXT(md->is_beam, "mcd->is_beam")) return;
-  md->beam_timer = length;
-  md->beam_damage_mark = length;
-}
-
 void shorter_delay_above_easiest(monster_custom_data *mcd) {
   if (hard()) mcd->attack_timer /= 2;
 }
@@ -155,7 +145,7 @@ bool beholder_attack_beam(unit *m) {
     const float a = (float)i * beam_turn;
     const float c = (float)kvt_cos(a), s = (float)kvt_sin(a);
     const vector2d d{base.x * c - base.y * s, base.x * s + base.y * c};
-    beam_set_length(missile_add(m, &m->stats, &mcd->boss_vectors[0], &d, missile_beam), length);
+    missile_beam_set_length(missile_add(m, &m->stats, &mcd->boss_vectors[0], &d, missile_beam), length);
   }
   m->stats.rate_modifier = 0;
   mcd->attack_timer = mcd->attack_rate > 2 ? mcd->attack_rate : 2;

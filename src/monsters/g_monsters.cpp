@@ -237,7 +237,7 @@ void monster_free(unit *monster) {
   if (!mcd) return;
   unit_remove_all_buffdebuffs(monster, false);
   emitter_remove_all_from_unit(monster->id);
-  mcd->reserved_id = invalid_id;
+  mcd->fire_emitter_id = invalid_id;
   monster_remove_hp_bar(monster);
   if (monster->flags & unit_flag_team_good) team_remove_from_good_guys(monster);  // no dangling link
   dungeon_remove_unit(monster);

@@ -30,7 +30,6 @@ constexpr uint32_t status_disabled = unit_status_frozen | unit_status_stunned | 
 constexpr uint32_t status_knocked = unit_status_knocked_back | unit_status_pushed;
 constexpr int32_t paladin_tile = 72;
 constexpr int32_t paladin_buff = 103;
-constexpr int32_t fire_emitter_slot = 0;  // of reserved_ids
 
 unit *unit_of(uint32_t id) { return id == invalid_id ? nullptr : unit_from_id(id & unit_id_mask); }
 
@@ -404,12 +403,12 @@ void get_nightmare_buff() {
 
 uint32_t monster_get_fire_emitter(unit *m) {
   monster_custom_data *mcd = monster_get_custom_data(m);
-  return mcd ? mcd->reserved_ids[fire_emitter_slot] : invalid_id;
+  return mcd ? mcd->fire_emitter_id : invalid_id;
 }
 
 void monster_set_fire_emitter(unit *m, uint32_t emitter_id) {
   monster_custom_data *mcd = monster_get_custom_data(m);
-  if (mcd) mcd->reserved_ids[fire_emitter_slot] = emitter_id;
+  if (mcd) mcd->fire_emitter_id = emitter_id;
 }
 
 void monster_end_knockback(unit *m) {

@@ -204,7 +204,7 @@ void monster_init_common(unit *m) {
   if (!KVT_ASSERT_TEXT(m->model_id != invalid_id, "monster->model_id != invalid_id")) return;
   for (uint32_t &p : mcd->particle_ids) p = invalid_id;
   init_common_by_class(m, mcd);
-  mcd->reserved_id = invalid_id;
+  mcd->fire_emitter_id = invalid_id;
   mcd->idle_sound_channel = invalid_id;
   for (uint8_t &b : mcd->reserved_1888) b = 0;
   for (uint32_t &id : mcd->reserved_ids) id = invalid_id;

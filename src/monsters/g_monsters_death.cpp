@@ -128,7 +128,7 @@ void monster_death_common(unit *m) {
   m->unit_mode = 27;
   unit_remove_all_buffdebuffs(m, false);
   emitter_remove_all_from_unit(m->id);
-  mcd->reserved_id = invalid_id;
+  mcd->fire_emitter_id = invalid_id;
   m->anim_speed_mod = 1.0f;
   missiles_remove_source_id(m->id);
   if (game_globals.client && ui_get_selected_id() == m->id) ui_clear_selected();

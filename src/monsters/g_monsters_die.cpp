@@ -422,7 +422,10 @@ void monster_die(uint32_t monster_id, uint32_t killer_id, bool big_hit) {
     m->level = 4;
   }
   drops(c);
-  if (c.mcd->flags & monster_flags_boss) dungeon_open_boss_room(c.mcd->room_id);
+  if (c.mcd->flags & monster_flags_boss) {
+    dungeon_open_boss_room(c.mcd->room_id);
+    monster_boss_music_end();
+  }
   per_class_consequences(c);
   shake(c);
   int32_t amount = KVT_RAND() % 25 + 50;

@@ -124,11 +124,13 @@ void ask_for_boss_music() {
     music_id = (int32_t)boss_music_id;
     music_volume = 0.02f;
     music_fade_step = 0.02f;
+    music_timer = 0;
     music_mode = music_mode_fade_in;
   } else if (music_mode == music_mode_playing && music_id != (int32_t)boss_music_id) {
     music_volume = 0.8f;
     music_fade_step = 0.02f;
     next_music_id = (int32_t)boss_music_id;
+    boss_music_quiet_steps = 0;
     music_mode = music_mode_fade_out;
   }
 }
@@ -518,4 +520,13 @@ void monsters_draw_force_draw_list(uint32_t world_id, bool infrared) {
     monster_draw(world_id, m, infrared);
     id = mcd->force_draw_next;
   }
+}
+
+// A dead boss's music fades out slowly, with nothing after it.
+void monster_boss_music_end() {
+  if (music_id != (int32_t)boss_music_id || music_mode == music_mode_silence) return;
+  if (music_mode == music_mode_playing) music_volume = 0.8f;
+  music_mode = music_mode_fade_out;
+  music_fade_step = 0.005f;
+  next_music_id = -1;
 }

@@ -6,6 +6,7 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
+#include "game/g_game.h"  // client_scope: the master's client for its familiar's heal
 #include "monsters/g_monsters_fliers.h"
 #include "monsters/monsters_ai_local.h"
 #include "player/g_player_move.h"
@@ -150,7 +151,10 @@ void familiar_update_aoe(unit *f) {
   if (damage > INT32_MAX) damage = INT32_MAX;
   if (damage < INT32_MIN) damage = INT32_MIN;
   unit_do_aoe_damage(f->id, pulse_radius, (int32_t)damage, type, true);
-  if ((master->stats.wizard_flags & wizard_fire_familiar_heal) && type == damage_type_fire_kind) player_familiar_heal();
+  if ((master->stats.wizard_flags & wizard_fire_familiar_heal) && type == damage_type_fire_kind) {
+    client_scope scope(master);  // the master's familiar, whichever client is being processed
+    player_familiar_heal();
+  }
 }
 
 void monster_do_necro_pet_wander(unit *m) {
@@ -192,10 +196,8 @@ void monster_do_necro_pet_seek(unit *m) {
   if (!monster_check(m, &mcd, &def)) return;
   unit *master = master_of(mcd);
   if (!master) return;
-  if (monster_do_necro_pet_warp(m, master, 14, 12)) {
-    back_to_following(m, mcd);
-    return;
-  }
+  const bool warped = monster_do_necro_pet_warp(m, master, 14, 12);
+  if (warped) mcd->target_id = invalid_id;
   run_familiar_effect(m, mcd);
   unit *t = unit_of(mcd->target_id);
   if (!t) {

@@ -6,7 +6,7 @@
 #include "core/ec_assert.h"
 #include "core/kvt_image.h"
 #include "monsters/monsters_local.h"
-#include "units/g_buffdebuff.h"
+#include "units/g_buffdebuff_display.h"
 #include "units/g_teams.h"
 
 KVT_STATE int32_t num_unique_gfx;
@@ -16,7 +16,6 @@ namespace {
 constexpr uint32_t record_size = sizeof(monster_custom_data);
 constexpr uint32_t buff_record_size = sizeof(buffdebuff_save_data);
 constexpr int32_t buffs_version = 2;  // data version from which buff records follow the record
-constexpr uint32_t paladin_purify_duration = 1800;
 
 // Entries of the monster's buff list, 0 (reported) for a list that leaves the table or loops.
 uint32_t count_buffs(const unit *m) {
@@ -27,62 +26,6 @@ uint32_t count_buffs(const unit *m) {
     n++;
   }
   return n;
-}
-
-void write_buffs(uint8_t *dest, const unit *m) {
-  for (uint32_t i = m->buffdebuff_list; i != invalid_id; i = (uint32_t)monster_buff_debuffs[i].next) {
-    const buffdebuff_data &e = monster_buff_debuffs[i];
-    buffdebuff_save_data r{};
-    r.buffdebuff_type = (uint16_t)e.buffdebuff_type;
-    r.record_version = 1;
-    r.stats = e.stats;
-    r.duration = e.duration;
-    r.stack_size = e.stack_size;
-    r.next = e.next;
-    std::memcpy(dest, &r, buff_record_size);
-    dest += buff_record_size;
-  }
-}
-
-// Whether count buff records can be taken in: known types and enough free entries.
-bool buffs_fit(const uint8_t *src, uint32_t count) {
-  uint32_t free_entries = 0;
-  for (const buffdebuff_data &e : monster_buff_debuffs)
-    if (e.duration == 0) free_entries++;
-  if (!KVT_ASSERT_TEXT(count <= free_entries, "index < max_size")) return false;
-  for (uint32_t k = 0; k < count; k++) {
-    uint16_t type = 0;
-    std::memcpy(&type, src + k * buff_record_size, sizeof type);
-    if (!KVT_ASSERT_TEXT(type < num_bdtypes, "buff_debuffs[ index ].buffdebuff_type < num_bdtypes")) return false;
-  }
-  return true;
-}
-
-// Takes count checked records into free entries, linked in the saved order; the head.
-uint32_t read_buffs(const uint8_t *src, uint32_t count) {
-  uint32_t head = invalid_id, last = invalid_id, slot = 0;
-  for (uint32_t k = 0; k < count; k++) {
-    buffdebuff_save_data r;
-    std::memcpy(&r, src + k * buff_record_size, buff_record_size);
-    while (monster_buff_debuffs[slot].duration != 0) slot++;
-    buffdebuff_data &e = monster_buff_debuffs[slot];
-    e = buffdebuff_data{};
-    e.buffdebuff_type = r.buffdebuff_type;
-    e.stats = r.stats;
-    e.duration = r.duration;
-    if (e.buffdebuff_type == debuff_paladin_purify && e.duration == -1) e.duration = paladin_purify_duration;
-    if (e.duration == 0) e.duration = 1;  // a saved entry is in use
-    e.stack_size = r.stack_size;
-    e.item_id = invalid_id;
-    e.emitter_id = invalid_id;
-    e.next = -1;
-    if (last == invalid_id)
-      head = slot;
-    else
-      monster_buff_debuffs[last].next = (int32_t)slot;
-    last = slot;
-  }
-  return head;
 }
 
 // The part's size from the saved record and the header's data version; 0 when the count cannot be.
@@ -142,7 +85,7 @@ void drop_unlisted(unit *m) {
 }
 
 void restore_run_time(unit *m, monster_custom_data *mcd) {
-  mcd->reserved_id = invalid_id;  // fire emitter
+  mcd->fire_emitter_id = invalid_id;
   mcd->hp_bar_ticks = 0;
   mcd->hp_bar = invalid_id;
   mcd->hp_bar_black = invalid_id;
@@ -184,7 +127,9 @@ int32_t monster_save(uint8_t *dest, unit *m) {
   if (!KVT_ASSERT_TEXT(dest, "save_data") || !monster_check(m, &mcd, nullptr)) return 0;
   const uint32_t size = monster_get_custom_save_size(m);
   std::memcpy(dest, mcd, record_size);
-  if (mcd->saved_buff_count > 0) write_buffs(dest + record_size, m);
+  if (mcd->saved_buff_count > 0 && !buffdebuff_set_list_to_save_data(dest + record_size, m->buffdebuff_list,
+                                                                     monster_buff_debuffs, max_monster_buff_debuffs))
+    return 0;
   return (int32_t)size;
 }
 
@@ -197,13 +142,12 @@ bool monster_load(const uint8_t *data, unit *m, int32_t *size) {
   const uint32_t needed = part_size(data, m->data_version);
   if (needed == 0 || !KVT_ASSERT_TEXT(needed <= (uint32_t)available, "size <= available")) return false;
   const uint32_t count = (needed - record_size) / buff_record_size;
-  if (!buffs_fit(data + record_size, count)) return false;
   const uint32_t header_flags = m->flags;
   m->flags &= ~(unit_flag_delete | unit_flag_active_list);
   monster_init_common(m);
-  std::memcpy(mcd, data, record_size);
+  monster_custom_data_copy(mcd, reinterpret_cast<const monster_custom_data *>(data));
   *size = (int32_t)needed;
-  m->buffdebuff_list = count > 0 ? read_buffs(data + record_size, count) : invalid_id;
+  m->buffdebuff_list = invalid_id;
   restore_run_time(m, mcd);
   if (!(m->flags & unit_flag_active_list)) {  // the class cannot be shown: freed with the step
     drop_unlisted(m);
@@ -211,6 +155,10 @@ bool monster_load(const uint8_t *data, unit *m, int32_t *size) {
   }
   if (m->unit_class == monster_type_boss3) boss3_calculate_knot_locations(m, 0);
   restore_lists(m, header_flags);
+  // A list the shared reader refuses (reported there) leaves the monster without its buffs.
+  if (count > 0)
+    m->buffdebuff_list =
+        buffdebuff_load_save_data_to_list(m, data + record_size, count, monster_buff_debuffs, max_monster_buff_debuffs);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "core/kvt_image.h"
 #include "monsters/npcs_local.h"
 #include "player/g_player.h"
+#include "ui/g_ui.h"  // the trade panels an invasion closes
 #include "units/g_units.h"
 #include "vfx/g_effects.h"
 #include "vfx/g_emitters.h"
@@ -318,6 +319,9 @@ void npcs_remove_harvest_turkeys() { delete_class(npc_class_harvest_turkey); }
 void npcs_remove_holiday_vendors() { delete_class(npc_class_holiday_vendor); }
 
 void npcs_start_invasion(int32_t) {
+  if (ui_vendor_is_shown()) ui_vendor_close();
+  if (ui_banker_is_active()) ui_banker_close();
+  if (ui_refrigerator_is_active()) ui_refrigerator_close();
   for (unit *npc = npc_list; npc; npc = npc->type_next) {
     switch (npc->unit_class) {
       case npc_class_general_vendor:

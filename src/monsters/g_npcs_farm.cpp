@@ -89,6 +89,23 @@ void respawn_produce_timer(unit *npc, const produce_kind &kind) {
   respawn_timer(npc, kind.timer_base, kind.timer_hours);
 }
 
+// Starts the produce timer anew through the class's own respawn function.
+void respawn_class_timer(unit *npc) {
+  switch (npc->unit_class) {
+    case npc_class_chicken:
+      respawn_chicken_egg_timer(npc);
+      break;
+    case npc_class_barn_cow:
+      respawn_cow_milk_timer(npc);
+      break;
+    case npc_class_beehive:
+      respawn_beehive_honey_timer(npc);
+      break;
+    default:
+      break;
+  }
+}
+
 unit *current_player_quiet() {
   if (!game_globals.client || game_globals.client->player_id == invalid_id) return nullptr;
   return unit_from_id(game_globals.client->player_id);
@@ -147,8 +164,7 @@ void npc_arm_produce_timer(unit *npc) {
     respawn_mushroom_timer(npc);
     return;
   }
-  const produce_kind *kind = produce_of(npc->unit_class);
-  if (kind) respawn_produce_timer(npc, *kind);
+  respawn_class_timer(npc);
 }
 
 void npc_produce_step(unit *npc) {
@@ -170,7 +186,7 @@ void npc_produce_step(unit *npc) {
       constant_particle_set_texture_id(ncd->particle_id, kind->first_texture + before);
     channel_play_at_position(sound_produce, (int32_t)npc->world_id, npc->position.x, npc->position.y);
   }
-  respawn_produce_timer(npc, *kind);
+  respawn_class_timer(npc);
 }
 
 void interact_chicken(unit *npc) { collect(npc, eggs); }

@@ -25,6 +25,7 @@ constexpr int32_t watcher_body_frame = 5;
 constexpr int32_t quest_harvest_turkey = 36;
 constexpr int32_t quest_jack_o_lantern = 53;
 constexpr int32_t marker_texture = 24;
+constexpr float marker_depth = -0.1f;
 
 // The direction rule: kept near unit length, else divided by its length, (0, 0) when tiny.
 float normalise(vector2d *v) {
@@ -92,6 +93,7 @@ void update_quest_marker(unit *npc, npc_custom_data *ncd, uint32_t quest) {
   if (player_get_quest_state(player, quest) <= 1) {
     if (ncd->particle_id != invalid_id) return;
     ncd->particle_id = constant_particle_create(npc->id, vector2d{0.0f, -2.0f * npc->height}, 2.0f, marker_texture);
+    particle_set_depth(ncd->particle_id, marker_depth);
   } else if (ncd->particle_id != invalid_id) {
     constant_particle_end(ncd->particle_id);
     ncd->particle_id = invalid_id;

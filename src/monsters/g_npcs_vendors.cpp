@@ -377,6 +377,7 @@ void npc_buy_vendor_item(uint32_t npc_id, int32_t index) {
   if (!KVT_ASSERT_TEXT(npc->unit_type == unit_type_npc, "npc->unit_type == unit_type_npc")) return;
   npc_custom_data *ncd = reinterpret_cast<npc_custom_data *>(npc->custom_data);
   if (!KVT_ASSERT_TEXT(ncd->is_vendor, "ncd->is_vendor")) return;
+  if (ncd->npc_flags & npc_flag_hidden) return;  // gone for the night invasion: it does not trade
   if (!KVT_ASSERT_TEXT(ncd->vendor_type != vendor_type_none, "ncd->vendor_type != vendor_type_none")) return;
   if (!KVT_ASSERT_TEXT(index >= 0, "index >= 0")) return;
   if (!KVT_ASSERT_TEXT(index < vendor_items_per_list, "index < max_vendor_items")) return;

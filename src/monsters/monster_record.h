@@ -23,7 +23,7 @@ struct monster_custom_data {
   int32_t spawn_tile_y;
   uint32_t room_id;  // room of the level generator, invalid_id none
   float velocity_factor;
-  uint32_t reserved_id;
+  uint32_t fire_emitter_id;  // the flames of a burning monster, invalid_id none (reset on load)
   uint32_t particle_ids[num_monster_particles];
   int32_t hit_flash_ticks;
   int32_t reserved_60;
@@ -81,7 +81,7 @@ static_assert(offsetof(monster_custom_data, spawn_tile_x) == 4);
 static_assert(offsetof(monster_custom_data, spawn_tile_y) == 8);
 static_assert(offsetof(monster_custom_data, room_id) == 12);
 static_assert(offsetof(monster_custom_data, velocity_factor) == 16);
-static_assert(offsetof(monster_custom_data, reserved_id) == 20);
+static_assert(offsetof(monster_custom_data, fire_emitter_id) == 20);
 static_assert(offsetof(monster_custom_data, particle_ids) == 24);
 static_assert(offsetof(monster_custom_data, hit_flash_ticks) == 56);
 static_assert(offsetof(monster_custom_data, wander_mode) == 64);

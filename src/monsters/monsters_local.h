@@ -53,6 +53,9 @@ vector2d monster_random_direction();
 int32_t monster_regen_interval(const monster_definition_data &def);
 // x wrapped into [0, 512) by one 512 step.
 float monster_wrap_column(float x);
+// When the boss music is on (fading in or playing), it fades out slowly with nothing after it (a
+// boss died).
+void monster_boss_music_end();
 // Whether a class is in a list.
 bool class_in(int32_t monster_class, std::initializer_list<int32_t> classes);
 // Whether the monster flags carry the boss bit.

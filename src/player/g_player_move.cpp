@@ -82,7 +82,7 @@ void walk_key(unit *player, pcd_data *pcd, float direction) {
   player->facing.x = player_calc_speed(player);
   player_end_sleep();
   player_close_storage_uis();
-  if (game_globals.client && ui_get_cursor_type(game_globals.client->client_id) == 2) item_cancel_cursor_use();
+  if (game_globals.client && ui_get_cursor_type(game_globals.client->client_id) != 0) item_cancel_cursor_use();
 }
 
 // Gravity with its liquid and slow-fall variants (step 9); returns the new vertical velocity.

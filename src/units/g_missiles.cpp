@@ -606,6 +606,15 @@ void missile_set_distance(uint32_t missile_id, float distance) {
   mcd->life = life_for(distance, mcd->max_velocity);
 }
 
+void missile_beam_set_length(uint32_t missile_id, int32_t length) {
+  if (missile_id == invalid_id) return;
+  unit *missile = unit_from_id(missile_id & unit_id_mask);
+  missile_custom_data *md = missile && missile->unit_type == unit_type_missile ? missile_data(missile) : nullptr;
+  if (!md || !KVT_ASSERT_TEXT(md->is_beam, "mcd->is_beam")) return;
+  md->beam_timer = length;
+  md->beam_damage_mark = length;
+}
+
 // ---- the step ------------------------------------------------------------------------------------
 
 void process_missiles() {

@@ -143,6 +143,9 @@ uint32_t missile_add(unit *source, const unit_stats *stats, const vector2d *posi
 void missile_init_common(unit *missile);
 // Sets the range and the life that flies it (life = floor(distance / speed + 0.5)).
 void missile_set_distance(uint32_t missile_id, float distance);
+// Sets both length counters of a beam missile (its life as a beam and its damage mark); a missile
+// that is no beam is reported ("mcd->is_beam") and keeps its own; invalid_id does nothing.
+void missile_beam_set_length(uint32_t missile_id, int32_t length);
 // One step of every missile.
 void process_missiles();
 // The hit effect at a location (a hatching missile hatches there instead); one draw unless quiet.

@@ -515,6 +515,7 @@ void load_start(bool clear_remap) {
 
 bool units_world_load(const uint8_t *data, uint32_t size, int32_t count) {
   load_start(true);
+  num_unique_gfx = 0;  // the loaded uniques take the recoloured texture slots from the first
   list_load load{all_types & ~type_bit(unit_type_player), false, nullptr, nullptr, 0, 0, 0, nullptr};
   uint32_t consumed = 0;
   if (!load_records(&load, data, size, count, &consumed)) return false;
@@ -594,6 +595,7 @@ bool units_load_list(const uint8_t *data, uint32_t size, int32_t count) {
 
 client_data *units_old_load_all(const uint8_t *data, uint32_t size, int32_t count) {
   load_start(true);
+  num_unique_gfx = 0;
   list_load load{all_types, true, nullptr, nullptr, 0, 0, 0, nullptr};
   uint32_t consumed = 0;
   if (!load_records(&load, data, size, count, &consumed)) return nullptr;

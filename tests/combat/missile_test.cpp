@@ -607,6 +607,24 @@ TEST_F(Beams, ABeamHurtsOnceInItsFirstStepAndSparksAndEndsInItsFifth) {
   EXPECT_EQ(b->stats.hit_points, b_after);
 }
 
+// Setting a beam's length sets both its counters; a missile that is no beam is reported and keeps
+// its own, and no missile at all changes nothing.
+TEST_F(Beams, ABeamsLengthSetsBothCountersAndAPlainMissileKeepsItsOwn) {
+  unit *m = beam();
+  ASSERT_NE(m, nullptr);
+  missile_beam_set_length(m->id, 125);
+  EXPECT_EQ(missile_data(m)->beam_timer, 125);
+  EXPECT_EQ(missile_data(m)->beam_damage_mark, 125);
+  unit *plain = missile(fire(shooter, 105.0f, row_y, {1.0f, 0.0f}, 2));
+  ASSERT_NE(plain, nullptr);
+  const int32_t timer = missile_data(plain)->beam_timer, mark = missile_data(plain)->beam_damage_mark;
+  const std::string log = logged_asserts([&] { missile_beam_set_length(plain->id, 125); });
+  EXPECT_NE(log.find("mcd->is_beam"), std::string::npos);
+  EXPECT_EQ(missile_data(plain)->beam_timer, timer);
+  EXPECT_EQ(missile_data(plain)->beam_damage_mark, mark);
+  EXPECT_EQ(logged_asserts([] { missile_beam_set_length(invalid_id, 125); }), "");
+}
+
 TEST_F(Beams, AWallShortensTheBeamAndAStopperShieldsTheUnitsBehind) {
   tiles(112, 95, 112, 104, dbits_collide);
   unit *a = player(108.0f, 100.0f, 1000);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "../support/assert_log.h"
 #include "core/gdi_main.h"
@@ -11,6 +13,7 @@
 #include "items/item_defs.h"
 #include "objects_fixture.h"
 #include "units/g_client.h"
+#include "vfx/g_emitters.h"
 
 namespace {
 
@@ -279,6 +282,76 @@ TEST_F(objects_test, AGrowingCropCountsADayForEachGrowingStageLeftUntilItRipens)
     const std::string log = logged_asserts([&] { EXPECT_EQ(object_class_get_grow_days(bad), 0); });
     EXPECT_NE(log.find("object_class < num_object_definitions"), std::string::npos);
   }
+}
+
+}  // namespace
+
+namespace {
+
+struct placing_case {
+  int32_t object_class;
+  std::vector<std::pair<int32_t, float>> emitters;  // type and height offset, in creation order
+  bool platform;                                    // the second platform kind on its own tile
+  bool tall;                                        // the tall-object flag twelve rows up
+};
+
+// What placing each class into the world adds: its emitters, platforms and tall-object flags. Taking
+// a placed platform back out of the world (the world's removal and the pick-up of a big platform)
+// clears the flag it set, and freeing a tall object clears its flag.
+TEST_F(objects_test, PlacingAClassGivesItsEmittersPlatformsAndTallFlagAndRemovalTakesThemBack) {
+  emitters_init();
+  const placing_case cases[] = {
+      {0, {{2, -1.25f}}, false, false},
+      {1, {{2, -1.25f}}, false, false},
+      {4, {{2, -1.25f}}, false, false},
+      {181, {{2, -1.25f}}, false, false},
+      {5, {{48, -1.5f}}, false, false},
+      {30, {{1, -3.1f}}, false, false},
+      {84, {{8, -1.0f}}, false, false},
+      {88, {{26, -1.5f}}, false, false},
+      {161, {{26, -1.5f}}, false, false},
+      {102, {{9, -0.8f}}, false, false},
+      {14, {}, false, true},
+      {22, {}, false, true},
+      {164, {}, false, true},
+      {165, {}, false, true},
+      {168, {}, false, true},
+      {35, {}, true, false},
+      {178, {}, true, false},
+      {34, {{8, -2.0f}, {42, -2.0f}}, false, false},
+      {test_plain, {}, false, false},
+  };
+  const int32_t x = 200, y = 99;
+  for (const placing_case &c : cases) {
+    SCOPED_TRACE(c.object_class);
+    clear_rows(0, 0, 400);
+    unit *o = place(c.object_class, x + 0.5f, y + 0.9999f);
+    ASSERT_NE(o, nullptr);
+    std::vector<std::pair<int32_t, float>> got;
+    for (uint32_t e : o->emitter_ids)
+      if (e != invalid_id) got.emplace_back(emitters[e].emitter_type, emitters[e].offset.y);
+    EXPECT_EQ(got, c.emitters);
+    const uint32_t own = dungeon_tile(0, x, y)->flags, above = dungeon_tile(0, x, y - 12)->flags;
+    EXPECT_EQ((own & dbits_platform_2) != 0, c.platform);
+    EXPECT_EQ(own & dbits_platform, 0u);  // the terrain's own platform is never set by an object
+    EXPECT_EQ((above & dbits_tall_obj) != 0, c.tall);
+    if (c.object_class == 34) {
+      EXPECT_EQ(placed_homestone_id, o->id);
+      EXPECT_TRUE(object_ocd(o)->object_flags & homestone_aura);
+    }
+    if (c.platform) {
+      object_remove_from_world(o);
+      EXPECT_EQ(dungeon_tile(0, x, y)->flags & dbits_platforms, 0u);
+      object_place_in_world(o);
+      ASSERT_TRUE(dungeon_tile(0, x, y)->flags & dbits_platform_2);
+      platform_remove(o);
+      EXPECT_EQ(dungeon_tile(0, x, y)->flags & dbits_platforms, 0u);
+    }
+    object_delete(o);
+    destroy_objects();
+    EXPECT_EQ(dungeon_tile(0, x, y - 12)->flags & dbits_tall_obj, 0u);
+  }
+  emitters_free();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "environment/objects_local.h"
 #include "objects_fixture.h"
 #include "ui/g_ui.h"
+#include "ui/g_ui_crafting.h"
 #include "units/g_client.h"
 #include "world/g_dungeon.h"
 
@@ -339,6 +340,27 @@ TEST_F(objects_test, FertilisingADirtMoundReplacesItByAFertileMoundFacingTheSame
   const std::string log = logged_asserts([&] { object_fertilize_mound(other->id, 0); });
   EXPECT_FALSE(log.empty());
   EXPECT_FALSE(other->flags & unit_flag_delete);
+}
+
+}  // namespace
+
+namespace {
+
+// A crafting station with any targeting cursor pending (identify, composter, enchant, unbind) only
+// cancels that cursor and leaves the category as it was; with none it shows its own category.
+TEST_F(objects_test, ACraftingStationWithAPendingCursorOnlyCancelsIt) {
+  rows[30].open_crafting = 1;
+  make_player(102.5f, 99.9999f);
+  unit *station = place(30, 100.5f, 99.9999f);
+  ASSERT_NE(station, nullptr);
+  for (int32_t cursor : {cursor_type_identify, cursor_type_composter, cursor_type_enchant, cursor_type_unbind, 0}) {
+    SCOPED_TRACE(cursor);
+    crafting[0].category = -1;
+    ui_set_cursor_type(cursor);
+    logged_asserts([&] { EXPECT_TRUE(object_interact(station)); });
+    EXPECT_EQ(ui_get_cursor_type(), 0);
+    EXPECT_EQ(crafting[0].category, cursor == 0 ? 1 : -1);
+  }
 }
 
 }  // namespace

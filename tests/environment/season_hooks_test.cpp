@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "core/ec_splash.h"
 #include "core/gdi_main.h"
 #include "environment/g_environment.h"
+#include "environment/g_objects.h"
 #include "monsters/g_npcs.h"
 #include "port/mod_season.h"
 #include "support/assert_log.h"
@@ -110,6 +112,24 @@ TEST_F(SeasonHooks, AutumnArtRefusesAShortFileOnce) {
   EXPECT_EQ(stderr_of(KVT_mod_season_buildings_art), "");  // never read again in this run
   KVT_mod_season_forget();
   EXPECT_EQ(stderr_of(KVT_mod_season_buildings_art), "");  // 600,000 bytes: accepted
+}
+
+// Rebuilding the object sheet lays the autumn art over it in autumn only: without the art file the
+// hook's one line shows that it ran.
+TEST_F(SeasonHooks, TheObjectSheetTakesTheAutumnArtInAutumn) {
+  const uint32_t saved_texture = object_texture_id;
+  object_texture_id = 3;
+  const std::string line =
+      "mod season buildings: mods/objects_halloween.raw not found or too short; no pumpkins on the furniture in "
+      "Autumn (tools/make_season_npcs.py makes it)\n";
+  for (int32_t s : {season_spring, season_summer, season_winter, season_autumn}) {
+    SCOPED_TRACE(s);
+    current_season = s;
+    std::string out;
+    logged_asserts([&] { out = stderr_of(objects_update_seasons_gfx); });  // no texture 3 in the tests
+    EXPECT_EQ(out.find(line) != std::string::npos, s == season_autumn);
+  }
+  object_texture_id = saved_texture;
 }
 
 TEST_F(SeasonHooks, OutfitSwitchOncePerSeasonInTheGameMode) {

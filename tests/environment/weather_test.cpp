@@ -310,6 +310,32 @@ TEST_F(Weather, FirstMusicAfterItsDelay) {
 
 namespace {
 
+// The boss track that got no channel does not hold the music: it ends as a finished track does
+// and the silence before the next one starts; any other track without a channel still counts as
+// playing.
+TEST_F(Weather, ABossTrackWithoutAChannelEndsAtOnce) {
+  environment_stop_channels();
+  sound_on();
+  init_environmental_sound();
+  for (int32_t track : {88, 30}) {
+    SCOPED_TRACE(track);
+    music_mode = music_mode_playing;
+    music_id = track;
+    music_channel = -1;
+    next_music_id = -1;
+    logged_asserts([] { update_environmental_sound(); });
+    if (track == 88) {
+      EXPECT_EQ(music_mode, music_mode_silence);
+      EXPECT_EQ(music_id, -1);
+      EXPECT_GE(music_timer, 3600);
+      EXPECT_LE(music_timer, 14399);
+    } else {
+      EXPECT_EQ(music_mode, music_mode_playing);
+      EXPECT_EQ(music_id, 30);
+    }
+  }
+}
+
 TEST_F(Weather, SkyVerticesFollowTheViewWidth) {
   num_asui_verts = 0;
   stars_force_draw(300);  // 1280 wide: tiles at 0 and 768
@@ -526,6 +552,65 @@ TEST_F(Weather, AmbientFollowsTheZoneAndFades) {
   update_environmental_sound();
   EXPECT_EQ(channels[ambient_channel].sound_id, 112u);
   EXPECT_EQ(ambient_world, (int32_t)world_badlands);
+}
+
+// The ambient loop and the music of each zone: the main world's six zones and the badlands' four.
+TEST_F(Weather, EachZoneHasItsAmbientAndItsMusic) {
+  sound_on();
+  struct zone_case {
+    uint32_t world;
+    float y;
+    uint32_t ambient;
+    int32_t music;
+  };
+  const zone_case cases[] = {
+      {world_main, 10.5f, 31, 30},       {world_main, 330.5f, 36, 30},      {world_main, 650.5f, 37, 90},
+      {world_main, 970.5f, 38, 90},      {world_main, 1290.5f, 39, 89},     {world_main, 1610.5f, 110, 89},
+      {world_badlands, 10.5f, 111, 30},  {world_badlands, 330.5f, 112, 90}, {world_badlands, 650.5f, 113, 90},
+      {world_badlands, 970.5f, 114, 89},
+  };
+  for (const zone_case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.world << " " << c.y);
+    environment_stop_channels();
+    init_environmental_sound();
+    player_at player(c.world, 10.5f, c.y);
+    update_environmental_sound();  // the zone-0 loop starts
+    ambient_zone = -2;             // then any zone is a change
+    update_environmental_sound();
+    ASSERT_NE(ambient_channel, -1);
+    EXPECT_EQ(channels[ambient_channel].sound_id, c.ambient);
+    EXPECT_EQ(get_music_id_to_play(), c.music);
+  }
+}
+
+// After a track ends the silence lasts draw % 10800 + 3600 steps, the step's last draw.
+TEST_F(Weather, TheSilenceAfterATrackComesFromTheNextDraw) {
+  sound_on();
+  player_at player(world_main, 10.5f, 10.5f);
+  update_environmental_sound();  // the ambient loop is running: later steps draw nothing for it
+  bool wide = false;
+  for (uint32_t seed : {7u, 0x9E3779B9u, 0xDEADBEEFu, 0x12345678u, 0xCAFEF00Du, 424242u}) {
+    SCOPED_TRACE(seed);
+    KVT_native_set_seed(seed);
+    const uint32_t state = KVT_native_rand_state();
+    KVT_native_rand_step_start();
+    music_mode = music_mode_fade_out;  // a fade to its end: silence follows
+    music_id = 30;
+    music_channel = -1;
+    music_volume = 0.001f;
+    music_fade_step = 0.02f;
+    next_music_id = -1;
+    logged_asserts([] { update_environmental_sound(); });
+    const int32_t draws = KVT_native_rand_calls();
+    ASSERT_GE(draws, 1);
+    KVT_native_rand_restore(state);
+    int last = 0;
+    for (int32_t i = 0; i < draws; i++) last = KVT_RAND();
+    EXPECT_EQ(music_mode, music_mode_silence);
+    EXPECT_EQ(music_timer, last % 10800 + 3600);
+    wide = wide || last >= 10800;
+  }
+  EXPECT_TRUE(wide);  // one draw at least is past the modulus
 }
 
 }  // namespace

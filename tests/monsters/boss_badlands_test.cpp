@@ -5,6 +5,7 @@
 #include "core/ec_random.h"
 #include "game/g_game.h"
 #include "monsters/boss_fixture.h"
+#include "monsters/monster_records.h"
 
 namespace {
 using Boss5 = BossWorld;
@@ -297,6 +298,7 @@ TEST_F(BadlandsRun, it_rises_runs_falls_and_lies_open_for_120_steps) {
   bm->boss_ints[7] = 1;
   monster_do_badlands_boss(b);
   EXPECT_EQ(bm->boss_ints[4], 3);
+  world_sounds.clear();
   steps = 0;
   while (bm->boss_ints[4] == 3 && steps < 500) {
     monster_do_badlands_boss(b);
@@ -306,7 +308,8 @@ TEST_F(BadlandsRun, it_rises_runs_falls_and_lies_open_for_120_steps) {
     }
   }
   EXPECT_EQ(bm->boss_ints[4], 4);
-  EXPECT_GE(b->position.y, 93.0f);  // down at the room's floor
+  EXPECT_EQ(world_sounds, (std::vector<uint32_t>{68}));  // the landing
+  EXPECT_GE(b->position.y, 93.0f);                       // down at the room's floor
   for (int32_t i = 0; i < 119; i++) {
     monster_do_badlands_boss(b);
     ASSERT_FALSE(invulnerable(b));

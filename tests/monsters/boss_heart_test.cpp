@@ -179,6 +179,59 @@ TEST_F(SnakeBoss, segments_follow_hit_points_and_each_change_sprays_five_missile
   }
 }
 
+// The snake's attack by one draw: with its strike cooling down attack A (weapon flags 33, kind 40)
+// when draw % 100 <= 49, else B (flags 0, kind 39); cooled down A below 25, B below 50, else the
+// strike at the target's centre (flags 128, kind 43), which cools down 240 steps (180 above
+// difficulty 0).
+TEST_F(SnakeBoss, its_attack_and_the_strikes_cooldown_by_its_draw) {
+  struct attack_case {
+    int32_t cooldown, draw, difficulty;
+    uint32_t weapon_flags;
+    int32_t kind, cooldown_after;
+  };
+  const attack_case cases[] = {
+      {5, 49, 0, 33, 40, 5}, {5, 50, 0, 0, 39, 5},     {0, 24, 0, 33, 40, 0},    {0, 25, 0, 0, 39, 0},
+      {0, 49, 0, 0, 39, 0},  {0, 50, 0, 128, 43, 240}, {0, 99, 2, 128, 43, 180},
+  };
+  for (const attack_case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cooldown << " " << c.draw << " " << c.difficulty);
+    game_globals.difficulty = c.difficulty;
+    unit *snake = boss(monster_type_boss3, 80.5f, 80.0f, snake_mode);
+    mcd(snake)->target_id = player->id;
+    mcd(snake)->boss_ints[5] = c.cooldown;
+    script({[d = c.draw](int r) { return r % 100 == d; }});
+    ASSERT_TRUE(boss3_choose_attack(snake));
+    EXPECT_EQ(snake->stats.weapon_flags, c.weapon_flags);
+    EXPECT_EQ(mcd(snake)->boss_ints[4], c.kind);
+    EXPECT_EQ(mcd(snake)->boss_ints[5], c.cooldown_after);
+    if (c.kind == 43) {
+      EXPECT_EQ(mcd(snake)->boss_vectors[0].x, player->position.x);
+      EXPECT_FLOAT_EQ(mcd(snake)->boss_vectors[0].y, player->position.y - player->height * 0.5f);
+    }
+    monster_delete(snake);
+    destroy_monsters();
+  }
+  game_globals.difficulty = 0;
+}
+
+// The heart and its eyes dig every 60 steps: the count runs down and starts again at 60.
+TEST_F(HeartBoss, the_heart_and_its_eyes_dig_every_60_steps) {
+  unit *heart = boss(monster_type_heart_boss, 80.5f, 80.0f, heart_mode);
+  mcd(heart)->target_id = player->id;
+  mcd(heart)->boss_ints[0] = 2;  // between its rounds of eyes
+  mcd(heart)->boss_ints[1] = 1000;
+  mcd(heart)->boss_ints[2] = 2;
+  heart_boss(heart);
+  EXPECT_EQ(mcd(heart)->boss_ints[2], 1);
+  heart_boss(heart);
+  EXPECT_EQ(mcd(heart)->boss_ints[2], 60);
+  unit *eye = boss(monster_type_heart_eye, 90.5f, 80.0f, 5);
+  mcd(eye)->target_id = player->id;
+  mcd(eye)->boss_ints[2] = 1;
+  boss_mode_heart_eye(eye, mcd(eye), &row(monster_type_heart_eye));
+  EXPECT_EQ(mcd(eye)->boss_ints[2], 60);
+}
+
 TEST_F(SnakeBoss, a_segment_lies_its_distance_back_along_the_recorded_path) {
   unit *snake = boss(monster_type_boss3, 80.5f, 80.0f, snake_mode);
   monster_custom_data *s = mcd(snake);

@@ -13,6 +13,7 @@
 #include "core/gdi_main.h"
 #include "monsters/boss_fixture.h"
 #include "monsters/g_monsters_fliers.h"
+#include "monsters/monster_records.h"
 #include "support/assert_log.h"
 #include "units/g_client.h"
 #include "units/g_collision.h"
@@ -593,9 +594,11 @@ TEST_F(Mogravain, an_orb_that_lives_out_its_600_steps_heals_the_boss_and_explode
   m->stats.hit_points = mm->max_hit_points / 2;
   const int32_t hp = m->stats.hit_points;
   clear_records();
+  world_sounds.clear();
   int32_t lived = 0;
   for (; lived < 700 && !(orb->flags & unit_flag_delete); lived++) monster_do_mogravain_orb(orb);
   EXPECT_EQ(lived, 600);
+  EXPECT_EQ(world_sounds, (std::vector<uint32_t>{135}));  // the blast
   EXPECT_EQ(m->stats.hit_points, hp + mm->max_hit_points / 10);
   ASSERT_EQ(bs.hits.size(), 1u);
   EXPECT_EQ(bs.hits[0].damage, orb->level * 1000);

@@ -417,6 +417,66 @@ TEST_F(Drawing, light_status_and_flash_decide_the_colour) {
   EXPECT_TRUE(mcd(m)->flags & monster_flags_aggravated);
 }
 
+// Each status tint at light 200: channels (200 x factor) >> 8 within their masks; of the first
+// four bits the last set wins, then 0x10's cyan silhouette, then 0x800's tint over it.
+TEST_F(Drawing, each_status_bit_tints_by_its_row) {
+  unit *m = make(fixture_plain_class, 60.5f);
+  m->flags &= ~unit_flag_wand;
+  for (int32_t y = 95; y <= 100; y++) set_light(60, y, 200);
+  struct tint_case {
+    uint32_t status, colour;
+    float weight;
+  };
+  const tint_case cases[] = {
+      {0x1, 0xFF2E6430u, 0.75f}, {0x2, 0xFF2CAEABu, 0.75f},   {0x4, 0xFFA28022u, 0.75f},
+      {0x8, 0xFF356DC0u, 0.75f}, {0x800, 0xFFC7B86Eu, 0.75f}, {0x3, 0xFF2CAEABu, 0.75f},
+      {0x9, 0xFF356DC0u, 0.75f}, {0x14, 0xFF00FFFFu, 0.0f},   {0x810, 0xFFC7B86Eu, 0.0f},
+  };
+  for (const tint_case &c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.status);
+    m->stats.status_flags = c.status;
+    monster_draw(world_main, m, false);
+    ASSERT_EQ(num_monster_verts, 6);
+    EXPECT_EQ(monster_vertices[0].colour, c.colour);
+    EXPECT_EQ(monster_vertices[0].blendweight, c.weight);
+  }
+  // At full light the shock's red (68) shows its mask 0x7F.
+  for (int32_t y = 95; y <= 100; y++) set_light(60, y, 255);
+  m->stats.status_flags = 0x8;
+  monster_draw(world_main, m, false);
+  EXPECT_EQ(monster_vertices[0].colour, 0xFF448BF5u);
+}
+
+// The wand's end for ranged shots: the pivot ((rotate_x - 16) / 8 + 1/16 ahead of the view x,
+// (rotate_y - 32) / 8 + 1/16 from the feet) plus ((wand_end - rotate) / 8 + 1/16 on each axis)
+// turned by the aim's angle.
+TEST_F(Drawing, the_wand_end_lies_its_offset_from_the_pivot_turned_by_the_aim) {
+  row(fixture_plain_class).rotate_x = 20.0f;
+  row(fixture_plain_class).rotate_y = 24.0f;
+  row(fixture_plain_class).wand_end_x = 30.0f;
+  row(fixture_plain_class).wand_end_y = 26.0f;
+  unit *m = make(fixture_plain_class, 60.5f);
+  for (int32_t y = 95; y <= 100; y++) set_light(60, y, 200);
+  m->flags |= unit_flag_wand;
+  struct wand_case {
+    float facing;
+    vector2d aim, end;  // the end relative to (view x, feet)
+  };
+  const wand_case cases[] = {
+      {1.0f, {1.0f, 0.0f}, {0.5625f + 1.3125f, -0.9375f + 0.3125f}},
+      {1.0f, {0.0f, 1.0f}, {0.5625f - 0.3125f, -0.9375f + 1.3125f}},
+      {-1.0f, {-1.0f, 0.0f}, {-0.5625f - 1.3125f, -0.9375f - 0.3125f}},
+  };
+  for (const wand_case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.facing << " " << c.aim.x << "," << c.aim.y);
+    m->forces.x = c.facing;
+    mcd(m)->wand_direction = c.aim;
+    monster_draw(world_main, m, false);
+    EXPECT_NEAR(mcd(m)->end_of_wand.x - dungeon_wrap_view_x(m->position.x), c.end.x, 1e-5f);
+    EXPECT_NEAR(mcd(m)->end_of_wand.y - m->position.y, c.end.y, 1e-5f);
+  }
+}
+
 TEST_F(Drawing, the_769th_vertex_is_dropped) {
   num_monster_verts = 0;
   for (int i = 0; i < max_monster_verts + 3; i++) add_monster_vert(0, 0, 0, 0, 0, 0, 0);

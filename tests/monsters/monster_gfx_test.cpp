@@ -7,8 +7,10 @@
 
 #include "assets/assets_test_util.h"
 #include "core/ec_random.h"
+#include "game/g_game.h"
 #include "monsters/g_monsters_ai.h"
 #include "monsters/monster_fixture.h"
+#include "monsters/monster_records.h"
 #include "rz6/rz6_encode.h"
 
 namespace {
@@ -61,4 +63,33 @@ TEST_F(UniqueGfx, refusals_make_no_draw_and_leave_the_slot) {
   EXPECT_EQ(draws_of([] { create_unique_texture(4, fixture_plain_class); }), 0);     // a slot without memory
   EXPECT_EQ(slot_pixels[0], 0x5A5A5A5Au);
 }
+}  // namespace
+
+namespace {
+
+// A sheet with a palette image is refilled with the palette row of the difficulty: row 0, 1 or 2,
+// the last for every difficulty above 1 (a negative one takes row 0); a sheet not loaded is left.
+TEST_F(MonsterWorld, a_sheet_takes_the_palette_row_of_the_difficulty) {
+  monster_sprite_definition_data &sheet = monster_sprite_sheet_definitions[0];
+  sheet.loaded = 1;
+  sheet.texture_id = 5;
+  for (uint32_t row = 0; row < 8; row++)
+    for (uint32_t i = 0; i < 32; i++) sheet.palettes[row * 32 + i] = 0xFF000000u | (row << 8) | i;
+  const int32_t saved = game_globals.difficulty;
+  for (const auto &c : {std::pair<int32_t, uint32_t>{0, 0}, {1, 1}, {2, 2}, {3, 2}, {7, 2}, {-1, 0}}) {
+    SCOPED_TRACE(c.first);
+    game_globals.difficulty = c.first;
+    sheet_palettes.clear();
+    monsters_set_difficulty_textures();
+    ASSERT_EQ(sheet_palettes.size(), 1u);
+    for (uint32_t i = 0; i < 32; i++) EXPECT_EQ(sheet_palettes[0][i], 0xFF000000u | (c.second << 8) | i) << i;
+  }
+  sheet.loaded = 0;
+  sheet_palettes.clear();
+  monsters_set_difficulty_textures();
+  EXPECT_TRUE(sheet_palettes.empty());
+  game_globals.difficulty = saved;
+  sheet.texture_id = invalid_id;
+}
+
 }  // namespace

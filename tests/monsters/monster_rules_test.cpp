@@ -5,12 +5,15 @@
 
 #include "core/ec_random.h"
 #include "core/gdi_main.h"
+#include "environment/g_environment.h"
 #include "game/g_game.h"
 #include "monsters/g_monsters_ai.h"
 #include "monsters/monster_fixture.h"
+#include "monsters/monster_records.h"
 #include "player/g_player_quests.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"
+#include "vfx/g_particles.h"
 #include "world/g_dungeon_create.h"
 #include "world/g_rlg.h"
 
@@ -108,6 +111,42 @@ TEST_F(Bosses, a_miniboss_has_an_invulnerable_heart) {
   EXPECT_EQ(mcd(heart)->boss_dwords[0], invalid_id);
 }
 
+// A boss's death fades its music out slowly with nothing after it: a playing track from full
+// volume, one still fading in from where it is; silence and other tracks are left alone.
+TEST_F(Bosses, a_bosss_death_fades_the_boss_music_out) {
+  struct music_case {
+    int32_t id, mode;
+    int32_t mode_after;
+    float volume_after, step_after;
+  };
+  const music_case cases[] = {
+      {88, music_mode_playing, music_mode_fade_out, 0.8f, 0.005f},
+      {88, music_mode_fade_in, music_mode_fade_out, 0.3f, 0.005f},
+      {88, music_mode_fade_out, music_mode_fade_out, 0.3f, 0.005f},
+      {88, music_mode_silence, music_mode_silence, 0.3f, 0.02f},
+      {30, music_mode_playing, music_mode_playing, 0.3f, 0.02f},
+  };
+  for (const music_case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.id << " in mode " << c.mode);
+    unit *boss = make(15, 200.5f, 30);  // the beholder
+    ASSERT_NE(boss, nullptr);
+    ASSERT_TRUE(mcd(boss)->flags & monster_flags_boss);
+    music_id = c.id;
+    music_mode = c.mode;
+    music_volume = 0.3f;
+    music_fade_step = 0.02f;
+    next_music_id = 88;
+    monster_die(boss->id, invalid_id, false);
+    EXPECT_EQ(music_mode, c.mode_after);
+    EXPECT_FLOAT_EQ(music_volume, c.volume_after);
+    EXPECT_FLOAT_EQ(music_fade_step, c.step_after);
+    EXPECT_EQ(next_music_id, c.mode_after == c.mode && c.step_after == 0.02f ? 88 : -1);
+    destroy_monsters();
+  }
+  music_id = next_music_id = -1;
+  music_mode = music_mode_silence;
+}
+
 // Hearts found on the inactive list carry the boss's id in the same field as active ones.
 TEST_F(Bosses, the_badlands_boss_takes_four_hearts_from_both_lists_and_stands_below_its_room) {
   rlg_data.num_rooms = 1;
@@ -152,6 +191,42 @@ TEST_F(Targets, the_nearer_player_within_24_rows_becomes_the_target) {
   EXPECT_EQ(mcd(m)->target_id, invalid_id);
 }
 
+// Of two players the one 24 rows away still counts and one 25 rows away does not, however near.
+TEST_F(Targets, a_player_25_rows_away_is_no_candidate) {
+  num_local_players = 2;
+  unit *at_24 = make_player(2, 0, 10, 80.5f, 75.9999f);
+  unit *at_25 = make_player(2, 0, 10, 60.5f, 74.9999f);
+  unit *m = make(fixture_plain_class, 60.5f);
+  EXPECT_TRUE(monster_find_target(m));
+  EXPECT_EQ(mcd(m)->target_id, at_24->id);
+  (void)at_25;
+}
+
+// A hit plays sound 27 at the monster when asked, and nothing otherwise.
+TEST_F(Targets, a_hit_plays_its_sound_when_asked) {
+  unit *m = make(fixture_plain_class, 60.5f);
+  for (bool sound : {true, false}) {
+    world_sounds.clear();
+    monster_get_hit(m, sound);
+    EXPECT_EQ(world_sounds, sound ? std::vector<uint32_t>{27} : std::vector<uint32_t>{}) << sound;
+  }
+}
+
+// A knocked-back walker moves 0.3 a step away from its player, 0.5 while pushed.
+TEST_F(Targets, a_knockback_moves_three_tenths_or_half_a_tile_while_pushed) {
+  unit *player = make_player(2, 0, 10, 58.5f, 99.9999f);
+  for (const auto &c : {std::pair<uint32_t, float>{0u, 0.3f}, {unit_status_pushed, 0.5f}}) {
+    unit *m = make(2, 60.5f);
+    m->stats.status_flags = c.first;
+    monster_start_knockback(m, player);
+    const float x = m->position.x;
+    monster_knockback(m);
+    EXPECT_NEAR(m->position.x - x, c.second, 1e-5f) << c.first;
+    monster_delete(m);
+    destroy_monsters();
+  }
+}
+
 TEST_F(Targets, distances_wrap_at_the_world_seam) {
   num_local_players = 2;
   unit *across = make_player(2, 0, 10, 510.5f, 99.9999f);
@@ -178,6 +253,21 @@ TEST_F(Targets, a_hit_aggravates_flashes_seeks_and_shows_the_bar) {
   monster_update_hp_bar_particles(m);
   EXPECT_FLOAT_EQ(mcd(m)->hp_bar_black_position.x - mcd(m)->hp_bar_position.x, 0.625f);
   EXPECT_FLOAT_EQ(mcd(m)->hp_bar_position.x, 60.5f - 0.625f);
+}
+
+// The hit-point bar: a coloured part 1.0 wide in 0xFF800000 over a dark part of width 0 in
+// 0xFF200000, both 0.2 high, unlit, drawn at depth 1.5.
+TEST_F(Targets, the_hit_point_bar_is_two_plain_particles_of_its_colours) {
+  unit *m = make(fixture_plain_class, 60.5f);
+  monster_get_hit(m, false);
+  ASSERT_NE(mcd(m)->hp_bar, invalid_id);
+  ASSERT_NE(mcd(m)->hp_bar_black, invalid_id);
+  const particle_data &bar = particles[mcd(m)->hp_bar], &dark = particles[mcd(m)->hp_bar_black];
+  EXPECT_EQ(bar.color, 0xFF800000u);
+  EXPECT_EQ(dark.color, 0xFF200000u);
+  EXPECT_FLOAT_EQ(bar.height, 0.2f);
+  EXPECT_FLOAT_EQ(dark.height, 0.2f);
+  EXPECT_TRUE(bar.unlit && dark.unlit);
 }
 
 TEST_F(Targets, an_invulnerable_monster_shows_no_flash_but_its_bar) {

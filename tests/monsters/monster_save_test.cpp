@@ -5,8 +5,12 @@
 #include <vector>
 
 #include "monsters/monster_fixture.h"
+#include "support/assert_log.h"
 #include "units/g_buffdebuff.h"
+#include "units/g_buffdebuff_display.h"
 #include "units/g_teams.h"
+#include "units/g_units_save.h"
+#include "vfx/g_emitters.h"
 
 namespace {
 
@@ -47,7 +51,7 @@ struct MonsterSave : MonsterWorld {
     MonsterWorld::SetUp();
     for (buffdebuff_data &e : monster_buff_debuffs) e = buffdebuff_data{};
     team_reset_good_guys();
-    num_unique_gfx = 0;
+    num_unique_gfx = max_unique_monsters;  // every slot taken, as after a run of earlier loads
   }
 };
 
@@ -176,6 +180,84 @@ TEST_F(MonsterSave, the_saved_record_holds_each_field_at_its_file_offset_and_loa
   EXPECT_EQ(mcd(back)->target_id, 301u);
 }
 
+// The flames of a burning monster are its own handle at offset 20; a load never brings a saved
+// handle back, so the loaded monster's fire ending cannot take another unit's emitter with it.
+TEST_F(MonsterSave, a_burning_monsters_flame_handle_lies_at_offset_20_and_is_not_live_after_a_load) {
+  emitters_init();
+  unit *m = make(fixture_plain_class);
+  ASSERT_NE(unit_buffdebuff_add(m, 42, 1, invalid_id), invalid_id);
+  const uint32_t flame = monster_get_fire_emitter(m);
+  ASSERT_NE(flame, invalid_id);
+  EXPECT_EQ(mcd(m)->fire_emitter_id, flame);
+  std::vector<uint8_t> bytes(record_bytes + buff_bytes);
+  ASSERT_EQ(monster_save(bytes.data(), m), (int32_t)bytes.size());
+  uint32_t at20 = 0, at2000 = 0;
+  std::memcpy(&at20, bytes.data() + 20, 4);
+  std::memcpy(&at2000, bytes.data() + 2000, 4);
+  EXPECT_EQ(at20, flame);
+  EXPECT_EQ(at2000, invalid_id);
+
+  unit *back = header_of(m, 2);
+  back->level = m->level;
+  int32_t size = (int32_t)bytes.size();
+  ASSERT_TRUE(monster_load(bytes.data(), back, &size));
+  EXPECT_EQ(monster_get_fire_emitter(back), invalid_id);
+  const uint32_t burn = unit_find_buffdebuff_type(back, 42);
+  ASSERT_NE(burn, invalid_id);
+  unit_remove_buffdebuff(back, burn, false);
+  EXPECT_EQ(emitters[flame].id, (int32_t)flame);  // the first monster still burns
+  EXPECT_EQ(emitters[flame].unit_id, m->id);
+  emitters_free();
+}
+
+// The buff records go through the shared reader: a record of the older layout of the listed types
+// reruns its start function, and a record with no steps left is refused with the whole list (the
+// monster loads without buffs and takes no entry).
+TEST_F(MonsterSave, buff_records_are_read_by_the_shared_reader) {
+  unit *m = make(fixture_plain_class);
+  std::vector<uint8_t> bytes(record_bytes + buff_bytes);
+  const int32_t one = 1;
+  monster_save(bytes.data(), m);
+  std::memcpy(bytes.data() + offsetof(monster_custom_data, saved_buff_count), &one, 4);
+  const auto with_record = [&](int32_t type, int32_t version, int32_t duration) {
+    buffdebuff_save_data r{};
+    r.buffdebuff_type = (uint16_t)type;
+    r.record_version = (uint16_t)version;
+    r.duration = duration;
+    r.stack_size = 1;
+    r.stats.rank = 2;
+    r.stats.luck_rating = 12345;  // no start function writes it: it survives only without a rerun
+    r.next = -1;
+    std::memcpy(bytes.data() + record_bytes, &r, buff_bytes);
+  };
+  const struct {
+    int32_t type, version, duration;
+    int32_t luck;  // of the loaded entry, -1 when the list is refused
+  } cases[] = {
+      {3, 0, 100, 0}, {4, 0, 100, 0}, {3, 1, 100, 12345}, {40, 0, 100, 12345}, {40, 1, 0, -1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.type << " v" << c.version << " " << c.duration);
+    for (buffdebuff_data &e : monster_buff_debuffs) e = buffdebuff_data{};
+    with_record(c.type, c.version, c.duration);
+    unit *u = header_of(m, 2);
+    int32_t size = (int32_t)bytes.size();
+    std::string log = logged_asserts([&] { EXPECT_TRUE(monster_load(bytes.data(), u, &size)); });
+    EXPECT_EQ(size, (int32_t)bytes.size());
+    if (c.luck < 0) {
+      EXPECT_FALSE(log.empty());
+      EXPECT_EQ(u->buffdebuff_list, invalid_id);
+      for (const buffdebuff_data &e : monster_buff_debuffs) EXPECT_EQ(e.duration, 0);
+    } else {
+      ASSERT_NE(u->buffdebuff_list, invalid_id);
+      const buffdebuff_data &e = monster_buff_debuffs[u->buffdebuff_list];
+      EXPECT_EQ(e.buffdebuff_type, c.type);
+      EXPECT_EQ(e.stats.rank, 2);
+      EXPECT_EQ(e.stats.luck_rating, c.luck);
+    }
+  }
+}
+
 TEST_F(MonsterSave, a_load_with_a_bad_count_or_running_past_the_bytes_is_refused) {
   unit *m = make(fixture_plain_class);
   give_buffs(m, {1});
@@ -242,26 +324,52 @@ TEST_F(MonsterSave, ids_are_remapped_once_per_load_with_the_class_dwords) {
   for (uint32_t i = 0; i < unit_hash_size; i++) unit_id_remap[i] = invalid_id;
 }
 
-TEST_F(MonsterSave, uniques_take_consecutive_slots_and_allies_rejoin_the_good_team) {
-  unit *a = make(fixture_plain_class), *b = make(fixture_plain_class, 70.5f);
-  mcd(a)->flags |= monster_flags_unique;
-  mcd(b)->flags |= monster_flags_unique;
-  b->flags = (b->flags & ~unit_team_mask) | unit_flag_team_good;
-  std::vector<uint8_t> ba(record_bytes), bb(record_bytes);
-  monster_save(ba.data(), a);
-  monster_save(bb.data(), b);
-  unit *la = header_of(a, 2), *lb = header_of(b, 2);
-  int32_t size = record_bytes;
-  ASSERT_TRUE(monster_load(ba.data(), la, &size));
-  size = record_bytes;
-  ASSERT_TRUE(monster_load(bb.data(), lb, &size));
-  EXPECT_EQ(la->model_id, unique_gfx[0].model_id);
-  EXPECT_EQ(lb->model_id, unique_gfx[1].model_id);
-  EXPECT_EQ(num_unique_gfx, 2);
-  EXPECT_EQ(good_guys_list, lb);
-  EXPECT_EQ(lb->flags & unit_team_mask, unit_flag_team_good);
-  EXPECT_EQ(la->team_next, nullptr);
-  team_reset_good_guys();
+// Both list loaders that carry monsters give the texture slots out again from the first, however
+// many an earlier load in the same run took.
+TEST_F(MonsterSave, uniques_take_consecutive_slots_from_the_first_and_allies_rejoin_the_good_team) {
+  using loader = bool (*)(const uint8_t *, uint32_t, int32_t);
+  const struct {
+    const char *name;
+    loader load;
+  } loaders[] = {
+      {"world", units_world_load},
+      {"old one-file save",
+       [](const uint8_t *d, uint32_t n, int32_t c) {
+         logged_asserts([&] { units_old_load_all(d, n, c); });  // no player in this list
+         return true;
+       }},
+  };
+  const auto clear_monsters = [] {
+    while (monster_active_list) monster_delete(monster_active_list);
+    destroy_monsters();
+  };
+  for (const auto &l : loaders) {
+    SCOPED_TRACE(l.name);
+    clear_monsters();
+    unit *a = make(fixture_plain_class), *b = make(fixture_plain_class, 70.5f);
+    mcd(a)->flags |= monster_flags_unique;
+    mcd(b)->flags |= monster_flags_unique;
+    b->flags = (b->flags & ~unit_team_mask) | unit_flag_team_good;
+    std::vector<uint8_t> bytes(2 * (unit_save_header_size + record_bytes));
+    uint32_t n = unit_save_parts(bytes.data(), (uint32_t)bytes.size(), a);
+    n += unit_save_parts(bytes.data() + n, (uint32_t)bytes.size() - n, b);
+    ASSERT_EQ(n, bytes.size());
+    clear_monsters();
+    team_reset_good_guys();
+    num_unique_gfx = max_unique_monsters;
+    ASSERT_TRUE(l.load(bytes.data(), n, 2));
+    unit *la = nullptr, *lb = nullptr;
+    for (unit *m = monster_active_list; m; m = m->type_next) (m->position.x == 70.5f ? lb : la) = m;
+    ASSERT_TRUE(la && lb);
+    EXPECT_EQ(num_unique_gfx, 2);
+    EXPECT_EQ(la->model_id, unique_gfx[0].model_id);
+    EXPECT_EQ(lb->model_id, unique_gfx[1].model_id);
+    EXPECT_EQ(good_guys_list, lb);
+    EXPECT_EQ(lb->flags & unit_team_mask, unit_flag_team_good);
+    EXPECT_EQ(la->team_next, nullptr);
+    team_reset_good_guys();
+  }
+  clear_monsters();
 }
 
 TEST_F(MonsterSave, an_inactive_or_deleted_monster_goes_back_to_its_list) {

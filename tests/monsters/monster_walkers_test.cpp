@@ -9,6 +9,7 @@
 #include "monsters/g_monsters_ai.h"
 #include "monsters/g_monsters_walkers.h"
 #include "monsters/monster_fixture.h"
+#include "monsters/monster_records.h"
 #include "monsters/monsters_local.h"
 #include "support/assert_log.h"
 #include "units/g_teams.h"
@@ -265,7 +266,9 @@ TEST_F(Walkers, a_thin_eye_warps_to_a_standing_spot_beside_its_target) {
   const draw_rule any = [](int) { return true; };
   const draw_rule downwards = [](int r) { return r % 10000 < 1000; };
   script({any, [](int r) { return r % 10000 == 2500; }, any, downwards, any, downwards, any, downwards});
+  world_sounds.clear();
   EXPECT_EQ(draws_of([&] { monster_do_thin_eye_seek(eye); }), 9);
+  EXPECT_EQ(world_sounds, (std::vector<uint32_t>{129}));  // the warp
   EXPECT_EQ(mcd(eye)->boss_ints[1], 1);
   EXPECT_GE(eye->position.x, 68.5f);
   EXPECT_LE(eye->position.x, 72.5f);

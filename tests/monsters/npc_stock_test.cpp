@@ -304,6 +304,35 @@ TEST_F(Stock, the_seasonal_runeword_and_emblem_vendors_fill_their_lists) {
   EXPECT_EQ(filled(list_of(pcd, 7)), 10);
 }
 
+// Every entry of the Halloween and runeword pools, in their order, reached by two refreshes with
+// the draws scripted (a pick takes entry draw % size and the last entry fills its place).
+TEST_F(Stock, the_halloween_and_runeword_pools_hold_their_entries_in_order) {
+  unit *halloween = spawn(10), *runeword = spawn(18, 108.5f);
+  struct pool_case {
+    unit *vendor;
+    int32_t list;
+    std::initializer_list<int> draws;
+    std::vector<int32_t> classes;
+  };
+  const pool_case cases[] = {
+      {halloween,
+       4,
+       {5, 4, 3, 11, 10, 9, 8, 7, 6, 5},
+       {878, 877, 876, 543, 538, 537, 887, 886, 885, 884, 540, 541, 875, 1015, 1016}},
+      {halloween,
+       4,
+       {0, 1, 2, 0, 1, 2, 3, 4, 5, 6},
+       {534, 535, 536, 879, 880, 881, 882, 883, 884, 543, 540, 541, 875, 1015, 1016}},
+      {runeword, 6, {9, 8, 7, 6, 5, 4, 3, 2}, {318, 317, 316, 315, 314, 688, 687, 686, 683}},
+      {runeword, 6, {0, 1, 2, 3, 4, 0, 1, 2}, {309, 310, 311, 312, 313, 684, 685, 686, 683}},
+  };
+  for (const pool_case &c : cases) {
+    SCOPED_TRACE(c.vendor->unit_class);
+    refresh(c.vendor, c.draws);
+    EXPECT_EQ(classes(list_of(pcd, c.list)), c.classes);
+  }
+}
+
 TEST_F(Stock, a_spawned_vendor_fills_an_empty_list_and_keeps_one_that_holds_items) {
   spawn(5);
   EXPECT_GE(filled(list_of(pcd, 2)), 2);
@@ -345,6 +374,34 @@ TEST_F(Stock, buying_a_single_item_empties_its_entry_and_a_stack_keeps_the_rest)
   // An empty entry buys nothing and reports nothing.
   const std::string log = logged_asserts([&] { npc_buy_vendor_item(general->id, 15); });
   EXPECT_EQ(log, "");
+}
+
+// A vendor hidden by a night invasion sells nothing, quietly, and sells again once it is back.
+TEST_F(Stock, a_hidden_vendor_sells_nothing) {
+  unit *vendor = spawn(4);
+  uint32_t *list = list_of(pcd, 1);
+  const uint32_t single = list[0];
+  ASSERT_NE(single, invalid_id);
+  ncd(vendor)->npc_flags |= npc_flag_hidden;
+  const std::string log = logged_asserts([&] { npc_buy_vendor_item(vendor->id, 0); });
+  EXPECT_EQ(log, "");
+  EXPECT_EQ(list[0], single);
+  EXPECT_EQ(pcd->mouse_item_id, invalid_id);
+  npcs_end_invasion();
+  npc_buy_vendor_item(vendor->id, 0);
+  EXPECT_EQ(pcd->mouse_item_id, single);
+}
+
+// The seasonal quest NPCs show marker 24 two heights above them, drawn at depth -0.1, while their
+// quest is not yet done.
+TEST_F(Stock, the_seasonal_quest_markers_are_drawn_at_their_depth) {
+  unit *turkey = spawn(11), *lantern = spawn(23, 110.5f);
+  process_npcs();
+  EXPECT_EQ(ss.marker_textures, (std::vector<int32_t>{24, 24}));
+  ASSERT_EQ(ss.marker_offsets.size(), 2u);
+  EXPECT_EQ(ss.depths, (std::vector<float>{-0.1f, -0.1f}));
+  EXPECT_EQ(ncd(turkey)->particle_id, first_marker);
+  EXPECT_EQ(ncd(lantern)->particle_id, first_marker);
 }
 
 TEST_F(Stock, a_purchase_checks_its_vendor_and_index_in_order) {
@@ -655,6 +712,41 @@ TEST_F(Stock, the_hublen_grows_one_mushroom_per_timer_on_a_mound_beside_him) {
   EXPECT_FALSE(right->flags & unit_flag_delete);
   process_npcs();  // the new timer runs
   EXPECT_FALSE(right->flags & unit_flag_delete);
+}
+
+// The mushroom kinds in the picker's order, 7, 7, 6, 6, 4, and with the survival choice 11 and 9
+// after them; each kind grows as the object of the colour the player gave it (colour - 106 below
+// kind 8, colour - 591 from it).
+TEST_F(Stock, a_mushroom_grows_by_the_kind_the_draw_picks_in_order) {
+  for (uint32_t &info : pcd->mushroom_type_info) info = 0xFFFF;
+  pcd->mushroom_type_info[0] = 7;   // colour 195: object 89
+  pcd->mushroom_type_info[1] = 6;   // colour 196: object 90
+  pcd->mushroom_type_info[2] = 4;   // colour 197: object 91
+  pcd->mushroom_type_info[8] = 11;  // colour 760: object 169
+  pcd->mushroom_type_info[9] = 9;   // colour 761: object 170
+  struct grow_case {
+    bool more_kinds;
+    int draw;
+    int32_t object_class;
+  };
+  const grow_case cases[] = {{false, 0, 89}, {false, 1, 89}, {false, 2, 90}, {false, 3, 90}, {false, 4, 91},
+                             {false, 5, 89}, {true, 4, 91},  {true, 5, 169}, {true, 6, 170}};
+  for (const grow_case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.more_kinds << " " << c.draw);
+    services.survival_flags[1] = c.more_kinds ? 0x01000000u : 0u;
+    destroy_objects();
+    objects_free();
+    unit *mound = object_new(108, world_main);
+    ASSERT_NE(mound, nullptr);
+    mound->position = vector2d{200.5f, floor_row - 1.0001f};
+    object_place_in_world(mound);
+    script({c.draw});
+    create_random_mushroom(mound);
+    const unit *grown = dungeon_get_unit_list(world_main, 200, (int32_t)floor_row - 2);
+    ASSERT_NE(grown, nullptr);
+    EXPECT_EQ(grown->unit_class, c.object_class);
+  }
+  services.survival_flags[1] = 0;
 }
 
 TEST_F(Stock, markers_return_after_a_load_and_damaged_counts_act_as_nothing) {

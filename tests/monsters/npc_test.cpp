@@ -1,13 +1,17 @@
 // Town NPCs: the spawn limit and its one draw, facing across the wrap, the invasion, the record
 // round trip and the upgrades of older records.
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "core/ec_splash.h"
+#include "core/ec_strings.h"
 #include "monsters/g_monsters_ai.h"
 #include "monsters/g_npcs.h"
 #include "monsters/monster_fixture.h"
 #include "player/g_player_clock.h"
+#include "support/assert_log.h"
 #include "ui/g_ui.h"
 #include "world/g_dungeon.h"
 #include "world/g_dungeon_create.h"
@@ -96,6 +100,38 @@ TEST_F(Npcs, an_invasion_hides_the_town_vendors_but_not_the_seasonal_ones) {
   EXPECT_TRUE(npc_test_selected(general, &inside));
 }
 
+// The start of an invasion hides exactly the town's own NPCs, and first closes the current
+// client's vendor, bank or refrigerator panel; a hidden vendor sells nothing.
+TEST_F(Npcs, the_start_of_an_invasion_closes_the_trade_panels_and_hides_the_town_npcs) {
+  unit *player = make_player();
+  std::vector<unit *> npcs;
+  for (int32_t c = 1; c < 24; c++) npcs.push_back(spawn(c, 20.5f + 4.0f * (float)c));
+  const struct {
+    const char *panel;
+    std::function<void()> open;
+    bool (*shown)();
+  } panels[] = {
+      {"vendor", [&] { ui_vendor_activate(npcs[1]->id, 700, &pcd(player)->vendor_items[0], 0); }, ui_vendor_is_shown},
+      {"bank", ui_banker_activate, ui_banker_is_active},
+      {"refrigerator", ui_refrigerator_activate, ui_refrigerator_is_active},
+  };
+  for (const auto &p : panels) {
+    SCOPED_TRACE(p.panel);
+    logged_asserts(p.open);
+    ASSERT_TRUE(p.shown());
+    logged_asserts([] { npcs_start_invasion(3); });
+    EXPECT_FALSE(p.shown());
+    for (unit *npc : npcs) {
+      const int32_t c = npc->unit_class;
+      const bool town =
+          c == 2 || c == 3 || c == 4 || c == 5 || c == 7 || c == 12 || c == 13 || c == 14 || c == 18 || c == 21;
+      EXPECT_EQ((ncd(npc)->npc_flags & npc_flag_hidden) != 0, town) << c;
+    }
+    npcs_end_invasion();
+    for (unit *npc : npcs) EXPECT_FALSE(ncd(npc)->npc_flags & npc_flag_hidden);
+  }
+}
+
 TEST_F(Npcs, a_barn_cow_deletes_the_plain_cow_at_the_end_of_the_step) {
   unit *cow = spawn(6);
   spawn(16, 80.5f);
@@ -171,6 +207,40 @@ TEST_F(Npcs, upgrades_run_from_the_record_version_on) {
   EXPECT_EQ(ncd(badlands)->vendor_type, 3);  // whatever its version
 }
 
+// Each upgrade step by the version it starts from: the flags an NPC of a class gains when its
+// record is older than the step, and none when it is not.
+TEST_F(Npcs, each_upgrade_step_gives_its_classes_their_flags) {
+  struct step_case {
+    int32_t version, npc_class;
+    uint32_t gains;
+  };
+  const step_case cases[] = {
+      {0, 7, npc_flag_usable | npc_flag_refresh_stock},  // a stock vendor of the oldest records
+      {0, 8, npc_flag_usable},                           // the collector: usable, no stock
+      {1, 9, npc_flag_usable},                           // the chicken
+      {1, 16, 0},                                        // the barn cow has no such step
+      {2, 2, npc_flag_refresh_stock},
+      {2, 4, npc_flag_refresh_stock},
+      {2, 5, 0},
+      {3, 4, npc_flag_refresh_stock},
+      {3, 2, 0},
+      {2, 9, 0},  // past the chicken's step
+  };
+  for (const step_case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "version " << c.version << " class " << c.npc_class);
+    npcs_free();
+    npcs_image_init();
+    unit *npc = spawn(c.npc_class);
+    ASSERT_NE(npc, nullptr);
+    npc->data_version = c.version;
+    ncd(npc)->npc_flags = 0;
+    for (uint32_t &id : ncd(npc)->old_vendor_items) id = invalid_id;
+    npc_finish_load();
+    EXPECT_EQ(ncd(npc)->npc_flags & (npc_flag_usable | npc_flag_refresh_stock), c.gains);
+    EXPECT_EQ(npc->data_version, 7);
+  }
+}
+
 TEST_F(Npcs, town_save_takes_world_0_npcs_above_row_320) {
   unit *town = spawn(2);
   EXPECT_TRUE(npc_should_town_save(town));
@@ -208,6 +278,47 @@ TEST_F(Npcs, a_vendor_popup_has_its_title_and_a_trade_line_coloured_by_reach) {
   ncd(vendor)->npc_flags |= npc_flag_hidden;
   npc_set_popup(vendor, true);
   EXPECT_EQ(num_popup_lines, 0);
+}
+
+// Each class's title string heads its popup (a string table where row n reads "T<n>").
+TEST_F(Npcs, each_class_has_its_title) {
+  const int32_t titles[num_npc_types] = {-1,   -1,   1094, 1096, 1099, 1101, 1105, 1103, 1622, 1782, 1825, 1950,
+                                         1993, 2131, 2514, 2515, 1105, 2888, 3089, 3275, 3276, 3354, 3375, 3684};
+  std::vector<string_definition_data> table(4000);
+  for (size_t i = 0; i < table.size(); i++)
+    safestring_create_from_char(&table[i].string, ("T" + std::to_string(i)).c_str());
+  string_definition_data *saved = string_definitions;
+  const int32_t saved_count = num_string_definitions;
+  string_definitions = table.data();
+  num_string_definitions = (int32_t)table.size();
+  for (int32_t c = 2; c < num_npc_types; c++) {
+    SCOPED_TRACE(c);
+    unit *npc = spawn(c, 10.5f + 3.0f * (float)c);
+    ASSERT_NE(npc, nullptr);
+    ncd(npc)->npc_flags = (ncd(npc)->npc_flags | npc_flag_usable) & ~npc_flag_hidden;
+    num_popup_lines = 0;
+    logged_asserts([&] { npc_set_popup(npc, true); });
+    ASSERT_GE(num_popup_lines, 1);
+    char text[1024];
+    safestring_to_char(&popup_lines[0].text, text);
+    EXPECT_EQ(std::string(text), "T" + std::to_string(titles[c]));
+  }
+  string_definitions = saved;
+  num_string_definitions = saved_count;
+}
+
+// The watcher blinks when its draw % 5000 is 9 or less, only while it shows its body.
+TEST_F(Npcs, the_watcher_blinks_below_its_threshold) {
+  for (const auto &c : {std::pair<int, bool>{9, true}, {10, false}, {5009, true}, {4999, false}}) {
+    SCOPED_TRACE(c.first);
+    npcs_free();
+    npcs_image_init();
+    unit *watcher = spawn(1);
+    ASSERT_NE(watcher, nullptr);
+    script({[d = c.first](int r) { return r % 10000 == d % 10000 && r % 5000 == d % 5000; }});
+    process_npcs();
+    EXPECT_EQ(watcher->anim != watcher->default_anim, c.second);
+  }
 }
 
 }  // namespace

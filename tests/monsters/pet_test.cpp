@@ -10,6 +10,9 @@
 #include "monsters/g_monsters_fliers.h"
 #include "monsters/monster_fixture.h"
 #include "support/assert_log.h"
+#include "units/g_buffdebuff.h"
+#include "units/g_buffdebuff_display.h"
+#include "units/g_client.h"
 #include "world/g_dungeon.h"
 
 namespace {
@@ -265,6 +268,69 @@ TEST_F(Pets, the_following_familiar_runs_its_effect) {
   monster_do_necro_pet_wander(fam);
   EXPECT_EQ(mcd(fam)->boss_ints[0], 179);
   EXPECT_LT(foe->stats.hit_points, hp);
+}
+
+// A fire pulse heals the familiar of its own master when the master has the heal flag, whichever
+// client is being processed; without the flag, or with another damage type, nothing is healed.
+TEST_F(Pets, a_fire_pulse_heals_the_masters_familiar_not_the_current_clients) {
+  static uint8_t tree[num_ancient_tree_nodes];
+  tree[7] = 50;  // percent of the familiar's maximum
+  buffdebuff_imports.ancient_tree = [](uint32_t) -> const uint8_t * { return tree; };
+  unit *other = make_player(2, 0, 10, 40.5f);
+  unit *master = make_player(2, 0, 10, 66.5f);
+  for (unit *p : {master, other}) {  // each player's familiar buff summons its familiar
+    select(p);
+    unit_buffdebuff_add(p, 94, 1, 5);
+    for (int32_t &r : p->stats.resistances) r = 10;
+  }
+  unit *fam = unit_from_id(pcd(master)->monster_pet_ids[0]);
+  unit *theirs = unit_from_id(pcd(other)->monster_pet_ids[0]);
+  ASSERT_TRUE(fam && theirs && fam != theirs);
+  struct heal_case {
+    const char *what;
+    uint32_t wizard_flags;
+    int32_t type;
+    bool heals;
+  };
+  const heal_case cases[] = {
+      {"fire with the flag", 0x20, 2, true},
+      {"fire without the flag", 0x10, 2, false},
+      {"cold with the flag", 0x20, 3, false},
+  };
+  for (const heal_case &c : cases) {
+    SCOPED_TRACE(c.what);
+    master->stats.wizard_flags = c.wizard_flags;
+    other->stats.wizard_flags = 0x20;
+    select(other);  // the other player's client is the one being processed
+    const int32_t max = mcd(fam)->max_hit_points;
+    ASSERT_GE(max, 4);
+    fam->stats.hit_points = theirs->stats.hit_points = 1;
+    mcd(fam)->boss_ints[0] = 30;
+    mcd(fam)->boss_ints[1] = c.type;
+    mcd(fam)->boss_ints[2] = 1;
+    familiar_update_aoe(fam);
+    EXPECT_EQ(fam->stats.hit_points, c.heals ? 1 + max / 2 : 1);
+    EXPECT_EQ(theirs->stats.hit_points, 1);
+    EXPECT_EQ(game_globals.client->player_id, other->id);
+  }
+  buffdebuff_image_init();
+}
+
+// A fighting familiar that warps to its master still runs its area effect in that step.
+TEST_F(Pets, a_fighting_familiar_that_warps_still_runs_its_effect) {
+  unit *master = make_player(2, 0, 10, 100.5f);
+  for (int32_t &r : master->stats.resistances) r = 10;
+  unit *fam = pet_of(master, 49, 86.5f, 97.0f, monster_mode_necro_pet_seek);
+  unit *foe = enemy(84.5f);
+  mcd(fam)->target_id = foe->id;
+  mcd(fam)->boss_ints[0] = 179;
+  mcd(fam)->boss_ints[1] = 4;
+  mcd(fam)->boss_ints[2] = 1;
+  monster_do_necro_pet_seek(fam);
+  EXPECT_EQ(fam->position.x, home(master, fam).x);  // warped
+  EXPECT_EQ(mcd(fam)->target_id, invalid_id);
+  EXPECT_EQ(fam->unit_mode, monster_mode_necro_pet_wander);
+  EXPECT_EQ(mcd(fam)->boss_ints[0], 178);
 }
 
 TEST_F(Pets, the_violet_eye_drifts_round_its_anchor_and_leaves_when_its_time_is_up) {

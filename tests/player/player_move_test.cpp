@@ -6,6 +6,7 @@
 #include "player/g_player_actions.h"
 #include "player/g_player_move.h"
 #include "player/player_actions_fixture.h"
+#include "ui/g_ui.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"
 
@@ -252,6 +253,21 @@ TEST_F(PlayerMove, QuakeBootsAfterTwentyFallingSteps) {
     }
     EXPECT_EQ(falling >= 20, c.shock) << falling;
     EXPECT_EQ(m->stats.hit_points < 100000, c.shock);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Walking cancels any pending targeting cursor (identify, composter, enchant, unbind).
+TEST_F(PlayerMove, WalkingCancelsEveryPendingTargetingCursor) {
+  for (int32_t cursor : {cursor_type_identify, cursor_type_composter, cursor_type_enchant, cursor_type_unbind}) {
+    SCOPED_TRACE(cursor);
+    stand(100.5f, 100);
+    ui_set_cursor_type(cursor);
+    move(key_flag_right);
+    EXPECT_EQ(ui_get_cursor_type(), 0);
   }
 }
 
