@@ -7,7 +7,9 @@
 #include <map>
 #include <string>
 
+#include "assets_font.h"
 #include "rz6/rz6_encode.h"
+#include "ui/ui_font_widths.h"
 #include "ui/ui_sheet_pieces.h"
 
 namespace {
@@ -1354,27 +1356,29 @@ void draw_palette_image(canvas &c, const assets_sheet &) {
 
 // ---- sky, lights, fonts and pictures -------------------------------------------------------------
 
+// The glyph atlas: the letters of the three glyph sets (assets_font), then the icon glyphs and
+// the small font's key pictures, each inside its stored width.
 void draw_font(canvas &c) {
-  // Plain (y 0), outlined (y 160) and small (y 256) glyph sets: index = code - 33.
-  const int sets[3] = {0, 160, 256};
-  for (int set = 0; set < 3; set++)
-    for (int code = 33; code <= 126; code++) {
-      int i = code - 33, x0 = (i % 32) * 32, y0 = sets[set] + (i / 32) * 32;
-      if (set == 1)
-        for (int dy = -1; dy <= 1; dy++)
-          for (int dx = -1; dx <= 1; dx++) c.glyph(code, x0 + 3 + dx, y0 + 2 + dy, 3, 0xFF000000u);
-      c.glyph(code, x0 + 3, y0 + 2, 3, 0xFFFFFFFFu);
-    }
-  // Icon glyphs 96..130 (18-pixel cells) and the small font's key icons 94..146.
+  std::vector<uint32_t> letters((size_t)c.w * c.h, 0);
+  assets_font_draw_atlas(letters.data(), c.w, c.h);
+  for (int y = 0; y < c.h; y++)
+    for (int x = 0; x < c.w; x++)
+      if (letters[(size_t)y * c.w + x] >> 24) c.put(x, y, letters[(size_t)y * c.w + x]);
+  // Main-font icons, codes 128..162 (glyphs 96..130 in 18-pixel cells), drawn at their stored size.
   for (int i = 96; i <= 130; i++) {
-    int x0 = (i % 32) * 32, y0 = 96 + (i / 32 - 3) * 32;
-    c.rect(x0 + 1, y0 + 1, 16, 16, hsv(i * 29.0, 0.7, 0.9));
-    shape(c, i, x0, y0, 18, 0xFFFFFFFFu);
+    int x0 = (i % 32) * 32, y0 = assets_font_icon_y + (i / 32 - 3) * 32;
+    int w = std::min(18, ui_font_main_width(i + 32)), size = std::max(2, w - 2);
+    c.rect(x0 + 1, y0 + 1, size, 16, hsv(i * 29.0, 0.7, 0.9));
+    shape(c, i, x0 + 1 + (size - std::min(size, 16)) / 2, y0 + 1, std::min(size, 16), 0xFFFFFFFFu);
   }
-  for (int i = 94; i <= 146; i++) {
-    int x0 = (i % 32) * 32, y0 = 256 + (i / 32) * 32;
-    c.frame(x0 + 2, y0 + 2, 26, 26, 0xFFFFFFFFu);
-    shape(c, i, x0 + 4, y0 + 4, 22, hsv(i * 29.0, 0.5, 1.0));
+  // Small-font pictures, codes 128..178 (glyphs 96..146): a key cap as wide as the code's width.
+  for (int i = 96; i <= 146; i++) {
+    int x0 = (i % 32) * 32, y0 = assets_font_small_y + (i / 32) * 32;
+    int w = std::min(30, ui_font_small_width(i + 32)) - 1;
+    c.rect(x0 + 1, y0 + 3, w - 1, 24, 0xFF303848u);
+    c.frame(x0, y0 + 2, w, 26, 0xFFFFFFFFu);
+    int size = std::min(w - 6, 20);
+    if (size > 2) shape(c, i, x0 + (w - size) / 2, y0 + 2 + (26 - size) / 2, size, hsv(i * 29.0, 0.5, 1.0));
   }
 }
 
