@@ -14,42 +14,6 @@
 
 namespace {
 
-// Classic 5 x 8 column glyphs for ASCII 32..126 (bit 0 = top row).
-const uint8_t font5x8[95][5] = {
-    {0x00, 0x00, 0x00, 0x00, 0x00}, {0x00, 0x00, 0x5F, 0x00, 0x00}, {0x00, 0x07, 0x00, 0x07, 0x00},
-    {0x14, 0x7F, 0x14, 0x7F, 0x14}, {0x24, 0x2A, 0x7F, 0x2A, 0x12}, {0x23, 0x13, 0x08, 0x64, 0x62},
-    {0x36, 0x49, 0x56, 0x20, 0x50}, {0x00, 0x08, 0x07, 0x03, 0x00}, {0x00, 0x1C, 0x22, 0x41, 0x00},
-    {0x00, 0x41, 0x22, 0x1C, 0x00}, {0x2A, 0x1C, 0x7F, 0x1C, 0x2A}, {0x08, 0x08, 0x3E, 0x08, 0x08},
-    {0x00, 0x80, 0x70, 0x30, 0x00}, {0x08, 0x08, 0x08, 0x08, 0x08}, {0x00, 0x00, 0x60, 0x60, 0x00},
-    {0x20, 0x10, 0x08, 0x04, 0x02}, {0x3E, 0x51, 0x49, 0x45, 0x3E}, {0x00, 0x42, 0x7F, 0x40, 0x00},
-    {0x72, 0x49, 0x49, 0x49, 0x46}, {0x21, 0x41, 0x49, 0x4D, 0x33}, {0x18, 0x14, 0x12, 0x7F, 0x10},
-    {0x27, 0x45, 0x45, 0x45, 0x39}, {0x3C, 0x4A, 0x49, 0x49, 0x31}, {0x41, 0x21, 0x11, 0x09, 0x07},
-    {0x36, 0x49, 0x49, 0x49, 0x36}, {0x46, 0x49, 0x49, 0x29, 0x1E}, {0x00, 0x00, 0x14, 0x00, 0x00},
-    {0x00, 0x40, 0x34, 0x00, 0x00}, {0x00, 0x08, 0x14, 0x22, 0x41}, {0x14, 0x14, 0x14, 0x14, 0x14},
-    {0x00, 0x41, 0x22, 0x14, 0x08}, {0x02, 0x01, 0x59, 0x09, 0x06}, {0x3E, 0x41, 0x5D, 0x59, 0x4E},
-    {0x7C, 0x12, 0x11, 0x12, 0x7C}, {0x7F, 0x49, 0x49, 0x49, 0x36}, {0x3E, 0x41, 0x41, 0x41, 0x22},
-    {0x7F, 0x41, 0x41, 0x41, 0x3E}, {0x7F, 0x49, 0x49, 0x49, 0x41}, {0x7F, 0x09, 0x09, 0x09, 0x01},
-    {0x3E, 0x41, 0x41, 0x51, 0x73}, {0x7F, 0x08, 0x08, 0x08, 0x7F}, {0x00, 0x41, 0x7F, 0x41, 0x00},
-    {0x20, 0x40, 0x41, 0x3F, 0x01}, {0x7F, 0x08, 0x14, 0x22, 0x41}, {0x7F, 0x40, 0x40, 0x40, 0x40},
-    {0x7F, 0x02, 0x1C, 0x02, 0x7F}, {0x7F, 0x04, 0x08, 0x10, 0x7F}, {0x3E, 0x41, 0x41, 0x41, 0x3E},
-    {0x7F, 0x09, 0x09, 0x09, 0x06}, {0x3E, 0x41, 0x51, 0x21, 0x5E}, {0x7F, 0x09, 0x19, 0x29, 0x46},
-    {0x26, 0x49, 0x49, 0x49, 0x32}, {0x03, 0x01, 0x7F, 0x01, 0x03}, {0x3F, 0x40, 0x40, 0x40, 0x3F},
-    {0x1F, 0x20, 0x40, 0x20, 0x1F}, {0x3F, 0x40, 0x38, 0x40, 0x3F}, {0x63, 0x14, 0x08, 0x14, 0x63},
-    {0x03, 0x04, 0x78, 0x04, 0x03}, {0x61, 0x59, 0x49, 0x4D, 0x43}, {0x00, 0x7F, 0x41, 0x41, 0x41},
-    {0x02, 0x04, 0x08, 0x10, 0x20}, {0x00, 0x41, 0x41, 0x41, 0x7F}, {0x04, 0x02, 0x01, 0x02, 0x04},
-    {0x40, 0x40, 0x40, 0x40, 0x40}, {0x00, 0x03, 0x07, 0x08, 0x00}, {0x20, 0x54, 0x54, 0x78, 0x40},
-    {0x7F, 0x28, 0x44, 0x44, 0x38}, {0x38, 0x44, 0x44, 0x44, 0x28}, {0x38, 0x44, 0x44, 0x28, 0x7F},
-    {0x38, 0x54, 0x54, 0x54, 0x18}, {0x00, 0x08, 0x7E, 0x09, 0x02}, {0x18, 0xA4, 0xA4, 0x9C, 0x78},
-    {0x7F, 0x08, 0x04, 0x04, 0x78}, {0x00, 0x44, 0x7D, 0x40, 0x00}, {0x20, 0x40, 0x40, 0x3D, 0x00},
-    {0x7F, 0x10, 0x28, 0x44, 0x00}, {0x00, 0x41, 0x7F, 0x40, 0x00}, {0x7C, 0x04, 0x78, 0x04, 0x78},
-    {0x7C, 0x08, 0x04, 0x04, 0x78}, {0x38, 0x44, 0x44, 0x44, 0x38}, {0xFC, 0x18, 0x24, 0x24, 0x18},
-    {0x18, 0x24, 0x24, 0x18, 0xFC}, {0x7C, 0x08, 0x04, 0x04, 0x08}, {0x48, 0x54, 0x54, 0x54, 0x24},
-    {0x04, 0x04, 0x3F, 0x44, 0x24}, {0x3C, 0x40, 0x40, 0x20, 0x7C}, {0x1C, 0x20, 0x40, 0x20, 0x1C},
-    {0x3C, 0x40, 0x30, 0x40, 0x3C}, {0x44, 0x28, 0x10, 0x28, 0x44}, {0x4C, 0x90, 0x90, 0x90, 0x7C},
-    {0x44, 0x64, 0x54, 0x4C, 0x44}, {0x00, 0x08, 0x36, 0x41, 0x00}, {0x00, 0x00, 0x77, 0x00, 0x00},
-    {0x00, 0x41, 0x36, 0x08, 0x00}, {0x02, 0x01, 0x02, 0x04, 0x02},
-};
-
 uint32_t argb(int a, int r, int g, int b) {
   auto c = [](int v) { return (uint32_t)(v < 0 ? 0 : v > 255 ? 255 : v); };
   return (c(a) << 24) | (c(r) << 16) | (c(g) << 8) | c(b);
@@ -202,16 +166,6 @@ struct canvas {
   void erase_rect(int x0, int y0, int rw, int rh) {
     for (int y = y0; y < y0 + rh; y++)
       for (int x = x0; x < x0 + rw; x++) erase(x, y);
-  }
-  void glyph(int code, int x0, int y0, int scale, uint32_t v) {
-    const uint8_t *g = assets_glyph(code);
-    if (!g) return;
-    for (int c = 0; c < 5; c++)
-      for (int r = 0; r < 8; r++)
-        if (g[c] & (1 << r)) rect(x0 + c * scale, y0 + r * scale, scale, scale, v);
-  }
-  void text(const std::string &s, int x0, int y0, int scale, uint32_t v) {
-    for (size_t i = 0; i < s.size(); i++) glyph((unsigned char)s[i], x0 + (int)i * 6 * scale, y0, scale, v);
   }
 };
 
@@ -1442,16 +1396,181 @@ void draw_hills(canvas &c, int seed) {
   }
 }
 
-void draw_picture(canvas &c, const assets_sheet &s) {
+// ---- pictures: the title, its background, the studio's logo, the loading picture, the controller --
+
+// A line of text in the atlas's letter design, centred on cx with its top at `top`: the letters
+// shaded from `upper` to `lower` down their height, with a dark outline around them.
+void stamp_text(canvas &c, const std::string &text, double cx, int top, double cap, double stroke, double outline,
+                uint32_t upper, uint32_t lower, uint32_t edge) {
+  assets_ink ink = assets_font_text_ink(text, cap, stroke, outline);
+  int x0 = (int)std::lround(cx - ink.w / 2.0);
+  for (int y = 0; y < ink.h; y++)
+    for (int x = 0; x < ink.w; x++) {
+      size_t k = (size_t)y * ink.w + x;
+      float st = ink.stroke[k], ol = ink.outline[k];
+      if (st <= 0 && ol <= 0) continue;
+      uint32_t fill = mix(upper, lower, std::clamp((y - cap * 0.15) / (cap * 1.1), 0.0, 1.0));
+      uint32_t under = c.set(x0 + x, top + y) ? c.value[(size_t)(top + y) * c.w + x0 + x] : edge;
+      uint32_t v = mix(mix(under, edge, ol), fill, st);
+      int alpha = c.set(x0 + x, top + y) ? 255 : (int)std::lround(255 * std::max(st, ol));
+      c.put(x0 + x, top + y, (v & 0xFFFFFFu) | (uint32_t)alpha << 24);
+    }
+}
+
+// A row of houses (and a church) along a ground line, as dark shapes against the sky.
+void skyline(canvas &c, int ground, double unit, uint32_t dark, uint32_t window, uint32_t seed) {
+  double x = 6 * unit;
+  for (int i = 0; x < c.w - 10 * unit; i++) {
+    double w = (14 + 10 * noise(i, 1, seed)) * unit, h = (10 + 8 * noise(i, 2, seed)) * unit;
+    bool church = i == 3;
+    if (church) w = 18 * unit, h = 22 * unit;
+    c.rect((int)x, (int)(ground - h), (int)w, (int)h + 1, dark);
+    c.poly({x - unit, ground - h, x + w / 2, ground - h - (church ? 10 : 7) * unit, x + w + unit, ground - h}, dark);
+    if (church) {  // the steeple and its cross
+      c.rect((int)(x + w / 2 - 3 * unit), (int)(ground - h - 26 * unit), (int)(6 * unit), (int)(18 * unit), dark);
+      c.poly({x + w / 2 - 4 * unit, ground - h - 26 * unit, x + w / 2, ground - h - 36 * unit, x + w / 2 + 4 * unit,
+              ground - h - 26 * unit},
+             dark);
+      c.rect((int)(x + w / 2 - 0.6 * unit), (int)(ground - h - 43 * unit), (int)(1.2 * unit) + 1, (int)(8 * unit),
+             dark);
+      c.rect((int)(x + w / 2 - 2.5 * unit), (int)(ground - h - 40.5 * unit), (int)(5 * unit), (int)(1.2 * unit) + 1,
+             dark);
+      c.ellipse(x + w / 2, ground - h + 6 * unit, 2.5 * unit, 3.5 * unit, window);
+    } else {
+      for (int k = 0; k < 2; k++)
+        if (noise(i, 3 + k, seed) > 0.3)
+          c.rect((int)(x + (3 + 6 * k) * unit), (int)(ground - h + 3 * unit), (int)(3 * unit), (int)(3 * unit), window);
+      if (noise(i, 6, seed) > 0.5)  // a chimney
+        c.rect((int)(x + w * 0.7), (int)(ground - h - 8 * unit), (int)(2.5 * unit), (int)(6 * unit), dark);
+    }
+    x += w + (4 + 6 * noise(i, 7, seed)) * unit;
+  }
+}
+
+// Earth below a ground line: layers darkening with depth, stones, and embers that grow thicker
+// toward a glowing furnace deep down at (fx, fy).
+void underground(canvas &c, int ground, double fx, double fy, uint32_t seed) {
+  for (int y = ground; y < c.h; y++)
+    for (int x = 0; x < c.w; x++) {
+      double depth = (double)(y - ground) / std::max(1, c.h - ground);
+      double n = noise(x / 6, y / 6, seed) * 0.6 + noise(x / 2, y / 2, seed + 1) * 0.4;
+      uint32_t v = mix(rgb(0x4A3422), rgb(0x140E0C), std::min(1.0, depth * 1.2));
+      v = shade(v, 0.8 + 0.35 * n);
+      if (y - ground < 5) v = mix(rgb(0x3E7A2E), v, (y - ground) / 5.0);  // grass along the top
+      double d = std::hypot((x - fx) / (c.w * 0.32), (y - fy) / (c.h * 0.28));
+      if (d < 1) v = mix(v, rgb(0xE8641E), (1 - d) * (1 - d) * 0.85);
+      c.put(x, y, v);
+    }
+  for (int i = 0; i < c.w / 4; i++) {  // embers
+    double x = noise(i, 11, seed) * c.w, y = ground + 8 + noise(i, 12, seed) * (c.h - ground - 8);
+    double heat = (y - ground) / std::max(1, c.h - ground);
+    if (noise(i, 13, seed) < heat)
+      c.disc(x, y, 1.0 + 1.5 * noise(i, 14, seed), mix(rgb(0xB0401A), rgb(0xF0A030), heat));
+  }
+}
+
+// The title: a town over the deep, embers rising toward a furnace, and the name across the sky.
+// 2:1, the shape the main menu draws it in.
+void draw_title_picture(canvas &c) {
+  int ground = c.h * 56 / 100;
+  for (int y = 0; y < ground; y++)
+    for (int x = 0; x < c.w; x++) c.put(x, y, mix(rgb(0x0C1430), rgb(0x5A3050), std::pow((double)y / ground, 1.6)));
+  for (int i = 0; i < 160; i++)  // faint stars
+    c.put((int)(noise(i, 1, 5) * c.w), (int)(noise(i, 2, 5) * ground * 0.8), rgb(0x8088A0));
+  skyline(c, ground, c.w / 512.0, rgb(0x120C18), rgb(0xF0B050), 9);
+  underground(c, ground, c.w * 0.5, c.h * 1.05, 21);
+  double cap = c.h * 0.2;
+  stamp_text(c, "Cinderdeep", c.w / 2.0, (int)(c.h * 0.05), cap, cap * 0.17, cap * 0.06, rgb(0xFFF0B0), rgb(0xF08A28),
+             rgb(0x20100A));
+}
+
+// The main menu's background: a dark cave wall with a few embers.
+void draw_cave_wall(canvas &c) {
   for (int y = 0; y < c.h; y++)
-    for (int x = 0; x < c.w; x++) c.put(x, y, hsv(s.seed * 31.0 + y * 60.0 / c.h, 0.5, 0.25 + 0.5 * x / c.w));
-  std::string name = s.entry.substr(s.entry.rfind('\\') + 1);
-  name = name.substr(0, name.size() - 4);
-  std::string label = name == "logo_head" ? "KVT" : name == "logo_words" || name == "title" ? "CINDERDEEP" : name;
-  int scale = std::max(1, std::min(c.w / (int)(label.size() * 6 + 2), c.h / 10));
-  int tw = (int)label.size() * 6 * scale;
-  c.text(label, (c.w - tw) / 2, (c.h - 8 * scale) / 2, scale, 0xFFFFFFFFu);
-  c.frame(0, 0, c.w, c.h, 0xFFFFFFFFu);
+    for (int x = 0; x < c.w; x++) {
+      double n = noise(x / 8, y / 8, 31) * 0.5 + noise(x / 3, y / 3, 32) * 0.3 + noise(x, y, 33) * 0.2;
+      c.put(x, y, shade(mix(rgb(0x2A2630), rgb(0x120E14), (double)y / c.h), 0.7 + 0.5 * n));
+    }
+  for (int i = 0; i < 90; i++)
+    c.disc(noise(i, 1, 34) * c.w, noise(i, 2, 34) * c.h, 1.0 + noise(i, 3, 34),
+           mix(rgb(0x803018), rgb(0xE08030), noise(i, 4, 34)));
+}
+
+// The studio's emblem: a flame over an anvil in a gold ring.
+void draw_emblem(canvas &c) {
+  double cx = c.w / 2.0, cy = c.h / 2.0, r = c.w * 0.46;
+  c.disc(cx, cy, r, rgb(0xC8A45A));
+  c.disc(cx, cy, r * 0.9, rgb(0x1C1820));
+  double u = c.w / 256.0;
+  c.poly({cx - 70 * u, cy + 20 * u, cx + 70 * u, cy + 20 * u, cx + 40 * u, cy + 42 * u, cx - 40 * u, cy + 42 * u},
+         rgb(0x8A8E98));  // anvil top and waist
+  c.rect((int)(cx - 22 * u), (int)(cy + 42 * u), (int)(44 * u), (int)(22 * u), rgb(0x6A6E78));
+  c.rect((int)(cx - 46 * u), (int)(cy + 62 * u), (int)(92 * u), (int)(12 * u), rgb(0x6A6E78));
+  c.poly({cx, cy - 86 * u, cx + 36 * u, cy - 20 * u, cx + 28 * u, cy + 16 * u, cx - 28 * u, cy + 16 * u, cx - 36 * u,
+          cy - 20 * u},
+         rgb(0xE8641E));
+  c.poly({cx + 2 * u, cy - 52 * u, cx + 20 * u, cy - 6 * u, cx + 12 * u, cy + 16 * u, cx - 12 * u, cy + 16 * u,
+          cx - 20 * u, cy - 6 * u},
+         rgb(0xF8C848));
+}
+
+// The studio's name beside the emblem on the start-up screen.
+void draw_studio_name(canvas &c) {
+  const std::string name = "Mirrowdel Games";
+  double advance = 0;
+  for (char ch : name) advance += ui_font_main_width((unsigned char)ch);
+  double cap = std::min(c.h * 0.5, 18.0 * c.w * 0.9 / advance);
+  stamp_text(c, name, c.w / 2.0, (int)((c.h - cap * 1.5) / 2), cap, cap * 0.15, cap * 0.06, rgb(0xFFFFFF),
+             rgb(0xC8C0B0), rgb(0x101018));
+}
+
+// The loading picture: the town and its church at dusk.
+void draw_town_at_dusk(canvas &c) {
+  int ground = c.h * 78 / 100;
+  for (int y = 0; y < c.h; y++)
+    for (int x = 0; x < c.w; x++) c.put(x, y, mix(rgb(0x243A6A), rgb(0xE89A5A), std::pow((double)y / ground, 2.0)));
+  c.disc(c.w * 0.78, ground - c.h * 0.18, c.h * 0.07, rgb(0xF8E0A0));
+  for (int x = 0; x < c.w; x++) {  // hills behind the town
+    double t = (double)x / c.w;
+    int top = (int)(ground - c.h * (0.18 + 0.06 * std::sin(t * 9.0) + 0.04 * std::sin(t * 23.0 + 1)));
+    for (int y = top; y < c.h; y++) c.put(x, y, rgb(0x3A3248));
+  }
+  skyline(c, ground, c.w / 256.0, rgb(0x1A1420), rgb(0xF8C060), 17);
+  c.rect(0, ground, c.w, c.h - ground, rgb(0x2A2A1E));
+  c.rect(0, ground, c.w, std::max(2, c.h / 64), rgb(0x3E6A2E));
+}
+
+// The controller pictured on the options' controller page: body, sticks, pad and the four
+// face buttons with their letters.
+void draw_controller_picture(canvas &c) {
+  double u = c.w / 512.0, cx = c.w / 2.0, cy = c.h / 2.0 + 10 * u;
+  uint32_t body = rgb(0x3A3E48), edge = rgb(0x9098A8);
+  c.rect((int)(cx - 150 * u), (int)(cy - 92 * u), (int)(70 * u), (int)(16 * u), rgb(0x5A5E68));  // shoulders
+  c.rect((int)(cx + 80 * u), (int)(cy - 92 * u), (int)(70 * u), (int)(16 * u), rgb(0x5A5E68));
+  c.disc(cx - 120 * u, cy, 82 * u, edge);
+  c.disc(cx + 120 * u, cy, 82 * u, edge);
+  c.rect((int)(cx - 120 * u), (int)(cy - 82 * u), (int)(240 * u), (int)(140 * u), edge);
+  c.disc(cx - 120 * u, cy, 78 * u, body);
+  c.disc(cx + 120 * u, cy, 78 * u, body);
+  c.rect((int)(cx - 120 * u), (int)(cy - 78 * u), (int)(240 * u), (int)(132 * u), body);
+  c.disc(cx - 125 * u, cy - 22 * u, 24 * u, rgb(0x1A1C22));  // left stick
+  c.disc(cx - 125 * u, cy - 22 * u, 17 * u, rgb(0x6A6E78));
+  c.disc(cx + 55 * u, cy + 30 * u, 24 * u, rgb(0x1A1C22));  // right stick
+  c.disc(cx + 55 * u, cy + 30 * u, 17 * u, rgb(0x6A6E78));
+  c.rect((int)(cx - 68 * u), (int)(cy + 8 * u), (int)(14 * u), (int)(44 * u), rgb(0x1A1C22));  // pad
+  c.rect((int)(cx - 83 * u), (int)(cy + 23 * u), (int)(44 * u), (int)(14 * u), rgb(0x1A1C22));
+  c.rect((int)(cx - 26 * u), (int)(cy - 40 * u), (int)(16 * u), (int)(9 * u), rgb(0x8A8E98));  // back, start
+  c.rect((int)(cx + 10 * u), (int)(cy - 40 * u), (int)(16 * u), (int)(9 * u), rgb(0x8A8E98));
+  const struct {
+    double dx, dy;
+    uint32_t colour;
+    const char *letter;
+  } face[] = {{125, 8, 0x48B048, "A"}, {150, -17, 0xD04040, "B"}, {100, -17, 0x3A78D8, "X"}, {125, -42, 0xE0C030, "Y"}};
+  for (const auto &f : face) {
+    c.disc(cx + f.dx * u, cy + f.dy * u, 13 * u, rgb(f.colour));
+    stamp_text(c, f.letter, cx + f.dx * u + 0.5, (int)(cy + f.dy * u - 10 * u), 13 * u, 2.6 * u, 0, rgb(0xFFFFFF),
+               rgb(0xFFFFFF), rgb(f.colour));
+  }
 }
 
 // The palette entry nearest a colour, among the entries past the fixed ones (8 on).
@@ -1489,11 +1608,6 @@ std::vector<uint8_t> encode(const canvas &c, int bits, const std::vector<uint32_
 
 }  // namespace
 
-const uint8_t *assets_glyph(int code) {
-  if (code < 32 || code > 126) return nullptr;
-  return font5x8[code - 32];
-}
-
 std::vector<uint8_t> assets_draw_sheet(const assets_sheet &s) {
   if (s.width < 1 || s.height < 1 || s.cols < 1 || s.rows < 1 || (s.bits != 8 && s.bits != 32)) return {};
   canvas c(s.width, s.height);
@@ -1520,8 +1634,18 @@ std::vector<uint8_t> assets_draw_sheet(const assets_sheet &s) {
     draw_clouds(c);
   } else if (s.style == "hills") {
     draw_hills(c, s.seed);
-  } else if (s.style == "picture") {
-    draw_picture(c, s);
+  } else if (s.style == "title") {
+    draw_title_picture(c);
+  } else if (s.style == "cave_wall") {
+    draw_cave_wall(c);
+  } else if (s.style == "emblem") {
+    draw_emblem(c);
+  } else if (s.style == "studio_name") {
+    draw_studio_name(c);
+  } else if (s.style == "town_at_dusk") {
+    draw_town_at_dusk(c);
+  } else if (s.style == "controller") {
+    draw_controller_picture(c);
   } else if (s.style == "blocks") {
     draw_blocks(c, s);
   } else if (s.style == "figures") {
