@@ -45,6 +45,7 @@ kvt_add_test(NAME assets_tests
     tests/assets/rz6_reader_test.cpp
     tests/assets/pack_assets_test.cpp
     tests/assets/font_atlas_test.cpp
+    tests/assets/hud_art_test.cpp
   LIBS kvt_assets_lib)
 target_compile_definitions(assets_tests PRIVATE KVT_PACK_PATH="${KVT_PACK}")
 add_dependencies(assets_tests kvt_test_pack)

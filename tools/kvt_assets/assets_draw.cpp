@@ -9,7 +9,9 @@
 
 #include "assets_font.h"
 #include "rz6/rz6_encode.h"
+#include "ui/g_ui_inventory.h"
 #include "ui/ui_font_widths.h"
+#include "ui/ui_hud_pieces.h"
 #include "ui/ui_sheet_pieces.h"
 
 namespace {
@@ -1143,6 +1145,137 @@ void slot_face(canvas &c, int x0, int y0, int w, int h, uint32_t inside) {
     }
 }
 
+// ---- the hotbar's pieces and the inventory's background ------------------------------------------
+
+// A glossy orb filling a w x h box: lit at the top, darker at the bottom, a highlight at the upper
+// left (the hotbar shows the lower part of it as the gauge's level).
+void orb_fill(canvas &c, const ui_sheet_rect &r, uint32_t colour) {
+  double cx = r.x + r.w / 2.0, cy = r.y + r.h / 2.0, rad = r.w / 2.0;
+  for (int y = (int)r.y; y < (int)(r.y + r.h); y++)
+    for (int x = (int)r.x; x < (int)(r.x + r.w); x++) {
+      double dx = (x + 0.5 - cx) / rad, dy = (y + 0.5 - cy) / rad, d = dx * dx + dy * dy;
+      if (d > 1) continue;
+      uint32_t v = shade(colour, 1.25 - 0.55 * (dy + 1) / 2);
+      double hx = dx + 0.35, hy = dy + 0.4;
+      if (hx * hx + hy * hy < 0.08) v = mix(v, 0xFFFFFFFFu, 0.55);
+      c.put(x, y, d > 0.86 ? shade(colour, 0.45) : v);
+    }
+}
+
+// A ring of the given width around the edge of a box (the inside left clear).
+void ring(canvas &c, const ui_sheet_rect &r, int width, uint32_t v) {
+  for (int k = 0; k < width; k++) c.frame((int)r.x + k, (int)r.y + k, (int)r.w - 2 * k, (int)r.h - 2 * k, v);
+}
+
+// The HUD frame: a plate behind the hotbar with a sunken slot for each hotbar and ancient slot, the
+// bar grooves and the small buttons' recesses, and clear sockets ringed in gold where the orb
+// fills show through (the frame is drawn over them).
+void draw_hud_frame(canvas &c) {
+  using namespace ui_hud_pieces;
+  const int fx = (int)frame_piece.x, fy = (int)frame_piece.y, fw = (int)frame_piece.w, fh = (int)frame_piece.h;
+  c.erase_rect(fx, fy, fw, fh);
+  bevel_panel(c, fx, fy + 22, fw, fh - 22);
+  bevel_panel(c, fx + 60, fy + 14, 306, fh - 14);  // behind the hotbar (its window: 65.5 .. 360.5)
+  struct socket {
+    double cx, cy, r;
+  };
+  const socket sockets[] = {
+      {22 + 21.5, 3 + 21.5, 21.5}, {361 + 21.5, 3 + 21.5, 21.5}, {3 + 9.5, 27 + 9.5, 9.5}, {404 + 9.5, 27 + 9.5, 9.5}};
+  for (const socket &s : sockets) c.disc(fx + s.cx, fy + s.cy, s.r + 3, shade(panel_edge, 0.55));
+  for (const socket &s : sockets) c.disc(fx + s.cx, fy + s.cy, s.r + 1.5, panel_edge);
+  for (const socket &s : sockets) c.erase_disc(fx + s.cx, fy + s.cy, s.r);
+  // The hotbar's window starts 65.5 frame pixels in: its slots at 16 + 22 n (the ancient ones 2
+  // further), 7 down, 20 square; the bars at 5 and 150, 3 down; the small buttons at 5.5 and 281.
+  const double bar = 65.5;
+  for (int k = 0; k < 12; k++) {
+    int x = fx + (int)std::lround(bar + 16 + 22 * k + (k >= 6 ? 2 : 0)), y = fy + 17 + 7;
+    slot_face(c, x, y, 20, 20, rgb(0x141A2C));
+  }
+  for (double x : {bar + 5, bar + 150}) c.rect(fx + (int)x, fy + 17 + 2, 142, 5, panel_dark);
+  for (double x : {bar + 5.5, bar + 281}) {
+    c.rect(fx + (int)x - 1, fy + 17 + 7, 11, 21, panel_dark);
+    c.rect(fx + (int)x, fy + 17 + 8, 9, 19, shade(panel_fill, 0.7));
+  }
+}
+
+void draw_hud_pieces(canvas &c) {
+  using namespace ui_hud_pieces;
+  draw_hud_frame(c);
+  orb_fill(c, hp_fill, rgb(0xD8302A));
+  orb_fill(c, mana_fill, rgb(0x3A7AF0));
+  orb_fill(c, mana_off, rgb(0x4A4E58));
+  orb_fill(c, hunger_fill, rgb(0xE08A30));
+  orb_fill(c, energy_fill, rgb(0xF0D030));
+  orb_fill(c, circle_off, rgb(0x4A4E58));
+  // Slot frames and overlays, 20 x 20: clear in the middle, so the slot and its icon show through.
+  c.erase_rect((int)selected_frame.x, (int)selected_frame.y, 20, 20);
+  ring(c, selected_frame, 2, rgb(0xF8E890));
+  c.frame((int)selected_frame.x + 2, (int)selected_frame.y + 2, 16, 16, rgb(0xC8A45A));
+  c.erase_rect((int)selected_open.x, (int)selected_open.y, 20, 20);
+  ring(c, selected_open, 2, rgb(0xB8C4E0));
+  c.rect((int)slot_overlay.x, (int)slot_overlay.y, 20, 20, argb(80, 0, 0, 0));
+  for (const ui_sheet_rect *r : {&instant_overlay, &instant_focus}) {
+    c.rect((int)r->x, (int)r->y, 20, 20, argb(50, 90, 230, 120));
+    ring(c, *r, 1, rgb(0x5AD07A));
+  }
+  for (const ui_sheet_rect *r : {&ancient_filled, &ancient_focus}) {
+    c.rect((int)r->x, (int)r->y, 20, 20, argb(40, 170, 110, 240));
+    ring(c, *r, 1, rgb(0xB070F0));
+  }
+  c.rect((int)ancient_empty.x, (int)ancient_empty.y, 20, 20, argb(110, 16, 8, 28));
+  ring(c, ancient_empty, 1, rgb(0x6A4A90));
+  for (const ui_sheet_rect *r : {&instant_focus, &ancient_focus, &focus_frame}) {
+    if (r == &focus_frame) c.erase_rect((int)r->x, (int)r->y, 20, 20);
+    ring(c,
+         ui_sheet_rect{r->x + (r == &focus_frame ? 0 : 1), r->y + (r == &focus_frame ? 0 : 1),
+                       r->w - (r == &focus_frame ? 0 : 2), r->h - (r == &focus_frame ? 0 : 2)},
+         r == &focus_frame ? 2 : 1, rgb(0xFFFFFF));
+  }
+  // The bars: a dark edge above and below, clear between (the fill shows through).
+  c.erase_rect((int)bar_frame.x, (int)bar_frame.y, (int)bar_frame.w, (int)bar_frame.h);
+  c.rect((int)bar_frame.x, (int)bar_frame.y, (int)bar_frame.w, 1, panel_dark);
+  c.rect((int)bar_frame.x, (int)bar_frame.y + 2, (int)bar_frame.w, 1, panel_dark);
+  c.rect((int)bar_frame.x, (int)bar_frame.y, 1, 3, panel_dark);
+  c.rect((int)(bar_frame.x + bar_frame.w) - 1, (int)bar_frame.y, 1, 3, panel_dark);
+  c.put((int)survival_swatch.x, (int)survival_swatch.y, rgb(0x5AC040));
+  c.put((int)exp_swatch.x, (int)exp_swatch.y, rgb(0x5AA0E8));
+  // The small buttons' icons, 13 x 13: a bag, a hammer, a house (the menu's is the scroll nub).
+  auto icon_box = [&](const ui_sheet_rect &r) {
+    c.erase_rect((int)r.x, (int)r.y, 13, 13);
+    return std::pair<double, double>{r.x, r.y};
+  };
+  auto [bx, by] = icon_box(inventory_icon);
+  c.ellipse(bx + 6.5, by + 8, 5.5, 4.5, rgb(0xA0703A));
+  c.rect((int)bx + 4, (int)by + 1, 5, 3, rgb(0xA0703A));
+  c.rect((int)bx + 3, (int)by + 3, 7, 1, rgb(0x5A3A1A));
+  c.outline((int)bx, (int)by, 13, 13, panel_dark);
+  auto [hx, hy] = icon_box(crafting_icon);
+  c.line(hx + 3, hy + 11, hx + 8, hy + 5, 2, rgb(0xB08050));
+  c.poly({hx + 5, hy + 3, hx + 9, hy + 1, hx + 12, hy + 5, hx + 9, hy + 7}, rgb(0xA0A8B8));
+  c.outline((int)hx, (int)hy, 13, 13, panel_dark);
+  auto [rx, ry] = icon_box(recall_icon);
+  c.poly({rx + 1, ry + 6, rx + 6.5, ry + 1, rx + 12, ry + 6}, rgb(0xC04A30));
+  c.rect((int)rx + 3, (int)ry + 6, 7, 6, rgb(0xE0D0B0));
+  c.rect((int)rx + 5, (int)ry + 8, 3, 4, rgb(0x5A3A1A));
+  c.outline((int)rx, (int)ry, 13, 13, panel_dark);
+}
+
+// The inventory panel's background (the window's own size): the panel, a sunken frame at each
+// slot of the paper doll (as the panel places them), a recess for the statistics and a plate for
+// the page's title above the bag grid.
+void draw_inventory_background(canvas &c, const ui_pixel_box &b) {
+  bevel_panel(c, b.x, b.y, b.width, b.height);
+  c.rect(b.x + 95, b.y + 5, 94, 108, shade(panel_fill, 0.7));
+  c.frame(b.x + 94, b.y + 4, 96, 110, panel_dark);
+  c.rect(b.x + 13, b.y + 112, 65, 9, shade(panel_fill, 0.7));
+  for (int slot = 1; slot < num_equipment_buttons; slot++) {
+    if (slot == 9) continue;  // no slot of the doll
+    int size = equipment_slot_small[slot] ? 10 : 20;
+    slot_face(c, b.x + equipment_slot_positions[slot].x, b.y + equipment_slot_positions[slot].y, size, size,
+              rgb(0x141A2C));
+  }
+}
+
 void draw_ui(canvas &c) {
   constexpr ui_sheet_piece_table table = ui_sheet_pieces();
   auto box = [&](int i) { return table.b[i]; };
@@ -1247,6 +1380,8 @@ void draw_ui(canvas &c) {
       bevel_panel(c, x, y, w, h);
     }
   }
+  draw_hud_pieces(c);
+  draw_inventory_background(c, box(30));
 }
 
 // ---- other sheets --------------------------------------------------------------------------------
