@@ -4,8 +4,8 @@
 #include "core/ec_types.h"
 #include "ui/g_ui_core.h"
 
-// Sheet pieces: the small popup box, a button (normal, highlighted).
-constexpr int32_t small_popup_piece_background = 30, small_popup_piece_button = 79, small_popup_piece_button_lit = 80;
+// Sheet pieces: the small popup box (136 x 76, the confirm box's), a button (64 x 9: normal, highlighted).
+constexpr int32_t small_popup_piece_background = 78, small_popup_piece_button = 82, small_popup_piece_button_lit = 81;
 
 int32_t small_popup_round(float v);
 // A 64 x 9 button at (x, 63) units of f pixels, relative to the window.

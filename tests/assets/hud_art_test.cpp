@@ -9,6 +9,7 @@
 
 #include "assets_test_util.h"
 #include "ui/g_ui_inventory.h"
+#include "ui/g_ui_small_popup.h"
 #include "ui/ui_hud_pieces.h"
 #include "ui/ui_sheet_pieces.h"
 
@@ -122,6 +123,25 @@ TEST_F(HudArt, TheInventoryBackgroundShowsEachSlotOfTheDoll) {
     const double beside = brightness(x + size + 1, y, 2, size);
     EXPECT_LT(inside + 12, beside);
   }
+}
+
+// The town and collector popups draw their box 136 x 76 and their buttons 64 x 9 (units): the
+// pieces they take are of that size and drawn (they took the inventory's 228 x 213 background and
+// the 128 x 9 scroll bar tracks, squeezed).
+TEST_F(HudArt, TheSmallPopupsTakePiecesOfTheSizeTheyDraw) {
+  constexpr ui_sheet_piece_table table = ui_sheet_pieces();
+  const struct {
+    int32_t piece, width, height;
+  } cases[] = {{small_popup_piece_background, 136, 76},
+               {small_popup_piece_button, 64, 9},
+               {small_popup_piece_button_lit, 64, 9}};
+  for (const auto &c : cases) {
+    const ui_pixel_box b = table.b[c.piece];
+    EXPECT_EQ(b.width, c.width) << c.piece;
+    EXPECT_EQ(b.height, c.height) << c.piece;
+    EXPECT_EQ(alpha(b.x + b.width / 2, b.y + b.height / 2), 255) << c.piece;
+  }
+  EXPECT_NE(small_popup_piece_button, small_popup_piece_button_lit);
 }
 
 }  // namespace
