@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the game and its test pack, then runs kvt-game in build/run/ (which holds KVT.zdp).
-# Extra arguments go to the game (e.g. ./run.sh -s for the text console).
+# Builds what it runs (kvt-game, the test pack and kvt-lobby; ./test.sh builds the tests), then
+# runs kvt-game in build/run/ (which holds KVT.zdp). Extra arguments go to the game (e.g. ./run.sh -s
+# for the text console). JOBS sets the number of parallel compiles (all cores by default).
 set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/install_deps.sh
@@ -10,7 +11,7 @@ bash tools/install_deps.sh
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
-cmake --build build -j"$(nproc)"
+cmake --build build -j"${JOBS:-$(nproc)}" --target kvt-game kvt_test_pack kvt-lobby
 mkdir -p build/run
 cp build/KVT.zdp build/run/KVT.zdp
 cd build/run

@@ -1,29 +1,40 @@
 #!/usr/bin/env bash
-# Takes a named picture of every screen a day of play touches, so each CI run leaves pictures of
-# what the game looks like: <build>/screenshots/<screen>.png (and the game's BMP beside it), each
-# run's standard error as <run>.stderr.txt.
+# Takes a named picture of every screen a player can open, so each CI run leaves pictures of what
+# the game looks like: <build>/screenshots/<screen>.png (and the game's BMP beside it), each run's
+# standard error as <run>.stderr.txt.
 #
 #   tools/screenshots.sh [build folder]          the pictures
 #   tools/screenshots.sh --docs [build folder]   the pictures, then the README's choice of them
 #                                                copied into docs/screenshots/
 #
-# Headless scripted runs (KVT_TEST_KEYS with S:<name> tokens for the pictures), each in a folder
-# of its own, side by side:
-#   road   the main menu, character creation, the world with a monster and the interface, the
-#          inventory, story log, achievements and quest panels, the large and the small map,
-#          the survival tree and the level-up popup (quests completed by KVT_TEST_QUESTS give the
-#          experience and open the tree), the pause menu
+# Each run plays in a window of 2560 x 1440 on an X server of its own (Xvfb: the headless video
+# driver gives no window larger than 1024 x 768), so its pictures, half the window's size as the
+# game takes them, are 1280 x 720 and their texts readable. Bloom is off in these runs: drawn
+# through the software driver it costs most of a frame at that size (about 5 frames a second with
+# it, 30 without), and the pictures are for the screens and their texts.
+# Scripted runs (KVT_TEST_KEYS with S:<name> tokens for the pictures), each in a folder of its
+# own, side by side:
+#   road   the main menu, character selection, creation and the intro text, the world with a
+#          monster and the interface, the inventory, story log, achievements and quest
+#          panels, the large and the small map, the survival tree and the level-up popup (quests
+#          completed by KVT_TEST_QUESTS give the experience and open the tree), the pause menu
 #   town   a vendor, the banker and the vault keeper (KVT_TEST_NPCS) beside a new character: the
 #          trade screen, the bank, the vault; then a strong monster (KVT_TEST_MONSTER) until the
 #          character dies: the death screen
+#   panels the collector and the mayor (KVT_TEST_NPCS) and an altar and a refrigerator
+#          (KVT_TEST_OBJECTS) beside a new character, an ancient in its hotbar (KVT_TEST_GIVE): the
+#          collector's and the town's popups, the ancient tree, the altar, the refrigerator
 #   save   a new character saved and quit through the pause menu; once it is written:
-#   host   Play, Host a game, its form; it lists a game on a kvt-lobby started here on a free port
+#   host   Play (the play menu), Host a game, its form; it lists a game on a kvt-lobby started
+#          here on a free port
 #   join   Play, Join a game: the list of games, with the host's game in it
 #   split  two local players (the co-op script, the saved character twice) in the split view
 #   day    the scripted day of play (KVT_TEST_DAY), which pictures each screen it opens by itself:
 #          eating, sleeping, planting, crafting at a station, trading, the bank, the vault,
 #          socketing, the level-up popup, the map, the story log, the survival tree, the
-#          achievements, the class skill, the wand, the boss, the death screen, the pause menu
+#          achievements, the class skill, the wand, the boss, the death screen, the pause menu;
+#          the day points at the world in the pixels of the headless window, so it plays there
+#          (1024 x 768, pictures of 512 x 384) and the other runs show its panels large
 # The script fails only when a run of the game fails (exits with another status than 0, crashes
 # or hangs); a screen that looks different or a picture that was not taken is only reported.
 set -euo pipefail
@@ -39,6 +50,10 @@ work=$(mktemp -d)
 lobby_pid=""
 cleanup() {
   [ -z "$lobby_pid" ] || kill "$lobby_pid" 2>/dev/null || true
+  # The X servers of the runs (each run stops its own; these are the ones a stop left behind).
+  if [ -f "$work/x_servers" ]; then
+    while read -r x; do kill "$x" 2>/dev/null || true; done < "$work/x_servers"
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -48,15 +63,30 @@ mkdir -p "$out"
 saves="native_appdata/Mirrowdel Games/Cinderdeep"
 
 # run_game <run> <steps> <keys> [VAR=value...]: the game in $work/<run> until the step limit or
-# its own quit; the exit status is the game's (124 when it hung).
+# its own quit, in a window of 2560 x 1440 on an X server of its own, stopped with the run (the
+# headless driver's 1024 x 768 window with HEADLESS=1); the exit status is the game's (124 when it
+# hung).
 run_game() {
   local run=$1 frames=$2 keys=$3
   shift 3
-  mkdir -p "$work/$run"
+  mkdir -p "$work/$run/$saves"
   [ -f "$work/$run/KVT.zdp" ] || cp "$build/KVT.zdp" "$work/$run/KVT.zdp"
-  (cd "$work/$run" && env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS=1 \
+  local video=(SDL_VIDEODRIVER=offscreen) x_pid="" display="" status=0
+  if [ "${HEADLESS:-0}" != 1 ]; then
+    [ -f "$work/$run/$saves/kvt_config.txt" ] ||
+      printf 'window_width 2560\r\nwindow_height 1440\r\nbloom 0\r\n' > "$work/$run/$saves/kvt_config.txt"
+    mkfifo "$work/$run.display"
+    Xvfb -displayfd 3 -screen 0 2560x1440x24 -nolisten tcp 3> "$work/$run.display" > "$out/$run.xvfb.txt" 2>&1 &
+    x_pid=$!
+    echo "$x_pid" >> "$work/x_servers"
+    read -r display < "$work/$run.display"
+    video=(SDL_VIDEODRIVER=x11 DISPLAY=":$display")
+  fi
+  (cd "$work/$run" && env "${video[@]}" SDL_AUDIODRIVER=dummy SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS=1 \
      MESA_SHADER_CACHE_DISABLE=true KVT_SEED=7 KVT_FRAMES="$frames" KVT_SCREENSHOTS="$out" KVT_SCREENSHOT_STEPS= \
-     KVT_TEST_KEYS="$keys" "$@" timeout 1500 "$build/kvt-game" > "$out/$run.stderr.txt" 2>&1)
+     KVT_TEST_KEYS="$keys" "$@" timeout 1500 "$build/kvt-game" > "$out/$run.stderr.txt" 2>&1) || status=$?
+  [ -z "$x_pid" ] || { kill "$x_pid" 2>/dev/null || true; wait "$x_pid" 2>/dev/null || true; }
+  return $status
 }
 
 failed=""
@@ -70,34 +100,50 @@ check() {  # check <run> <status>
 # ---- the runs -------------------------------------------------------------------------------
 # Steps count from the main menu's title frame (step 100); a new character's world comes up near
 # step 500 and is given 250 more. A panel is opened by its key, pictured and closed by that key.
+# In the window of 2560 x 1440 the player stands at 1280, 640 and a tile is 40 pixels.
 panel() { echo "K$1 30 S:$2 2 K$1 20"; }
 new_character="P 2 E 20 C1 30 E 20 E 20 T:Ada 20 S:character-creation E 20 E 20 E 20 E 20 E 60 X 250"
+plain_character="${new_character/S:character-creation /}"
 
-# road: a bat beside the player for the world picture; quests 0 and 6 completed (experience for a
-# level, and the survival tree opened by the quest after 6); then the panels and the pause menu.
-road_keys="S:main-menu $new_character M700,300 20 S:world 2 $(panel 105 inventory)"
+# road: character selection and the intro on the way in; a bat beside the player for the world
+# picture; quests 0 and 6 completed (experience for a level, and the survival tree opened by the
+# quest after 6); then the panels and the pause menu.
+road_keys="S:main-menu P 2 E 20 M2540,20 2 S:character-select C1 30 E 20 E 20 T:Ada 20 S:character-creation E 20 E 20 E 20"
+road_keys="$road_keys E 20 E 105 S:intro 2 X 250 M1440,600 20 S:world 2 $(panel 105 inventory)"
 road_keys="$road_keys K108 30 S:story-log 2 X 20 $(panel 99 achievements) $(panel 107 quest)"
 road_keys="$road_keys K109 10 K109 30 S:map-large 2 K109 30 S:map-small 2 K109 20 $(panel 118 survival)"
-road_keys="$road_keys M1000,24 10 L 10 R 30 S:level-up 2 X 20 X 30 S:pause-menu 2"
-run_game road 1560 "$road_keys" KVT_TEST_MONSTER=1,700,4,-4 KVT_TEST_HOOKS_STEP=720 KVT_TEST_QUESTS="0 6" &
+road_keys="$road_keys M2482,36 10 L 10 R 30 S:level-up 2 X 20 X 30 S:pause-menu 2"
+run_game road 1650 "$road_keys" KVT_TEST_MONSTER=1,750,4,-4 KVT_TEST_HOOKS_STEP=770 KVT_TEST_QUESTS="0 6" &
 road=$!
 
 # town: a vault keeper, a vendor and the banker three tiles apart with the vendor at the player
 # (the 99s name no NPC and only keep the places); then a strong monster beside it until it dies.
-town_keys="${new_character/S:character-creation /} M512,330 20 K101 30 S:trade 2 X 20 M614,330 20 K101 30"
-town_keys="$town_keys S:bank 2 X 20 M410,330 20 K101 30 S:vault 2 X 600 S:death"
+town_keys="$plain_character M1280,640 20 K101 30 S:trade 2 X 20 M1400,640 20 K101 30"
+town_keys="$town_keys S:bank 2 X 20 M1160,640 20 K101 30 S:vault 2 X 600 S:death"
 run_game town 1620 "$town_keys" KVT_TEST_HOOKS_STEP=690 KVT_TEST_NPCS="99 99 99 22 2 3" \
   KVT_TEST_MONSTER=51,800,4,-4 KVT_WATCH_PLAYER=1 &
 town=$!
 
+# panels: the collector three tiles left of the player and the mayor three right (E talks to
+# them), an altar at the player and a refrigerator six tiles left (a right click uses them), and
+# an ancient given into the hotbar's second slot (moved into the bag with the inventory open, a
+# right click on it there ranks it in the ancient tree). The altar and the refrigerator come last: a panel that does not
+# open leaves Escape to the pause menu.
+panels_keys="$plain_character M1160,640 20 K101 30 S:collector 2 X 20 M1400,640 20 K101 30 S:town-popup 2 X 20"
+panels_keys="$panels_keys K105 30 M881,1380 10 L 2 R 20 M884,1248 10 L 2 R 20 W 2 w 30 S:ancient-tree 2 X 20 K105 20"
+panels_keys="$panels_keys M1280,640 20 W 2 w 30 S:altar 2 W 2 w 20 M1040,640 20 W 2 w 30 S:refrigerator 2"
+run_game panels 1450 "$panels_keys" KVT_TEST_HOOKS_STEP=690 KVT_TEST_NPCS="99 99 99 8 99 21" \
+  KVT_TEST_OBJECTS="99999 99999 127 99999 86" KVT_TEST_GIVE="700,265,1" &
+panels=$!
+
 # day: the day of play from a new character (seed 1234, as the day's own test plays it).
-run_game day 3000 "P 2 E 20 C1 30 E 20 E 20 T:Ada 20 E 20 E 20 E 20 E 20 E 60 X" KVT_SEED=1234 KVT_TEST_DAY=1 &
+HEADLESS=1 run_game day 3000 "P 2 E 20 C1 30 E 20 E 20 T:Ada 20 E 20 E 20 E 20 E 20 E 60 X" KVT_SEED=1234 KVT_TEST_DAY=1 &
 day=$!
 
-# save: a character made and saved through the pause menu (save and quit), which the network
+# save: a character made and saved through the pause menu (a click on Save Game), which the network
 # menus and the split view play once it is written.
 status=0
-run_game save 1200 "${new_character/S:character-creation /} X 30 D 30 E 60" || status=$?
+run_game save 1500 "$plain_character 300 X 30 M1284,352 10 L 2 R 60" || status=$?
 check save $status
 
 pids=()
@@ -128,8 +174,8 @@ if [ -f "$work/save/$saves/kvtw_1.sav" ] && [ -f "$work/save/$saves/kvtc_1.sav" 
 else
   echo "screenshots: the save run saved no character; the network and split-view pictures are left out"
 fi
-pids+=("$road" "$town" "$day")
-names+=(road town day)
+pids+=("$road" "$town" "$panels" "$day")
+names+=(road town panels day)
 for i in "${!pids[@]}"; do
   status=0
   wait "${pids[$i]}" || status=$?
@@ -137,8 +183,9 @@ for i in "${!pids[@]}"; do
 done
 
 # ---- PNG files ----------------------------------------------------------------------------------
-expected="main-menu character-creation world inventory survival story-log achievements quest map-large map-small
-  level-up pause-menu trade bank vault death play-menu host-form game-list split-view
+expected="main-menu character-select character-creation intro world inventory survival story-log achievements
+  quest map-large map-small level-up pause-menu trade bank vault death collector town-popup ancient-tree altar
+  refrigerator play-menu host-form game-list split-view
   day-eat day-sleep day-plant day-crafting day-trade day-bank day-vault day-socket day-level-up day-map
   day-story-log day-survival-tree day-achievements day-skill day-quest day-wand day-boss day-death day-pause"
 missing=""
@@ -154,7 +201,8 @@ echo "screenshots: $(ls "$out"/*.png 2>/dev/null | wc -l) pictures in $out"
 
 if [ "$docs" = 1 ]; then
   # The README's pictures: <picture taken>:<file in docs/screenshots>.
-  for pair in main-menu:main-menu world:world trade:trade map-large:map split-view:split-view game-list:game-list; do
+  for pair in main-menu:main-menu world:world trade:trade map-large:map split-view:split-view game-list:game-list \
+    play-menu:play-menu character-select:character-select intro:intro; do
     if [ -f "$out/${pair%%:*}.png" ]; then
       cp "$out/${pair%%:*}.png" "$source_root/docs/screenshots/${pair#*:}.png"
       echo "screenshots: docs/screenshots/${pair#*:}.png"

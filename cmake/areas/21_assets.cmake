@@ -6,7 +6,8 @@ target_include_directories(kvt_rz6 PUBLIC ${CMAKE_SOURCE_DIR}/tools)
 
 add_library(kvt_assets_lib STATIC
   tools/kvt_assets/assets_lists.cpp
-  tools/kvt_assets/assets_draw.cpp)
+  tools/kvt_assets/assets_draw.cpp
+  tools/kvt_assets/assets_font.cpp)
 target_include_directories(kvt_assets_lib PUBLIC ${CMAKE_SOURCE_DIR}/tools ${CMAKE_SOURCE_DIR}/tools/kvt_assets)
 target_link_libraries(kvt_assets_lib PUBLIC kvt_rz6)
 # The interface sheet is drawn piece by piece from the game's own table of its pieces.
@@ -43,6 +44,8 @@ kvt_add_test(NAME assets_tests
     tests/assets/rz6_roundtrip_test.cpp
     tests/assets/rz6_reader_test.cpp
     tests/assets/pack_assets_test.cpp
+    tests/assets/font_atlas_test.cpp
+    tests/assets/hud_art_test.cpp
   LIBS kvt_assets_lib)
 target_compile_definitions(assets_tests PRIVATE KVT_PACK_PATH="${KVT_PACK}")
 add_dependencies(assets_tests kvt_test_pack)

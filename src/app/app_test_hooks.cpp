@@ -394,6 +394,28 @@ void test_npcs(uint32_t s) {
   }
 }
 
+// KVT_TEST_OBJECTS="class class ...": at the hooks' step the objects of those classes stand on the
+// player's row, three tiles apart from twelve tiles left of the player, as KVT_TEST_NPCS places its
+// NPCs (so the pictures can open an altar's or a refrigerator's panel). A class the objects table
+// lacks keeps its place and is skipped.
+void test_objects(uint32_t s) {
+  const char *text = getenv("KVT_TEST_OBJECTS");
+  if (!text || s != hooks_start_step()) return;
+  unit *player = current_player();
+  if (!player) return;
+  int32_t i = 0;
+  for (const char *p = text; *p && i < 16;) {
+    char *end = nullptr;
+    const long object_class = strtol(p, &end, 10);
+    if (end == p) break;
+    const vector2d at{player->position.x - 12.0f + 3.0f * (float)i, player->position.y};
+    if (object_class >= 0 && object_class < num_object_definitions)
+      object_create(player->world_id, &at, (int32_t)object_class, 0);
+    i++;
+    p = end;
+  }
+}
+
 // ---- KVT_TEST_QUESTS -------------------------------------------------------------------------
 
 // The k-th number of a blank-separated list; false when the list is shorter.
@@ -682,6 +704,7 @@ void app_watch_and_test_hooks(uint32_t s) {
   test_season(s);
   test_drop(s);
   test_npcs(s);
+  test_objects(s);
   test_quests(s);
   app_test_day(s);
 }

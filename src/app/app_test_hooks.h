@@ -10,7 +10,7 @@
 // The slots watch of character selection (KVT_WATCH_SLOTS) and the watch and test hooks of a
 // running game (KVT_WATCH_TOWN, KVT_WATCH_PLAYER, KVT_WATCH_CARRY, KVT_WATCH_MEMORY,
 // KVT_TEST_MONSTER, KVT_TEST_BLUEPRINT, KVT_TEST_SEASON, KVT_TEST_DROP, KVT_TEST_NPCS,
-// KVT_TEST_QUESTS), the day's, and the virtual game controller of KVT_TEST_PAD, attached at the
+// KVT_TEST_OBJECTS, KVT_TEST_QUESTS), the day's, and the virtual game controller of KVT_TEST_PAD, attached at the
 // first step.
 void app_watch_and_test_hooks(uint32_t step);
 // The ancient test (KVT_TEST_ANCIENT): uses each hotbar ancient in turn and reports what it made.

@@ -9,6 +9,7 @@
 #include "gfx/vro_quad.h"
 #include "native/native_keys.h"
 #include "ui/g_ui.h"
+#include "ui/ui_font_widths.h"
 
 KVT_STATE uint32_t font_texture;
 KVT_STATE float font_char_widths[num_font_codes];
@@ -25,39 +26,14 @@ KVT_STATE uint32_t font_top_model;
 
 namespace {
 
-constexpr int32_t first_drawn_code = 32, last_main_code = 162, last_small_code = 178;
+constexpr int32_t first_drawn_code = ui_font_first_drawn_code, last_main_code = ui_font_last_main_code,
+                  last_small_code = ui_font_last_small_code;
 constexpr int32_t first_icon_code = 128, first_icon_glyph = 96;
 constexpr float atlas_width = 1024.0f, atlas_height = 512.0f;
 constexpr float glyph_cell = 30.0f, icon_cell = 18.0f;
 constexpr float main_glyph_side = 18.0f, small_glyph_side = 12.0f;
 constexpr float main_letter_factor = 0.6f, small_factor = 0.4f;
 constexpr uint32_t colour_white = 0xFFFFFFFFu, colour_grey = 0xFF808080u, colour_dark_grey = 0xFF404040u;
-
-// clang-format off
-// Main-font widths in atlas pixels, codes 32..162.
-constexpr uint8_t main_widths[last_main_code - first_drawn_code + 1] = {
-   9,  7,  9, 14, 17, 27, 22,  7, 10, 10, 13, 17,  7, 16,  7, 11,
-  17, 13, 17, 17, 18, 17, 17, 17, 16, 16,  7,  7, 17, 17, 17, 18,
-  30, 24, 20, 21, 20, 19, 17, 23, 19,  7, 16, 21, 17, 22, 19, 23,
-  18, 23, 21, 20, 19, 19, 22, 30, 22, 21, 19, 10, 10, 10, 16, 19,
-   9, 16, 17, 17, 17, 16, 12, 17, 16,  7,  9, 16,  7, 25, 16, 18,
-  17, 17, 12, 17, 11, 16, 17, 24, 18, 18, 15, 12,  5, 12, 18,  0,
-  12, 12, 12, 12, 12, 20, 20, 20, 20, 20, 20, 20, 20, 13, 14, 16,
-  12,  6,  6, 10,  9, 18, 20, 20, 20, 20, 20, 22, 22, 22, 18,  4,
-  15, 22, 10};
-// Small-font widths in atlas pixels, codes 32..178.
-constexpr uint8_t small_widths[last_small_code - first_drawn_code + 1] = {
-   9,  5,  9, 13, 11, 13, 13,  5,  7,  7,  9,  9,  7,  9,  5, 13,
-  11,  7, 11, 11, 11, 11, 11, 11, 11, 11,  5,  5,  9,  9,  9, 11,
-  13, 11, 11,  9, 11,  9,  9, 11, 11,  9, 11, 11,  9, 13, 11, 11,
-  11, 11, 11, 11,  9, 11, 11, 13, 11, 11,  9,  7, 13,  7,  9, 13,
-   7, 11, 11,  9, 11, 11,  9, 11, 11,  5,  7, 11,  5, 13, 11, 11,
-  11, 11,  9, 11,  9, 11, 11, 13,  9, 11, 11,  9,  5,  9, 11,  0,
-  22, 20, 18, 20, 20, 25, 25, 27, 20, 10, 10, 14, 14, 14, 18, 18,
-  18, 18, 18, 18, 18, 18, 23, 19, 23, 19, 19, 19, 19, 21, 21, 19,
-  19, 13, 13, 11, 11, 19, 19, 19, 19, 11, 11, 11, 11, 14, 14, 13,
-  13, 20, 20};
-// clang-format on
 
 int32_t glyph_index(int32_t code) { return code >= first_icon_code ? code - 32 : code - 33; }
 
@@ -109,12 +85,11 @@ void ui_font_build_glyph_uvs() {
   }
   for (int32_t i = 0; i < num_small_font_glyphs; i++) small_font_glyph_uvs[i] = cell_box(i, 256.0f, glyph_cell);
   for (int32_t code = 0; code < num_font_codes; code++) {
-    const float w = code < first_drawn_code ? 0.0f : (float)main_widths[code - first_drawn_code];
+    const float w = code < first_drawn_code ? 0.0f : (float)ui_font_main_width(code);
     font_char_widths[code] = code < first_icon_code ? w * main_letter_factor : w;
   }
   for (int32_t code = 0; code < num_small_font_codes; code++)
-    small_font_char_widths[code] =
-        code < first_drawn_code ? 0.0f : (float)small_widths[code - first_drawn_code] * small_factor;
+    small_font_char_widths[code] = code < first_drawn_code ? 0.0f : (float)ui_font_small_width(code) * small_factor;
 }
 
 void ui_font_init() {

@@ -33,6 +33,7 @@
 #include "ui/g_ui_popup.h"
 #include "ui/g_ui_selection.h"
 #include "ui/g_ui_status.h"
+#include "ui/ui_hud_pieces.h"
 #include "ui/ui_local.h"
 #include "units/g_units.h"
 
@@ -44,37 +45,8 @@ KVT_STATE uint32_t hotbar_overlay_model;
 
 namespace {
 
-// Rectangles of the HUD's pieces on the interface sheet.
-struct sheet_rect {
-  float x, y, w, h;
-};
-// clang-format off
-constexpr sheet_rect frame_piece      {0, 514, 426, 49};
-constexpr sheet_rect hotbar_piece     {0, 514, 295, 32};  // only its size is read
-constexpr sheet_rect hp_fill          {2, 565, 43, 43};
-constexpr sheet_rect mana_fill        {47, 565, 43, 43};
-constexpr sheet_rect mana_off         {92, 565, 43, 43};
-constexpr sheet_rect hunger_fill      {137, 565, 19, 19};
-constexpr sheet_rect energy_fill      {158, 565, 19, 19};
-constexpr sheet_rect circle_off       {179, 565, 19, 19};
-constexpr sheet_rect selected_frame   {89, 272, 20, 20};
-constexpr sheet_rect selected_open    {177, 272, 20, 20};
-constexpr sheet_rect survival_swatch  {3, 285, 1, 1};
-constexpr sheet_rect exp_swatch       {8, 285, 1, 1};
-constexpr sheet_rect empty_swatch     {13, 285, 1, 1};
-constexpr sheet_rect bar_frame        {0, 33, 141, 3};
-constexpr sheet_rect inventory_icon   {161, 267, 13, 13};
-constexpr sheet_rect crafting_icon    {145, 267, 13, 13};
-constexpr sheet_rect recall_icon      {113, 267, 13, 13};
-constexpr sheet_rect menu_icon        {129, 267, 13, 13};
-constexpr sheet_rect instant_overlay  {308, 246, 20, 20};
-constexpr sheet_rect instant_focus    {430, 288, 20, 20};
-constexpr sheet_rect slot_overlay     {308, 225, 20, 20};
-constexpr sheet_rect ancient_filled   {286, 246, 20, 20};
-constexpr sheet_rect ancient_focus    {408, 288, 20, 20};
-constexpr sheet_rect ancient_empty    {286, 225, 20, 20};
-constexpr sheet_rect focus_frame      {261, 441, 20, 20};
-// clang-format on
+using sheet_rect = ui_sheet_rect;
+using namespace ui_hud_pieces;
 constexpr uint32_t white = 0xFFFFFFFFu, count_colour = 0xFFE7D7ABu;
 constexpr int32_t homestone_object_class = 34;
 

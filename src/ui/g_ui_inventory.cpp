@@ -37,10 +37,6 @@ const int32_t block_page_classes[num_block_page_classes] = {
     359, 483, 630, 689, 690, 699, 700, 701, 702, 703, 704, 705, 706, 707, 708, 709, 710, 711, 712, 713,
     714, 715, 716, 859, 860, 861, 862, 863, 864, 865, 866, 867, 868, 869, 1001, 1002};
 
-const equipment_slot_position equipment_slot_positions[num_equipment_buttons] = {
-    {0, 0}, {5, 20}, {71, 20}, {71, 42}, {71, 64}, {5, 42}, {5, 64}, {10, 7}, {54, 7}, {27, 65}, {76, 7}, {32, 7}};
-const bool equipment_slot_small[num_equipment_buttons] = {
-    false, false, false, false, false, false, false, true, true, false, true, true};
 const int32_t equipment_empty_tooltips[num_equipment_buttons] = {
     -1, 147, 148, 146, 150, 149, 149, 151, 1299, 1300, 1849, 3679};
 // clang-format on

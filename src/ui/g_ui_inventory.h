@@ -70,8 +70,13 @@ extern const int32_t block_page_classes[num_block_page_classes];
 struct equipment_slot_position {
   int32_t x, y;
 };
-extern const equipment_slot_position equipment_slot_positions[num_equipment_buttons];
-extern const bool equipment_slot_small[num_equipment_buttons];
+// The paper doll's slots on the panel (its background art draws a frame at each), by slot.
+// clang-format off
+inline constexpr equipment_slot_position equipment_slot_positions[num_equipment_buttons] = {
+    {0, 0}, {5, 20}, {71, 20}, {71, 42}, {71, 64}, {5, 42}, {5, 64}, {10, 7}, {54, 7}, {27, 65}, {76, 7}, {32, 7}};
+inline constexpr bool equipment_slot_small[num_equipment_buttons] = {
+    false, false, false, false, false, false, false, true, true, false, true, true};
+// clang-format on
 extern const int32_t equipment_empty_tooltips[num_equipment_buttons];
 
 // ---- the panel (window, buttons, opening and closing) ----

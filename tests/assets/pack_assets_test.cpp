@@ -323,10 +323,18 @@ TEST_F(PackAssets, GeneratedArtIsTheSameEveryRunAndIsWhatThePackHolds) {
   EXPECT_GT(compared, 700);
 }
 
+// The digits of the 5 x 8 font the generator once wrote cell numbers with (columns, bit 0 the
+// top row).
+const uint8_t digit_glyphs[10][5] = {{0x3E, 0x51, 0x49, 0x45, 0x3E}, {0x00, 0x42, 0x7F, 0x40, 0x00},
+                                     {0x72, 0x49, 0x49, 0x49, 0x46}, {0x21, 0x41, 0x49, 0x4D, 0x33},
+                                     {0x18, 0x14, 0x12, 0x7F, 0x10}, {0x27, 0x45, 0x45, 0x45, 0x39},
+                                     {0x3C, 0x4A, 0x49, 0x49, 0x31}, {0x41, 0x21, 0x11, 0x09, 0x07},
+                                     {0x36, 0x49, 0x49, 0x49, 0x36}, {0x46, 0x49, 0x49, 0x29, 0x1E}};
+
 // Whether a 5 x 8 digit glyph of one colour, on no pixel of that colour, sits anywhere in a box.
 bool box_shows_a_digit(const uint32_t *px, int stride, int x0, int y0, int w, int h) {
   for (int code = '0'; code <= '9'; code++) {
-    const uint8_t *g = assets_glyph(code);
+    const uint8_t *g = digit_glyphs[code - '0'];
     for (int y = y0; y + 8 <= y0 + h; y++)
       for (int x = x0; x + 5 <= x0 + w; x++) {
         uint32_t ink = 0;
@@ -353,7 +361,7 @@ TEST(BoxShowsADigit, FindsAWrittenNumberAndNotPlainTextures) {
   EXPECT_FALSE(box_shows_a_digit(px.data(), 32, 0, 0, 32, 32));  // noise
   std::vector<uint32_t> flat(32 * 32, 0xFF806040u);
   EXPECT_FALSE(box_shows_a_digit(flat.data(), 32, 0, 0, 32, 32));  // one colour
-  const uint8_t *seven = assets_glyph('7');
+  const uint8_t *seven = digit_glyphs[7];
   for (int c = 0; c < 5; c++)
     for (int r = 0; r < 8; r++)
       if (seven[c] >> r & 1) px[(20 + r) * 32 + 9 + c] = 0xFFFFFFFFu;
@@ -440,6 +448,50 @@ TEST_F(PackAssets, CellsTakeTheirKindFromTheirTableRows) {
       EXPECT_EQ(s->cells[(size_t)c.cell].color, c.color);
     }
   }
+}
+
+// A whole-sheet picture is drawn from what it shows, never from its file's name: drawn under
+// another name it comes out the same (the generator once wrote each picture's name across it).
+TEST_F(PackAssets, PicturesDoNotDependOnTheirFileNames) {
+  int pictures = 0;
+  for (const assets_sheet &s : list_.sheets) {
+    if (s.cols != 1 || s.rows != 1) continue;
+    assets_sheet renamed = s;
+    renamed.entry = "ui_gfx\\another_name.rz6";
+    EXPECT_EQ(assets_draw_sheet(s), assets_draw_sheet(renamed)) << s.entry;
+    pictures++;
+  }
+  EXPECT_GE(pictures, 10);
+}
+
+// The title picture fits the quad the main menu draws it in (512 x 256, 2:1), and the name across
+// its sky keeps the letters' own shape there: a word of ten letters as wide as about seven times
+// its height from ascender to descender, centred, not stretched or squeezed.
+TEST_F(PackAssets, TitlePictureFitsTheMenusQuadAndCarriesTheNameUnstretched) {
+  uint32_t id = vro_rz6_new_sprites("ui_gfx\\title.rz6");
+  ASSERT_NE(id, invalid_id);
+  int w = 0, h = 0;
+  vro_rz6_get_sprite_size(id, 0, &w, &h);
+  EXPECT_EQ(w, 2 * h);
+  const uint32_t *px = vro_rz6_decompress(id, 0, true);
+  ASSERT_NE(px, nullptr);
+  // The letters: the bright pixels of the upper part (the sky and the town are dark).
+  int x0 = w, x1 = -1, y0 = h, y1 = -1;
+  for (int y = 0; y < h * 2 / 5; y++)
+    for (int x = 0; x < w; x++) {
+      uint32_t v = px[(size_t)y * w + x];
+      int lum = (30 * (int)(v >> 16 & 255) + 59 * (int)(v >> 8 & 255) + 11 * (int)(v & 255)) / 100;
+      if (v >> 24 != 255 || lum < 140) continue;
+      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+  vro_rz6_free_sprites(id);
+  ASSERT_GT(x1, x0);
+  ASSERT_GT(y1, y0);
+  const double on_screen = (double)(x1 - x0 + 1) / (y1 - y0 + 1) * ((double)h / w) * (512.0 / 256.0);
+  EXPECT_GT(on_screen, 5.0);
+  EXPECT_LT(on_screen, 8.0);
+  EXPECT_GT(x1 - x0, w / 2);  // a title, not a caption
+  EXPECT_NEAR((x0 + x1) / 2.0, w / 2.0, w * 0.03);
 }
 
 }  // namespace

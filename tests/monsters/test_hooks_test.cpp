@@ -8,15 +8,18 @@
 
 #include "app/app_test_hooks.h"
 #include "core/gdi_main.h"
+#include "environment/environment_defs.h"
 #include "environment/g_environment.h"
+#include "environment/g_objects.h"
 #include "monsters/g_npcs.h"
 #include "monsters/monster_fixture.h"
 #include "world/g_dungeon_create.h"
 
 namespace {
 
-const char *const hook_variables[] = {"KVT_WATCH_TOWN", "KVT_TEST_BLUEPRINT", "KVT_TEST_SEASON",    "KVT_TEST_DROP",
-                                      "KVT_TEST_NPCS",  "KVT_TEST_ANCIENT",   "KVT_TEST_HOOKS_STEP"};
+const char *const hook_variables[] = {"KVT_WATCH_TOWN",      "KVT_TEST_BLUEPRINT", "KVT_TEST_SEASON",
+                                      "KVT_TEST_DROP",       "KVT_TEST_NPCS",      "KVT_TEST_ANCIENT",
+                                      "KVT_TEST_HOOKS_STEP", "KVT_TEST_OBJECTS"};
 
 struct TestHooks : MonsterWorld {
   void SetUp() override {
@@ -75,6 +78,31 @@ TEST_F(TestHooks, npcs_are_spawned_three_tiles_apart_from_twelve_left_of_the_pla
   npcs_free();
   run(300);
   EXPECT_EQ(num_npcs, 0);  // only while a game runs
+}
+
+// The objects of KVT_TEST_OBJECTS (an altar, a refrigerator) stand where KVT_TEST_NPCS puts NPCs.
+TEST_F(TestHooks, objects_stand_three_tiles_apart_from_twelve_left_of_the_player_at_step_300) {
+  make_player(2, 0, 1, 100.5f);
+  static object_definition_data rows[200];  // plain rows: the hook only places them
+  object_definitions = rows;
+  num_object_definitions = 200;
+  objects_image_init();
+  setenv("KVT_TEST_OBJECTS", "86 99999 127 x 5", 1);  // 99999 names no class: skipped but counted
+  auto objects_at = [](int32_t object_class) {
+    std::string at;
+    for (int32_t i = 0; i < max_units; i++)
+      if (unit_slot_is_live(i) && unit_hash_table[i].unit_type == unit_type_object &&
+          unit_hash_table[i].unit_class == object_class)
+        at += std::to_string((int)unit_hash_table[i].position.x) + " ";
+    return at;
+  };
+  run(299);
+  EXPECT_EQ(objects_at(86), "");
+  run(300);
+  EXPECT_EQ(objects_at(86), "88 ");
+  EXPECT_EQ(objects_at(127), "94 ");
+  object_definitions = nullptr;
+  num_object_definitions = 0;
 }
 
 TEST_F(TestHooks, the_town_watch_prints_every_120_steps_with_the_player_and_each_npc) {

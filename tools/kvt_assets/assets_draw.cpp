@@ -7,46 +7,14 @@
 #include <map>
 #include <string>
 
+#include "assets_font.h"
 #include "rz6/rz6_encode.h"
+#include "ui/g_ui_inventory.h"
+#include "ui/ui_font_widths.h"
+#include "ui/ui_hud_pieces.h"
 #include "ui/ui_sheet_pieces.h"
 
 namespace {
-
-// Classic 5 x 8 column glyphs for ASCII 32..126 (bit 0 = top row).
-const uint8_t font5x8[95][5] = {
-    {0x00, 0x00, 0x00, 0x00, 0x00}, {0x00, 0x00, 0x5F, 0x00, 0x00}, {0x00, 0x07, 0x00, 0x07, 0x00},
-    {0x14, 0x7F, 0x14, 0x7F, 0x14}, {0x24, 0x2A, 0x7F, 0x2A, 0x12}, {0x23, 0x13, 0x08, 0x64, 0x62},
-    {0x36, 0x49, 0x56, 0x20, 0x50}, {0x00, 0x08, 0x07, 0x03, 0x00}, {0x00, 0x1C, 0x22, 0x41, 0x00},
-    {0x00, 0x41, 0x22, 0x1C, 0x00}, {0x2A, 0x1C, 0x7F, 0x1C, 0x2A}, {0x08, 0x08, 0x3E, 0x08, 0x08},
-    {0x00, 0x80, 0x70, 0x30, 0x00}, {0x08, 0x08, 0x08, 0x08, 0x08}, {0x00, 0x00, 0x60, 0x60, 0x00},
-    {0x20, 0x10, 0x08, 0x04, 0x02}, {0x3E, 0x51, 0x49, 0x45, 0x3E}, {0x00, 0x42, 0x7F, 0x40, 0x00},
-    {0x72, 0x49, 0x49, 0x49, 0x46}, {0x21, 0x41, 0x49, 0x4D, 0x33}, {0x18, 0x14, 0x12, 0x7F, 0x10},
-    {0x27, 0x45, 0x45, 0x45, 0x39}, {0x3C, 0x4A, 0x49, 0x49, 0x31}, {0x41, 0x21, 0x11, 0x09, 0x07},
-    {0x36, 0x49, 0x49, 0x49, 0x36}, {0x46, 0x49, 0x49, 0x29, 0x1E}, {0x00, 0x00, 0x14, 0x00, 0x00},
-    {0x00, 0x40, 0x34, 0x00, 0x00}, {0x00, 0x08, 0x14, 0x22, 0x41}, {0x14, 0x14, 0x14, 0x14, 0x14},
-    {0x00, 0x41, 0x22, 0x14, 0x08}, {0x02, 0x01, 0x59, 0x09, 0x06}, {0x3E, 0x41, 0x5D, 0x59, 0x4E},
-    {0x7C, 0x12, 0x11, 0x12, 0x7C}, {0x7F, 0x49, 0x49, 0x49, 0x36}, {0x3E, 0x41, 0x41, 0x41, 0x22},
-    {0x7F, 0x41, 0x41, 0x41, 0x3E}, {0x7F, 0x49, 0x49, 0x49, 0x41}, {0x7F, 0x09, 0x09, 0x09, 0x01},
-    {0x3E, 0x41, 0x41, 0x51, 0x73}, {0x7F, 0x08, 0x08, 0x08, 0x7F}, {0x00, 0x41, 0x7F, 0x41, 0x00},
-    {0x20, 0x40, 0x41, 0x3F, 0x01}, {0x7F, 0x08, 0x14, 0x22, 0x41}, {0x7F, 0x40, 0x40, 0x40, 0x40},
-    {0x7F, 0x02, 0x1C, 0x02, 0x7F}, {0x7F, 0x04, 0x08, 0x10, 0x7F}, {0x3E, 0x41, 0x41, 0x41, 0x3E},
-    {0x7F, 0x09, 0x09, 0x09, 0x06}, {0x3E, 0x41, 0x51, 0x21, 0x5E}, {0x7F, 0x09, 0x19, 0x29, 0x46},
-    {0x26, 0x49, 0x49, 0x49, 0x32}, {0x03, 0x01, 0x7F, 0x01, 0x03}, {0x3F, 0x40, 0x40, 0x40, 0x3F},
-    {0x1F, 0x20, 0x40, 0x20, 0x1F}, {0x3F, 0x40, 0x38, 0x40, 0x3F}, {0x63, 0x14, 0x08, 0x14, 0x63},
-    {0x03, 0x04, 0x78, 0x04, 0x03}, {0x61, 0x59, 0x49, 0x4D, 0x43}, {0x00, 0x7F, 0x41, 0x41, 0x41},
-    {0x02, 0x04, 0x08, 0x10, 0x20}, {0x00, 0x41, 0x41, 0x41, 0x7F}, {0x04, 0x02, 0x01, 0x02, 0x04},
-    {0x40, 0x40, 0x40, 0x40, 0x40}, {0x00, 0x03, 0x07, 0x08, 0x00}, {0x20, 0x54, 0x54, 0x78, 0x40},
-    {0x7F, 0x28, 0x44, 0x44, 0x38}, {0x38, 0x44, 0x44, 0x44, 0x28}, {0x38, 0x44, 0x44, 0x28, 0x7F},
-    {0x38, 0x54, 0x54, 0x54, 0x18}, {0x00, 0x08, 0x7E, 0x09, 0x02}, {0x18, 0xA4, 0xA4, 0x9C, 0x78},
-    {0x7F, 0x08, 0x04, 0x04, 0x78}, {0x00, 0x44, 0x7D, 0x40, 0x00}, {0x20, 0x40, 0x40, 0x3D, 0x00},
-    {0x7F, 0x10, 0x28, 0x44, 0x00}, {0x00, 0x41, 0x7F, 0x40, 0x00}, {0x7C, 0x04, 0x78, 0x04, 0x78},
-    {0x7C, 0x08, 0x04, 0x04, 0x78}, {0x38, 0x44, 0x44, 0x44, 0x38}, {0xFC, 0x18, 0x24, 0x24, 0x18},
-    {0x18, 0x24, 0x24, 0x18, 0xFC}, {0x7C, 0x08, 0x04, 0x04, 0x08}, {0x48, 0x54, 0x54, 0x54, 0x24},
-    {0x04, 0x04, 0x3F, 0x44, 0x24}, {0x3C, 0x40, 0x40, 0x20, 0x7C}, {0x1C, 0x20, 0x40, 0x20, 0x1C},
-    {0x3C, 0x40, 0x30, 0x40, 0x3C}, {0x44, 0x28, 0x10, 0x28, 0x44}, {0x4C, 0x90, 0x90, 0x90, 0x7C},
-    {0x44, 0x64, 0x54, 0x4C, 0x44}, {0x00, 0x08, 0x36, 0x41, 0x00}, {0x00, 0x00, 0x77, 0x00, 0x00},
-    {0x00, 0x41, 0x36, 0x08, 0x00}, {0x02, 0x01, 0x02, 0x04, 0x02},
-};
 
 uint32_t argb(int a, int r, int g, int b) {
   auto c = [](int v) { return (uint32_t)(v < 0 ? 0 : v > 255 ? 255 : v); };
@@ -200,16 +168,6 @@ struct canvas {
   void erase_rect(int x0, int y0, int rw, int rh) {
     for (int y = y0; y < y0 + rh; y++)
       for (int x = x0; x < x0 + rw; x++) erase(x, y);
-  }
-  void glyph(int code, int x0, int y0, int scale, uint32_t v) {
-    const uint8_t *g = assets_glyph(code);
-    if (!g) return;
-    for (int c = 0; c < 5; c++)
-      for (int r = 0; r < 8; r++)
-        if (g[c] & (1 << r)) rect(x0 + c * scale, y0 + r * scale, scale, scale, v);
-  }
-  void text(const std::string &s, int x0, int y0, int scale, uint32_t v) {
-    for (size_t i = 0; i < s.size(); i++) glyph((unsigned char)s[i], x0 + (int)i * 6 * scale, y0, scale, v);
   }
 };
 
@@ -1298,6 +1256,137 @@ bool draw_panel_piece(canvas &c, int i, int x, int y, int w, int h) {
   return false;
 }
 
+// ---- the hotbar's pieces and the inventory's background ------------------------------------------
+
+// A glossy orb filling a w x h box: lit at the top, darker at the bottom, a highlight at the upper
+// left (the hotbar shows the lower part of it as the gauge's level).
+void orb_fill(canvas &c, const ui_sheet_rect &r, uint32_t colour) {
+  double cx = r.x + r.w / 2.0, cy = r.y + r.h / 2.0, rad = r.w / 2.0;
+  for (int y = (int)r.y; y < (int)(r.y + r.h); y++)
+    for (int x = (int)r.x; x < (int)(r.x + r.w); x++) {
+      double dx = (x + 0.5 - cx) / rad, dy = (y + 0.5 - cy) / rad, d = dx * dx + dy * dy;
+      if (d > 1) continue;
+      uint32_t v = shade(colour, 1.25 - 0.55 * (dy + 1) / 2);
+      double hx = dx + 0.35, hy = dy + 0.4;
+      if (hx * hx + hy * hy < 0.08) v = mix(v, 0xFFFFFFFFu, 0.55);
+      c.put(x, y, d > 0.86 ? shade(colour, 0.45) : v);
+    }
+}
+
+// A ring of the given width around the edge of a box (the inside left clear).
+void ring(canvas &c, const ui_sheet_rect &r, int width, uint32_t v) {
+  for (int k = 0; k < width; k++) c.frame((int)r.x + k, (int)r.y + k, (int)r.w - 2 * k, (int)r.h - 2 * k, v);
+}
+
+// The HUD frame: a plate behind the hotbar with a sunken slot for each hotbar and ancient slot, the
+// bar grooves and the small buttons' recesses, and clear sockets ringed in gold where the orb
+// fills show through (the frame is drawn over them).
+void draw_hud_frame(canvas &c) {
+  using namespace ui_hud_pieces;
+  const int fx = (int)frame_piece.x, fy = (int)frame_piece.y, fw = (int)frame_piece.w, fh = (int)frame_piece.h;
+  c.erase_rect(fx, fy, fw, fh);
+  bevel_panel(c, fx, fy + 22, fw, fh - 22);
+  bevel_panel(c, fx + 60, fy + 14, 306, fh - 14);  // behind the hotbar (its window: 65.5 .. 360.5)
+  struct socket {
+    double cx, cy, r;
+  };
+  const socket sockets[] = {
+      {22 + 21.5, 3 + 21.5, 21.5}, {361 + 21.5, 3 + 21.5, 21.5}, {3 + 9.5, 27 + 9.5, 9.5}, {404 + 9.5, 27 + 9.5, 9.5}};
+  for (const socket &s : sockets) c.disc(fx + s.cx, fy + s.cy, s.r + 3, shade(panel_edge, 0.55));
+  for (const socket &s : sockets) c.disc(fx + s.cx, fy + s.cy, s.r + 1.5, panel_edge);
+  for (const socket &s : sockets) c.erase_disc(fx + s.cx, fy + s.cy, s.r);
+  // The hotbar's window starts 65.5 frame pixels in: its slots at 16 + 22 n (the ancient ones 2
+  // further), 7 down, 20 square; the bars at 5 and 150, 3 down; the small buttons at 5.5 and 281.
+  const double bar = 65.5;
+  for (int k = 0; k < 12; k++) {
+    int x = fx + (int)std::lround(bar + 16 + 22 * k + (k >= 6 ? 2 : 0)), y = fy + 17 + 7;
+    slot_face(c, x, y, 20, 20, rgb(0x141A2C));
+  }
+  for (double x : {bar + 5, bar + 150}) c.rect(fx + (int)x, fy + 17 + 2, 142, 5, panel_dark);
+  for (double x : {bar + 5.5, bar + 281}) {
+    c.rect(fx + (int)x - 1, fy + 17 + 7, 11, 21, panel_dark);
+    c.rect(fx + (int)x, fy + 17 + 8, 9, 19, shade(panel_fill, 0.7));
+  }
+}
+
+void draw_hud_pieces(canvas &c) {
+  using namespace ui_hud_pieces;
+  draw_hud_frame(c);
+  orb_fill(c, hp_fill, rgb(0xD8302A));
+  orb_fill(c, mana_fill, rgb(0x3A7AF0));
+  orb_fill(c, mana_off, rgb(0x4A4E58));
+  orb_fill(c, hunger_fill, rgb(0xE08A30));
+  orb_fill(c, energy_fill, rgb(0xF0D030));
+  orb_fill(c, circle_off, rgb(0x4A4E58));
+  // Slot frames and overlays, 20 x 20: clear in the middle, so the slot and its icon show through.
+  c.erase_rect((int)selected_frame.x, (int)selected_frame.y, 20, 20);
+  ring(c, selected_frame, 2, rgb(0xF8E890));
+  c.frame((int)selected_frame.x + 2, (int)selected_frame.y + 2, 16, 16, rgb(0xC8A45A));
+  c.erase_rect((int)selected_open.x, (int)selected_open.y, 20, 20);
+  ring(c, selected_open, 2, rgb(0xB8C4E0));
+  c.rect((int)slot_overlay.x, (int)slot_overlay.y, 20, 20, argb(80, 0, 0, 0));
+  for (const ui_sheet_rect *r : {&instant_overlay, &instant_focus}) {
+    c.rect((int)r->x, (int)r->y, 20, 20, argb(50, 90, 230, 120));
+    ring(c, *r, 1, rgb(0x5AD07A));
+  }
+  for (const ui_sheet_rect *r : {&ancient_filled, &ancient_focus}) {
+    c.rect((int)r->x, (int)r->y, 20, 20, argb(40, 170, 110, 240));
+    ring(c, *r, 1, rgb(0xB070F0));
+  }
+  c.rect((int)ancient_empty.x, (int)ancient_empty.y, 20, 20, argb(110, 16, 8, 28));
+  ring(c, ancient_empty, 1, rgb(0x6A4A90));
+  for (const ui_sheet_rect *r : {&instant_focus, &ancient_focus, &focus_frame}) {
+    if (r == &focus_frame) c.erase_rect((int)r->x, (int)r->y, 20, 20);
+    ring(c,
+         ui_sheet_rect{r->x + (r == &focus_frame ? 0 : 1), r->y + (r == &focus_frame ? 0 : 1),
+                       r->w - (r == &focus_frame ? 0 : 2), r->h - (r == &focus_frame ? 0 : 2)},
+         r == &focus_frame ? 2 : 1, rgb(0xFFFFFF));
+  }
+  // The bars: a dark edge above and below, clear between (the fill shows through).
+  c.erase_rect((int)bar_frame.x, (int)bar_frame.y, (int)bar_frame.w, (int)bar_frame.h);
+  c.rect((int)bar_frame.x, (int)bar_frame.y, (int)bar_frame.w, 1, panel_dark);
+  c.rect((int)bar_frame.x, (int)bar_frame.y + 2, (int)bar_frame.w, 1, panel_dark);
+  c.rect((int)bar_frame.x, (int)bar_frame.y, 1, 3, panel_dark);
+  c.rect((int)(bar_frame.x + bar_frame.w) - 1, (int)bar_frame.y, 1, 3, panel_dark);
+  c.put((int)survival_swatch.x, (int)survival_swatch.y, rgb(0x5AC040));
+  c.put((int)exp_swatch.x, (int)exp_swatch.y, rgb(0x5AA0E8));
+  // The small buttons' icons, 13 x 13: a bag, a hammer, a house (the menu's is the scroll nub).
+  auto icon_box = [&](const ui_sheet_rect &r) {
+    c.erase_rect((int)r.x, (int)r.y, 13, 13);
+    return std::pair<double, double>{r.x, r.y};
+  };
+  auto [bx, by] = icon_box(inventory_icon);
+  c.ellipse(bx + 6.5, by + 8, 5.5, 4.5, rgb(0xA0703A));
+  c.rect((int)bx + 4, (int)by + 1, 5, 3, rgb(0xA0703A));
+  c.rect((int)bx + 3, (int)by + 3, 7, 1, rgb(0x5A3A1A));
+  c.outline((int)bx, (int)by, 13, 13, panel_dark);
+  auto [hx, hy] = icon_box(crafting_icon);
+  c.line(hx + 3, hy + 11, hx + 8, hy + 5, 2, rgb(0xB08050));
+  c.poly({hx + 5, hy + 3, hx + 9, hy + 1, hx + 12, hy + 5, hx + 9, hy + 7}, rgb(0xA0A8B8));
+  c.outline((int)hx, (int)hy, 13, 13, panel_dark);
+  auto [rx, ry] = icon_box(recall_icon);
+  c.poly({rx + 1, ry + 6, rx + 6.5, ry + 1, rx + 12, ry + 6}, rgb(0xC04A30));
+  c.rect((int)rx + 3, (int)ry + 6, 7, 6, rgb(0xE0D0B0));
+  c.rect((int)rx + 5, (int)ry + 8, 3, 4, rgb(0x5A3A1A));
+  c.outline((int)rx, (int)ry, 13, 13, panel_dark);
+}
+
+// The inventory panel's background (the window's own size): the panel, a sunken frame at each
+// slot of the paper doll (as the panel places them), a recess for the statistics and a plate for
+// the page's title above the bag grid.
+void draw_inventory_background(canvas &c, const ui_pixel_box &b) {
+  bevel_panel(c, b.x, b.y, b.width, b.height);
+  c.rect(b.x + 95, b.y + 5, 94, 108, shade(panel_fill, 0.7));
+  c.frame(b.x + 94, b.y + 4, 96, 110, panel_dark);
+  c.rect(b.x + 13, b.y + 112, 65, 9, shade(panel_fill, 0.7));
+  for (int slot = 1; slot < num_equipment_buttons; slot++) {
+    if (slot == 9) continue;  // no slot of the doll
+    int size = equipment_slot_small[slot] ? 10 : 20;
+    slot_face(c, b.x + equipment_slot_positions[slot].x, b.y + equipment_slot_positions[slot].y, size, size,
+              rgb(0x141A2C));
+  }
+}
+
 void draw_ui(canvas &c) {
   constexpr ui_sheet_piece_table table = ui_sheet_pieces();
   auto box = [&](int i) { return table.b[i]; };
@@ -1403,6 +1492,8 @@ void draw_ui(canvas &c) {
       bevel_panel(c, x, y, w, h);
     }
   }
+  draw_hud_pieces(c);
+  draw_inventory_background(c, box(30));
 }
 
 // ---- other sheets --------------------------------------------------------------------------------
@@ -1466,27 +1557,29 @@ void draw_palette_image(canvas &c, const assets_sheet &) {
 
 // ---- sky, lights, fonts and pictures -------------------------------------------------------------
 
+// The glyph atlas: the letters of the three glyph sets (assets_font), then the icon glyphs and
+// the small font's key pictures, each inside its stored width.
 void draw_font(canvas &c) {
-  // Plain (y 0), outlined (y 160) and small (y 256) glyph sets: index = code - 33.
-  const int sets[3] = {0, 160, 256};
-  for (int set = 0; set < 3; set++)
-    for (int code = 33; code <= 126; code++) {
-      int i = code - 33, x0 = (i % 32) * 32, y0 = sets[set] + (i / 32) * 32;
-      if (set == 1)
-        for (int dy = -1; dy <= 1; dy++)
-          for (int dx = -1; dx <= 1; dx++) c.glyph(code, x0 + 3 + dx, y0 + 2 + dy, 3, 0xFF000000u);
-      c.glyph(code, x0 + 3, y0 + 2, 3, 0xFFFFFFFFu);
-    }
-  // Icon glyphs 96..130 (18-pixel cells) and the small font's key icons 94..146.
+  std::vector<uint32_t> letters((size_t)c.w * c.h, 0);
+  assets_font_draw_atlas(letters.data(), c.w, c.h);
+  for (int y = 0; y < c.h; y++)
+    for (int x = 0; x < c.w; x++)
+      if (letters[(size_t)y * c.w + x] >> 24) c.put(x, y, letters[(size_t)y * c.w + x]);
+  // Main-font icons, codes 128..162 (glyphs 96..130 in 18-pixel cells), drawn at their stored size.
   for (int i = 96; i <= 130; i++) {
-    int x0 = (i % 32) * 32, y0 = 96 + (i / 32 - 3) * 32;
-    c.rect(x0 + 1, y0 + 1, 16, 16, hsv(i * 29.0, 0.7, 0.9));
-    shape(c, i, x0, y0, 18, 0xFFFFFFFFu);
+    int x0 = (i % 32) * 32, y0 = assets_font_icon_y + (i / 32 - 3) * 32;
+    int w = std::min(18, ui_font_main_width(i + 32)), size = std::max(2, w - 2);
+    c.rect(x0 + 1, y0 + 1, size, 16, hsv(i * 29.0, 0.7, 0.9));
+    shape(c, i, x0 + 1 + (size - std::min(size, 16)) / 2, y0 + 1, std::min(size, 16), 0xFFFFFFFFu);
   }
-  for (int i = 94; i <= 146; i++) {
-    int x0 = (i % 32) * 32, y0 = 256 + (i / 32) * 32;
-    c.frame(x0 + 2, y0 + 2, 26, 26, 0xFFFFFFFFu);
-    shape(c, i, x0 + 4, y0 + 4, 22, hsv(i * 29.0, 0.5, 1.0));
+  // Small-font pictures, codes 128..178 (glyphs 96..146): a key cap as wide as the code's width.
+  for (int i = 96; i <= 146; i++) {
+    int x0 = (i % 32) * 32, y0 = assets_font_small_y + (i / 32) * 32;
+    int w = std::min(30, ui_font_small_width(i + 32)) - 1;
+    c.rect(x0 + 1, y0 + 3, w - 1, 24, 0xFF303848u);
+    c.frame(x0, y0 + 2, w, 26, 0xFFFFFFFFu);
+    int size = std::min(w - 6, 20);
+    if (size > 2) shape(c, i, x0 + (w - size) / 2, y0 + 2 + (26 - size) / 2, size, hsv(i * 29.0, 0.5, 1.0));
   }
 }
 
@@ -1550,16 +1643,181 @@ void draw_hills(canvas &c, int seed) {
   }
 }
 
-void draw_picture(canvas &c, const assets_sheet &s) {
+// ---- pictures: the title, its background, the studio's logo, the loading picture, the controller --
+
+// A line of text in the atlas's letter design, centred on cx with its top at `top`: the letters
+// shaded from `upper` to `lower` down their height, with a dark outline around them.
+void stamp_text(canvas &c, const std::string &text, double cx, int top, double cap, double stroke, double outline,
+                uint32_t upper, uint32_t lower, uint32_t edge) {
+  assets_ink ink = assets_font_text_ink(text, cap, stroke, outline);
+  int x0 = (int)std::lround(cx - ink.w / 2.0);
+  for (int y = 0; y < ink.h; y++)
+    for (int x = 0; x < ink.w; x++) {
+      size_t k = (size_t)y * ink.w + x;
+      float st = ink.stroke[k], ol = ink.outline[k];
+      if (st <= 0 && ol <= 0) continue;
+      uint32_t fill = mix(upper, lower, std::clamp((y - cap * 0.15) / (cap * 1.1), 0.0, 1.0));
+      uint32_t under = c.set(x0 + x, top + y) ? c.value[(size_t)(top + y) * c.w + x0 + x] : edge;
+      uint32_t v = mix(mix(under, edge, ol), fill, st);
+      int alpha = c.set(x0 + x, top + y) ? 255 : (int)std::lround(255 * std::max(st, ol));
+      c.put(x0 + x, top + y, (v & 0xFFFFFFu) | (uint32_t)alpha << 24);
+    }
+}
+
+// A row of houses (and a church) along a ground line, as dark shapes against the sky.
+void skyline(canvas &c, int ground, double unit, uint32_t dark, uint32_t window, uint32_t seed) {
+  double x = 6 * unit;
+  for (int i = 0; x < c.w - 10 * unit; i++) {
+    double w = (14 + 10 * noise(i, 1, seed)) * unit, h = (10 + 8 * noise(i, 2, seed)) * unit;
+    bool church = i == 3;
+    if (church) w = 18 * unit, h = 22 * unit;
+    c.rect((int)x, (int)(ground - h), (int)w, (int)h + 1, dark);
+    c.poly({x - unit, ground - h, x + w / 2, ground - h - (church ? 10 : 7) * unit, x + w + unit, ground - h}, dark);
+    if (church) {  // the steeple and its cross
+      c.rect((int)(x + w / 2 - 3 * unit), (int)(ground - h - 26 * unit), (int)(6 * unit), (int)(18 * unit), dark);
+      c.poly({x + w / 2 - 4 * unit, ground - h - 26 * unit, x + w / 2, ground - h - 36 * unit, x + w / 2 + 4 * unit,
+              ground - h - 26 * unit},
+             dark);
+      c.rect((int)(x + w / 2 - 0.6 * unit), (int)(ground - h - 43 * unit), (int)(1.2 * unit) + 1, (int)(8 * unit),
+             dark);
+      c.rect((int)(x + w / 2 - 2.5 * unit), (int)(ground - h - 40.5 * unit), (int)(5 * unit), (int)(1.2 * unit) + 1,
+             dark);
+      c.ellipse(x + w / 2, ground - h + 6 * unit, 2.5 * unit, 3.5 * unit, window);
+    } else {
+      for (int k = 0; k < 2; k++)
+        if (noise(i, 3 + k, seed) > 0.3)
+          c.rect((int)(x + (3 + 6 * k) * unit), (int)(ground - h + 3 * unit), (int)(3 * unit), (int)(3 * unit), window);
+      if (noise(i, 6, seed) > 0.5)  // a chimney
+        c.rect((int)(x + w * 0.7), (int)(ground - h - 8 * unit), (int)(2.5 * unit), (int)(6 * unit), dark);
+    }
+    x += w + (4 + 6 * noise(i, 7, seed)) * unit;
+  }
+}
+
+// Earth below a ground line: layers darkening with depth, stones, and embers that grow thicker
+// toward a glowing furnace deep down at (fx, fy).
+void underground(canvas &c, int ground, double fx, double fy, uint32_t seed) {
+  for (int y = ground; y < c.h; y++)
+    for (int x = 0; x < c.w; x++) {
+      double depth = (double)(y - ground) / std::max(1, c.h - ground);
+      double n = noise(x / 6, y / 6, seed) * 0.6 + noise(x / 2, y / 2, seed + 1) * 0.4;
+      uint32_t v = mix(rgb(0x4A3422), rgb(0x140E0C), std::min(1.0, depth * 1.2));
+      v = shade(v, 0.8 + 0.35 * n);
+      if (y - ground < 5) v = mix(rgb(0x3E7A2E), v, (y - ground) / 5.0);  // grass along the top
+      double d = std::hypot((x - fx) / (c.w * 0.32), (y - fy) / (c.h * 0.28));
+      if (d < 1) v = mix(v, rgb(0xE8641E), (1 - d) * (1 - d) * 0.85);
+      c.put(x, y, v);
+    }
+  for (int i = 0; i < c.w / 4; i++) {  // embers
+    double x = noise(i, 11, seed) * c.w, y = ground + 8 + noise(i, 12, seed) * (c.h - ground - 8);
+    double heat = (y - ground) / std::max(1, c.h - ground);
+    if (noise(i, 13, seed) < heat)
+      c.disc(x, y, 1.0 + 1.5 * noise(i, 14, seed), mix(rgb(0xB0401A), rgb(0xF0A030), heat));
+  }
+}
+
+// The title: a town over the deep, embers rising toward a furnace, and the name across the sky.
+// 2:1, the shape the main menu draws it in.
+void draw_title_picture(canvas &c) {
+  int ground = c.h * 56 / 100;
+  for (int y = 0; y < ground; y++)
+    for (int x = 0; x < c.w; x++) c.put(x, y, mix(rgb(0x0C1430), rgb(0x5A3050), std::pow((double)y / ground, 1.6)));
+  for (int i = 0; i < 160; i++)  // faint stars
+    c.put((int)(noise(i, 1, 5) * c.w), (int)(noise(i, 2, 5) * ground * 0.8), rgb(0x8088A0));
+  skyline(c, ground, c.w / 512.0, rgb(0x120C18), rgb(0xF0B050), 9);
+  underground(c, ground, c.w * 0.5, c.h * 1.05, 21);
+  double cap = c.h * 0.2;
+  stamp_text(c, "Cinderdeep", c.w / 2.0, (int)(c.h * 0.05), cap, cap * 0.17, cap * 0.06, rgb(0xFFF0B0), rgb(0xF08A28),
+             rgb(0x20100A));
+}
+
+// The main menu's background: a dark cave wall with a few embers.
+void draw_cave_wall(canvas &c) {
   for (int y = 0; y < c.h; y++)
-    for (int x = 0; x < c.w; x++) c.put(x, y, hsv(s.seed * 31.0 + y * 60.0 / c.h, 0.5, 0.25 + 0.5 * x / c.w));
-  std::string name = s.entry.substr(s.entry.rfind('\\') + 1);
-  name = name.substr(0, name.size() - 4);
-  std::string label = name == "logo_head" ? "KVT" : name == "logo_words" || name == "title" ? "CINDERDEEP" : name;
-  int scale = std::max(1, std::min(c.w / (int)(label.size() * 6 + 2), c.h / 10));
-  int tw = (int)label.size() * 6 * scale;
-  c.text(label, (c.w - tw) / 2, (c.h - 8 * scale) / 2, scale, 0xFFFFFFFFu);
-  c.frame(0, 0, c.w, c.h, 0xFFFFFFFFu);
+    for (int x = 0; x < c.w; x++) {
+      double n = noise(x / 8, y / 8, 31) * 0.5 + noise(x / 3, y / 3, 32) * 0.3 + noise(x, y, 33) * 0.2;
+      c.put(x, y, shade(mix(rgb(0x2A2630), rgb(0x120E14), (double)y / c.h), 0.7 + 0.5 * n));
+    }
+  for (int i = 0; i < 90; i++)
+    c.disc(noise(i, 1, 34) * c.w, noise(i, 2, 34) * c.h, 1.0 + noise(i, 3, 34),
+           mix(rgb(0x803018), rgb(0xE08030), noise(i, 4, 34)));
+}
+
+// The studio's emblem: a flame over an anvil in a gold ring.
+void draw_emblem(canvas &c) {
+  double cx = c.w / 2.0, cy = c.h / 2.0, r = c.w * 0.46;
+  c.disc(cx, cy, r, rgb(0xC8A45A));
+  c.disc(cx, cy, r * 0.9, rgb(0x1C1820));
+  double u = c.w / 256.0;
+  c.poly({cx - 70 * u, cy + 20 * u, cx + 70 * u, cy + 20 * u, cx + 40 * u, cy + 42 * u, cx - 40 * u, cy + 42 * u},
+         rgb(0x8A8E98));  // anvil top and waist
+  c.rect((int)(cx - 22 * u), (int)(cy + 42 * u), (int)(44 * u), (int)(22 * u), rgb(0x6A6E78));
+  c.rect((int)(cx - 46 * u), (int)(cy + 62 * u), (int)(92 * u), (int)(12 * u), rgb(0x6A6E78));
+  c.poly({cx, cy - 86 * u, cx + 36 * u, cy - 20 * u, cx + 28 * u, cy + 16 * u, cx - 28 * u, cy + 16 * u, cx - 36 * u,
+          cy - 20 * u},
+         rgb(0xE8641E));
+  c.poly({cx + 2 * u, cy - 52 * u, cx + 20 * u, cy - 6 * u, cx + 12 * u, cy + 16 * u, cx - 12 * u, cy + 16 * u,
+          cx - 20 * u, cy - 6 * u},
+         rgb(0xF8C848));
+}
+
+// The studio's name beside the emblem on the start-up screen.
+void draw_studio_name(canvas &c) {
+  const std::string name = "Mirrowdel Games";
+  double advance = 0;
+  for (char ch : name) advance += ui_font_main_width((unsigned char)ch);
+  double cap = std::min(c.h * 0.5, 18.0 * c.w * 0.9 / advance);
+  stamp_text(c, name, c.w / 2.0, (int)((c.h - cap * 1.5) / 2), cap, cap * 0.15, cap * 0.06, rgb(0xFFFFFF),
+             rgb(0xC8C0B0), rgb(0x101018));
+}
+
+// The loading picture: the town and its church at dusk.
+void draw_town_at_dusk(canvas &c) {
+  int ground = c.h * 78 / 100;
+  for (int y = 0; y < c.h; y++)
+    for (int x = 0; x < c.w; x++) c.put(x, y, mix(rgb(0x243A6A), rgb(0xE89A5A), std::pow((double)y / ground, 2.0)));
+  c.disc(c.w * 0.78, ground - c.h * 0.18, c.h * 0.07, rgb(0xF8E0A0));
+  for (int x = 0; x < c.w; x++) {  // hills behind the town
+    double t = (double)x / c.w;
+    int top = (int)(ground - c.h * (0.18 + 0.06 * std::sin(t * 9.0) + 0.04 * std::sin(t * 23.0 + 1)));
+    for (int y = top; y < c.h; y++) c.put(x, y, rgb(0x3A3248));
+  }
+  skyline(c, ground, c.w / 256.0, rgb(0x1A1420), rgb(0xF8C060), 17);
+  c.rect(0, ground, c.w, c.h - ground, rgb(0x2A2A1E));
+  c.rect(0, ground, c.w, std::max(2, c.h / 64), rgb(0x3E6A2E));
+}
+
+// The controller pictured on the options' controller page: body, sticks, pad and the four
+// face buttons with their letters.
+void draw_controller_picture(canvas &c) {
+  double u = c.w / 512.0, cx = c.w / 2.0, cy = c.h / 2.0 + 10 * u;
+  uint32_t body = rgb(0x3A3E48), edge = rgb(0x9098A8);
+  c.rect((int)(cx - 150 * u), (int)(cy - 92 * u), (int)(70 * u), (int)(16 * u), rgb(0x5A5E68));  // shoulders
+  c.rect((int)(cx + 80 * u), (int)(cy - 92 * u), (int)(70 * u), (int)(16 * u), rgb(0x5A5E68));
+  c.disc(cx - 120 * u, cy, 82 * u, edge);
+  c.disc(cx + 120 * u, cy, 82 * u, edge);
+  c.rect((int)(cx - 120 * u), (int)(cy - 82 * u), (int)(240 * u), (int)(140 * u), edge);
+  c.disc(cx - 120 * u, cy, 78 * u, body);
+  c.disc(cx + 120 * u, cy, 78 * u, body);
+  c.rect((int)(cx - 120 * u), (int)(cy - 78 * u), (int)(240 * u), (int)(132 * u), body);
+  c.disc(cx - 125 * u, cy - 22 * u, 24 * u, rgb(0x1A1C22));  // left stick
+  c.disc(cx - 125 * u, cy - 22 * u, 17 * u, rgb(0x6A6E78));
+  c.disc(cx + 55 * u, cy + 30 * u, 24 * u, rgb(0x1A1C22));  // right stick
+  c.disc(cx + 55 * u, cy + 30 * u, 17 * u, rgb(0x6A6E78));
+  c.rect((int)(cx - 68 * u), (int)(cy + 8 * u), (int)(14 * u), (int)(44 * u), rgb(0x1A1C22));  // pad
+  c.rect((int)(cx - 83 * u), (int)(cy + 23 * u), (int)(44 * u), (int)(14 * u), rgb(0x1A1C22));
+  c.rect((int)(cx - 26 * u), (int)(cy - 40 * u), (int)(16 * u), (int)(9 * u), rgb(0x8A8E98));  // back, start
+  c.rect((int)(cx + 10 * u), (int)(cy - 40 * u), (int)(16 * u), (int)(9 * u), rgb(0x8A8E98));
+  const struct {
+    double dx, dy;
+    uint32_t colour;
+    const char *letter;
+  } face[] = {{125, 8, 0x48B048, "A"}, {150, -17, 0xD04040, "B"}, {100, -17, 0x3A78D8, "X"}, {125, -42, 0xE0C030, "Y"}};
+  for (const auto &f : face) {
+    c.disc(cx + f.dx * u, cy + f.dy * u, 13 * u, rgb(f.colour));
+    stamp_text(c, f.letter, cx + f.dx * u + 0.5, (int)(cy + f.dy * u - 10 * u), 13 * u, 2.6 * u, 0, rgb(0xFFFFFF),
+               rgb(0xFFFFFF), rgb(f.colour));
+  }
 }
 
 // The palette entry nearest a colour, among the entries past the fixed ones (8 on).
@@ -1597,11 +1855,6 @@ std::vector<uint8_t> encode(const canvas &c, int bits, const std::vector<uint32_
 
 }  // namespace
 
-const uint8_t *assets_glyph(int code) {
-  if (code < 32 || code > 126) return nullptr;
-  return font5x8[code - 32];
-}
-
 std::vector<uint8_t> assets_draw_sheet(const assets_sheet &s) {
   if (s.width < 1 || s.height < 1 || s.cols < 1 || s.rows < 1 || (s.bits != 8 && s.bits != 32)) return {};
   canvas c(s.width, s.height);
@@ -1628,8 +1881,18 @@ std::vector<uint8_t> assets_draw_sheet(const assets_sheet &s) {
     draw_clouds(c);
   } else if (s.style == "hills") {
     draw_hills(c, s.seed);
-  } else if (s.style == "picture") {
-    draw_picture(c, s);
+  } else if (s.style == "title") {
+    draw_title_picture(c);
+  } else if (s.style == "cave_wall") {
+    draw_cave_wall(c);
+  } else if (s.style == "emblem") {
+    draw_emblem(c);
+  } else if (s.style == "studio_name") {
+    draw_studio_name(c);
+  } else if (s.style == "town_at_dusk") {
+    draw_town_at_dusk(c);
+  } else if (s.style == "controller") {
+    draw_controller_picture(c);
   } else if (s.style == "blocks") {
     draw_blocks(c, s);
   } else if (s.style == "figures") {
