@@ -1208,6 +1208,13 @@ OBJECT_NAMES = {
 ANIMATED = {0, 1, 2, 3, 4, 5, 147, 148, 179, 180, 181, 182}
 
 
+# Every class the objects' operate step acts on (the crafting stations, beds, homestone, chests,
+# doors, shrine, altar, portals, mushrooms and crystal plants, refrigerator, composter and the
+# rest): an object that cannot be operated is never handed to it.
+OPERATED = {5, 6, 7, 8, 29, 30, 31, 33, 34, 35, 36, 74, 76, 84, 86, 88, 109, 127, 128, 129, 130, 136, 140,
+            144, 154, 161} | set(range(97, 107)) | set(range(113, 116))
+
+
 def make_objects():
     rows = []
     for o in range(183):
@@ -1226,7 +1233,7 @@ def make_objects():
         r = dict(object_type=tok, display_string=add_string("object_%s" % tok, title(tok)),
                  use_sound=9 if door else (11 if o == 74 else -1), can_deactivate=not (torch or o in ANIMATED),
                  is_chopable=tree or growing or o in (26, 56, 60, 71), can_select=True,
-                 can_operate=door or o in (5, 6, 7, 8, 29, 30, 31, 33, 34, 35, 36, 74, 84),
+                 can_operate=door or o in OPERATED,
                  can_pickup=o not in (11, 14, 19, 22, 124, 34) and not door,
                  shift_pickup=o in (5, 6, 7, 8, 36), is_tall_object=tree, open_crafting=o in (5, 6, 7, 8, 36),
                  interact_quantity=3 if tree else (1 if o in (26, 56, 60, 71, 28) else 0),

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/ec_fileio.h"
 #include "core/ec_strings.h"
@@ -339,6 +340,20 @@ TEST_F(pack_content_test, front_end_texts_read_as_the_game_words_them) {
   EXPECT_EQ(text(4316) + "2" + text(4317), "The saves of character slot 2 could not be loaded.");
   EXPECT_EQ(text(4319) + "3" + text(4320), "The game could not be saved: character slot 3 keeps its last save.");
   EXPECT_EQ(text(4318).rfind("The account file was damaged", 0), 0u);
+}
+
+// Every object class the objects' operate step acts on can be operated: the interaction hands
+// only such a row to it, so a station, the altar or the refrigerator whose row said otherwise could
+// never be used (its panel never opened).
+TEST_F(pack_content_test, every_object_the_game_operates_can_be_operated) {
+  std::vector<int32_t> operated = {5,  6,  7,  8,  33,  34,  36,  74,  76,  78,  79,  80,  81,  82,
+                                   83, 84, 86, 88, 109, 127, 128, 129, 130, 136, 140, 144, 154, 161};
+  for (int32_t c = 97; c <= 106; c++) operated.push_back(c);
+  for (int32_t c = 113; c <= 115; c++) operated.push_back(c);
+  for (int32_t c : operated) {
+    ASSERT_LT(c, num_object_definitions);
+    EXPECT_TRUE(object_definitions[c].can_operate || object_definitions[c].open_crafting) << "object " << c;
+  }
 }
 
 TEST_F(pack_content_test, recipe_order_is_a_permutation) {
