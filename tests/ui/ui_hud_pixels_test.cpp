@@ -170,12 +170,8 @@ TEST_F(HudPixels, the_hud_buttons_show_inside_the_windows_their_clicks_go_to) {
   }
 }
 
-// The test pack's interface sheet has no art at the hotbar's own rectangles: the recall icon
-// (113, 267), the inventory and crafting icons, the slot overlays, the selected-slot frame and the
-// orb fills are transparent there, so the recall button draws nothing a player could see (only the
-// menu icon shows, through the scroll bar nub's art it shares). Enable this once tools/kvt_assets
-// draws those rectangles.
-TEST_F(HudPixels, DISABLED_the_recall_icon_shows_above_the_hud_frame) {
+// The recall button's house icon shows above the HUD frame, in the box its clicks go to.
+TEST_F(HudPixels, the_recall_icon_shows_above_the_hud_frame) {
   const ui_pixel_rect recall = hotbar.part(281, 8, 26.0f / u, 26.0f / u, u);
   EXPECT_GT(ui_pixels_quads_show(hotbar_base_model, (float)hotbar.x0 + 0.5f + 281 * u, (float)hotbar.y0 - 0.5f + 8 * u,
                                  recall),

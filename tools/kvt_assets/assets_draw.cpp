@@ -1325,12 +1325,13 @@ void draw_hud_pieces(canvas &c) {
   c.erase_rect((int)selected_open.x, (int)selected_open.y, 20, 20);
   ring(c, selected_open, 2, rgb(0xB8C4E0));
   c.rect((int)slot_overlay.x, (int)slot_overlay.y, 20, 20, argb(80, 0, 0, 0));
+  // The overlays over a filled slot are rings only: the interface draws them over the item's icon.
   for (const ui_sheet_rect *r : {&instant_overlay, &instant_focus}) {
-    c.rect((int)r->x, (int)r->y, 20, 20, argb(50, 90, 230, 120));
+    c.erase_rect((int)r->x, (int)r->y, 20, 20);
     ring(c, *r, 1, rgb(0x5AD07A));
   }
   for (const ui_sheet_rect *r : {&ancient_filled, &ancient_focus}) {
-    c.rect((int)r->x, (int)r->y, 20, 20, argb(40, 170, 110, 240));
+    c.erase_rect((int)r->x, (int)r->y, 20, 20);
     ring(c, *r, 1, rgb(0xB070F0));
   }
   c.rect((int)ancient_empty.x, (int)ancient_empty.y, 20, 20, argb(110, 16, 8, 28));
