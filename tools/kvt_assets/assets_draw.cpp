@@ -1328,11 +1328,11 @@ void draw_hud_pieces(canvas &c) {
   // The overlays over a filled slot are rings only: the interface draws them over the item's icon.
   for (const ui_sheet_rect *r : {&instant_overlay, &instant_focus}) {
     c.erase_rect((int)r->x, (int)r->y, 20, 20);
-    ring(c, *r, 1, rgb(0x5AD07A));
+    ring(c, *r, 2, rgb(0x5AD07A));
   }
   for (const ui_sheet_rect *r : {&ancient_filled, &ancient_focus}) {
     c.erase_rect((int)r->x, (int)r->y, 20, 20);
-    ring(c, *r, 1, rgb(0xB070F0));
+    ring(c, *r, 2, rgb(0xB070F0));
   }
   c.rect((int)ancient_empty.x, (int)ancient_empty.y, 20, 20, argb(110, 16, 8, 28));
   ring(c, ancient_empty, 1, rgb(0x6A4A90));
