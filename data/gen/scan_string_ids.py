@@ -60,7 +60,7 @@ NOT_STRINGS = set()
 
 PARAM = re.compile(
     r"(string|text|caption|title|message|msg|label|tip)[a-z_]*_?id$|_text$|"
-    r"^(string_id|id_string|sid|msg|message|string|text_id)$")
+    r"^(string_id|id_string|sid|msg|message|string|text_id|label|heading|caption)$")
 # Assignments of a literal to a field or variable that holds a string id.
 ASSIGN = re.compile(r"\b((?!max_|num_)(?![a-z_0-9]*(?:size|cell|count|kind|type|index|offset))[a-z_]*(?:string_id|description_id|_text))\s*=\s*([^;,=][^;,]*)[;,]")
 CONST = re.compile(
