@@ -127,10 +127,11 @@ town=$!
 # panels: the collector three tiles left of the player and the mayor three right (E talks to
 # them), an altar at the player and a refrigerator six tiles left (a right click uses them), and
 # an ancient given into the hotbar's second slot (moved into the bag with the inventory open, a
-# right click on it there ranks it in the ancient tree). The altar and the refrigerator come last: a panel that does not
-# open leaves Escape to the pause menu.
+# right click on it there ranks it in the ancient tree). Escape then closes the inventory, so the
+# right clicks on the altar and the refrigerator reach the world. They come last: a panel that
+# does not open leaves Escape to the pause menu.
 panels_keys="$plain_character M1160,640 20 K101 30 S:collector 2 X 20 M1400,640 20 K101 30 S:town-popup 2 X 20"
-panels_keys="$panels_keys K105 30 M881,1380 10 L 2 R 20 M884,1248 10 L 2 R 20 W 2 w 30 S:ancient-tree 2 X 20 K105 20"
+panels_keys="$panels_keys K105 30 M881,1380 10 L 2 R 20 M884,1248 10 L 2 R 20 W 2 w 30 S:ancient-tree 2 X 20"
 panels_keys="$panels_keys M1280,640 20 W 2 w 30 S:altar 2 W 2 w 20 M1040,640 20 W 2 w 30 S:refrigerator 2"
 run_game panels 1450 "$panels_keys" KVT_TEST_HOOKS_STEP=690 KVT_TEST_NPCS="99 99 99 8 99 21" \
   KVT_TEST_OBJECTS="99999 99999 127 99999 86" KVT_TEST_GIVE="700,265,1" &
