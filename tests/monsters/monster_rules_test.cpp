@@ -255,7 +255,7 @@ TEST_F(Targets, a_hit_aggravates_flashes_seeks_and_shows_the_bar) {
   EXPECT_FLOAT_EQ(mcd(m)->hp_bar_position.x, 60.5f - 0.625f);
 }
 
-// The hit-point bar: a coloured part 1.0 wide in 0xFF800000 over a dark part of width 0 in
+// The hit-point bar: a coloured stretch 1.0 wide in 0xFF800000 over a dark stretch of width 0 in
 // 0xFF200000, both 0.2 high, unlit, drawn at depth 1.5.
 TEST_F(Targets, the_hit_point_bar_is_two_plain_particles_of_its_colours) {
   unit *m = make(fixture_plain_class, 60.5f);
