@@ -7,6 +7,7 @@
 #include "core/ec_strings.h"
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
+#include "generated/kvt_ids.h"
 #include "gfx/vro_engine.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
@@ -135,7 +136,7 @@ void draw_community_link_btns() {
 }
 
 void open_link(int32_t link) {
-  channel_play(menu_sound_click, 1.0f);
+  channel_play(sound_ui_click, 1.0f);
   wchar16 address[128];
   int32_t n = 0;
   for (const char *p = community_link_address(link); *p && n < 127; p++) address[n++] = (wchar16)*p;
@@ -233,7 +234,7 @@ button_definition_data *community_controller_back_to_buttons(button_definition_d
 
 void community_do_back(int32_t id, bool) {
   if (!KVT_ASSERT_TEXT(id == community_back_id, "id == community_back_id")) return;
-  channel_play(menu_sound_click, 1.0f);
+  channel_play(sound_ui_click, 1.0f);
   next_app_mode = appmode_main_menu;
 }
 

@@ -11,6 +11,7 @@
 #include "environment/g_sky.h"
 #include "game/g_game.h"
 #include "game/g_save_load.h"
+#include "generated/kvt_ids.h"
 #include "gfx/vro_engine.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
@@ -194,7 +195,7 @@ void create_pictures() {
 }
 
 void request(int32_t mode) {
-  channel_play(menu_sound_click, 1.0f);
+  channel_play(sound_ui_click, 1.0f);
   next_app_mode = mode;
 }
 
@@ -318,7 +319,7 @@ void mm_button_hover(int32_t button_id) { menu_hover_sound(&mm_hover_button_id, 
 void mm_do_play(int32_t id, bool) {
   if (!KVT_ASSERT_TEXT(id == mmbtn_play_id, "id == mmbtn_play_id")) return;
   if (KVT_mod_net_menu_play(id)) return;
-  channel_play(menu_sound_click, 1.0f);
+  channel_play(sound_ui_click, 1.0f);
   vro_texture_memory_rendering_surface_remove();
   vro_texture_memory_rendering_surface_add(num_views);
   vro_view_init();
@@ -339,7 +340,7 @@ void mm_do_community(int32_t id, bool) {
 
 void mm_do_exit(int32_t id, bool) {
   if (!KVT_ASSERT_TEXT(id == mmbtn_exit_id, "id == mmbtn_exit_id")) return;
-  channel_play(menu_sound_click, 1.0f);
+  channel_play(sound_ui_click, 1.0f);
   config_file_save(&config);
   next_app_mode = appmode_quit;
 }

@@ -16,6 +16,7 @@
 #include "environment/g_environment.h"
 #include "environment/g_sky.h"
 #include "game/g_game.h"
+#include "generated/kvt_ids.h"
 #include "gfx/vro_engine.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
@@ -178,7 +179,7 @@ void appmode_menu_keydown(unsigned key) {
 }
 
 void menu_hover_sound(int32_t *memory, int32_t button_id) {
-  if (*memory != button_id) channel_play(menu_sound_click, 1.0f);
+  if (*memory != button_id) channel_play(sound_ui_click, 1.0f);
   *memory = button_id;
 }
 

@@ -7,6 +7,7 @@
 #include "core/ec_controller.h"
 #include "core/ec_strings.h"
 #include "core/kvt_image.h"
+#include "generated/kvt_ids.h"
 #include "gfx/vro_view.h"
 #include "menus/g_options_menu.h"
 #include "menus/g_options_menu_local.h"
@@ -233,7 +234,7 @@ void options_setup_keymap_buttons() {
 bool options_keymap_check_before_save() {
   for (int32_t row = 0; row < num_keymap_rows && options_keymap_rows[row].kind != keymap_row_end; row++) {
     if (check_keymap_index_assigned(row)) continue;
-    channel_play(2, 1.0f);
+    channel_play(sound_ui_refuse, 1.0f);
     options_keymap_warning = options_keymap_warning_steps;
     return false;
   }

@@ -9,6 +9,7 @@
 #include "core/ec_trig.h"
 #include "core/gdi_main.h"
 #include "game/g_game.h"
+#include "generated/kvt_ids.h"
 #include "items/item_defs.h"
 #include "monsters/monster_defs.h"
 #include "monsters/monsters_local.h"
@@ -562,7 +563,7 @@ void monster_remove_hp_bar(unit *m) {
 // ---- the Halloween dread ----------------------------------------------------------------------------
 
 namespace {
-constexpr int32_t dread_box_class = 44;  // the class whose size decides where a dread fits
+constexpr int32_t dread_box_class = monster_class_shade;  // the class whose size decides where a dread fits
 constexpr int32_t dread_rows_over_ground = 5;
 
 int32_t dread_level(int32_t monster_class) {

@@ -8,6 +8,7 @@
 #include "core/ec_trig.h"
 #include "core/gdi_main.h"
 #include "game/g_game.h"
+#include "generated/kvt_ids.h"
 #include "items/item_defs.h"
 #include "monsters/monsters_ai_local.h"
 #include "monsters/monsters_local.h"
@@ -22,7 +23,7 @@
 #include "world/g_dungeon.h"
 
 namespace {
-constexpr int32_t sound_monster_hit = 27;
+constexpr int32_t sound_monster_hit = sound_level_up;
 constexpr int32_t hp_bar_show_steps = 120;
 constexpr int32_t max_target_rows = 24;
 

@@ -10,6 +10,7 @@
 #include "core/kvt_image.h"
 #include "game/g_game.h"
 #include "game/g_quests.h"
+#include "generated/kvt_ids.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_view.h"
 #include "items/g_items_pickup.h"
@@ -45,7 +46,7 @@ level_up_data &current() { return record(ui_client_index()); }
 int32_t rounded(float v) { return (int32_t)floorf(v + 0.5f); }
 float text_scale() { return ui_scale_metrics[0]; }
 
-void click_sound() { channel_play(1, 1.0f); }
+void click_sound() { channel_play(sound_ui_click, 1.0f); }
 
 button_definition_data make_button(int32_t window_id, int32_t id, int32_t x, int32_t y, int32_t w, int32_t h,
                                    int32_t hover, void (*click)(int32_t, bool), uint32_t anchor) {

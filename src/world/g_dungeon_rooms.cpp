@@ -6,6 +6,7 @@
 #include "environment/g_objects.h"
 #include "game/g_game.h"
 #include "game/g_quests.h"
+#include "generated/kvt_ids.h"
 #include "monsters/g_monsters.h"
 #include "monsters/g_npcs.h"
 #include "player/g_player.h"
@@ -25,7 +26,7 @@ namespace {
 
 constexpr uint32_t rare_chest_attribute = 0x1000000u;
 constexpr int32_t string_room_chest = 126;
-constexpr uint32_t sound_room_chest = 22;
+constexpr uint32_t sound_room_chest = sound_wand_fire;
 constexpr uint32_t chest_dust_colour = 0xFFFFEE79u;
 constexpr int32_t max_scroll_candidates = 32;
 constexpr int32_t scroll_row_reach = 63;
