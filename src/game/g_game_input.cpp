@@ -34,8 +34,8 @@ namespace {
 
 constexpr uint32_t modifier_shift = 4;
 constexpr int32_t vault_window_id = 130;
-constexpr int32_t string_directional_dig_on = 3272;
-constexpr int32_t string_directional_dig_off = 3273;
+constexpr int32_t string_directional_dig_on = string_id_msg_directional_dig_on;
+constexpr int32_t string_directional_dig_off = string_id_msg_directional_dig_off;
 
 struct key_flag_binding {
   int32_t config_data::*key;

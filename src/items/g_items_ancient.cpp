@@ -29,7 +29,8 @@ namespace {
 
 constexpr uint32_t sound_ancient_heal = sound_dig_dirt, sound_rank = sound_unequip;
 constexpr uint32_t colour_red = 0xFFFF0000u;
-constexpr int32_t string_no_landing = 761, string_no_dash = 1836, string_level_low = 3369;
+constexpr int32_t string_no_landing = string_id_msg_no_landing, string_no_dash = string_id_msg_cannot_dash,
+                  string_level_low = string_id_msg_level_too_low;
 constexpr int32_t active = -1;                      // cooldown_ticks of an ancient whose effect is on
 constexpr uint32_t player_flag_whirlwind = 0x4000;  // unit flags of a whirlwinding player
 constexpr int32_t vial_off_cooldown = 60;

@@ -32,8 +32,9 @@ constexpr int32_t first_enchant_book = 728, last_enchant_book = 731;
 constexpr int32_t book_levels[4][2] = {{1, 35}, {36, 65}, {66, 90}, {91, 100}};
 constexpr uint32_t grade_colours[4] = {0xFF4A9404, 0xFF024ACA, 0xFF8302CA, 0xFFE87A17};
 constexpr uint32_t colour_red = 0xFFFF0000, colour_grey = 0xFF808080;
-constexpr int32_t string_slots_full = 3353, string_level_too_low = 3468, string_level_too_high = 3351;
-constexpr int32_t string_free_slots = 3352;
+constexpr int32_t string_slots_full = string_id_msg_no_free_socket, string_level_too_low = string_id_msg_book_level_low,
+                  string_level_too_high = string_id_msg_book_level_high;
+constexpr int32_t string_free_slots = string_id_popup_free_slots;
 constexpr uint32_t enchanting_achievement = 15, enchanting_goal = 10;
 
 // Percent steps of the armour and damage kinds, flat steps of the attribute kinds and of the speed

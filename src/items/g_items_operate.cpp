@@ -34,7 +34,7 @@
 namespace {
 
 constexpr uint32_t colour_red = 0xFFFF0000, colour_white = 0xFFFFFFFF;
-constexpr int32_t string_no_room = 138, string_rank_too_low = 285;
+constexpr int32_t string_no_room = string_id_msg_inventory_full, string_rank_too_low = string_id_msg_seed_level;
 constexpr uint32_t sound_shards = sound_equip, sound_event_currency = sound_buy;
 constexpr int32_t object_dirt_mound = object_class_crop_plot, object_fertilized_mound = object_class_scarecrow_post,
                   object_mound_152 = object_class_object_152, object_mound_153 = object_class_object_153;

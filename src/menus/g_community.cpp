@@ -52,7 +52,7 @@ const community_link_row community_links[num_community_links] = {
 
 constexpr const char *community_file = "ui_gfx\\community.rz6";
 constexpr int32_t community_layer = 4;
-constexpr int32_t back_string = 16;
+constexpr int32_t back_string = string_id_menu_back_small;
 constexpr int32_t link_frame_piece = 82;       // the sheet's plain button frame
 constexpr int32_t highlight_frame_piece = 81;  // the sheet's hovered button frame
 constexpr uint32_t white = 0xFFFFFFFFu;

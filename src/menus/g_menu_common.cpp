@@ -38,9 +38,9 @@ KVT_STATE static window_definition_data handover_window;
 
 namespace {
 
-constexpr uint32_t handover_string = 4291;
-constexpr uint32_t player_one_string = 4079;
-constexpr uint32_t player_two_string = 4080;
+constexpr uint32_t handover_string = string_id_handover_next_player;
+constexpr uint32_t player_one_string = string_id_select_msg_player_one;
+constexpr uint32_t player_two_string = string_id_select_msg_player_two;
 constexpr uint32_t white = 0xFFFFFFFFu;
 constexpr uint32_t black = 0xFF000000u;
 constexpr uint32_t grey_quad = 0xFF404040u;

@@ -30,8 +30,8 @@ KVT_STATE static window_definition_data news_window;
 
 namespace {
 
-constexpr uint32_t back_string = 16;
-constexpr uint32_t next_string = 15;
+constexpr uint32_t back_string = string_id_menu_back_small;
+constexpr uint32_t next_string = string_id_news_next;
 constexpr uint32_t white = 0xFFFFFFFFu;
 constexpr int32_t max_pieces_per_line = 256;
 

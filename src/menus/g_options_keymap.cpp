@@ -26,10 +26,10 @@ namespace {
 
 constexpr int32_t keymap_column_first = '2';
 constexpr int32_t keymap_column_second = '3';
-constexpr int32_t string_waiting_for_key = 1817;
-constexpr int32_t string_unassigned = 1816;
-constexpr int32_t string_missing_key = 1819;
-constexpr int32_t string_keymap_warning = 1820;
+constexpr int32_t string_waiting_for_key = string_id_key_waiting;
+constexpr int32_t string_unassigned = string_id_key_none;
+constexpr int32_t string_missing_key = string_id_key_missing;
+constexpr int32_t string_keymap_warning = string_id_key_warning;
 constexpr uint32_t colour_white = 0xFFFFFFFFu;
 constexpr uint32_t colour_black = 0xFF000000u;
 constexpr uint32_t colour_yellow = 0xFFFFFF00u;

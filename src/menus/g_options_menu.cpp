@@ -42,9 +42,9 @@ KVT_STATE bar_definition_data options_bars[num_options_bars];
 
 namespace {
 
-constexpr int32_t string_back_top = 62;
-constexpr int32_t string_back_page = 63;
-constexpr int32_t string_save = 64;
+constexpr int32_t string_back_top = string_id_opt_back;
+constexpr int32_t string_back_page = string_id_opt_cancel;
+constexpr int32_t string_save = string_id_opt_save;
 
 // clang-format off
 const options_row graphics_rows[] = {

@@ -22,7 +22,7 @@ constexpr int32_t monster_ice_pet = monster_class_imp, monster_familiar = monste
                   monster_t_familiar = monster_class_vulture;
 constexpr int32_t buff_ice_pets = 63, buff_frozen_shield = 25, buff_t_familiar = 94;
 constexpr int32_t class_ancient_familiar = 656;
-constexpr int32_t string_ice_pets_full = 798;
+constexpr int32_t string_ice_pets_full = string_id_msg_already_active;
 constexpr int32_t character_class_wizard_id = 7;
 constexpr int node_familiar_speed = 8, node_familiar_heal = 7, node_familiar_kind = 5;
 

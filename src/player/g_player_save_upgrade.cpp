@@ -66,7 +66,7 @@ typedef void (*upgrade_step)(unit *player, pcd_data *pcd);
 constexpr int32_t pet_class_skeleton = monster_class_imp;       // the necromancer's raised pets
 constexpr int32_t pet_class_familiar = monster_class_void_eye;  // the familiars of the ancient item and its tree
 constexpr int32_t pet_class_t_familiar = monster_class_vulture;
-constexpr int32_t survival_notice_string = 1254;
+constexpr int32_t survival_notice_string = string_id_msg_survival_tree_reset;
 constexpr int32_t survival_cap = 89;
 constexpr int32_t ore_quest_class = item_class_misc_94;
 constexpr int32_t barn_npc_class = 18;

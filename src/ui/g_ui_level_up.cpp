@@ -37,7 +37,7 @@ constexpr int32_t piece_button = 122, piece_panel = 78, piece_box_lit = 81, piec
                   piece_plus_off = 124, piece_minus = 125, piece_minus_off = 126;
 constexpr int32_t full_panel_window = 126;
 constexpr int32_t plus_hover_strings[num_level_up_change_buttons] = {299, 300, 301, 1496};
-constexpr int32_t dexterity_hover_string = 1495;
+constexpr int32_t dexterity_hover_string = string_id_levelup_hover_dexterity;
 constexpr int32_t points_caption = 276, accept_caption = 277, cancel_caption = 278, controller_hint = 3740;
 
 level_up_data &record(uint32_t client_id) { return level_up[client_id < 4 ? client_id : 0]; }

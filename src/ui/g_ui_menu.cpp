@@ -41,8 +41,8 @@ KVT_STATE int32_t menu_paused_banner_state[4];
 namespace {
 
 constexpr int32_t title_red_id = 74;
-constexpr int32_t tip_lead_string = 1176;
-constexpr int32_t first_tip_string = 1177;
+constexpr int32_t tip_lead_string = string_id_tip_lead;
+constexpr int32_t first_tip_string = string_id_tip_map;
 
 // clang-format off
 enum utility_entry : int32_t {

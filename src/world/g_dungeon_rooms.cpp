@@ -25,7 +25,7 @@
 namespace {
 
 constexpr uint32_t rare_chest_attribute = 0x1000000u;
-constexpr int32_t string_room_chest = 126;
+constexpr int32_t string_room_chest = string_id_msg_room_chest;
 constexpr uint32_t sound_room_chest = sound_wand_fire;
 constexpr uint32_t chest_dust_colour = 0xFFFFEE79u;
 constexpr int32_t max_scroll_candidates = 32;
