@@ -8,12 +8,12 @@
 #include "app/app_image.h"
 #include "core/ec_memory.h"
 #include "core/kvt_image.h"
-#include "game/g_game.h"
 #include "items/item_defs.h"
 #include "monsters/g_monsters.h"
 #include "monsters/g_monsters_ai.h"
 #include "monsters/monster_defs.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "units/g_teams.h"
 #include "world/g_dungeon.h"
 

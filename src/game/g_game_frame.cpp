@@ -150,6 +150,8 @@ bool game_automated_run() {
   return (frames && *frames) || (keys && *keys);
 }
 
+// The frame walks the clients: each loop makes every client current in turn, and the last one
+// stays current after it (no client is put back).
 void appmode_game_frame() {
   game_process_clients();
   for (client_data &c : client) {
@@ -166,6 +168,7 @@ void appmode_game_frame() {
   vro_game_render_present(num_views);
 }
 
+// Walks the clients as the frame does: each is made current in turn, the last one stays current.
 void game_process_clients() {
   const bool step_due = game_tick_ready();
   bool all_asleep = true;

@@ -373,16 +373,14 @@ void game_init() {
 }
 
 void player_free_all() {
-  client_data *saved = game_globals.client;
-  if (!saved) return;
+  if (!game_globals.client) return;
   for (client_data &c : client) {
     if (c.player_id == invalid_id) continue;
-    game_globals.client = &c;
+    client_scope scope(&c);
     unit *player = unit_from_id(c.player_id);
     if (!KVT_ASSERT(player)) break;
     do_player_free(player);
   }
-  game_globals.client = saved;
 }
 
 void appmode_game_exit() {

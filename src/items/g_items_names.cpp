@@ -9,7 +9,6 @@
 #include "core/ec_config.h"
 #include "core/ec_controller.h"
 #include "core/kvt_image.h"
-#include "game/g_game.h"
 #include "items/g_items.h"
 #include "items/g_items_ancient.h"
 #include "items/g_items_create.h"
@@ -24,6 +23,7 @@
 #include "player/g_player_survival.h"
 #include "ui/g_ui.h"
 #include "ui/g_ui_core.h"
+#include "units/g_game_globals.h"
 
 KVT_STATE uint8_t popup_hint_added;
 KVT_STATE uint8_t popup_short_form;

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "core/ec_assert.h"
+#include "game/g_game.h"
 #include "items/g_items_affix.h"
 #include "items/g_items_create.h"
 #include "items/g_items_pickup.h"

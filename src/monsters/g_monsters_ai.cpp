@@ -5,7 +5,6 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
-#include "game/g_game.h"
 #include "items/item_defs.h"
 #include "monsters/monsters_ai_local.h"
 #include "player/g_player_buildings.h"
@@ -13,6 +12,7 @@
 #include "sound/ec_fmod.h"
 #include "units/g_collision.h"
 #include "units/g_damage.h"
+#include "units/g_game_globals.h"
 #include "units/g_teams.h"
 #include "vfx/g_effects.h"
 #include "world/g_dungeon.h"

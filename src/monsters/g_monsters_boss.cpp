@@ -8,9 +8,9 @@
 #include "core/ec_spline.h"
 #include "core/ec_trig.h"
 #include "core/kvt_image.h"
-#include "game/g_game.h"
 #include "items/item_defs.h"
 #include "monsters/monsters_local.h"
+#include "units/g_game_globals.h"
 #include "world/g_dungeon.h"
 #include "world/g_dungeon_rooms.h"
 

@@ -9,7 +9,6 @@
 #include "core/ec_trig.h"
 #include "core/kvt_image.h"
 #include "environment/g_environment.h"
-#include "game/g_game.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_view.h"
 #include "items/item_defs.h"
@@ -19,6 +18,7 @@
 #include "ui/g_ui.h"
 #include "ui/g_ui_boss_hp_bar.h"
 #include "ui/g_ui_font.h"
+#include "units/g_game_globals.h"
 #include "vfx/g_effects.h"
 #include "world/g_dungeon.h"
 

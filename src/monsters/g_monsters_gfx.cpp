@@ -9,7 +9,6 @@
 #include "core/ec_memory.h"
 #include "core/ec_random.h"
 #include "core/kvt_image.h"
-#include "game/g_game.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_sprite.h"
@@ -17,6 +16,7 @@
 #include "items/item_defs.h"
 #include "monsters/monster_defs.h"
 #include "monsters/monsters_ai_local.h"
+#include "units/g_game_globals.h"
 
 KVT_STATE unique_monster_gfx_data unique_gfx[max_unique_monsters];
 KVT_STATE monster_cell_uv monster_cell_uvs[16];

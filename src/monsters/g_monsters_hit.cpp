@@ -7,7 +7,6 @@
 #include "core/ec_random.h"
 #include "core/ec_trig.h"
 #include "core/gdi_main.h"
-#include "game/g_game.h"
 #include "items/item_defs.h"
 #include "monsters/monsters_ai_local.h"
 #include "monsters/monsters_local.h"
@@ -18,6 +17,7 @@
 #include "units/g_client.h"
 #include "units/g_collision.h"
 #include "units/g_damage.h"
+#include "units/g_game_globals.h"
 #include "vfx/g_particles.h"
 #include "world/g_dungeon.h"
 

@@ -6,13 +6,13 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
-#include "game/g_game.h"  // client_scope: the master's client for its familiar's heal
 #include "monsters/g_monsters_fliers.h"
 #include "monsters/monsters_ai_local.h"
 #include "player/g_player_move.h"
 #include "player/g_player_skills.h"
 #include "units/g_collision.h"
 #include "units/g_damage.h"
+#include "units/g_game_globals.h"  // client_scope: the master's client for its familiar's heal
 #include "world/g_dungeon.h"
 
 // clang-format off

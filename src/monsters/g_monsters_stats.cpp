@@ -5,12 +5,12 @@
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
 #include "core/ec_trig.h"
-#include "game/g_game.h"
 #include "game/g_loading.h"
 #include "items/item_defs.h"
 #include "monsters/monster_defs.h"
 #include "monsters/monsters_local.h"
 #include "units/g_buffdebuff.h"
+#include "units/g_game_globals.h"
 #include "world/g_rlg.h"
 
 namespace {

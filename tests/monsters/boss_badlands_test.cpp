@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "core/ec_random.h"
-#include "game/g_game.h"
 #include "monsters/boss_fixture.h"
 #include "monsters/monster_records.h"
+#include "units/g_game_globals.h"
 
 namespace {
 using Boss5 = BossWorld;

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "core/ec_random.h"
-#include "game/g_game.h"
 #include "monsters/boss_fixture.h"
+#include "units/g_game_globals.h"
 #include "vfx/g_particles.h"
 
 namespace {

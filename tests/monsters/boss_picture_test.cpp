@@ -9,7 +9,6 @@
 #include <functional>
 #include <vector>
 
-#include "game/g_game.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_texture.h"
@@ -18,6 +17,7 @@
 #include "monsters/monster_defs.h"
 #include "monsters/monster_fixture.h"
 #include "monsters/monsters_local.h"
+#include "units/g_game_globals.h"
 
 extern "C++" int32_t picture_channel_play(uint32_t, float) asm("__wrap__Z12channel_playjf");
 int32_t picture_channel_play(uint32_t, float) { return -1; }

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "core/gdi_main.h"
-#include "game/g_game.h"
 #include "game/g_game_input.h"
 #include "game/g_game_world.h"
 #include "items/g_items.h"
@@ -29,6 +28,7 @@
 #include "support/assert_log.h"
 #include "ui/g_ui_core.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "units/g_missiles.h"
 
 namespace {
