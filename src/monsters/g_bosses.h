@@ -13,7 +13,6 @@
 
 struct unit;
 struct monster_definition_data;
-struct anim_data;
 
 // ---- the steps of the boss modes (dispatch table entries) ---------------------------------------
 void boss_mode_heart(unit *monster, monster_custom_data *mcd, const monster_definition_data *def);       // 4
@@ -75,8 +74,3 @@ void badlands_boss_attack_run(unit *boss);
 void badlands_boss_fall(unit *boss);
 void badlands_boss_bolt_attack(unit *boss, int32_t count, int32_t missile_kind);
 void boss_do_pbaoe_damage_and_dig(unit *boss, float radius);
-
-// ---- services of the walking monsters' module ----------------------------------------------------
-// The spray attack of a walker at its target (true: it started); the spray pose.
-bool monster_attempt_spray_attack(unit *monster, unit *target);
-extern const anim_data monster_anim_spray;

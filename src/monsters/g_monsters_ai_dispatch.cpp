@@ -2,6 +2,8 @@
 // zero hit points, disabled and knocked-back states), the behaviour of its unit_mode by a table of
 // handlers, and the common tail (paladin ground, hit-point bar). Also the services around it:
 // rescaling to a new difficulty, the nightmare-buff draw, the knockback end and the fire emitter.
+#include "monsters/g_monsters_ai_dispatch.h"
+
 #include <cmath>
 
 #include "core/ec_assert.h"
@@ -13,10 +15,22 @@
 #include "game/g_loading.h"
 #include "items/item_defs.h"
 #include "monsters/g_bosses.h"
+#include "monsters/g_bosses_beholder.h"
+#include "monsters/g_bosses_krampus.h"
+#include "monsters/g_bosses_mogravain.h"
+#include "monsters/g_monsters.h"
+#include "monsters/g_monsters_ai.h"
+#include "monsters/g_monsters_ai_ranged.h"
+#include "monsters/g_monsters_create.h"
+#include "monsters/g_monsters_death.h"
 #include "monsters/g_monsters_fliers.h"
+#include "monsters/g_monsters_hit.h"
+#include "monsters/g_monsters_move.h"
+#include "monsters/g_monsters_pets.h"
+#include "monsters/g_monsters_stats.h"
 #include "monsters/g_monsters_walkers.h"
 #include "monsters/monster_defs.h"
-#include "monsters/monsters_ai_local.h"
+#include "monsters/monsters_local.h"
 #include "sound/ec_fmod.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"

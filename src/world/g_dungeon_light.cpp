@@ -11,7 +11,7 @@
 #include "environment/g_environment.h"
 #include "environment/g_objects.h"
 #include "game/g_game.h"
-#include "monsters/g_monsters.h"
+#include "monsters/g_monsters_draw.h"
 #include "native/native_keys.h"
 #include "player/g_player.h"
 #include "player/g_player_forms.h"

@@ -7,6 +7,7 @@
 #include "game/g_game.h"
 #include "game/g_quests.h"
 #include "monsters/g_monsters.h"
+#include "monsters/g_monsters_create.h"
 #include "monsters/g_npcs.h"
 #include "player/g_player.h"
 #include "sound/ec_fmod.h"

@@ -5,7 +5,11 @@
 #include "core/ec_random.h"
 #include "game/g_game.h"
 #include "monsters/boss_fixture.h"
+#include "monsters/g_bosses.h"
+#include "monsters/g_monsters_die.h"
+#include "monsters/monster_defs.h"
 #include "monsters/monster_records.h"
+#include "monsters/monsters_local.h"
 
 namespace {
 using Boss5 = BossWorld;

@@ -5,6 +5,7 @@
 
 #include "game/g_game.h"
 #include "monsters/g_npcs.h"
+#include "monsters/g_npcs_interact.h"
 #include "monsters/monster_fixture.h"
 #include "world/g_dungeon_create.h"
 

@@ -5,7 +5,6 @@
 #include "environment/g_objects.h"
 #include "game/g_game.h"
 #include "items/item_defs.h"
-#include "monsters/g_monsters.h"
 
 fake_generator *active_generator;
 std::vector<created_monster> created_monsters;

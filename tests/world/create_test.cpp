@@ -8,7 +8,7 @@
 #include "environment/g_objects.h"
 #include "game/g_game.h"
 #include "items/item_defs.h"
-#include "monsters/g_monsters.h"
+#include "monsters/g_monsters_spawn.h"
 #include "monsters/monster_defs.h"
 #include "support/assert_log.h"
 #include "world/g_dungeon_rooms.h"

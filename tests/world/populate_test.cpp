@@ -13,8 +13,6 @@
 #include "environment/g_objects.h"
 #include "game/g_game.h"
 #include "items/item_defs.h"
-#include "monsters/g_monsters.h"
-#include "monsters/g_npcs.h"
 #include "support/assert_log.h"
 #include "world/g_dungeon_create.h"
 #include "world/g_dungeon_populate.h"
