@@ -196,9 +196,10 @@ void do_samhain(unit *m, monster_custom_data *mcd, const monster_definition_data
 }
 
 // The bosses, fliers, pets and per-kind walkers run their steps in their own modules
-// (g_bosses.h, g_monsters.h, g_monsters_fliers.h, g_monsters_walkers.h). Modes without a behaviour
-// leave the table entry empty: the dead (27), the black-white boss (52), which has none of its
-// own, and the numbers no monster uses.
+// (g_bosses.h, g_bosses_beholder.h, g_bosses_krampus.h, g_bosses_mogravain.h, g_monsters_fliers.h,
+// g_monsters_pets.h, g_monsters_walkers.h). Modes without a behaviour leave the table entry empty:
+// the dead (27), the black-white boss (52), which has none of its own, and the numbers no monster
+// uses.
 // clang-format off
 const mode_step mode_steps[num_monster_modes] = {
   /*  0 */ do_idle,       do_wander,      do_fly,
