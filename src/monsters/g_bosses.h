@@ -1,7 +1,10 @@
 // The dungeon bosses' behaviours: the heart with its eyes, the snake, the beam boss with its eye
 // rings, boss5 with its orbiting eyes and beam pod, the badlands minibosses with their hearts and
 // the badlands boss. Each runs as the step of its unit_mode in the monster dispatch; the set-up at
-// creation and the deaths of the parts are in the boss set-up and death modules.
+// creation and the deaths of the parts are in the boss set-up and death modules. The heart, the
+// snake and the beam boss live in g_bosses_heart.cpp with the shared operations, boss5 and the
+// badlands bosses in g_bosses_boss5.cpp; the beholder, Krampus and Mogravain have headers of their
+// own (g_bosses_beholder.h, g_bosses_krampus.h, g_bosses_mogravain.h).
 //
 // Use: the dispatch table calls the boss_mode_* steps; the others are the bosses' building blocks.
 // Every step checks its unit and class and reports a failed check; a part id that names no unit or
