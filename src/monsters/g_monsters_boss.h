@@ -32,5 +32,6 @@ void boss3_init_knot_movement(unit *monster);
 // Moves the head one step along the spline; at the end of the knots it chooses three new markers.
 void boss3_update_position(unit *monster);
 
-// A new drift of boss5's eye towards a random point of its orbit (two draws).
+// A new wiggle of boss5's eye: its offset from the orbit drifts at 0.04 a step towards a random
+// point of [-1, 1] x [-1, 1] (two draws).
 void boss5eye_wiggle_dest(unit *eye);

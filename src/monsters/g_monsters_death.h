@@ -16,7 +16,8 @@ void monster_death_common(unit *monster);
 bool monster_will_give_exp(unit *monster, unit *player);
 // Drops one item of a treasure class at an item level (at most 100) on an open spot near a position.
 void monster_drop_treasure(int32_t treasure_class, int32_t item_level, uint32_t world_id, const vector2d *position);
-// The seasonal currency a monster that gives experience drops (always, or by the player's gold find).
+// The seasonal currency of a monster that gives the player experience: always, or after a draw
+// against the player's gold find.
 void monster_drop_seasonal_currency(unit *monster, unit *player, bool always);
 // A boss's seed bag on an open spot near a position (game styles 0 and 2 only).
 void boss_drop_seed_bag(uint32_t world_id, const vector2d *position);

@@ -18,7 +18,8 @@ extern bool monster_headroom_clear;  // no solid tile in the feet row and four a
 
 // Fills monster_surroundings and monster_headroom_clear for the monster.
 void get_surroundings(unit *monster);
-// Gravity, then the drop through or the jump onto a platform the advice gives.
+// One vertical step: falling while airborne; on the ground the platform advice starts a drop
+// through the platform below or a jump to the one above.
 void monster_apply_gravity(unit *monster);
 // One walking step with gravity, steps up, hops, jumps and gap crossings.
 void monster_walk_forward(unit *monster);
