@@ -14,7 +14,7 @@
 #include "environment/g_objects.h"
 #include "environment/g_sky.h"
 #include "items/item_defs.h"
-#include "monsters/g_monsters.h"
+#include "monsters/g_monsters_spawn.h"
 #include "player/g_player_clock.h"
 #include "player/g_player_quests.h"
 #include "ui/g_ui.h"

@@ -14,7 +14,7 @@
 #include "items/g_treasure.h"
 #include "items/item_defs.h"
 #include "items/items_local.h"
-#include "monsters/g_monsters.h"
+#include "monsters/g_monster_scaling.h"
 #include "player/g_player.h"
 #include "player/g_player_porting.h"
 #include "player/g_player_recipes.h"

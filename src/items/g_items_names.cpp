@@ -18,7 +18,7 @@
 #include "items/g_items_use.h"
 #include "items/g_items_world.h"
 #include "items/items_local.h"
-#include "monsters/g_monsters.h"
+#include "monsters/g_monster_scaling.h"
 #include "player/g_player.h"
 #include "player/g_player_survival.h"
 #include "ui/g_ui.h"

@@ -1,6 +1,8 @@
 // monster_die: the one road by which a monster dies with its consequences, in a fixed order of
 // steps and random draws (experience, drops, boss rewards, per-class consequences, shake, gore,
 // sound, deletion).
+#include "monsters/g_monsters_die.h"
+
 #include <cmath>
 
 #include "core/ec_assert.h"
@@ -11,6 +13,12 @@
 #include "items/g_items_create.h"
 #include "items/g_items_world.h"
 #include "items/item_defs.h"
+#include "monsters/g_bosses_krampus.h"
+#include "monsters/g_bosses_mogravain.h"
+#include "monsters/g_monsters.h"
+#include "monsters/g_monsters_create.h"
+#include "monsters/g_monsters_death.h"
+#include "monsters/g_monsters_stats.h"
 #include "monsters/monster_defs.h"
 #include "monsters/monsters_local.h"
 #include "player/g_player.h"

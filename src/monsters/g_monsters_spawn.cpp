@@ -1,5 +1,7 @@
 // Monster spawning: the classes of each zone, unique monsters with their minions, the single
 // night monsters near the surface and the night-time town invasion.
+#include "monsters/g_monsters_spawn.h"
+
 #include <cmath>
 
 #include "core/ec_assert.h"
@@ -7,6 +9,9 @@
 #include "core/kvt_image.h"
 #include "game/g_loading.h"
 #include "items/item_defs.h"
+#include "monsters/g_monsters_create.h"
+#include "monsters/g_monsters_gfx.h"
+#include "monsters/g_monsters_stats.h"
 #include "monsters/g_npcs.h"
 #include "monsters/monster_defs.h"
 #include "monsters/monsters_local.h"

@@ -1,5 +1,7 @@
 // Monster level and stat scaling: the level at a depth, the scaling-table lookups, the base
 // stats of a new monster, unique bonuses, live stats after buffs and the walking speed.
+#include "monsters/g_monsters_stats.h"
+
 #include <cmath>
 
 #include "core/ec_assert.h"
@@ -7,6 +9,7 @@
 #include "core/ec_trig.h"
 #include "game/g_loading.h"
 #include "items/item_defs.h"
+#include "monsters/g_monsters.h"
 #include "monsters/monster_defs.h"
 #include "monsters/monsters_local.h"
 #include "units/g_buffdebuff.h"

@@ -2,6 +2,8 @@
 // yellow or red outline while the current client's cursor selects it and the watcher's turning head
 // in front. The quads of all NPCs of a view collect in one list that the frame hands to the NPC
 // sheet's model.
+#include "monsters/g_npcs_draw.h"
+
 #include <cmath>
 
 #include "core/ec_splash.h"
@@ -9,7 +11,7 @@
 #include "core/kvt_image.h"
 #include "gfx/vro_model.h"
 #include "items/item_defs.h"
-#include "monsters/g_monsters_ai.h"
+#include "monsters/g_monsters_draw.h"
 #include "monsters/g_npcs.h"
 #include "ui/g_ui.h"
 #include "units/g_client.h"

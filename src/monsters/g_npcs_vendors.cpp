@@ -3,6 +3,8 @@
 // purchase from a list. Stock items are ordinary items that lie nowhere until bought. Every local
 // player has lists of its own: the spawn fill and the day's refresh serve the clients one by one
 // in client order.
+#include "monsters/g_npcs_vendors.h"
+
 #include <iterator>
 
 #include "core/ec_assert.h"
@@ -10,6 +12,7 @@
 #include "game/g_save_load.h"
 #include "items/g_items_create.h"
 #include "items/g_items_save.h"
+#include "monsters/g_npcs.h"
 #include "monsters/npcs_local.h"
 #include "player/g_player.h"
 #include "player/g_player_clock.h"

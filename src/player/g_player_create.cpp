@@ -17,7 +17,6 @@
 #include "items/g_items_world.h"
 #include "items/item_defs.h"
 #include "menus/g_character_create.h"
-#include "monsters/g_monsters.h"
 #include "player/g_player_actions.h"
 #include "player/g_player_buildings.h"
 #include "player/g_player_gfx.h"

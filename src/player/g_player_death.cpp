@@ -14,6 +14,7 @@
 #include "items/g_items_pickup.h"
 #include "items/g_items_world.h"
 #include "monsters/g_monsters.h"
+#include "monsters/g_monsters_death.h"
 #include "player/g_player.h"
 #include "player/g_player_actions.h"
 #include "player/g_player_create.h"

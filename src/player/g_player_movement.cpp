@@ -11,7 +11,7 @@
 #include "gfx/vro_view.h"
 #include "items/g_items.h"
 #include "items/g_items_ancient.h"
-#include "monsters/g_monsters.h"
+#include "monsters/g_monsters_familiar.h"
 #include "player/g_player.h"
 #include "player/g_player_actions.h"
 #include "player/g_player_death.h"

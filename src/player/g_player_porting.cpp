@@ -16,6 +16,8 @@
 #include "items/g_items_create.h"
 #include "items/g_items_world.h"
 #include "monsters/g_monsters.h"
+#include "monsters/g_monsters_death.h"
+#include "monsters/g_monsters_gfx.h"
 #include "player/g_player.h"
 #include "player/g_player_create.h"
 #include "player/g_player_death.h"

@@ -22,6 +22,7 @@
 #include "items/item_defs.h"
 #include "menus/g_account.h"
 #include "monsters/g_monsters.h"
+#include "monsters/g_monsters_death.h"
 #include "monsters/g_npcs.h"
 #include "player/g_player.h"
 #include "player/g_player_actions.h"

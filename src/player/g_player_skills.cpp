@@ -11,7 +11,7 @@
 #include "items/g_items.h"
 #include "items/g_items_ancient.h"
 #include "items/item_defs.h"
-#include "monsters/g_monsters.h"
+#include "monsters/g_monsters_hit.h"
 #include "player/g_player.h"
 #include "player/g_player_actions.h"
 #include "player/g_player_inventory.h"

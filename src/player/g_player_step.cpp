@@ -23,7 +23,7 @@
 #include "gfx/vro_view.h"
 #include "items/g_items_pickup.h"
 #include "items/g_items_world.h"
-#include "monsters/g_monsters.h"
+#include "monsters/g_monsters_hit.h"
 #include "player/g_player.h"
 #include "player/g_player_actions.h"
 #include "player/g_player_create.h"

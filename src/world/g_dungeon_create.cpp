@@ -14,6 +14,7 @@
 #include "items/g_items_world.h"
 #include "items/item_defs.h"
 #include "monsters/g_monsters.h"
+#include "monsters/g_monsters_ai_dispatch.h"
 #include "monsters/g_npcs.h"
 #include "player/g_player_buildings.h"
 #include "ui/g_ui_map.h"

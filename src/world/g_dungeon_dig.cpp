@@ -14,7 +14,7 @@
 #include "items/g_items_create.h"
 #include "items/g_items_pickup.h"
 #include "items/g_items_world.h"
-#include "monsters/g_monsters.h"
+#include "monsters/g_monsters_hit.h"
 #include "monsters/g_npcs.h"
 #include "player/g_player.h"
 #include "player/g_player_buildings.h"

@@ -10,7 +10,7 @@
 #include "core/kvt_image.h"
 #include "environment/g_environment.h"
 #include "environment/g_objects.h"
-#include "monsters/g_monsters.h"
+#include "monsters/g_monsters_draw.h"
 #include "native/native_keys.h"
 #include "player/g_player.h"
 #include "player/g_player_forms.h"

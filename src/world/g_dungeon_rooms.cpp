@@ -6,6 +6,7 @@
 #include "environment/g_objects.h"
 #include "game/g_quests.h"
 #include "monsters/g_monsters.h"
+#include "monsters/g_monsters_create.h"
 #include "monsters/g_npcs.h"
 #include "player/g_player.h"
 #include "sound/ec_fmod.h"

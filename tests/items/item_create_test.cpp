@@ -15,7 +15,7 @@
 #include "items/g_items_create.h"
 #include "items/g_treasure.h"
 #include "items/item_fixture.h"
-#include "monsters/g_monsters.h"
+#include "monsters/g_monster_scaling.h"
 #include "support/assert_log.h"
 #include "units/g_game_globals.h"
 

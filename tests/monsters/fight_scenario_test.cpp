@@ -19,6 +19,7 @@
 #include "items/g_items_create.h"
 #include "items/g_items_world.h"
 #include "items/item_defs.h"
+#include "monsters/g_monsters.h"
 #include "monsters/monster_fixture.h"
 #include "player/g_player_actions.h"
 #include "player/g_player_gold.h"

@@ -5,7 +5,14 @@
 #include <string>
 
 #include "core/ec_random.h"
+#include "monsters/g_monsters.h"
 #include "monsters/g_monsters_ai.h"
+#include "monsters/g_monsters_ai_dispatch.h"
+#include "monsters/g_monsters_draw.h"
+#include "monsters/g_monsters_gfx.h"
+#include "monsters/g_monsters_move.h"
+#include "monsters/g_monsters_popup.h"
+#include "monsters/g_monsters_stats.h"
 #include "monsters/monster_fixture.h"
 #include "ui/g_ui.h"
 #include "ui/g_ui_boss_hp_bar.h"

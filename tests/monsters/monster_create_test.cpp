@@ -3,6 +3,9 @@
 
 #include "core/ec_random.h"
 #include "game/g_loading.h"
+#include "monsters/g_monsters.h"
+#include "monsters/g_monsters_create.h"
+#include "monsters/g_monsters_stats.h"
 #include "monsters/monster_fixture.h"
 #include "units/g_game_globals.h"
 #include "units/g_teams.h"

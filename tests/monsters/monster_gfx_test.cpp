@@ -7,7 +7,7 @@
 
 #include "assets/assets_test_util.h"
 #include "core/ec_random.h"
-#include "monsters/g_monsters_ai.h"
+#include "monsters/g_monsters_gfx.h"
 #include "monsters/monster_fixture.h"
 #include "monsters/monster_records.h"
 #include "rz6/rz6_encode.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "monsters/g_npcs.h"
+#include "monsters/g_npcs_interact.h"
 #include "monsters/monster_fixture.h"
 #include "units/g_game_globals.h"
 #include "world/g_dungeon_create.h"

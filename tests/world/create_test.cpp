@@ -7,7 +7,7 @@
 #include "create_fixture.h"
 #include "environment/g_objects.h"
 #include "items/item_defs.h"
-#include "monsters/g_monsters.h"
+#include "monsters/g_monsters_spawn.h"
 #include "monsters/monster_defs.h"
 #include "support/assert_log.h"
 #include "units/g_game_globals.h"

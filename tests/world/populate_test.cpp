@@ -12,8 +12,6 @@
 #include "environment/g_environment.h"
 #include "environment/g_objects.h"
 #include "items/item_defs.h"
-#include "monsters/g_monsters.h"
-#include "monsters/g_npcs.h"
 #include "support/assert_log.h"
 #include "units/g_game_globals.h"
 #include "world/g_dungeon_create.h"
