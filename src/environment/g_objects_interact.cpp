@@ -9,7 +9,6 @@
 #include "core/ec_strings.h"
 #include "environment/environment_defs.h"
 #include "environment/objects_local.h"
-#include "game/g_game.h"
 #include "generated/kvt_ids.h"
 #include "items/g_items_pickup.h"
 #include "items/item_defs.h"
@@ -20,6 +19,7 @@
 #include "sound/ec_fmod.h"
 #include "ui/g_ui.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "world/g_dungeon.h"
 
 namespace {

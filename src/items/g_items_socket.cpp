@@ -4,7 +4,6 @@
 #include "items/g_items_socket.h"
 
 #include "core/ec_assert.h"
-#include "game/g_game.h"
 #include "game/g_quests.h"
 #include "generated/kvt_ids.h"
 #include "items/g_items.h"
@@ -13,6 +12,7 @@
 #include "sound/ec_fmod.h"
 #include "ui/g_ui.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "units/g_units.h"
 
 namespace {

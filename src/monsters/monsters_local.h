@@ -4,8 +4,10 @@
 #include <initializer_list>
 
 #include "generated/kvt_ids.h"
-#include "monsters/g_monsters.h"
+#include "monsters/monster_record.h"
 #include "world/g_dungeon.h"  // dungeon_wrap_toward, the seam rule of every monster
+
+struct monster_definition_data;
 
 // Classes by their role in the monster code, each set to its row of the monster table (the row
 // keeps the token the pack gives it).
