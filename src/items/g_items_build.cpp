@@ -144,9 +144,11 @@ uint32_t *set_word(unit *item) {
   return nullptr;
 }
 
-bool is_unique_armor(int32_t c) {
-  return c == 357 || c == 358 || in(c, 372, 388) || in(c, 500, 502) || in(c, 777, 797);
-}
+struct unique_armour_row;
+// The row of a unique armour class (the table is further down); null for any other class.
+const unique_armour_row *unique_armour_row_of(int32_t item_class);
+
+bool is_unique_armor(int32_t c) { return unique_armour_row_of(c) != nullptr; }
 
 // A count of prefix-or-suffix affixes.
 void add_affixes(unit *item, int32_t count) {
@@ -279,13 +281,6 @@ int32_t lvl(const unit *item, int32_t x) {
   return v > 1 ? v : 1;
 }
 
-void regen_piece(unit_stats &s, int32_t armor_percent, int32_t regen_percent) {
-  s.armor_percent = armor_percent;
-  s.attribute_flags |= 0x10;
-  s.hit_point_regen_percent = regen_percent;
-  s.regen_set = 1;
-}
-
 void int_or_dex(unit *item, int32_t amount) {
   if (player_uses_int())
     item->stats.intelligence = amount;
@@ -293,149 +288,119 @@ void int_or_dex(unit *item, int32_t amount) {
     item->stats.dexterity = amount;
 }
 
-// The extras of one unique armour class (after its slot template); false for an unlisted class.
-bool unique_extras(unit *item) {
-  unit_stats &s = item->stats;
-  const int32_t L = item->level;
-  switch (item->unit_class) {
-    case 357:
-      s.trigger_flags |= 0x2000;
-      return true;
-    case 358:
-      s.rate_modifier = 20 + ITEM_DRAW_MOD(11), s.attribute_flags |= 0x20000, s.speed = lvl(item, 25);
-      return true;
-    case 372:
-      s.attribute_flags |= 0x80020;
-      return true;
-    case 373:
-      regen_piece(s, 4, 1);
-      return true;
-    case 374:
-      s.attack_power_scaled = 25;
-      return true;
-    case 375:
-      s.armor_scaled = unique_item_roll_stat(200, L);
-      return true;
-    case 376:
-      regen_piece(s, 10, 2);
-      return true;
-    case 377:
-      s.attribute_flags |= 0x80000000;
-      return true;
-    case 378:
-      s.exp_percent = 25;
-      return true;
-    case 379:
-      regen_piece(s, 7, 1);
-      return true;
-    case 380:
-      s.attribute_flags |= 0x20000;
-      return true;
-    case 381:
-      regen_piece(s, 4, 1);
-      return true;
-    case 382:
-      s.rate_modifier = 20;
-      return true;
-    case 383:
-      s.resistances[4] = lvl(item, 10) + 50, s.ele_damage[4] = lvl(item, 20) + 20;
-      return true;
-    case 384:
-      s.luck_rating = s.gold_find = L > 1 ? L : 1;
-      return true;
-    case 385:
-      s.resistances[3] = lvl(item, 10) + 50, s.ele_damage[3] = lvl(item, 20) + 20;
-      return true;
-    case 386:
-      s.resistances[5] = lvl(item, 10) + 50, s.ele_damage[5] = lvl(item, 20) + 20;
-      return true;
-    case 387:
-      s.vigor_scaled = 25;
-      return true;
-    case 388:
-      s.resistances[2] = lvl(item, 10) + 50, s.ele_damage[2] = lvl(item, 20) + 20;
-      return true;
-    case 500:
-      s.ele_damage[1] = lvl(item, 20) + 20;
-      return true;
-    case 501:
-      s.attribute2_flags |= 0x10;
-      return true;
-    case 502:
-      s.attribute2_flags |= 0x8;
-      return true;
-    case 777:
-      s.attribute_flags |= 0x20, int_or_dex(item, lvl(item, 20));
-      return true;
-    case 778:
-      s.expansion_stats[0] |= 0x10, s.hit_points_percent = lvl(item, 20);
-      return true;
-    case 779:
-      s.critical_hit = 5 + ITEM_DRAW_MOD(6), s.crit_damage_percent = 10 + ITEM_DRAW_MOD(11);
-      return true;
-    case 780:
-      s.critical_hit = 10 + ITEM_DRAW_MOD(11), s.expansion_stats[0] |= 0x4;
-      s.crit_damage_percent = 15 + ITEM_DRAW_MOD(11);
-      return true;
-    case 781:
-      s.expansion_stats[0] |= 0x80, s.dexterity = lvl(item, 25);
-      return true;
-    case 782:
-      s.attack_power = unique_item_roll_stat(25, L), s.hit_points_percent = -50;
-      s.rate_modifier = 30 + ITEM_DRAW_MOD(16);
-      return true;
-    case 783:
-      s.expansion_stats[0] |= 0x8;
-      return true;
-    case 784:
-      if (ITEM_DRAW_MOD(100) < 50)
-        s.expansion_stats[2] = -25, s.expansion_stats[1] = 25;
-      else
-        s.expansion_stats[2] = 25, s.expansion_stats[1] = -25;
-      return true;
-    case 785:
-      s.expansion_stats[0] |= 0x2, s.vigor = lvl(item, 32);
-      return true;
-    case 786:
-      s.expansion_stats[0] |= 0x1;
-      return true;
-    case 787:
-      for (int32_t j = 2; j <= 5; j++) s.elemental_crit[j] = lvl(item, 25);
-      return true;
-    case 788:
-      s.attack_power = s.vitality = s.vigor = lvl(item, 20);
-      int_or_dex(item, lvl(item, 20));
-      return true;
-    case 789:
-      s.expansion_stats[0] |= 0x20, s.armor_percent = 50;
-      return true;
-    case 790:
-      s.dodge_percent = 10 + unique_item_roll_stat(20, L);
-      s.block_percent = 10 + unique_item_roll_stat(20, L);
-      return true;
-    case 791:
-      s.expansion_stats[0] |= 0x80, s.vigor = lvl(item, 32);
-      return true;
-    case 792:
-      s.trigger2_flags |= 0x100000, s.vigor = lvl(item, 32);
-      return true;
-    case 793:
-      s.attribute2_flags |= 0x80000, s.expansion_stats[0] |= 0x40;
-      return true;
-    case 794:
-      s.attribute_flags |= 0x180;
-      return true;
-    case 795:
-      s.trigger2_flags |= 0x200000;
-      return true;
-    case 796:
-      s.trigger2_flags |= 0x400000;
-      return true;
-    case 797:
-      s.trigger2_flags |= 0x800000;
-      return true;
-    default:
-      return false;
+// The regen pieces' extras (their attribute bit 0x10 is in the row).
+void regen_piece(unit_stats &s, int32_t armor_percent, int32_t regen_percent) {
+  s.armor_percent = armor_percent;
+  s.hit_point_regen_percent = regen_percent;
+  s.regen_set = 1;
+}
+
+void resist_and_damage(unit *item, int32_t element) {
+  item->stats.resistances[element] = lvl(item, 10) + 50, item->stats.ele_damage[element] = lvl(item, 20) + 20;
+}
+
+enum unique_slot : uint8_t { slot_chest, slot_helm, slot_leg, slot_boot };
+// The flag word a row's bits are or-ed into.
+enum unique_word : uint8_t { word_none, word_attribute, word_attribute2, word_trigger, word_trigger2, word_expansion };
+
+// One unique armour class: its slot template, one flag word's bits, then the values it sets or
+// rolls (in draw order).
+struct unique_armour_row {
+  int32_t item_class;
+  unique_slot slot;
+  unique_word word;
+  uint32_t bits;
+  void (*extras)(unit *item, unit_stats &s);
+};
+
+void no_extras(unit *, unit_stats &) {}
+
+// clang-format off
+constexpr unique_armour_row unique_armour_rows[] = {
+    {357, slot_chest, word_trigger,    0x2000,     no_extras},
+    {358, slot_chest, word_attribute,  0x20000,    [](unit *item, unit_stats &s) { s.rate_modifier = 20 + ITEM_DRAW_MOD(11), s.speed = lvl(item, 25); }},
+    {372, slot_helm,  word_attribute,  0x80020,    no_extras},
+    {373, slot_helm,  word_attribute,  0x10,       [](unit *, unit_stats &s) { regen_piece(s, 4, 1); }},
+    {374, slot_helm,  word_none,       0,          [](unit *, unit_stats &s) { s.attack_power_scaled = 25; }},
+    {375, slot_chest, word_none,       0,          [](unit *item, unit_stats &s) { s.armor_scaled = unique_item_roll_stat(200, item->level); }},
+    {376, slot_chest, word_attribute,  0x10,       [](unit *, unit_stats &s) { regen_piece(s, 10, 2); }},
+    {377, slot_leg,   word_attribute,  0x80000000, no_extras},
+    {378, slot_leg,   word_none,       0,          [](unit *, unit_stats &s) { s.exp_percent = 25; }},
+    {379, slot_leg,   word_attribute,  0x10,       [](unit *, unit_stats &s) { regen_piece(s, 7, 1); }},
+    {380, slot_boot,  word_attribute,  0x20000,    no_extras},
+    {381, slot_boot,  word_attribute,  0x10,       [](unit *, unit_stats &s) { regen_piece(s, 4, 1); }},
+    {382, slot_boot,  word_none,       0,          [](unit *, unit_stats &s) { s.rate_modifier = 20; }},
+    {383, slot_chest, word_none,       0,          [](unit *item, unit_stats &) { resist_and_damage(item, 4); }},
+    {384, slot_chest, word_none,       0,          [](unit *item, unit_stats &s) { s.luck_rating = s.gold_find = item->level > 1 ? item->level : 1; }},
+    {385, slot_helm,  word_none,       0,          [](unit *item, unit_stats &) { resist_and_damage(item, 3); }},
+    {386, slot_leg,   word_none,       0,          [](unit *item, unit_stats &) { resist_and_damage(item, 5); }},
+    {387, slot_leg,   word_none,       0,          [](unit *, unit_stats &s) { s.vigor_scaled = 25; }},
+    {388, slot_boot,  word_none,       0,          [](unit *item, unit_stats &) { resist_and_damage(item, 2); }},
+    {500, slot_boot,  word_none,       0,          [](unit *item, unit_stats &s) { s.ele_damage[1] = lvl(item, 20) + 20; }},
+    {501, slot_leg,   word_attribute2, 0x10,       no_extras},
+    {502, slot_chest, word_attribute2, 0x8,        no_extras},
+    {777, slot_helm,  word_attribute,  0x20,       [](unit *item, unit_stats &) { int_or_dex(item, lvl(item, 20)); }},
+    {778, slot_helm,  word_expansion,  0x10,       [](unit *item, unit_stats &s) { s.hit_points_percent = lvl(item, 20); }},
+    {779, slot_helm,  word_none,       0,          [](unit *, unit_stats &s) { s.critical_hit = 5 + ITEM_DRAW_MOD(6), s.crit_damage_percent = 10 + ITEM_DRAW_MOD(11); }},
+    {780, slot_chest, word_expansion,  0x4,        [](unit *, unit_stats &s) { s.critical_hit = 10 + ITEM_DRAW_MOD(11), s.crit_damage_percent = 15 + ITEM_DRAW_MOD(11); }},
+    {781, slot_chest, word_expansion,  0x80,       [](unit *item, unit_stats &s) { s.dexterity = lvl(item, 25); }},
+    {782, slot_chest, word_none,       0,          [](unit *item, unit_stats &s) {
+       s.attack_power = unique_item_roll_stat(25, item->level), s.hit_points_percent = -50, s.rate_modifier = 30 + ITEM_DRAW_MOD(16);
+     }},
+    {783, slot_chest, word_expansion,  0x8,        no_extras},
+    {784, slot_chest, word_none,       0,          [](unit *, unit_stats &s) {
+       if (ITEM_DRAW_MOD(100) < 50)
+         s.expansion_stats[2] = -25, s.expansion_stats[1] = 25;
+       else
+         s.expansion_stats[2] = 25, s.expansion_stats[1] = -25;
+     }},
+    {785, slot_chest, word_expansion,  0x2,        [](unit *item, unit_stats &s) { s.vigor = lvl(item, 32); }},
+    {786, slot_chest, word_expansion,  0x1,        no_extras},
+    {787, slot_chest, word_none,       0,          [](unit *item, unit_stats &s) { for (int32_t j = 2; j <= 5; j++) s.elemental_crit[j] = lvl(item, 25); }},
+    {788, slot_leg,   word_none,       0,          [](unit *item, unit_stats &s) {
+       s.attack_power = s.vitality = s.vigor = lvl(item, 20);
+       int_or_dex(item, lvl(item, 20));
+     }},
+    {789, slot_leg,   word_expansion,  0x20,       [](unit *, unit_stats &s) { s.armor_percent = 50; }},
+    {790, slot_leg,   word_none,       0,          [](unit *item, unit_stats &s) {
+       s.dodge_percent = 10 + unique_item_roll_stat(20, item->level);
+       s.block_percent = 10 + unique_item_roll_stat(20, item->level);
+     }},
+    {791, slot_leg,   word_expansion,  0x80,       [](unit *item, unit_stats &s) { s.vigor = lvl(item, 32); }},
+    {792, slot_leg,   word_trigger2,   0x100000,   [](unit *item, unit_stats &s) { s.vigor = lvl(item, 32); }},
+    {793, slot_boot,  word_attribute2, 0x80000,    [](unit *, unit_stats &s) { s.expansion_stats[0] |= 0x40; }},
+    {794, slot_boot,  word_attribute,  0x180,      no_extras},
+    {795, slot_boot,  word_trigger2,   0x200000,   no_extras},
+    {796, slot_boot,  word_trigger2,   0x400000,   no_extras},
+    {797, slot_boot,  word_trigger2,   0x800000,   no_extras},
+};
+// clang-format on
+
+const unique_armour_row *unique_armour_row_of(int32_t item_class) {
+  for (const unique_armour_row &row : unique_armour_rows)
+    if (row.item_class == item_class) return &row;
+  return nullptr;
+}
+
+void or_into_word(unit_stats &s, unique_word word, uint32_t bits) {
+  switch (word) {
+    case word_none:
+      break;
+    case word_attribute:
+      s.attribute_flags |= bits;
+      break;
+    case word_attribute2:
+      s.attribute2_flags |= bits;
+      break;
+    case word_trigger:
+      s.trigger_flags |= bits;
+      break;
+    case word_trigger2:
+      s.trigger2_flags |= bits;
+      break;
+    case word_expansion:
+      s.expansion_stats[0] |= (int32_t)bits;
+      break;
   }
 }
 
@@ -446,26 +411,28 @@ void set_standard_helm_armor(unit *item) { standard_template(item); }
 void set_standard_leg_armor(unit *item) { standard_template(item); }
 void set_standard_boot_armor(unit *item) { standard_template(item); }
 
-// The slot template a unique armour class starts from.
-static void unique_slot_template(unit *item) {
-  const int32_t c = item->unit_class;
-  if (c == 372 || c == 373 || c == 374 || c == 385 || in(c, 777, 779))
-    set_standard_helm_armor(item);
-  else if (in(c, 377, 379) || c == 386 || c == 387 || c == 501 || in(c, 788, 792))
-    set_standard_leg_armor(item);
-  else if (in(c, 380, 382) || c == 388 || c == 500 || in(c, 793, 797))
-    set_standard_boot_armor(item);
-  else
-    set_standard_chest_armor(item);
-}
-
 void unique_item_set_stats(unit *item) {
   item_custom_data *icd;
   const item_definition_data *row;
   if (!builder_parts(item, &icd, &row)) return;
   if (!KVT_ASSERT_TEXT(is_unique_armor(item->unit_class), "item->unit_class < 0")) return;
-  unique_slot_template(item);
-  unique_extras(item);
+  const unique_armour_row *unique = unique_armour_row_of(item->unit_class);
+  switch (unique->slot) {
+    case slot_chest:
+      set_standard_chest_armor(item);
+      break;
+    case slot_helm:
+      set_standard_helm_armor(item);
+      break;
+    case slot_leg:
+      set_standard_leg_armor(item);
+      break;
+    case slot_boot:
+      set_standard_boot_armor(item);
+      break;
+  }
+  or_into_word(item->stats, unique->word, unique->bits);
+  unique->extras(item, item->stats);
 }
 
 void enhance_armor(unit *item) {
