@@ -301,14 +301,14 @@ void resist_and_damage(unit *item, int32_t element) {
 
 enum unique_slot : uint8_t { slot_chest, slot_helm, slot_leg, slot_boot };
 // The flag word a row's bits are or-ed into.
-enum unique_word : uint8_t { word_none, word_attribute, word_attribute2, word_trigger, word_trigger2, word_expansion };
+enum stat_word : uint8_t { word_none, word_attribute, word_attribute2, word_trigger, word_trigger2, word_expansion };
 
 // One unique armour class: its slot template, one flag word's bits, then the values it sets or
 // rolls (in draw order).
 struct unique_armour_row {
   int32_t item_class;
   unique_slot slot;
-  unique_word word;
+  stat_word word;
   uint32_t bits;
   void (*extras)(unit *item, unit_stats &s);
 };
@@ -382,7 +382,7 @@ const unique_armour_row *unique_armour_row_of(int32_t item_class) {
   return nullptr;
 }
 
-void or_into_word(unit_stats &s, unique_word word, uint32_t bits) {
+void or_into_word(unit_stats &s, stat_word word, uint32_t bits) {
   switch (word) {
     case word_none:
       break;
@@ -508,6 +508,86 @@ int32_t create_crystal(unit *item) {
   return new_class;
 }
 
+namespace {
+
+// The set word a set ring belongs to (none for the other rings).
+enum ring_set : uint8_t {
+  set_none,
+  set_aspire,
+  set_cosmic,
+  set_future_0,
+  set_future_1,
+  set_future_2,
+  set_future_3,
+  set_future_4
+};
+
+// One ring class: the bits or-ed into one flag word, resistances[1..5] (0: left alone), whether it
+// becomes an ultra item, its set word (a set ring becomes a set item), and the values it sets.
+struct ring_row {
+  int32_t item_class;
+  stat_word word;
+  uint32_t bits;
+  int32_t resist;
+  bool ultra;
+  ring_set set;
+  void (*extras)(unit_stats &s);
+};
+
+void no_ring_extras(unit_stats &) {}
+
+// clang-format off
+constexpr ring_row ring_rows[] = {
+    {205, word_none,       0,          0,  false, set_none,     [](unit_stats &s) { s.hit_points_crit_steal = 5, s.critical_hit = 10; }},
+    {207, word_none,       0,          0,  false, set_none,     [](unit_stats &s) { s.armor_percent = 25; }},
+    {209, word_attribute,  0x20,       0,  false, set_none,     no_ring_extras},
+    {211, word_attribute,  0x200,      0,  false, set_none,     no_ring_extras},
+    {213, word_attribute,  0x100,      0,  false, set_none,     no_ring_extras},
+    {215, word_attribute,  0x80000000, 0,  false, set_none,     no_ring_extras},
+    {217, word_none,       0,          0,  false, set_none,     [](unit_stats &s) { s.expansion_stats[5] = 25; }},
+    {219, word_attribute,  0x80,       0,  false, set_none,     no_ring_extras},
+    {221, word_none,       0,          20, false, set_none,     no_ring_extras},
+    {223, word_attribute,  0x20000,    0,  false, set_none,     no_ring_extras},
+    {225, word_attribute,  0x40000,    0,  false, set_none,     no_ring_extras},
+    {227, word_attribute,  0x80000,    0,  false, set_none,     no_ring_extras},
+    {323, word_attribute,  0x80000,    0,  false, set_aspire,   no_ring_extras},
+    {328, word_attribute,  0xC0000,    0,  false, set_cosmic,   no_ring_extras},
+    {539, word_trigger,    0x8,        10, true,  set_none,     no_ring_extras},
+    {542, word_trigger,    0x8,        20, true,  set_none,     no_ring_extras},
+    {874, word_trigger,    0x8,        30, true,  set_none,     no_ring_extras},
+    {739, word_attribute,  0xC0100,    0,  false, set_future_0, no_ring_extras},
+    {744, word_attribute,  0x440000,   0,  false, set_future_1, [](unit_stats &s) { s.execute = 5; }},
+    {749, word_attribute,  0x40000,    0,  false, set_future_2, [](unit_stats &s) { s.armor_penetration = 10; }},
+    {754, word_attribute,  0x40000,    0,  false, set_future_3, [](unit_stats &s) { s.dexterity_scaled = 20; }},
+    {759, word_attribute,  0x40000,    0,  false, set_future_4, [](unit_stats &s) { s.hit_points_scaled = 2000; }},
+    {805, word_attribute2, 0x10000,    0,  false, set_none,     no_ring_extras},
+    {807, word_attribute2, 0x20000,    0,  false, set_none,     no_ring_extras},
+    {809, word_none,       0,          0,  false, set_none,     [](unit_stats &s) { s.luck_rating = 25; }},
+    {811, word_attribute2, 0x40000,    0,  false, set_none,     no_ring_extras},
+};
+// clang-format on
+
+uint32_t *ring_set_word(unit_stats &s, ring_set set) {
+  switch (set) {
+    case set_none:
+      return nullptr;
+    case set_aspire:
+      return &s.aspire_set;
+    case set_cosmic:
+      return &s.cosmic_set;
+    case set_future_0:
+    case set_future_1:
+    case set_future_2:
+    case set_future_3:
+    case set_future_4:
+      return &s.future_sets[set - set_future_0];
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// Any other ring gets nothing.
 void create_ring(unit *item) {
   item_custom_data *icd;
   const item_definition_data *row;
@@ -515,96 +595,20 @@ void create_ring(unit *item) {
   if (!KVT_ASSERT_TEXT(row->slot == equipment_slot_ring,
                        "item_definitions[ item_class ].equipment_slot == equipment_slot_ring"))
     return;
+  const ring_row *ring = nullptr;
+  for (const ring_row &r : ring_rows)
+    if (r.item_class == item->unit_class) ring = &r;
+  if (!ring) return;
   unit_stats &s = item->stats;
-  auto resist = [&](int32_t x) {
-    for (int32_t j = 1; j <= 5; j++) s.resistances[j] = x;
-  };
-  auto set_ring = [&](uint32_t *word) {
+  or_into_word(s, ring->word, ring->bits);
+  if (ring->resist != 0)
+    for (int32_t j = 1; j <= 5; j++) s.resistances[j] = ring->resist;
+  if (ring->ultra) icd->item_quality = item_quality_ultra;
+  if (uint32_t *word = ring_set_word(s, ring->set)) {
     icd->item_quality = item_quality_set;
     *word = 1;
-  };
-  switch (item->unit_class) {
-    case 205:
-      s.hit_points_crit_steal = 5, s.critical_hit = 10;
-      break;
-    case 207:
-      s.armor_percent = 25;
-      break;
-    case 209:
-      s.attribute_flags |= 0x20;
-      break;
-    case 211:
-      s.attribute_flags |= 0x200;
-      break;
-    case 213:
-      s.attribute_flags |= 0x100;
-      break;
-    case 215:
-      s.attribute_flags |= 0x80000000;
-      break;
-    case 217:
-      s.expansion_stats[5] = 25;
-      break;
-    case 219:
-      s.attribute_flags |= 0x80;
-      break;
-    case 221:
-      resist(20);
-      break;
-    case 223:
-      s.attribute_flags |= 0x20000;
-      break;
-    case 225:
-      s.attribute_flags |= 0x40000;
-      break;
-    case 227:
-      s.attribute_flags |= 0x80000;
-      break;
-    case 323:
-      s.attribute_flags |= 0x80000, set_ring(&s.aspire_set);
-      break;
-    case 328:
-      s.attribute_flags |= 0xC0000, set_ring(&s.cosmic_set);
-      break;
-    case 539:
-      s.trigger_flags |= 0x8, resist(10), icd->item_quality = item_quality_ultra;
-      break;
-    case 542:
-      s.trigger_flags |= 0x8, resist(20), icd->item_quality = item_quality_ultra;
-      break;
-    case 874:
-      s.trigger_flags |= 0x8, resist(30), icd->item_quality = item_quality_ultra;
-      break;
-    case 739:
-      s.attribute_flags |= 0xC0100, set_ring(&s.future_sets[0]);
-      break;
-    case 744:
-      s.attribute_flags |= 0x440000, s.execute = 5, set_ring(&s.future_sets[1]);
-      break;
-    case 749:
-      s.attribute_flags |= 0x40000, s.armor_penetration = 10, set_ring(&s.future_sets[2]);
-      break;
-    case 754:
-      s.attribute_flags |= 0x40000, s.dexterity_scaled = 20, set_ring(&s.future_sets[3]);
-      break;
-    case 759:
-      s.attribute_flags |= 0x40000, s.hit_points_scaled = 2000, set_ring(&s.future_sets[4]);
-      break;
-    case 805:
-      s.attribute2_flags |= 0x10000;
-      break;
-    case 807:
-      s.attribute2_flags |= 0x20000;
-      break;
-    case 809:
-      s.luck_rating = 25;
-      break;
-    case 811:
-      s.attribute2_flags |= 0x40000;
-      break;
-    default:
-      break;
   }
+  ring->extras(s);
 }
 
 void create_enchant_book(unit *item) {
