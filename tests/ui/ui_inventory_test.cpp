@@ -16,7 +16,6 @@
 #include "items/g_items_world.h"
 #include "items/item_fixture.h"
 #include "player/g_player.h"
-#include "player/g_player_actions.h"
 #include "player/g_player_gold.h"
 #include "player/g_player_inventory.h"
 #include "player/g_player_survival.h"
