@@ -97,7 +97,11 @@ std::vector<drawn_text> plain;
 }  // namespace
 KVT_WRAP(float, _Z19ui_font_draw_stringffPK10safestringjfb,
          (float x, float y, const safestring *text, uint32_t colour, float, bool), {
-           plain.push_back(drawn_text{ui_plain_text(text), x, y, colour});
+           // Read within the record, as the font's own loops do: the panel's title is left unset
+           // when its string row is missing (as in this fixture, which loads no strings).
+           std::string out;
+           for (int32_t i = 0; i < text->length && i < max_string_size; i++) out += (char)text->text[i];
+           plain.push_back(drawn_text{out, x, y, colour});
            return 0.0f;
          })
 
