@@ -186,6 +186,7 @@ void ui_unlock_recipes(unit *player, int32_t group, bool silent) {
   }
 }
 
+// Long on purpose: the popup's lines in their fixed order; each also decides whether the recipe can be made.
 void ui_recipe_fill_popup(int32_t recipe) {
   if (!KVT_ASSERT(recipe >= 0 && recipe < num_recipes)) return;
   const recipe_definition_data *row = recipe_row(recipe);
