@@ -1240,7 +1240,9 @@ def make_objects():
                  is_chopable=tree or growing or o in (26, 56, 60, 71), can_select=True,
                  can_operate=door or o in OPERATED,
                  can_pickup=o not in (11, 14, 19, 22, 124, 34) and not door,
-                 shift_pickup=o in (5, 6, 7, 8, 36), is_tall_object=tree, open_crafting=o in (5, 6, 7, 8, 36),
+                 # Picked up with Shift and a right click; a plain right click opens the refrigerator.
+                 shift_pickup=o in (5, 6, 7, 8, 36, 127), is_tall_object=tree,
+                 open_crafting=o in (5, 6, 7, 8, 36),
                  interact_quantity=3 if tree else (1 if o in (26, 56, 60, 71, 28) else 0),
                  interact_item=41 if tree else (514 if o in (26, 56, 60, 71) else (-1 if o != 28 else 520)),
                  extra_percent=10 if tree else 0, replace=replace,

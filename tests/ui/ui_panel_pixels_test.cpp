@@ -9,11 +9,13 @@
 
 #include "combat/combat_fixture.h"
 #include "core/gdi_main.h"
+#include "environment/g_objects.h"
 #include "game/g_game.h"
 #include "gfx/vro_model.h"
 #include "gfx_fixture.h"
 #include "items/g_items.h"
 #include "items/g_items_create.h"
+#include "items/g_items_world.h"
 #include "menus/g_account.h"
 #include "player/g_player.h"
 #include "player/player_defs.h"
@@ -458,6 +460,28 @@ TEST_F(PanelPixels, the_refrigerator_shows_its_panel_icons_and_counts) {
   EXPECT_GT(ui_pixels_model_shows(font_model, panel.part(6, 5, 54, 10, u)), 40);  // the title
   EXPECT_EQ(ui_pixels_model_shows(font_top_model, panel), 0);
   ui_refrigerator_close();
+}
+
+// The pack's refrigerator, right-clicked as the selection does (object_pick_up without Shift): it
+// is opened and stays; with Shift it is picked up. (In the casual style it serves without its
+// recipe.)
+TEST_F(PanelPixels, a_right_click_opens_the_packs_refrigerator_and_a_shift_right_click_picks_it_up) {
+  game_style = 1;
+  const vector2d at{player->position.x + 1.0f, player->position.y};
+  unit *fridge = unit_from_id(object_create(world_main, &at, 127, 0));
+  ASSERT_NE(fridge, nullptr);
+  object_pick_up(fridge, false);
+  EXPECT_TRUE(ui_refrigerator_is_active());
+  EXPECT_EQ(fridge->flags & unit_flag_delete, 0u);
+  EXPECT_GT(ui_pixels_model_shows(refrigerator_panel_model, ui_pixels_window_rect(refrigerator_window_id)), 20000);
+  object_pick_up(fridge, true);
+  EXPECT_FALSE(ui_refrigerator_is_active());
+  EXPECT_NE(fridge->flags & unit_flag_delete, 0u);
+  int32_t picked = 0;
+  for (uint32_t id : pcd->inventory)
+    picked += id != invalid_id && item_get_class(id) == object_definitions[127].pickup_item;
+  EXPECT_EQ(picked, 1);
+  game_style = 0;
 }
 
 // ---- the town and collector popups -------------------------------------------------------------------------------
