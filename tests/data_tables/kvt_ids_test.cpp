@@ -41,8 +41,8 @@ TEST_F(kvt_ids_pack_test, names_have_the_numbers_and_rows_of_the_pack) {
                 {sound_boss_death, 137, "boss_death"}};
   for (const sound_case &c : sounds) {
     EXPECT_EQ(c.id, c.number) << c.token;
-    ASSERT_NE(sound_definition_get((int32_t)c.id), nullptr) << c.token;
-    EXPECT_STREQ(sound_definition_get((int32_t)c.id)->sound, c.token);
+    ASSERT_LT((int32_t)c.id, num_sound_definitions) << c.token;
+    EXPECT_STREQ(sound_definitions[c.id].sound, c.token);
   }
   EXPECT_EQ(num_sound_definitions, (int32_t)sound_boss_death + 1);
 
