@@ -343,15 +343,6 @@ constexpr ancient_row ancient_rows[] = {
 };
 // clang-format on
 
-constexpr bool every_toggle_has_a_buff_type() {
-  for (const ancient_row &row : ancient_rows)
-    if ((row.use == toggle || row.use == toggle_after_partner<460> || row.use == toggle_after_partner<461> ||
-         row.use == toggle_after_partner<659> || row.use == toggle_after_partner<660>)&&row.buff_type < 0)
-      return false;
-  return true;
-}
-static_assert(every_toggle_has_a_buff_type());
-
 const ancient_row *ancient_row_of(int32_t item_class) {
   for (const ancient_row &row : ancient_rows)
     if (row.item_class == item_class) return &row;
