@@ -76,7 +76,7 @@ void create_wand(unit *item) {
   const int32_t grade = item_roll_wand_grade(c != 158 && in(c, 165, 170));
   if (!plain) raise_level_by_grade(item, grade);
   base_damage(item, row);
-  if (item->level > 19 && ITEM_DRAW_MOD(1000) <= 19) item->stats.weapon_flags |= 4;
+  if (item->level > 19 && ITEM_DRAW_MOD(1000) <= 19) item->stats.weapon_flags |= missile_weapon_elemental;
   scaled_damage(item, row);
   icd->wand_charges = -1;
   const int32_t ticks = item->level * 120 / 100;
@@ -281,7 +281,7 @@ int32_t lvl(const unit *item, int32_t x) {
 
 void regen_piece(unit_stats &s, int32_t armor_percent, int32_t regen_percent) {
   s.armor_percent = armor_percent;
-  s.attribute_flags |= 0x10;
+  s.attribute_flags |= attribute_flag_regen;
   s.hit_point_regen_percent = regen_percent;
   s.regen_set = 1;
 }
@@ -564,76 +564,78 @@ void create_ring(unit *item) {
       s.armor_percent = 25;
       break;
     case 209:
-      s.attribute_flags |= 0x20;
+      s.attribute_flags |= attribute_flag_infrared;
       break;
     case 211:
-      s.attribute_flags |= 0x200;
+      s.attribute_flags |= attribute_flag_crit_invulnerable;
       break;
     case 213:
-      s.attribute_flags |= 0x100;
+      s.attribute_flags |= attribute_flag_high_jump;
       break;
     case 215:
-      s.attribute_flags |= 0x80000000;
+      s.attribute_flags |= attribute_flag_triple_jump;
       break;
     case 217:
       s.expansion_stats[5] = 25;
       break;
     case 219:
-      s.attribute_flags |= 0x80;
+      s.attribute_flags |= attribute_flag_no_fall_damage;
       break;
     case 221:
       resist(20);
       break;
     case 223:
-      s.attribute_flags |= 0x20000;
+      s.attribute_flags |= attribute_flag_no_recoil;
       break;
     case 225:
-      s.attribute_flags |= 0x40000;
+      s.attribute_flags |= attribute_flag_area_dig;
       break;
     case 227:
-      s.attribute_flags |= 0x80000;
+      s.attribute_flags |= attribute_flag_light;
       break;
     case 323:
-      s.attribute_flags |= 0x80000, set_ring(&s.aspire_set);
+      s.attribute_flags |= attribute_flag_light, set_ring(&s.aspire_set);
       break;
     case 328:
-      s.attribute_flags |= 0xC0000, set_ring(&s.cosmic_set);
+      s.attribute_flags |= attribute_flag_area_dig | attribute_flag_light, set_ring(&s.cosmic_set);
       break;
     case 539:
-      s.trigger_flags |= 0x8, resist(10), icd->item_quality = item_quality_ultra;
+      s.trigger_flags |= trigger_flag_treasure, resist(10), icd->item_quality = item_quality_ultra;
       break;
     case 542:
-      s.trigger_flags |= 0x8, resist(20), icd->item_quality = item_quality_ultra;
+      s.trigger_flags |= trigger_flag_treasure, resist(20), icd->item_quality = item_quality_ultra;
       break;
     case 874:
-      s.trigger_flags |= 0x8, resist(30), icd->item_quality = item_quality_ultra;
+      s.trigger_flags |= trigger_flag_treasure, resist(30), icd->item_quality = item_quality_ultra;
       break;
     case 739:
-      s.attribute_flags |= 0xC0100, set_ring(&s.future_sets[0]);
+      s.attribute_flags |= attribute_flag_high_jump | attribute_flag_area_dig | attribute_flag_light,
+          set_ring(&s.future_sets[0]);
       break;
     case 744:
-      s.attribute_flags |= 0x440000, s.execute = 5, set_ring(&s.future_sets[1]);
+      s.attribute_flags |= attribute_flag_area_dig | attribute_flag_nightvision, s.execute = 5,
+                                                                                 set_ring(&s.future_sets[1]);
       break;
     case 749:
-      s.attribute_flags |= 0x40000, s.armor_penetration = 10, set_ring(&s.future_sets[2]);
+      s.attribute_flags |= attribute_flag_area_dig, s.armor_penetration = 10, set_ring(&s.future_sets[2]);
       break;
     case 754:
-      s.attribute_flags |= 0x40000, s.dexterity_scaled = 20, set_ring(&s.future_sets[3]);
+      s.attribute_flags |= attribute_flag_area_dig, s.dexterity_scaled = 20, set_ring(&s.future_sets[3]);
       break;
     case 759:
-      s.attribute_flags |= 0x40000, s.hit_points_scaled = 2000, set_ring(&s.future_sets[4]);
+      s.attribute_flags |= attribute_flag_area_dig, s.hit_points_scaled = 2000, set_ring(&s.future_sets[4]);
       break;
     case 805:
-      s.attribute2_flags |= 0x10000;
+      s.attribute2_flags |= attribute2_flag_ring_805;
       break;
     case 807:
-      s.attribute2_flags |= 0x20000;
+      s.attribute2_flags |= attribute2_flag_reach_15;
       break;
     case 809:
       s.luck_rating = 25;
       break;
     case 811:
-      s.attribute2_flags |= 0x40000;
+      s.attribute2_flags |= attribute2_flag_long_shrines;
       break;
     default:
       break;

@@ -307,7 +307,7 @@ bool popup_item_stats(unit *item, uint32_t colour, int32_t player_level) {
   }
   if (s.block_percent > 0) out.value(1498, s.block_percent);
   if (s.dodge_percent > 0) out.value(1527, s.dodge_percent);
-  if (s.weapon_flags >= 0x10000u) {
+  if (s.weapon_flags >= weapon_flag_first_melee) {
     out.any = true;
     constexpr uint32_t kinds[6] = {0x10000, 0x20000, 0x40000, 0x80000, 0x100000, 0x200000};
     constexpr int32_t ids[6] = {1650, 1651, 1652, 1653, 1654, 3834};
@@ -424,23 +424,23 @@ void popup_add_weapon_delivery(const item_custom_data *icd, int32_t weapon_type)
     safestring_truncate(&s, s.length - 1);
   int32_t kind_text = -1;
   switch (weapon_type) {
-    case 1:
-    case 2:
+    case weapon_type_wand:
+    case weapon_type_staff:
       kind_text = 361;
       break;
-    case 4:
+    case weapon_type_sword_and_shield:
       kind_text = 1646;
       break;
-    case 8:
+    case weapon_type_dual_swords:
       kind_text = 1647;
       break;
-    case 16:
+    case weapon_type_mace_and_shield:
       kind_text = 1648;
       break;
-    case 32:
+    case weapon_type_sword2h:
       kind_text = 1904;
       break;
-    case 64:
+    case weapon_type_mace2h:
       kind_text = 1905;
       break;
     default:

@@ -44,7 +44,7 @@ void add_fortune(unit *item, int32_t unit_stats::*third) {
   s.speed += r(item, 1, 20);
   s.gold_find += r(item, 10, 25);
   s.critical_hit += r(item, 10, 20);
-  s.trigger_flags |= 0x4;
+  s.trigger_flags |= trigger_flag_execute;
 }
 
 // The luck kind: four stats r(1, 20), speed, luck and criticals.
@@ -54,7 +54,7 @@ void add_luck(unit *item, int32_t unit_stats::*third) {
   s.speed += r(item, 1, 20);
   s.luck_rating += r(item, 10, 25);
   s.critical_hit += r(item, 5, 20);
-  s.attribute_flags |= 0x100000;
+  s.attribute_flags |= attribute_flag_wide_pulse;
 }
 
 // The cleric kind of wands and melee weapons alike.
@@ -78,7 +78,7 @@ void add_wand_gains(unit *item, int32_t target) {
       add_four(item, &unit_stats::intelligence);
       s.armor_percent += r(item, 10, 30);
       s.hit_point_regen += r(item, 5, 20);
-      s.trigger_flags |= 0x2;
+      s.trigger_flags |= trigger_flag_shield;
       break;
     case 173:
       add_luck(item, &unit_stats::dexterity);
@@ -87,12 +87,12 @@ void add_wand_gains(unit *item, int32_t target) {
     case 485:
       add_four(item, &unit_stats::intelligence);
       for (int32_t k = 1; k <= 5; k++) s.resistances[k] += r(item, 10, 50);
-      s.trigger_flags |= target == 174 ? 0x1u : 0x10000000u;
+      s.trigger_flags |= target == 174 ? trigger_flag_ward : trigger_flag_vitality;
       break;
     case 488:
       add_four(item, &unit_stats::intelligence);
       for (int32_t k = 1; k <= 5; k++) s.ele_damage[k] += r(item, 10, 50);
-      s.attribute2_flags |= 0x2;
+      s.attribute2_flags |= attribute2_flag_fast_shield;
       break;
     case 849:
       add_cleric(item);
@@ -102,7 +102,7 @@ void add_wand_gains(unit *item, int32_t target) {
       s.ele_damage[4] += 20;
       s.elemental_crit[4] += 10;
       s.luck_rating += 25;
-      s.trigger2_flags |= 0x08000000;
+      s.trigger2_flags |= trigger2_flag_lightning_explode;
       s.enchanter_flags |= 0x1;
       break;
     case 852:
@@ -138,7 +138,7 @@ void add_melee_gains(unit *item, int32_t target) {
       s.ele_damage[1] += 20;
       s.elemental_crit[1] += 10;
       s.luck_rating += 25;
-      s.attribute_flags |= 0x100000;
+      s.attribute_flags |= attribute_flag_wide_pulse;
       s.bard_flags |= 0x1;
       break;
     case 850:
@@ -271,12 +271,12 @@ void item_weapon_to_runeword(unit *weapon, int32_t kind) {
     case 8:
       s.armor_percent += r(weapon, 10, 30);
       s.hit_point_regen += r(weapon, 5, 20);
-      s.trigger_flags |= 0x2;
+      s.trigger_flags |= trigger_flag_shield;
       break;
     case 9: {
       const int64_t offset = 8 * (int64_t)weapon->level - 100;
       for (int32_t k = 1; k <= 5; k++) s.resistances[k] += level_gain(offset, 200, 10);
-      s.trigger_flags |= 0x1;
+      s.trigger_flags |= trigger_flag_ward;
       break;
     }
     case 10:
@@ -287,12 +287,12 @@ void item_weapon_to_runeword(unit *weapon, int32_t kind) {
     case 11:
       s.speed += r(weapon, 1, 20);
       s.critical_hit += r(weapon, 10, 20);
-      s.trigger_flags |= 0x4;
+      s.trigger_flags |= trigger_flag_execute;
       break;
     default:
       s.speed += r(weapon, 1, 20);
       s.hit_point_regen += r(weapon, 5, 20);
-      s.trigger_flags |= 0x10;
+      s.trigger_flags |= trigger_flag_kill_heal;
       break;
   }
 }

@@ -32,7 +32,6 @@ constexpr int32_t monster_type_mogravain      = 78;
 constexpr int32_t monster_type_mogravain_orb  = 80;
 // clang-format on
 
-constexpr uint32_t attribute_invulnerable = 0x400;
 constexpr float two_pi = 6.283185f;
 constexpr int32_t world_columns_count = 512;
 constexpr uint32_t solid_tile_mask = 0x80000000u;

@@ -26,17 +26,6 @@
 namespace {
 
 // clang-format off
-constexpr uint32_t weapon_bleed          = 0x00010000;
-constexpr uint32_t weapon_stun           = 0x00020000;
-constexpr uint32_t weapon_cleave         = 0x00040000;
-constexpr uint32_t weapon_knockback      = 0x00080000;
-constexpr uint32_t weapon_concussive     = 0x00100000;
-constexpr uint32_t weapon_carnage        = 0x00200000;
-constexpr uint32_t attr2_reach_15        = 0x00020000;
-constexpr uint32_t attr2_reach_25        = 0x00200000;
-constexpr uint32_t attr2_concussive_20   = 0x00400000;
-constexpr uint32_t attr2_cleave_chance   = 0x00800000;
-constexpr uint32_t attr_no_recoil        = 0x00020000;
 constexpr uint32_t warrior_second_hit    = 0x400;
 constexpr uint32_t warrior_life_steal    = 0x800;
 constexpr uint32_t warrior_missing_hp    = 0x1000;
@@ -67,7 +56,7 @@ int draw() { return KVT_rand_at("g_player", __LINE__); }
 
 void recoil(unit *player) {
   if (player->flags & player_flag_crouching) return;
-  if (player->stats.attribute_flags & attr_no_recoil) return;
+  if (player->stats.attribute_flags & attribute_flag_no_recoil) return;
   player->movement.x = player_facing(player) * -0.05f;
 }
 
@@ -208,18 +197,18 @@ void player_melee_damage(unit *player, bool extra) {
 void do_melee_carnage(unit *player, int32_t percent, float reach, bool extra, vector2d dir) {
   if (!player_is_current(player)) return;
   uint32_t wf = player->stats.weapon_flags;
-  if (wf & weapon_concussive) do_melee_concussive(player, dir);
-  if (wf & weapon_carnage) {
+  if (wf & weapon_flag_concussive) do_melee_concussive(player, dir);
+  if (wf & weapon_flag_carnage) {
     vector2d at = centre_ahead(player, dir, 1.5f);
     missile_add(player, &player->stats, &at, &dir, carnage_missile);
     player_hit_shake(player);
     recoil(player);
   }
   double r = reach;
-  if (player->stats.attribute2_flags & attr2_reach_15) r *= 1.15;
-  if (player->stats.attribute2_flags & attr2_reach_25) r *= 1.25;
+  if (player->stats.attribute2_flags & attribute2_flag_reach_15) r *= 1.15;
+  if (player->stats.attribute2_flags & attribute2_flag_reach_25) r *= 1.25;
   float reach_f = (float)r;
-  float end = (wf & weapon_carnage) ? 3.5f : 2.5f;
+  float end = (wf & weapon_flag_carnage) ? 3.5f : 2.5f;
   if (do_melee_line_check(player, dir, 0.0f, 0.5f, end, percent, extra, reach_f)) return;
   if (do_melee_line_check(player, dir, -0.5235987f, 1.5f, end, percent, extra, reach_f)) return;
   do_melee_line_check(player, dir, -1.0471975f, 1.5f, end, percent, extra, reach_f);
@@ -241,8 +230,8 @@ bool do_melee_line_check(unit *player, vector2d dir, float angle, float start, f
     if (row > irlg_height - 1) return false;
     if (dungeon_location_is_solid(player->world_id, (int32_t)std::floor(p.x), row)) return false;
     box area{p.x - reach, p.y - reach, p.x + reach, p.y + reach};
-    bool cleave = (player->stats.weapon_flags & weapon_cleave) != 0;
-    if (!cleave && (player->stats.attribute2_flags & attr2_cleave_chance)) cleave = draw() % 100 <= 24;
+    bool cleave = (player->stats.weapon_flags & weapon_flag_cleave) != 0;
+    if (!cleave && (player->stats.attribute2_flags & attribute2_flag_cleave_chance)) cleave = draw() % 100 <= 24;
     collision_result cr{};
     dungeon_aabb_collide_with_units(player->world_id, &area, collide_team_bad, invalid_id, &cr, cleave);
     if (cr.result != colresult_hit_unit) continue;
@@ -258,16 +247,17 @@ bool do_melee_line_check(unit *player, vector2d dir, float angle, float start, f
 void do_melee_delivery_actions(unit *player, uint32_t wf, unit *monster) {
   if (!KVT_ASSERT(player) || !KVT_ASSERT(monster)) return;
   if (monster->flags & monster_flag_immune) return;
-  if ((wf & weapon_bleed) && draw() % 100 <= 24) unit_buffdebuff_add(monster, 86, 0, invalid_id);
-  if ((wf & weapon_stun) && draw() % 100 <= 49) {
-    unit_buffdebuff_add(monster, 90, 0, invalid_id);
+  if ((wf & weapon_flag_bleed) && draw() % 100 <= 24)
+    unit_buffdebuff_add(monster, debuff_ancient_boots_stun, 0, invalid_id);
+  if ((wf & weapon_flag_stun) && draw() % 100 <= 49) {
+    unit_buffdebuff_add(monster, debuff_melee_bleed, 0, invalid_id);
     if (config.damage_numbers != 2)
       floating_damage_number(monster->world_id,
                              vector2d{monster->position.x, monster->position.y - monster->height / 2.0f}, floating_stun,
                              0xFF600000u, 0);
   }
-  if (wf & weapon_knockback) {
-    unit_buffdebuff_add(monster, 91, 0, invalid_id);
+  if (wf & weapon_flag_knockback) {
+    unit_buffdebuff_add(monster, debuff_melee_knockback, 0, invalid_id);
     monster_start_knockback(monster, player);
   }
 }
@@ -275,7 +265,7 @@ void do_melee_delivery_actions(unit *player, uint32_t wf, unit *monster) {
 void do_melee_concussive(unit *player, vector2d dir) {
   if (!player_is_current(player)) return;
   unit_stats copy = player->stats;
-  if (copy.attribute2_flags & attr2_concussive_20) {
+  if (copy.attribute2_flags & attribute2_flag_concussive) {
     copy.min_damage = copy.min_damage + copy.min_damage * 20 / 100;
     copy.max_damage += copy.min_damage * 20 / 100;
   }

@@ -38,8 +38,6 @@ constexpr int32_t buff_conductor = 165;
 constexpr int32_t sound_firestorm = 74, sound_thunderstorm = 79, sound_amulet = 82, sound_phial = 33;
 constexpr int32_t missile_bolt = 6, missile_phial = 7;
 constexpr int32_t emitter_sparkle = 12;
-constexpr uint32_t trigger_firestorm_cast = 0x4000, trigger_phial = 0x8000;
-constexpr uint32_t attribute2_conductor = 0x8000;
 constexpr uint32_t filter_monsters = collide_team_bad;
 
 // Tree nodes.
@@ -136,7 +134,7 @@ void do_t_firestorm_opus(unit *player, const vector2d *location, uint32_t item_i
   if (!in(tree_firestorm_chance, tree[node_trigger], "tree[ ancient_firestorm_trigger ] < 5")) return;
   const uint32_t saved_triggers = player->stats.trigger_flags;
   if (tree[node_trigger] > 0 && KVT_RAND() % 100 < tree_firestorm_chance[tree[node_trigger]])
-    player->stats.trigger_flags |= trigger_firestorm_cast;
+    player->stats.trigger_flags |= trigger_flag_burn;
   const float radius = ((float)tree[node_radius] * 0.25f + 1.0f) * 9.0f;
   const int32_t base = tree_firestorm_base[tree[node_base]];
   const int32_t damage = (percent == 100 ? base : percent * base / 100) +
@@ -176,7 +174,8 @@ void player_do_thunderstorm(unit *player, int32_t percent, const uint8_t *tree, 
   if (!in(tree_thunder_wizard, tree[node_wizard_c], "tree[ ancient_thunderstorm_wizard ] < 5")) return;
   unit_stats stats = player->stats;
   stats.damage_type = damage_type_lightning;
-  stats.weapon_flags = tree[node_bolt_pierce] > 0 ? 0x30u : 0x20u;
+  stats.weapon_flags =
+      tree[node_bolt_pierce] > 0 ? missile_weapon_piercing | missile_weapon_bouncing : missile_weapon_bouncing;
   if (tree[node_wizard_a] == 1) stats.wizard_flags |= 0x80u;
   if (tree[node_wizard_a] == 2) stats.wizard_flags |= 0x100u;
   if (tree[node_wizard_b] == 1) stats.wizard_flags |= 0x200u;
@@ -210,7 +209,7 @@ void player_use_thunderstorm(int32_t rank) {
   player_break_bat(player);
   unit_stats stats = player->stats;
   stats.damage_type = damage_type_lightning;
-  stats.weapon_flags = 0x30u;
+  stats.weapon_flags = missile_weapon_piercing | missile_weapon_bouncing;
   stats.min_damage = plain_thunder_base[rank] + plain_thunder_weapon[rank] * player->stats.min_damage / 100;
   stats.max_damage = plain_thunder_base[rank] + plain_thunder_weapon[rank] * player->stats.max_damage / 100;
   player_calculate_min_max_damage(player, &stats.min_damage, &stats.max_damage, damage_type_lightning);
@@ -294,9 +293,9 @@ void player_use_phial(int32_t count) {
   player_break_wisp(player);
   player_break_bat(player);
   unit_stats stats = player->stats;
-  stats.trigger_flags |= trigger_phial;
+  stats.trigger_flags |= trigger_flag_poison;
   stats.damage_type = damage_type_poison;
-  stats.weapon_flags = 0x20u;
+  stats.weapon_flags = missile_weapon_bouncing;
   stats.min_damage = stats.max_damage = count * 30 + player->level * 3;
   player_calculate_min_max_damage(player, &stats.min_damage, &stats.max_damage, damage_type_poison);
   const vector2d centre = skill_player_centre(player);
@@ -314,7 +313,7 @@ void player_try_conductor(unit *monster) {
   if (!KVT_ASSERT(monster)) return;
   unit *player = player_get_unit();
   if (!KVT_ASSERT(player)) return;
-  if (!(player->stats.attribute2_flags & attribute2_conductor)) return;
+  if (!(player->stats.attribute2_flags & attribute2_flag_conductor)) return;
   collision_result cr;
   monsters_around(monster->world_id, monster->position, 5.0f, monster->id, &cr);
   const int32_t count = cr.num_units < max_collision_units ? cr.num_units : max_collision_units;
