@@ -117,7 +117,7 @@ void add_wand_gains(unit *item, int32_t target) {
     case 858:
       add_head(item, &unit_stats::intelligence);
       s.luck_rating += 25;
-      s.wizard_flags |= 0x700000;
+      s.wizard_flags |= wizard_flag_fast_shield | wizard_flag_fire_lightning | wizard_flag_lightning_fire;
       break;
     default:
       break;
@@ -153,7 +153,8 @@ void add_melee_gains(unit *item, int32_t target) {
       s.luck_rating += 25;
       if (target <= 854) s.paladin_flags |= 0xF;
       if (target == 855) s.rogue_flags |= 0x7;
-      if (target >= 856) s.warrior_flags |= 0x70000;
+      if (target >= 856)
+        s.warrior_flags |= warrior_flag_whirl_bonus | warrior_flag_reflect_bonus | warrior_flag_dash_debuff;
       break;
     default:
       break;
@@ -189,14 +190,22 @@ struct affix_row {
   int32_t string_id;
 };
 constexpr affix_row affixes[] = {
-    {&unit_stats::bard_flags, 0x2, 4128},         {&unit_stats::cleric_flags, 0x2, 4129},
-    {&unit_stats::enchanter_flags, 0x2, 4130},    {&unit_stats::necro_flags, 0x4, 4131},
-    {&unit_stats::paladin_flags, 0x10, 4132},     {&unit_stats::rogue_flags, 0x10, 4133},
-    {&unit_stats::warrior_flags, 0x80000, 4134},  {&unit_stats::wizard_flags, 0x800000, 4135},
-    {&unit_stats::bard_flags, 0x4, 4239},         {&unit_stats::cleric_flags, 0x4, 4240},
-    {&unit_stats::enchanter_flags, 0x4, 4241},    {&unit_stats::necro_flags, 0x8, 4242},
-    {&unit_stats::paladin_flags, 0x20, 4243},     {&unit_stats::rogue_flags, 0x20, 4244},
-    {&unit_stats::warrior_flags, 0x100000, 4245}, {&unit_stats::wizard_flags, 0x1000000, 4246},
+    {&unit_stats::bard_flags, 0x2, 4128},
+    {&unit_stats::cleric_flags, 0x2, 4129},
+    {&unit_stats::enchanter_flags, 0x2, 4130},
+    {&unit_stats::necro_flags, 0x4, 4131},
+    {&unit_stats::paladin_flags, 0x10, 4132},
+    {&unit_stats::rogue_flags, 0x10, 4133},
+    {&unit_stats::warrior_flags, warrior_flag_dash_damage, 4134},
+    {&unit_stats::wizard_flags, wizard_flag_translocate_storm, 4135},
+    {&unit_stats::bard_flags, 0x4, 4239},
+    {&unit_stats::cleric_flags, 0x4, 4240},
+    {&unit_stats::enchanter_flags, 0x4, 4241},
+    {&unit_stats::necro_flags, 0x8, 4242},
+    {&unit_stats::paladin_flags, 0x20, 4243},
+    {&unit_stats::rogue_flags, 0x20, 4244},
+    {&unit_stats::warrior_flags, warrior_flag_whirl_dexterity, 4245},
+    {&unit_stats::wizard_flags, wizard_flag_shield_vitality, 4246},
 };
 constexpr int32_t num_affixes = (int32_t)(sizeof(affixes) / sizeof(affixes[0]));
 

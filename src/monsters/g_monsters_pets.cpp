@@ -23,7 +23,6 @@ namespace {
 constexpr double eye_speed = 0.11;
 constexpr int32_t pulse_interval = 30;
 constexpr float pulse_radius = 8.0f;
-constexpr uint32_t wizard_fire_familiar_heal = 0x20;
 constexpr int32_t damage_type_fire_kind = 2;
 
 unit *unit_of(uint32_t id) { return id == invalid_id ? nullptr : unit_from_id(id & unit_id_mask); }
@@ -150,7 +149,7 @@ void familiar_update_aoe(unit *f) {
   if (damage > INT32_MAX) damage = INT32_MAX;
   if (damage < INT32_MIN) damage = INT32_MIN;
   unit_do_aoe_damage(f->id, pulse_radius, (int32_t)damage, type, true);
-  if ((master->stats.wizard_flags & wizard_fire_familiar_heal) && type == damage_type_fire_kind) {
+  if ((master->stats.wizard_flags & wizard_flag_fire_familiar_heal) && type == damage_type_fire_kind) {
     client_scope scope(master);  // the master's familiar, whichever client is being processed
     player_familiar_heal();
   }

@@ -37,8 +37,6 @@
 namespace {
 
 // clang-format off
-constexpr uint32_t warrior_dash_damage   = 0x80000;
-constexpr uint32_t warrior_dash_debuff   = 0x40000;
 constexpr uint32_t unit_flag_dash_start  = 0x08000000;
 constexpr int32_t  buff_shadows          = 17;
 constexpr int32_t  buff_t_frozen_shield  = 25;
@@ -230,12 +228,12 @@ void warrior_update_dash(unit *player) {
   int32_t count = 0;
   dungeon_small_aoe_dig(player->world_id, cx, cy, &source, 0, 0, 0, &count);
   const unit_stats &own = player->stats;
-  if (own.warrior_flags & warrior_dash_damage) {
+  if (own.warrior_flags & warrior_flag_dash_damage) {
     const int32_t damage = (own.min_damage + (own.max_damage - own.min_damage) / 2) * own.dexterity / 100;
     unit_do_aoe_damage(player->id, 2.0f, damage, 0, false);
     unit_do_aoe_buffdebuff(player->id, 2.0f, buff_dash_197, 0);
   }
-  if (own.warrior_flags & warrior_dash_debuff) unit_do_aoe_buffdebuff(player->id, 2.0f, buff_dash_190, 0);
+  if (own.warrior_flags & warrior_flag_dash_debuff) unit_do_aoe_buffdebuff(player->id, 2.0f, buff_dash_190, 0);
 }
 
 bool player_update_dash(unit *player) {

@@ -26,11 +26,6 @@
 namespace {
 
 // clang-format off
-constexpr uint32_t warrior_second_hit    = 0x400;
-constexpr uint32_t warrior_life_steal    = 0x800;
-constexpr uint32_t warrior_missing_hp    = 0x1000;
-constexpr uint32_t warrior_whirl_bonus   = 0x10000;
-constexpr uint32_t warrior_whirl_dex     = 0x100000;
 constexpr uint32_t monster_flag_immune   = 0x00100000;
 constexpr uint32_t sound_punch           = 42;
 constexpr uint32_t sound_swing           = 75;
@@ -71,11 +66,11 @@ void melee_hit_units(unit *player, collision_result *cr, bool many, int32_t perc
   unit_stats &s = player->stats;
   int32_t min_d = s.min_damage, max_d = s.max_damage, steal = s.life_steal_percent;
   uint32_t warrior = s.warrior_flags;
-  if (extra && (warrior & (warrior_life_steal | warrior_missing_hp))) {
+  if (extra && (warrior & (warrior_flag_life_steal | warrior_flag_missing_hp))) {
     const uint8_t *tree = unit_find_buffdebuff_ancient_tree(player, buff_warrior_tree);
     if (KVT_ASSERT(tree)) {
-      if (warrior & warrior_life_steal) s.life_steal_percent += 2 * tree[6];
-      if (warrior & warrior_missing_hp) {
+      if (warrior & warrior_flag_life_steal) s.life_steal_percent += 2 * tree[6];
+      if (warrior & warrior_flag_missing_hp) {
         int32_t bonus = (pcd_of(player)->max_hit_points - s.hit_points) * (25 + 25 * tree[7]) / 100;
         s.min_damage += bonus;
         s.max_damage += bonus;
@@ -177,7 +172,7 @@ void player_try_multi_melee(unit *player) {
     player_melee_damage(player, true);
     if (s.execute_reset_percent != 0) player_heal_amount(s.execute_reset_percent);
   }
-  if ((s.warrior_flags & warrior_second_hit) && player_get_weapon_type(player) == 8) {
+  if ((s.warrior_flags & warrior_flag_second_hit) && player_get_weapon_type(player) == 8) {
     const uint8_t *tree = unit_find_buffdebuff_ancient_tree(player, buff_warrior_tree);
     if (!KVT_ASSERT(tree)) return;
     if (draw() % 100 < 20 * tree[5]) player_melee_damage(player, false);
@@ -309,8 +304,8 @@ void player_update_whirlwind(unit *player) {
   int32_t rank = clamp_rank(unit_find_buffdebuff_rank(player, has_a ? buff_whirlwind : buff_whirlwind_b));
   int32_t percent = whirlwind_percent[rank];
   uint32_t warrior = player->stats.warrior_flags;
-  if ((warrior & warrior_whirl_bonus) && unit_find_buffdebuff_type(player, buff_whirl_bonus) != invalid_id)
+  if ((warrior & warrior_flag_whirl_bonus) && unit_find_buffdebuff_type(player, buff_whirl_bonus) != invalid_id)
     percent += whirlwind_bonus[clamp_rank(unit_find_buffdebuff_rank(player, buff_whirl_bonus))];
-  if (warrior & warrior_whirl_dex) percent += player->stats.dexterity / 5;
+  if (warrior & warrior_flag_whirl_dexterity) percent += player->stats.dexterity / 5;
   do_melee_carnage(player, percent, 1.0f, false, vector2d{(float)kvt_sin(a), (float)kvt_cos(a)});
 }

@@ -42,7 +42,6 @@ constexpr float above_edge = 0.0001f;
 
 constexpr uint32_t dash_flags = 0x9008000;
 constexpr uint32_t monster_flag_unaffected = 0x100000;
-constexpr uint32_t wizard_flag_translocate_storm = 0x800000;
 constexpr int32_t class_fire_tree = 268;
 constexpr int32_t class_firestorm = 655;
 constexpr int32_t deepest_row_limit = 1919;

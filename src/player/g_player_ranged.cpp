@@ -31,7 +31,6 @@
 namespace {
 
 // clang-format off
-constexpr uint32_t wizard_passive_storm   = 0x40;
 constexpr uint32_t delivery_triple        = 0x01;
 constexpr uint32_t delivery_pass_0x20     = 0x02;
 constexpr uint32_t delivery_pass_0x3      = 0x04;
@@ -131,7 +130,7 @@ void player_shoot(unit *player, bool flash) {
     player->stats.mana -= 1;
     item_set_charges(wand, player->stats.mana);
   }
-  if (player->stats.wizard_flags & wizard_passive_storm) player_check_t_passive_firestorm(player);
+  if (player->stats.wizard_flags & wizard_flag_passive_storm) player_check_t_passive_firestorm(player);
   if (player->stats.trigger_flags & trigger_flag_growth) unit_buffdebuff_add(player, buff_shot, 0, invalid_id);
   if (flash) muzzle_flash(player->id);
 

@@ -52,7 +52,8 @@ constexpr int32_t tree_firestorm_chance[] = {0, 10, 20, 40, 80};  // by node 3, 
 constexpr int32_t tree_thunder_base[] = {25, 50, 100, 200, 400, 800, 1600, 3500};
 constexpr int32_t tree_thunder_weapon[] = {0, 10, 20, 40, 80};  // by node 2, 1..4
 constexpr int32_t tree_thunder_bolts[] = {6, 8, 10};
-constexpr uint32_t tree_thunder_wizard[] = {0, 0x800, 0x1000, 0x2000, 0x4000};  // by node 9, 1..4
+constexpr uint32_t tree_thunder_wizard[] = {0, wizard_flag_thunder_1, wizard_flag_thunder_2, wizard_flag_thunder_3,
+                                            wizard_flag_thunder_4};  // by node 9, 1..4
 constexpr float bolt_direction[] = {0.785398126f, 1.57079625f, 2.3561945f,   -0.785398126f, -1.57079625f,
                                     -2.3561945f,  1.03672552f, -1.03672552f, 2.07345104f,   -2.07345104f};
 constexpr int32_t autostorm_percent[] = {0, 20, 40, 60, 100};  // by node 7 of the frozen-shield tree
@@ -176,10 +177,10 @@ void player_do_thunderstorm(unit *player, int32_t percent, const uint8_t *tree, 
   stats.damage_type = damage_type_lightning;
   stats.weapon_flags =
       tree[node_bolt_pierce] > 0 ? missile_weapon_piercing | missile_weapon_bouncing : missile_weapon_bouncing;
-  if (tree[node_wizard_a] == 1) stats.wizard_flags |= 0x80u;
-  if (tree[node_wizard_a] == 2) stats.wizard_flags |= 0x100u;
-  if (tree[node_wizard_b] == 1) stats.wizard_flags |= 0x200u;
-  if (tree[node_wizard_b] == 2) stats.wizard_flags |= 0x400u;
+  if (tree[node_wizard_a] == 1) stats.wizard_flags |= wizard_flag_burning_20;
+  if (tree[node_wizard_a] == 2) stats.wizard_flags |= wizard_flag_burning_40;
+  if (tree[node_wizard_b] == 1) stats.wizard_flags |= wizard_flag_frozen_20;
+  if (tree[node_wizard_b] == 2) stats.wizard_flags |= wizard_flag_frozen_40;
   stats.wizard_flags |= tree_thunder_wizard[tree[node_wizard_c]];
   int32_t base = tree_thunder_base[tree[node_base]];
   base += base * player->stats.ele_damage[damage_type_lightning] / 100;

@@ -288,12 +288,16 @@ static void equipment_stats(unit *player, pcd_data *pcd) {
 static void warrior_tree_attributes(unit *player, int32_t wt) {
   unit_stats &s = player->stats;
   uint32_t f = s.warrior_flags;
-  const uint8_t *t81 = (f & 0xC) ? tree_of(player, buff_t_ancient_tower_shield) : nullptr;
-  const uint8_t *t80 = (f & 0x180) ? tree_of(player, buff_t_ancient_plate_bracers) : nullptr;
-  if ((f & 0x4) && wt == 8 && t81) s.dexterity += 2 * t81[6];
-  if ((f & 0x8) && wt == 4 && t81) s.vitality += 4 * t81[7];
-  if ((f & 0x100) && wt == 8 && t80) s.dexterity += 4 * t80[4];
-  if ((f & 0x80) && wt == 4 && t80) s.vitality += 2 * t80[2];
+  const uint8_t *t81 = (f & (warrior_flag_dual_dexterity | warrior_flag_shield_vitality))
+                           ? tree_of(player, buff_t_ancient_tower_shield)
+                           : nullptr;
+  const uint8_t *t80 = (f & (warrior_flag_bracer_vitality | warrior_flag_bracer_dexterity))
+                           ? tree_of(player, buff_t_ancient_plate_bracers)
+                           : nullptr;
+  if ((f & warrior_flag_dual_dexterity) && wt == 8 && t81) s.dexterity += 2 * t81[6];
+  if ((f & warrior_flag_shield_vitality) && wt == 4 && t81) s.vitality += 4 * t81[7];
+  if ((f & warrior_flag_bracer_dexterity) && wt == 8 && t80) s.dexterity += 4 * t80[4];
+  if ((f & warrior_flag_bracer_vitality) && wt == 4 && t80) s.vitality += 2 * t80[2];
 }
 
 static void armor_and_resistances(unit *player, pcd_data *pcd) {
@@ -389,7 +393,7 @@ static void set_bonuses(unit_stats &s) {
 static bool class_tree_bonuses(unit *player, pcd_data *pcd) {
   unit_stats &s = player->stats;
   if (player->unit_class == character_class_warrior) {
-    if (s.warrior_flags & 0x10) {
+    if (s.warrior_flags & warrior_flag_vitality_damage) {
       const uint8_t *t = tree_of(player, buff_t_ancient_tower_shield);
       if (!t) return false;
       // The shift takes the node level minus one; a saved level of 0 or above 31 is clamped.
@@ -397,7 +401,7 @@ static bool class_tree_bonuses(unit *player, pcd_data *pcd) {
       int32_t bonus = (int32_t)((uint32_t)s.vitality << shift);
       s.min_damage += bonus, s.max_damage += bonus;
     }
-    if (s.warrior_flags & 0x200) {
+    if (s.warrior_flags & warrior_flag_dexterity_execute) {
       const uint8_t *t = tree_of(player, buff_t_ancient_plate_bracers);
       if (!t) return false;
       s.execute += t[8] * s.dexterity * 10 / 100;
@@ -428,7 +432,8 @@ static void shield_and_execute(unit *player, pcd_data *pcd) {
     if (rank < 0) rank = 0;
     if (KVT_ASSERT_TEXT(rank <= 8, "rank <= 8")) {
       pcd->absorb_shield_max = shield_by_rank[clamp_index(rank, 9)];
-      if (s.wizard_flags & 0x1000000) pcd->absorb_shield_max += pcd->absorb_shield_max * s.vitality / 100;
+      if (s.wizard_flags & wizard_flag_shield_vitality)
+        pcd->absorb_shield_max += pcd->absorb_shield_max * s.vitality / 100;
     }
   }
 }

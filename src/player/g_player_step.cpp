@@ -378,7 +378,8 @@ void player_update_absorb_shield(unit *player) {
   if (!pcd) return;
   unit_stats &s = player->stats;
   if (!(s.attribute2_flags & attribute2_flag_shield) || pcd->absorb_shield_max == s.absorb_shield) return;
-  uint32_t interval = ((s.attribute2_flags & attribute2_flag_fast_shield) || (s.wizard_flags & 0x100000)) ? 30 : 60;
+  uint32_t interval =
+      ((s.attribute2_flags & attribute2_flag_fast_shield) || (s.wizard_flags & wizard_flag_fast_shield)) ? 30 : 60;
   if (game_tick_count % interval != 0) return;
   int32_t raised = s.absorb_shield + pcd->absorb_shield_max * 5 / 100;
   s.absorb_shield = raised < pcd->absorb_shield_max ? raised : pcd->absorb_shield_max;

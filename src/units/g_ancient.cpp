@@ -57,7 +57,7 @@ constexpr int32_t t_tower_reduction[]  = {5, 10, 20, 30, 40, 50};
 constexpr int32_t t_chest_reflect[]    = {5, 10, 15, 20, 25, 30};
 constexpr int32_t t_charm_armor[]      = {10, 20, 40, 80};
 constexpr int32_t t_familiar_damage[]  = {10, 20, 30, 40, 50};
-constexpr int32_t t_petdmg_flag[]      = {0x8000, 0x10000, 0x20000, 0x40000};
+constexpr int32_t t_petdmg_flag[]      = {wizard_flag_pet_damage_1, wizard_flag_pet_damage_2, wizard_flag_pet_damage_3, wizard_flag_pet_damage_4};
 constexpr int32_t t_familiar_pen[]     = {0, 20, 30, 40, 50};
 constexpr int32_t t_boots_dodge[]      = {3, 6, 10, 13, 16, 20};
 constexpr int32_t t_boots_pen[]        = {5, 10, 20, 30, 40, 50};
@@ -364,7 +364,7 @@ void buff_start_ancient_tower_shield(unit *u, buffdebuff_data *e) {
 }
 void buff_start_ancient_plate_chest(unit *u, buffdebuff_data *e) {
   if (!bd_only_players(u)) return;
-  e->stats.warrior_flags |= 0x1;
+  e->stats.warrior_flags |= warrior_flag_reflect_missiles;
   e->stats.reflect_percent = 5 * rank_of(e) + 15;
 }
 void buff_start_ancient_whirlwind_charm(unit *u, buffdebuff_data *e) {
@@ -420,8 +420,8 @@ void buff_t_ancient_frozen_shield_start(unit *u, buffdebuff_data *e) {
   e->stats.vigor = BD_TABLE(t_frozen_vigor, t[3]);
   if (t[4]) e->stats.trigger2_flags |= trigger2_flag_shield_heal;
   if (t[7]) e->stats.trigger2_flags |= trigger2_flag_autostorm;
-  if (t[6]) e->stats.wizard_flags |= 0x2;
-  if (t[8]) e->stats.wizard_flags |= 0x1;
+  if (t[6]) e->stats.wizard_flags |= wizard_flag_frozen_node_6;
+  if (t[8]) e->stats.wizard_flags |= wizard_flag_familiar_speed;
   bd_attach_emitter(u, e, 22, -u->height / 2.0f);
 }
 void buff_t_ancient_frozen_shield_end(unit *u, int32_t) {
@@ -434,14 +434,14 @@ void buff_start_t_ancient_plate_bracers(unit *u, buffdebuff_data *e) {
   unit_stats &s = e->stats;
   s.extra_attack_percent = 5 * t[0] + 20;
   if (t[1]) s.critical_hit = BD_LEVEL(t_bracers_crit, t[1]);
-  if (t[2]) s.warrior_flags |= 0x80;
+  if (t[2]) s.warrior_flags |= warrior_flag_bracer_vitality;
   if (t[3]) s.trigger2_flags |= trigger2_flag_struck_bracers;
-  if (t[4]) s.warrior_flags |= 0x100;
-  if (t[5]) s.warrior_flags |= 0x400;
-  if (t[6]) s.warrior_flags |= 0x800;
-  if (t[7]) s.warrior_flags |= 0x1000;
-  if (t[8]) s.warrior_flags |= 0x200;
-  if (t[9]) s.warrior_flags |= 0x2000;
+  if (t[4]) s.warrior_flags |= warrior_flag_bracer_dexterity;
+  if (t[5]) s.warrior_flags |= warrior_flag_second_hit;
+  if (t[6]) s.warrior_flags |= warrior_flag_life_steal;
+  if (t[7]) s.warrior_flags |= warrior_flag_missing_hp;
+  if (t[8]) s.warrior_flags |= warrior_flag_dexterity_execute;
+  if (t[9]) s.warrior_flags |= warrior_flag_whirlwind_cooldown;
 }
 void buff_start_t_ancient_tower_shield(unit *u, buffdebuff_data *e) {
   const uint8_t *t = player_tree(u, e);
@@ -455,25 +455,25 @@ void buff_start_t_ancient_tower_shield(unit *u, buffdebuff_data *e) {
     s.attribute_flags |= attribute_flag_regen;
     s.hit_point_regen_percent = t[2];
   }
-  if (t[3]) s.warrior_flags |= 0x20;
+  if (t[3]) s.warrior_flags |= warrior_flag_double_armour;
   if (t[5] >= 1) s.reflect_percent = 2 * t[5];
-  if (t[6]) s.warrior_flags |= 0x4;
-  if (t[7]) s.warrior_flags |= 0x8;
-  if (t[8]) s.warrior_flags |= 0x10;
-  if (t[9]) s.warrior_flags |= 0x40;
+  if (t[6]) s.warrior_flags |= warrior_flag_dual_dexterity;
+  if (t[7]) s.warrior_flags |= warrior_flag_shield_vitality;
+  if (t[8]) s.warrior_flags |= warrior_flag_vitality_damage;
+  if (t[9]) s.warrior_flags |= warrior_flag_block_damage;
 }
 void buff_start_t_ancient_plate_chest(unit *u, buffdebuff_data *e) {
   const uint8_t *t = player_tree(u, e);
   if (!t || !KVT_ASSERT_TEXT(t[0] < 6, "index < 6")) return;
   unit_stats &s = e->stats;
   s.reflect_percent = t_chest_reflect[t[0]];
-  s.warrior_flags |= 0x1;
+  s.warrior_flags |= warrior_flag_reflect_missiles;
   if (t[1] >= 1) s.block_percent = 2 * t[1];
   if (t[2] >= 1) s.dexterity = 2 * t[2];
   if (t[4] >= 1) s.hit_points_crit_steal = t[4];
   if (t[6] >= 1) s.reflect_percent += 5 * t[6];
   if (t[8]) s.trigger2_flags |= trigger2_flag_melee_reflect;
-  if (t[7]) s.warrior_flags |= 0x3;
+  if (t[7]) s.warrior_flags |= warrior_flag_reflect_missiles | warrior_flag_block_reflect;
 }
 void buff_start_t_ancient_whirlwind_charm(unit *u, buffdebuff_data *e) {
   const uint8_t *t = player_tree(u, e);
@@ -496,9 +496,9 @@ void buff_t_ancient_familiar_start(unit *u, buffdebuff_data *e) {
   s.ele_damage[2] = d + 5 * t[1];
   s.ele_damage[4] = d + 5 * t[2];
   s.recharge_speed = 6 * t[3];
-  if (t[4]) s.wizard_flags |= 0x4;
-  if (t[5]) s.wizard_flags |= 0x10;
-  if (t[7]) s.wizard_flags |= 0x20;
+  if (t[4]) s.wizard_flags |= wizard_flag_familiar_node_4;
+  if (t[5]) s.wizard_flags |= wizard_flag_familiar_node_5;
+  if (t[7]) s.wizard_flags |= wizard_flag_fire_familiar_heal;
 }
 void buff_t_ancient_familiar_end(unit *u, int32_t) {
   if (u->unit_type == unit_type_player) player_remove_familiar(u);
@@ -539,7 +539,7 @@ void buff_t_ancient_familiar_res_end(unit *u, int32_t) {
 void buff_t_ancient_firestorm_passive_start(unit *u, buffdebuff_data *e) {
   const uint8_t *t = player_tree(u, e);
   if (!t) return;
-  e->stats.wizard_flags |= 0x40;
+  e->stats.wizard_flags |= wizard_flag_passive_storm;
   if (t[9]) e->stats.trigger2_flags |= trigger2_flag_autofire;
 }
 void buff_t_ancient_plate_boots_buff_start(unit *u, buffdebuff_data *e) {

@@ -150,8 +150,8 @@ void step_roll_and_base(hit &h) {
 
 void step_wizard_bonus(hit &h) {
   const uint32_t w = h.s->wizard_flags;
-  const int32_t burning = has(w, 8) ? 40 : has(w, 7) ? 20 : 0;
-  const int32_t frozen = has(w, 10) ? 40 : has(w, 9) ? 20 : 0;
+  const int32_t burning = has_any(w, wizard_flag_burning_40) ? 40 : has_any(w, wizard_flag_burning_20) ? 20 : 0;
+  const int32_t frozen = has_any(w, wizard_flag_frozen_40) ? 40 : has_any(w, wizard_flag_frozen_20) ? 20 : 0;
   if (burning && (h.t->stats.status_flags & unit_status_burning)) h.d += mul_div(h.d, burning, 100);
   if (frozen && (h.t->stats.status_flags & unit_status_frozen)) h.d += mul_div(h.d, frozen, 100);
 }
@@ -187,7 +187,7 @@ void step_armor(hit &h) {
           t->stats.purified_armor_percent + (has(t->stats.paladin_flags, 5) ? t->stats.dexterity / 5 : 0);
       a += mul_div(a, bonus, 100);
     }
-    if (has(t->stats.warrior_flags, 5) && (t->flags & unit_flag_guarding)) a *= 2;
+    if (has_any(t->stats.warrior_flags, warrior_flag_double_armour) && (t->flags & unit_flag_guarding)) a *= 2;
     const float k = damage_difficulty_armor_factor(game_globals.difficulty);
     h.d = mul_div(h.d, damage_monster_armor_percent(k, to_i32(a), expected), 100);
   } else {
@@ -239,10 +239,11 @@ void step_player_block(hit &h, int32_t block) {
   unit *t = h.t;
   if (per_mille_draw() >= damage_avoid_chance(block)) return;
   avoid(h, damage_state_block);
-  if (has(t->stats.warrior_flags, 6))
+  if (has_any(t->stats.warrior_flags, warrior_flag_block_damage))
     add_buff(t, buff_ancient_tower_shield_blockdmg_next, 0,
              unit_find_buffdebuff_item_id(t, buff_t_ancient_tower_shield));
-  if (!h.melee && has(t->stats.warrior_flags, 1) && missile_try_block_reflect(h.missile_id, t))
+  if (!h.melee && has_any(t->stats.warrior_flags, warrior_flag_block_reflect) &&
+      missile_try_block_reflect(h.missile_id, t))
     h.state = damage_state_player_reflect;
 }
 
@@ -260,7 +261,8 @@ void step_avoidance(hit &h) {
   } else {
     step_player_block(h, block);
   }
-  if (h.state == s0 && !h.melee && has(t->stats.warrior_flags, 0) && missile_try_reflect(h.missile_id, t))
+  if (h.state == s0 && !h.melee && has_any(t->stats.warrior_flags, warrior_flag_reflect_missiles) &&
+      missile_try_reflect(h.missile_id, t))
     avoid(h, damage_state_player_reflect);
   if (h.state == s0 && !h.melee && has((uint32_t)t->stats.expansion_stats[0], 7) && percent_draw() < 10)
     avoid(h, damage_state_dodge);
@@ -342,7 +344,8 @@ void step_execution(hit &h) {
   h.d = h.t->stats.hit_points;
   remove_buff(h.a, buff_trigger_execute);
   add_buff(h.a, buff_status_execute_zero);
-  if (!special && has(h.a->stats.warrior_flags, 13)) player_try_whirlwind_cooldown(h.a);
+  if (!special && has_any(h.a->stats.warrior_flags, warrior_flag_whirlwind_cooldown))
+    player_try_whirlwind_cooldown(h.a);
 }
 
 void step_monster_immunities(hit &h) {
@@ -699,19 +702,21 @@ void attacker_trigger2_flags(hit &h) {
 void attacker_class_effects(hit &h) {
   const unit_stats &s = *h.s;
   if (s.damage_type == damage_type_lightning) {
-    const int32_t pct = has(s.wizard_flags, 14)   ? 4
-                        : has(s.wizard_flags, 13) ? 3
-                        : has(s.wizard_flags, 12) ? 2
-                        : has(s.wizard_flags, 11) ? 1
-                                                  : 0;
+    const int32_t pct = has_any(s.wizard_flags, wizard_flag_thunder_4)   ? 4
+                        : has_any(s.wizard_flags, wizard_flag_thunder_3) ? 3
+                        : has_any(s.wizard_flags, wizard_flag_thunder_2) ? 2
+                        : has_any(s.wizard_flags, wizard_flag_thunder_1) ? 1
+                                                                         : 0;
     if (pct) {
       const int32_t amount = to_i32(mul_div(h.value, pct, 100));
       player_heal_amount(amount < 1 ? 1 : amount);
       player_familiar_heal_amount(amount < 1 ? 1 : amount);
     }
   }
-  if (has(s.wizard_flags, 21) && s.damage_type == damage_type_fire) add_buff(h.a, buff_wizard_fire_buff_lightning);
-  if (has(s.wizard_flags, 22) && s.damage_type == damage_type_lightning) add_buff(h.a, buff_wizard_lightning_buff_fire);
+  if (has_any(s.wizard_flags, wizard_flag_fire_lightning) && s.damage_type == damage_type_fire)
+    add_buff(h.a, buff_wizard_fire_buff_lightning);
+  if (has_any(s.wizard_flags, wizard_flag_lightning_fire) && s.damage_type == damage_type_lightning)
+    add_buff(h.a, buff_wizard_lightning_buff_fire);
   if (has(s.paladin_flags, 0) && (h.t->stats.status_flags & unit_status_purified) && percent_draw() <= 9)
     add_buff(h.t, debuff_on_fire);
   if (h.state != damage_state_critical) return;

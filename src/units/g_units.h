@@ -231,6 +231,52 @@ constexpr uint32_t weapon_flag_knockback      = 1u << 19;
 constexpr uint32_t weapon_flag_concussive     = 1u << 20;  // melee hits send a concussive missile ahead
 constexpr uint32_t weapon_flag_carnage        = 1u << 21;  // longer reach and a carnage missile
 constexpr uint32_t weapon_flag_first_melee    = weapon_flag_bleed;  // every bit from here up is a melee effect
+
+// Bits of unit_stats.warrior_flags: the warrior's tree nodes and class items.
+constexpr uint32_t warrior_flag_reflect_missiles    = 1u << 0;   // missiles may be reflected
+constexpr uint32_t warrior_flag_block_reflect       = 1u << 1;   // a blocked missile may be reflected
+constexpr uint32_t warrior_flag_dual_dexterity      = 1u << 2;   // tower shield: dexterity with dual swords
+constexpr uint32_t warrior_flag_shield_vitality     = 1u << 3;   // tower shield: vitality with sword and shield
+constexpr uint32_t warrior_flag_vitality_damage     = 1u << 4;   // tower shield: vitality adds to the damage range
+constexpr uint32_t warrior_flag_double_armour       = 1u << 5;   // guarding doubles the armour
+constexpr uint32_t warrior_flag_block_damage        = 1u << 6;   // a block gives the next hit extra damage
+constexpr uint32_t warrior_flag_bracer_vitality     = 1u << 7;   // plate bracers: vitality with sword and shield
+constexpr uint32_t warrior_flag_bracer_dexterity    = 1u << 8;   // plate bracers: dexterity with dual swords
+constexpr uint32_t warrior_flag_dexterity_execute   = 1u << 9;   // plate bracers: dexterity adds to execute
+constexpr uint32_t warrior_flag_second_hit          = 1u << 10;  // dual swords may hit twice
+constexpr uint32_t warrior_flag_life_steal          = 1u << 11;  // extra melee hits steal life
+constexpr uint32_t warrior_flag_missing_hp          = 1u << 12;  // extra melee hits grow with missing hit points
+constexpr uint32_t warrior_flag_whirlwind_cooldown  = 1u << 13;  // an execution may shorten the whirlwind's cooldown
+constexpr uint32_t warrior_flag_whirl_bonus         = 1u << 16;  // the whirlwind gains the buff-151 bonus
+constexpr uint32_t warrior_flag_reflect_bonus       = 1u << 17;  // reflected missiles hit harder
+constexpr uint32_t warrior_flag_dash_debuff         = 1u << 18;  // the dash dazes what it passes
+constexpr uint32_t warrior_flag_dash_damage         = 1u << 19;  // the dash damages what it passes
+constexpr uint32_t warrior_flag_whirl_dexterity     = 1u << 20;  // dexterity / 5 adds to the whirlwind's damage
+
+// Bits of unit_stats.wizard_flags: the wizard's tree nodes and class items.
+constexpr uint32_t wizard_flag_familiar_speed       = 1u << 0;   // frozen shield node: the familiar attacks faster
+constexpr uint32_t wizard_flag_frozen_node_6        = 1u << 1;   // frozen shield node 6; nothing reads it
+constexpr uint32_t wizard_flag_familiar_node_4      = 1u << 2;   // familiar node 4; nothing reads it
+constexpr uint32_t wizard_flag_familiar_node_5      = 1u << 4;   // familiar node 5; nothing reads it
+constexpr uint32_t wizard_flag_fire_familiar_heal   = 1u << 5;   // fire hits of the familiar heal
+constexpr uint32_t wizard_flag_passive_storm        = 1u << 6;   // shots may start the passive firestorm
+constexpr uint32_t wizard_flag_burning_20           = 1u << 7;   // + 20 % damage on burning targets
+constexpr uint32_t wizard_flag_burning_40           = 1u << 8;   // + 40 % damage on burning targets
+constexpr uint32_t wizard_flag_frozen_20            = 1u << 9;   // + 20 % damage on frozen targets
+constexpr uint32_t wizard_flag_frozen_40            = 1u << 10;  // + 40 % damage on frozen targets
+constexpr uint32_t wizard_flag_thunder_1            = 1u << 11;  // thunderstorm node levels 1..4 of lightning hits
+constexpr uint32_t wizard_flag_thunder_2            = 1u << 12;
+constexpr uint32_t wizard_flag_thunder_3            = 1u << 13;
+constexpr uint32_t wizard_flag_thunder_4            = 1u << 14;
+constexpr uint32_t wizard_flag_pet_damage_1         = 1u << 15;  // translocate node levels 1..4 of pet damage; nothing reads them
+constexpr uint32_t wizard_flag_pet_damage_2         = 1u << 16;
+constexpr uint32_t wizard_flag_pet_damage_3         = 1u << 17;
+constexpr uint32_t wizard_flag_pet_damage_4         = 1u << 18;
+constexpr uint32_t wizard_flag_fast_shield          = 1u << 20;  // the absorbing shield refills every 30 steps
+constexpr uint32_t wizard_flag_fire_lightning       = 1u << 21;  // fire hits give the lightning buff
+constexpr uint32_t wizard_flag_lightning_fire       = 1u << 22;  // lightning hits give the fire buff
+constexpr uint32_t wizard_flag_translocate_storm    = 1u << 23;  // translocation calls a storm
+constexpr uint32_t wizard_flag_shield_vitality      = 1u << 24;  // vitality raises the shield's maximum
 // clang-format on
 
 constexpr int num_damage_kinds = 6;  // entries of the per-damage-type stat arrays
