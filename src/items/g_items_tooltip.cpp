@@ -7,7 +7,6 @@
 #include "core/ec_controller.h"
 #include "environment/g_environment.h"
 #include "environment/g_objects.h"
-#include "game/g_game.h"
 #include "items/g_items.h"
 #include "items/g_items_ancient.h"
 #include "items/g_items_create.h"
@@ -19,6 +18,7 @@
 #include "player/g_player_recipes.h"
 #include "ui/g_ui.h"
 #include "ui/g_ui_core.h"
+#include "units/g_game_globals.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include "core/ec_config.h"
 #include "core/ec_controller.h"
 #include "core/ec_strings.h"
-#include "game/g_game.h"
 #include "game/game_defs.h"
 #include "items/g_items_cosmetic.h"
 #include "items/g_items_pickup.h"
@@ -17,6 +16,7 @@
 #include "player/player_local.h"
 #include "ui/g_ui.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 
 static bool quest_id_ok(uint32_t quest_id) {
   if (!KVT_ASSERT(quest_id != invalid_id)) return false;

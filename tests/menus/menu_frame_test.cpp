@@ -6,7 +6,6 @@
 #include "core/ec_controller.h"
 #include "core/ec_overlay.h"
 #include "core/ec_strings.h"
-#include "game/g_game.h"
 #include "game/g_save_load.h"
 #include "gfx/vro_view.h"
 #include "items/item_defs.h"
@@ -17,6 +16,7 @@
 #include "ui/g_ui.h"
 #include "ui/g_ui_core.h"
 #include "ui/g_ui_font.h"
+#include "units/g_game_globals.h"
 
 namespace {
 
