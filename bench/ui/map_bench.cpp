@@ -40,7 +40,7 @@ bool set_up() {
   map_world_data &w = map_worlds[0];
   w.texture_data = static_cast<uint32_t *>(KUV_MALLOC(map_texture_width * map_texture_rows * 4, "map bench"));
   if (!w.texture_data) return false;
-  for (int i = 0; i < map_texture_width * map_world_rows; i++) w.texture_data[i] = 0xFF000000u | (uint32_t)i;
+  for (int i = 0; i < map_texture_width * irlg_height; i++) w.texture_data[i] = 0xFF000000u | (uint32_t)i;
   vro_texture_safe_new_from_raw(&w.texture_id, w.texture_data, map_texture_width, map_window_rows);
   if (w.texture_id == invalid_id) return false;
   if (!unit_hash_table && !units_get_memory()) return false;

@@ -295,7 +295,7 @@ void item_get_delivery_missile_info(uint32_t item_id, int32_t *missile_type, uin
     return;
   }
   if (item->unit_class == 485) return void(*missile_type = 47);
-  const int32_t type = (item->stats.weapon_flags & 4) ? damage_type : item->stats.damage_type;
+  const int32_t type = (item->stats.weapon_flags & missile_weapon_elemental) ? damage_type : item->stats.damage_type;
   if (delivery == 4) {
     *delivery_flags = 6;
     if (type >= 0 && type < 6) *missile_type = 14 + type;

@@ -369,16 +369,16 @@ void wand_ultra_prefix(unit *item, item_custom_data *icd) {
       s.intelligence += roll(item, 1, 20), s.attack_rate = s.attack_rate * 2 / 3;
       break;
     case 4:
-      icd->prefix_string_id = 989, s.trigger_flags |= 0x80;
+      icd->prefix_string_id = 989, s.trigger_flags |= trigger_flag_life_steal;
       break;
     case 5:
       icd->prefix_string_id = 991, icd->affix_description_id = 992, s.execute = 5;
       break;
     case 6:
-      icd->prefix_string_id = 993, s.trigger_flags |= 0x400;
+      icd->prefix_string_id = 993, s.trigger_flags |= trigger_flag_amplify;
       break;
     default:
-      icd->prefix_string_id = 995, s.trigger_flags |= 0x800;
+      icd->prefix_string_id = 995, s.trigger_flags |= trigger_flag_growth;
       break;
   }
 }
@@ -399,13 +399,13 @@ void sword_ultra_prefix(unit *item, item_custom_data *icd) {
       scale_damage(item, 3, 4, 1, false), s.attack_rate *= 3;
       break;
     case 3:
-      icd->prefix_string_id = 989, s.trigger_flags |= 0x80;
+      icd->prefix_string_id = 989, s.trigger_flags |= trigger_flag_life_steal;
       break;
     case 4:
       icd->prefix_string_id = 991, icd->affix_description_id = 992, s.execute = 5;
       break;
     default:
-      icd->prefix_string_id = 993, s.trigger_flags |= 0x400;
+      icd->prefix_string_id = 993, s.trigger_flags |= trigger_flag_amplify;
       break;
   }
 }
@@ -443,15 +443,17 @@ void crystal_become_unique(unit *item) {
       s.hit_point_regen += roll(item, 3, 20);
       break;
     case 1:
-      s.ele_damage[2] = 40 + ITEM_DRAW_MOD(21), s.trigger_flags |= 0x4000;
+      s.ele_damage[2] = 40 + ITEM_DRAW_MOD(21), s.trigger_flags |= trigger_flag_burn;
       s.min_plus += roll(item, 10, 50), s.max_plus += roll(item, 10, 50);
       break;
     case 2:
-      s.attribute_flags |= 0x80080, s.hit_point_regen += roll(item, 3, 20), s.armor += roll(item, 100, 1000);
+      s.attribute_flags |= attribute_flag_no_fall_damage | attribute_flag_light, s.hit_point_regen += roll(item, 3, 20),
+          s.armor += roll(item, 100, 1000);
       s.armor_damage_percent = 8 + ITEM_DRAW_MOD(5);
       break;
     case 3:
-      s.ele_damage[5] = 40 + ITEM_DRAW_MOD(21), s.resistances[5] = roll(item, 5, 50), s.trigger_flags |= 0x18000;
+      s.ele_damage[5] = 40 + ITEM_DRAW_MOD(21), s.resistances[5] = roll(item, 5, 50),
+      s.trigger_flags |= trigger_flag_poison | trigger_flag_poison_bolt;
       break;
     case 4:
       // For each element its damage, then its resistance.
@@ -461,7 +463,7 @@ void crystal_become_unique(unit *item) {
       }
       break;
     case 5:
-      s.ele_damage[3] = 40 + ITEM_DRAW_MOD(21), s.trigger_flags |= 0x40000000;
+      s.ele_damage[3] = 40 + ITEM_DRAW_MOD(21), s.trigger_flags |= trigger_flag_freeze;
       s.min_plus += roll(item, 10, 50), s.max_plus += roll(item, 10, 50);
       break;
     case 6: {
@@ -472,7 +474,7 @@ void crystal_become_unique(unit *item) {
       break;
     }
     case 7:
-      s.trigger_flags |= 0x20000000, s.ele_damage[4] = 20 + ITEM_DRAW_MOD(11);
+      s.trigger_flags |= trigger_flag_shock, s.ele_damage[4] = 20 + ITEM_DRAW_MOD(11);
       s.min_plus += roll(item, 10, 50), s.max_plus += roll(item, 10, 50);
       break;
     case 8:

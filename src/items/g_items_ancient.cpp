@@ -141,7 +141,7 @@ int32_t use_ancient_wisp(unit *item, unit *player) {
   }
   player_cure_all_status(100);
   if (player_can_ancient_item(player)) {
-    unit_buffdebuff_add(player, 29, item->stats.rank, invalid_id);
+    unit_buffdebuff_add(player, buff_ancient_wisp, item->stats.rank, invalid_id);
     player_update_look(player);
   }
   return active;
@@ -154,7 +154,7 @@ int32_t use_ancient_bat(unit *item, unit *player) {
     return ancient_get_cooldown_max(item);
   }
   if (player_can_ancient_item(player)) {
-    unit_buffdebuff_add(player, 102, 0, invalid_id);
+    unit_buffdebuff_add(player, buff_ancient_bat, 0, invalid_id);
     player_update_look(player);
   }
   return active;
@@ -166,13 +166,13 @@ void use_ancient_holy_gloves(unit *item, unit *player) {
   player_heal_amount(player_get_max_hit_points(player));
   player_refresh_hp_bar();
   channel_play(sound_ancient_heal, 1.0f);
-  unit_buffdebuff_add(player, 108, 0, invalid_id);
+  unit_buffdebuff_add(player, buff_ancient_holy_gloves, 0, invalid_id);
 }
 
 int32_t toggle_soul_jar(unit *item, unit *player) {
   item_custom_data *icd = item_get_custom_data(item);
   if (icd->cooldown_ticks != active) {
-    unit_buffdebuff_add(player, 38, item->stats.rank, item->id);
+    unit_buffdebuff_add(player, buff_ancient_soul_jar, item->stats.rank, item->id);
     return active;
   }
   KVT_ASSERT_TEXT(remove_buff(player, 38), "soul jar buff");
@@ -185,7 +185,7 @@ void use_t_ancient_thunderstorm(unit *item, unit *player) {
   if (!player_can_ancient_item(player)) return;
   const vector2d centre{player->position.x, player->position.y - player->height * 0.5f};
   player_do_thunderstorm(player, 100, icd->ancient_tree, &centre);
-  if (icd->ancient_tree[5] != 0) unit_buffdebuff_add(player, 132, 0, item->id);
+  if (icd->ancient_tree[5] != 0) unit_buffdebuff_add(player, buff_t_ancient_thunderstorm_text, 0, item->id);
 }
 
 void use_seal(unit *item, unit *player) {
@@ -195,14 +195,14 @@ void use_seal(unit *item, unit *player) {
   player_heal_amount(seal_heal[rank]);
   player_refresh_hp_bar();
   channel_play(sound_ancient_heal, 1.0f);
-  if (rank == max_ancient_ranks - 1) unit_buffdebuff_add(player, 156, 0, invalid_id);
+  if (rank == max_ancient_ranks - 1) unit_buffdebuff_add(player, buff_ancient_seal_blessing, 0, invalid_id);
 }
 
 void use_endless_elixir(unit *item, unit *player) {
   if (!KVT_ASSERT_TEXT(item->stats.rank >= 0, "rank >= 0")) return;
   player_cure_all_status(100);
   player_refresh_hp_bar();
-  unit_buffdebuff_add(player, 70, item->stats.rank, invalid_id);
+  unit_buffdebuff_add(player, buff_ancient_endless_elixir, item->stats.rank, invalid_id);
   channel_play(sound_ancient_heal, 1.0f);
 }
 

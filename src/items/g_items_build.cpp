@@ -76,7 +76,7 @@ void create_wand(unit *item) {
   const int32_t grade = item_roll_wand_grade(c != 158 && in(c, 165, 170));
   if (!plain) raise_level_by_grade(item, grade);
   base_damage(item, row);
-  if (item->level > 19 && ITEM_DRAW_MOD(1000) <= 19) item->stats.weapon_flags |= 4;
+  if (item->level > 19 && ITEM_DRAW_MOD(1000) <= 19) item->stats.weapon_flags |= missile_weapon_elemental;
   scaled_damage(item, row);
   icd->wand_charges = -1;
   const int32_t ticks = item->level * 120 / 100;

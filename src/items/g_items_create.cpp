@@ -221,15 +221,15 @@ void set_amounts(unit *item, item_custom_data *icd, uint32_t item_id, int32_t it
 void set_pick_flags(unit *item) {
   switch (item->unit_class) {
     case 356:
-      item->stats.attribute_flags |= 0x40;
+      item->stats.attribute_flags |= attribute_flag_block_collect;
       break;
     case 628:
     case 634:
-      item->stats.attribute2_flags |= 0x200;
+      item->stats.attribute2_flags |= attribute2_flag_hardened;
       break;
     case 629:
     case 890:
-      item->stats.attribute_flags |= 0x40040;
+      item->stats.attribute_flags |= attribute_flag_block_collect | attribute_flag_area_dig;
       break;
     default:
       break;
@@ -317,7 +317,7 @@ uint32_t item_create(uint32_t world_id, int32_t item_class, int32_t item_level, 
       while (item_level > bounds[i]) i++;
       item_class = classes[i % 5];
     } else {
-      if (!KVT_ASSERT(depth >= 0 && depth < 1952)) return invalid_id;
+      if (!KVT_ASSERT(depth >= 0 && depth < irlg_height)) return invalid_id;
       item_class = item_crystal_class_for_depth(world_id, depth);
     }
   }
@@ -440,7 +440,8 @@ void item_init_common(unit *item) {
   if (!icd) return;
   const item_definition_data *row = item_class_row(item->unit_class);
   if (!row) return;
-  safestring_create_from_id(&item->name, (item->stats.weapon_flags & 4) ? 3659 : row->display_string);
+  safestring_create_from_id(&item->name,
+                            (item->stats.weapon_flags & missile_weapon_elemental) ? 3659 : row->display_string);
   item->collision_shape = unit_collision_shape_rectangle;
   item->width = item->height = 0.9f;
   icd->glow_id = invalid_id;

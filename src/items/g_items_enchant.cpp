@@ -101,7 +101,7 @@ void item_calculate_enchantments(unit *item, int32_t slot) {
       s.critical_hit += small_steps[grade];
       break;
     default:
-      if (kind == 36) s.attribute_flags |= 0x80;
+      if (kind == 36) s.attribute_flags |= attribute_flag_no_fall_damage;
       if (kind == 37) s.crit_damage_percent += 5;
       if (kind == 38) s.rate_modifier += 2;
       if (kind == 39) s.execute += 2;
@@ -258,11 +258,11 @@ int32_t use_cornucopia(unit *item, unit *player) {
   if (item->unit_class == 583) {
     pcd->hunger = pcd->max_hunger;
     if (game_style != 3 && game_style != 4) mark_objective(player, 1, 1, 3);
-    const uint32_t hungry = unit_find_buffdebuff_type(player, 89);
+    const uint32_t hungry = unit_find_buffdebuff_type(player, debuff_hungry);
     if (hungry != invalid_id) unit_remove_buffdebuff(player, hungry, true);
-    unit_buffdebuff_add(player, 118, 0, invalid_id);
+    unit_buffdebuff_add(player, buff_cornucopia_no_digest, 0, invalid_id);
   } else if (item->unit_class == 587) {
-    unit_buffdebuff_add(player, 111, 0, invalid_id);
+    unit_buffdebuff_add(player, buff_cornucopia, 0, invalid_id);
   }
   return special_item_get_max_cooldown(item);
 }

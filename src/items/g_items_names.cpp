@@ -124,7 +124,7 @@ void weapon_lines(unit *item, const item_custom_data *icd, const item_definition
   popup_add_text(&s, colour);
   popup_text_set(&s, 296);
   popup_text_cat(&s, 246);
-  popup_text_cat(&s, (item->stats.weapon_flags & 0x4u) ? 348 : 342 + item->stats.damage_type);
+  popup_text_cat(&s, (item->stats.weapon_flags & missile_weapon_elemental) ? 348 : 342 + item->stats.damage_type);
   popup_add_text(&s, colour);
   if (row->weapon_type & weapon_type_wand_or_staff_mask) {
     unit *player = item_current_player();

@@ -93,7 +93,7 @@ bool item_load(const uint8_t *buffer, unit *item, int32_t *size) {
   if (flags & unit_flag_delete) item_delete(item);
   const int32_t c = item->unit_class;
   if (c == 259 || c == 583 || c == 587) icd->item_flags |= item_flag_always_active;
-  if (c == 634) item->stats.attribute2_flags |= 0x200;
+  if (c == 634) item->stats.attribute2_flags |= attribute2_flag_hardened;
   if (icd->item_flags & item_flag_always_active) item_activate(item);
   *size = item_save_size;
   return true;
@@ -170,11 +170,11 @@ namespace {
 
 void upgrade_v1_to_v2(unit *item, item_custom_data *icd, const item_definition_data *row) {
   icd->total_slevel = 0;
-  if (item->stats.attribute_flags & 0x10000) {
-    item->stats.attribute_flags &= ~0x10000u;
-    item->stats.attribute_flags |= 0x80000000u;
+  if (item->stats.attribute_flags & attribute_flag_double_jump) {
+    item->stats.attribute_flags &= ~attribute_flag_double_jump;
+    item->stats.attribute_flags |= attribute_flag_triple_jump;
   }
-  if (item->unit_class == 356) item->stats.attribute_flags |= 0x40;
+  if (item->unit_class == 356) item->stats.attribute_flags |= attribute_flag_block_collect;
   if (row->feed > 0) item->level = player_get_survival_rank();
 }
 
@@ -199,8 +199,8 @@ void upgrade_v4_to_v5(unit *item, item_custom_data *icd, const item_definition_d
 
 void upgrade_v5_to_v6(unit *item) {
   unit_stats &s = item->stats;
-  if (!(s.attribute_flags & 0x800)) return;
-  s.attribute_flags &= ~0x800u;
+  if (!(s.attribute_flags & attribute_flag_requality)) return;
+  s.attribute_flags &= ~attribute_flag_requality;
   const int32_t r = ITEM_DRAW();
   const int32_t q = (3 * item->level + r % 100 - 50) / 10;
   s.armor_penetration = q + 10 > 0 ? q + 10 : 1;
@@ -293,7 +293,7 @@ void upgrade_step(unit *item, item_custom_data *icd, const item_definition_data 
       clear_sockets(icd);
       break;
     case 10:
-      if (c == 890) item->stats.attribute_flags |= 0x40040;
+      if (c == 890) item->stats.attribute_flags |= attribute_flag_block_collect | attribute_flag_area_dig;
       break;
     case 11:
       if (row->is_ancient && icd->can_upgrade) icd->level_required = character_class_get_ancient_level_requirement(c);

@@ -123,35 +123,39 @@ void flag_word(stat_lines &out, uint32_t word, const flag_line *lines, int n) {
 
 void attribute_lines(stat_lines &out, uint32_t word) {
   if (word == 0) return;
-  if (word & 0x100000u) out.flag(319, out.colour, false);
-  if (word & 0x80u) {
+  if (word & attribute_flag_wide_pulse) out.flag(319, out.colour, false);
+  if (word & attribute_flag_no_fall_damage) {
     safestring s;
     popup_text_set(&s, has_enchant_kind(out.icd, 36, 36) ? 4294 : -1);
     popup_text_cat(&s, 619);
     out.add(&s, out.colour);
   }
-  if (word & 0x80000u) out.flag(632, out.colour, false);
-  if (word & 0x80000000u) {
+  if (word & attribute_flag_light) out.flag(632, out.colour, false);
+  if (word & attribute_flag_triple_jump) {
     out.flag(613, out.colour, false);
     out.flag(619, out.colour, false);
   }
-  if (word & 0x20000u) out.flag(626, out.colour, false);
-  if (word & 0x20u) out.flag(604, out.colour, false);
+  if (word & attribute_flag_no_recoil) out.flag(626, out.colour, false);
+  if (word & attribute_flag_infrared) out.flag(604, out.colour, false);
 }
 
-constexpr flag_line attribute2_table[] = {
-    {0x2, 1667, false, false}, {0x8, 1683, false, false}, {0x10, 1684, false, false}};
+constexpr flag_line attribute2_table[] = {{attribute2_flag_fast_shield, 1667, false, false},
+                                          {attribute2_flag_vitality_hp, 1683, false, false},
+                                          {attribute2_flag_luck_damage, 1684, false, false}};
 constexpr flag_line trigger_table[] = {
-    {0x1, 972, false, false},         {0x2, 974, false, false},         {0x4, 976, false, false},
-    {0x8, 978, false, false},         {0x10, 980, false, false},        {0x80, 990, false, false},
-    {0x400, 994, false, false},       {0x800, 996, false, false},       {0x2000, 1294, false, false},
-    {0x4000, 1326, false, false},     {0x8000, 1327, false, false},     {0x10000, 1328, false, false},
-    {0x10000000, 1659, false, false}, {0x40000000, 4174, false, false}, {0x20000000, 4175, false, false}};
-constexpr flag_line trigger2_table[] = {{0x100000, 3637, false, false},
-                                        {0x200000, 3641, false, false},
-                                        {0x800000, 3642, false, false},
-                                        {0x400000, 3646, false, false},
-                                        {0x8000000, 3656, false, false}};
+    {trigger_flag_ward, 972, false, false},       {trigger_flag_shield, 974, false, false},
+    {trigger_flag_execute, 976, false, false},    {trigger_flag_treasure, 978, false, false},
+    {trigger_flag_kill_heal, 980, false, false},  {trigger_flag_life_steal, 990, false, false},
+    {trigger_flag_amplify, 994, false, false},    {trigger_flag_growth, 996, false, false},
+    {trigger_flag_berserker, 1294, false, false}, {trigger_flag_burn, 1326, false, false},
+    {trigger_flag_poison, 1327, false, false},    {trigger_flag_poison_bolt, 1328, false, false},
+    {trigger_flag_vitality, 1659, false, false},  {trigger_flag_freeze, 4174, false, false},
+    {trigger_flag_shock, 4175, false, false}};
+constexpr flag_line trigger2_table[] = {{trigger2_flag_status_regen, 3637, false, false},
+                                        {trigger2_flag_struck_speed, 3641, false, false},
+                                        {trigger2_flag_hit_haste, 3642, false, false},
+                                        {trigger2_flag_trophy, 3646, false, false},
+                                        {trigger2_flag_lightning_explode, 3656, false, false}};
 constexpr flag_line expansion_table[] = {
     {0x4, 3631, false, false},  {0x2, 3633, false, false},  {0x1, 3632, false, false},
     {0x8, 3634, false, false},  {0x10, 3635, false, false}, {0x20, 3636, false, false},
@@ -168,16 +172,16 @@ constexpr flag_line rogue_table[] = {{0x1, 3709, false, false},
                                      {0x4, 3711, false, false},
                                      {0x10, 4141, true, false},
                                      {0x20, 4252, true, false}};
-constexpr flag_line warrior_table[] = {{0x10000, 3712, false, false},
-                                       {0x20000, 3713, false, false},
-                                       {0x40000, 3714, false, false},
-                                       {0x80000, 4142, true, false},
-                                       {0x100000, 4253, true, false}};
-constexpr flag_line wizard_table[] = {{0x100000, 3715, false, false},
-                                      {0x200000, 3716, false, false},
-                                      {0x400000, 3717, false, false},
-                                      {0x800000, 4143, true, true},
-                                      {0x1000000, 4254, true, true}};
+constexpr flag_line warrior_table[] = {{warrior_flag_whirl_bonus, 3712, false, false},
+                                       {warrior_flag_reflect_bonus, 3713, false, false},
+                                       {warrior_flag_dash_debuff, 3714, false, false},
+                                       {warrior_flag_dash_damage, 4142, true, false},
+                                       {warrior_flag_whirl_dexterity, 4253, true, false}};
+constexpr flag_line wizard_table[] = {{wizard_flag_fast_shield, 3715, false, false},
+                                      {wizard_flag_fire_lightning, 3716, false, false},
+                                      {wizard_flag_lightning_fire, 3717, false, false},
+                                      {wizard_flag_translocate_storm, 4143, true, true},
+                                      {wizard_flag_shield_vitality, 4254, true, true}};
 #define FLAG_WORD(out, word, table) flag_word(out, word, table, (int)(sizeof(table) / sizeof(table[0])))
 
 // The set fields in the order the set bonus looks for the item's set, and their lines.
@@ -309,7 +313,7 @@ bool popup_item_stats(unit *item, uint32_t colour, int32_t player_level) {
   }
   if (s.block_percent > 0) out.value(1498, s.block_percent);
   if (s.dodge_percent > 0) out.value(1527, s.dodge_percent);
-  if (s.weapon_flags >= 0x10000u) {
+  if (s.weapon_flags >= weapon_flag_first_melee) {
     out.any = true;
     constexpr uint32_t kinds[6] = {0x10000, 0x20000, 0x40000, 0x80000, 0x100000, 0x200000};
     constexpr int32_t ids[6] = {1650, 1651, 1652, 1653, 1654, 3834};
@@ -426,23 +430,23 @@ void popup_add_weapon_delivery(const item_custom_data *icd, int32_t weapon_type)
     safestring_truncate(&s, s.length - 1);
   int32_t kind_text = -1;
   switch (weapon_type) {
-    case 1:
-    case 2:
+    case weapon_type_wand:
+    case weapon_type_staff:
       kind_text = 361;
       break;
-    case 4:
+    case weapon_type_sword_and_shield:
       kind_text = 1646;
       break;
-    case 8:
+    case weapon_type_dual_swords:
       kind_text = 1647;
       break;
-    case 16:
+    case weapon_type_mace_and_shield:
       kind_text = 1648;
       break;
-    case 32:
+    case weapon_type_sword2h:
       kind_text = 1904;
       break;
-    case 64:
+    case weapon_type_mace2h:
       kind_text = 1905;
       break;
     default:

@@ -45,7 +45,7 @@ void add_fortune(unit *item, int32_t unit_stats::*third) {
   s.speed += r(item, 1, 20);
   s.gold_find += r(item, 10, 25);
   s.critical_hit += r(item, 10, 20);
-  s.trigger_flags |= 0x4;
+  s.trigger_flags |= trigger_flag_execute;
 }
 
 // The luck kind: four stats r(1, 20), speed, luck and criticals.
@@ -55,7 +55,7 @@ void add_luck(unit *item, int32_t unit_stats::*third) {
   s.speed += r(item, 1, 20);
   s.luck_rating += r(item, 10, 25);
   s.critical_hit += r(item, 5, 20);
-  s.attribute_flags |= 0x100000;
+  s.attribute_flags |= attribute_flag_wide_pulse;
 }
 
 // The cleric kind of wands and melee weapons alike.
@@ -79,7 +79,7 @@ void add_wand_gains(unit *item, int32_t target) {
       add_four(item, &unit_stats::intelligence);
       s.armor_percent += r(item, 10, 30);
       s.hit_point_regen += r(item, 5, 20);
-      s.trigger_flags |= 0x2;
+      s.trigger_flags |= trigger_flag_shield;
       break;
     case 173:
       add_luck(item, &unit_stats::dexterity);
@@ -88,12 +88,12 @@ void add_wand_gains(unit *item, int32_t target) {
     case 485:
       add_four(item, &unit_stats::intelligence);
       for (int32_t k = 1; k <= 5; k++) s.resistances[k] += r(item, 10, 50);
-      s.trigger_flags |= target == 174 ? 0x1u : 0x10000000u;
+      s.trigger_flags |= target == 174 ? trigger_flag_ward : trigger_flag_vitality;
       break;
     case 488:
       add_four(item, &unit_stats::intelligence);
       for (int32_t k = 1; k <= 5; k++) s.ele_damage[k] += r(item, 10, 50);
-      s.attribute2_flags |= 0x2;
+      s.attribute2_flags |= attribute2_flag_fast_shield;
       break;
     case 849:
       add_cleric(item);
@@ -103,7 +103,7 @@ void add_wand_gains(unit *item, int32_t target) {
       s.ele_damage[4] += 20;
       s.elemental_crit[4] += 10;
       s.luck_rating += 25;
-      s.trigger2_flags |= 0x08000000;
+      s.trigger2_flags |= trigger2_flag_lightning_explode;
       s.enchanter_flags |= 0x1;
       break;
     case 852:
@@ -118,7 +118,7 @@ void add_wand_gains(unit *item, int32_t target) {
     case 858:
       add_head(item, &unit_stats::intelligence);
       s.luck_rating += 25;
-      s.wizard_flags |= 0x700000;
+      s.wizard_flags |= wizard_flag_fast_shield | wizard_flag_fire_lightning | wizard_flag_lightning_fire;
       break;
     default:
       break;
@@ -139,7 +139,7 @@ void add_melee_gains(unit *item, int32_t target) {
       s.ele_damage[1] += 20;
       s.elemental_crit[1] += 10;
       s.luck_rating += 25;
-      s.attribute_flags |= 0x100000;
+      s.attribute_flags |= attribute_flag_wide_pulse;
       s.bard_flags |= 0x1;
       break;
     case 850:
@@ -154,7 +154,8 @@ void add_melee_gains(unit *item, int32_t target) {
       s.luck_rating += 25;
       if (target <= 854) s.paladin_flags |= 0xF;
       if (target == 855) s.rogue_flags |= 0x7;
-      if (target >= 856) s.warrior_flags |= 0x70000;
+      if (target >= 856)
+        s.warrior_flags |= warrior_flag_whirl_bonus | warrior_flag_reflect_bonus | warrior_flag_dash_debuff;
       break;
     default:
       break;
@@ -190,14 +191,22 @@ struct affix_row {
   int32_t string_id;
 };
 constexpr affix_row affixes[] = {
-    {&unit_stats::bard_flags, 0x2, 4128},         {&unit_stats::cleric_flags, 0x2, 4129},
-    {&unit_stats::enchanter_flags, 0x2, 4130},    {&unit_stats::necro_flags, 0x4, 4131},
-    {&unit_stats::paladin_flags, 0x10, 4132},     {&unit_stats::rogue_flags, 0x10, 4133},
-    {&unit_stats::warrior_flags, 0x80000, 4134},  {&unit_stats::wizard_flags, 0x800000, 4135},
-    {&unit_stats::bard_flags, 0x4, 4239},         {&unit_stats::cleric_flags, 0x4, 4240},
-    {&unit_stats::enchanter_flags, 0x4, 4241},    {&unit_stats::necro_flags, 0x8, 4242},
-    {&unit_stats::paladin_flags, 0x20, 4243},     {&unit_stats::rogue_flags, 0x20, 4244},
-    {&unit_stats::warrior_flags, 0x100000, 4245}, {&unit_stats::wizard_flags, 0x1000000, 4246},
+    {&unit_stats::bard_flags, 0x2, 4128},
+    {&unit_stats::cleric_flags, 0x2, 4129},
+    {&unit_stats::enchanter_flags, 0x2, 4130},
+    {&unit_stats::necro_flags, 0x4, 4131},
+    {&unit_stats::paladin_flags, 0x10, 4132},
+    {&unit_stats::rogue_flags, 0x10, 4133},
+    {&unit_stats::warrior_flags, warrior_flag_dash_damage, 4134},
+    {&unit_stats::wizard_flags, wizard_flag_translocate_storm, 4135},
+    {&unit_stats::bard_flags, 0x4, 4239},
+    {&unit_stats::cleric_flags, 0x4, 4240},
+    {&unit_stats::enchanter_flags, 0x4, 4241},
+    {&unit_stats::necro_flags, 0x8, 4242},
+    {&unit_stats::paladin_flags, 0x20, 4243},
+    {&unit_stats::rogue_flags, 0x20, 4244},
+    {&unit_stats::warrior_flags, warrior_flag_whirl_dexterity, 4245},
+    {&unit_stats::wizard_flags, wizard_flag_shield_vitality, 4246},
 };
 constexpr int32_t num_affixes = (int32_t)(sizeof(affixes) / sizeof(affixes[0]));
 
@@ -272,12 +281,12 @@ void item_weapon_to_runeword(unit *weapon, int32_t kind) {
     case 8:
       s.armor_percent += r(weapon, 10, 30);
       s.hit_point_regen += r(weapon, 5, 20);
-      s.trigger_flags |= 0x2;
+      s.trigger_flags |= trigger_flag_shield;
       break;
     case 9: {
       const int64_t offset = 8 * (int64_t)weapon->level - 100;
       for (int32_t k = 1; k <= 5; k++) s.resistances[k] += level_gain(offset, 200, 10);
-      s.trigger_flags |= 0x1;
+      s.trigger_flags |= trigger_flag_ward;
       break;
     }
     case 10:
@@ -288,12 +297,12 @@ void item_weapon_to_runeword(unit *weapon, int32_t kind) {
     case 11:
       s.speed += r(weapon, 1, 20);
       s.critical_hit += r(weapon, 10, 20);
-      s.trigger_flags |= 0x4;
+      s.trigger_flags |= trigger_flag_execute;
       break;
     default:
       s.speed += r(weapon, 1, 20);
       s.hit_point_regen += r(weapon, 5, 20);
-      s.trigger_flags |= 0x10;
+      s.trigger_flags |= trigger_flag_kill_heal;
       break;
   }
 }

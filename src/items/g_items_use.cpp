@@ -285,10 +285,11 @@ bool drink_heal_potion(int32_t amount) {
     amount = amount * 110 / 100;
   player_heal_amount(amount);
   player_refresh_hp_bar();
-  if (player->stats.attribute_flags & 0x02000000) {
+  if (player->stats.attribute_flags & attribute_flag_goblet) {
     // The ancient goblet: a kind-36 buff gives kind 37 at its rank.
-    if (KVT_ASSERT(unit_find_buffdebuff_type(player, 36) != invalid_id))
-      unit_buffdebuff_add(player, 37, unit_find_buffdebuff_rank(player, 36), invalid_id);
+    if (KVT_ASSERT(unit_find_buffdebuff_type(player, buff_ancient_goblet) != invalid_id))
+      unit_buffdebuff_add(player, buff_ancient_goblet_regen, unit_find_buffdebuff_rank(player, buff_ancient_goblet),
+                          invalid_id);
   }
   emitter_create(player->id, 11, vector2d{0.0f, 0.0f}, 60);
   channel_play(sound_dig_dirt, 1.0f);
@@ -299,7 +300,7 @@ uint32_t drink_coffee(int32_t energy, bool extra) {
   unit *player = current_player();
   uint32_t capacity = 0;
   if (!player || !KVT_ASSERT(player_get_buff_debuff_table(player, &capacity))) return drink_refused;
-  if (unit_find_buffdebuff_stack_size(player, 155) > 4) return 2883;
+  if (unit_find_buffdebuff_stack_size(player, debuff_coffee) > 4) return 2883;
   const uint32_t flags = player_get_survival_flags(3);
   if (flags & 0x1000000) energy = energy * 125 / 100;
   player_gain_energy(energy);
@@ -355,7 +356,7 @@ void player_apply_food_survival_buff(unit *player) {
   if (!KVT_ASSERT(player)) return;
   const uint32_t flags = player_get_survival_flags(1);
   if (flags & 0x100) {
-    const uint32_t index = unit_find_buffdebuff_type(player, 124);
+    const uint32_t index = unit_find_buffdebuff_type(player, buff_food_resist25);
     if (index != invalid_id) unit_remove_buffdebuff(player, index, true);
     add_buff(player, 125);
   } else if (flags & 0x80) {

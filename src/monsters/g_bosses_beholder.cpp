@@ -60,7 +60,7 @@ void play_attack_sound(const unit *m) {
 }
 
 void do_normal_move(unit *m, monster_custom_data *mcd) {
-  monster_face_target(m, 1952.0f);
+  monster_face_target(m, dungeon_height_f);
   float &speed = mcd->boss_floats[0];
   const float dx = mcd->boss_ints[0] == 0 ? speed + 0.1f : -(speed + 0.1f);
   mcd->bob_angle += 0.1f;

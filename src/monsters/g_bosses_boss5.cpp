@@ -376,7 +376,7 @@ void monster_do_miniboss(unit *m) {
   const float dy = t->position.y - m->position.y;
   const float reach = t->width * 0.5f + def->atk_range;
   if (dx * dx + dy * dy > reach * reach) {
-    monster_face_target(m, 1952.0f);
+    monster_face_target(m, dungeon_height_f);
     if (std::fabs(dx) > 1.0f) {
       monster_set_velocity(m, 0.11f);
       monster_walk_forward(m);

@@ -85,7 +85,7 @@ void monster_set_invulnerable_particle(unit *m, int32_t vector_index, float size
   if (!KVT_ASSERT_TEXT(vector_index >= 0 && vector_index < num_boss_vars, "vector_index < num_boss_vars")) return;
   if (!KVT_ASSERT_TEXT(slot >= 0 && slot < num_monster_particles, "particle_index < max_monster_particles")) return;
   uint32_t &id = mcd->particle_ids[slot];
-  if (m->stats.attribute_flags & attribute_invulnerable) {
+  if (m->stats.attribute_flags & attribute_flag_invulnerable) {
     if (id != invalid_id) return;
     id = particle_textured_add(m->world_id, &mcd->boss_vectors[vector_index], marker_colour, marker_texture);
     if (id == invalid_id) return;
@@ -115,11 +115,11 @@ void boss_set_invulnerable(unit *m, bool invulnerable, bool both) {
   monster_custom_data *mcd = monster_get_custom_data(m);
   if (!mcd) return;
   if (invulnerable) {
-    m->stats.attribute_flags |= attribute_invulnerable;
-    if (both) mcd->base_stats.attribute_flags |= attribute_invulnerable;
+    m->stats.attribute_flags |= attribute_flag_invulnerable;
+    if (both) mcd->base_stats.attribute_flags |= attribute_flag_invulnerable;
   } else {
-    m->stats.attribute_flags &= ~attribute_invulnerable;
-    if (both) mcd->base_stats.attribute_flags &= ~attribute_invulnerable;
+    m->stats.attribute_flags &= ~attribute_flag_invulnerable;
+    if (both) mcd->base_stats.attribute_flags &= ~attribute_flag_invulnerable;
   }
 }
 

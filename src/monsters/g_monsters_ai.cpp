@@ -42,7 +42,6 @@ const anim_data anim_fast_ranged   = {0, 2, 4, {4, 5}, {-0.15f, 0.0f}};
 constexpr int32_t max_target_candidates = 8;
 constexpr int32_t lost_sight_limit = 60;
 constexpr int32_t sound_shadow_teleport = sound_spray_water;
-constexpr float whole_world_height = 1952.0f;
 
 unit *unit_of(uint32_t id) { return id == invalid_id ? nullptr : unit_from_id(id & unit_id_mask); }
 
@@ -90,7 +89,7 @@ void gather_allied_candidates(unit *m, unit *out[max_target_candidates], int32_t
 void set_speed_zero(unit *m) { monster_set_velocity(m, 0.0f); }
 
 void approach(unit *m) {
-  monster_face_target(m, whole_world_height);
+  monster_face_target(m, dungeon_height_f);
   monster_set_velocity(m, 0.11f);
   monster_walk_forward(m);
 }
@@ -134,7 +133,7 @@ void seek_on_foot(unit *m, bool shadow) {
   } else if (adx > 1.0f) {
     go = true;
   } else {
-    monster_face_target(m, whole_world_height);
+    monster_face_target(m, dungeon_height_f);
     monster_apply_gravity(m);
     if (m->flags & unit_flag_airborne) return;
   }
@@ -158,7 +157,7 @@ void fly_course(unit *m, monster_custom_data *mcd, const monster_definition_data
   }
   const float dx = wrapped_dx(m, t);
   if (within_reach(m, t, def) || std::fabs(dx) <= 4.0f) return;
-  monster_face_target(m, whole_world_height);
+  monster_face_target(m, dungeon_height_f);
   m->facing.x = def->speed * 0.11f;
   monster_fly_forward(m);
   mcd->fly_timer = (int32_t)std::floor(std::fabs(dx * 0.5f) / 0.11f + 0.5f);
@@ -279,7 +278,7 @@ void monster_do_idle(unit *m) {
   }
   mcd->idle_timer = 0;
   if (mcd->target_id != invalid_id) {
-    monster_face_target(m, whole_world_height);
+    monster_face_target(m, dungeon_height_f);
     m->unit_mode = mcd->seek_mode;
   } else if (mcd->wander_mode == -1) {
     monster_start_idle(m);
@@ -309,7 +308,7 @@ bool monster_attempt_attack(unit *m, monster_custom_data *mcd, unit *t) {
   collision_result cr{};
   dungeon_fast_ray_collide(m->world_id, &m->position, &d, length, &cr);
   if (cr.result & colresult_hit) return false;
-  monster_face_target(m, whole_world_height);
+  monster_face_target(m, dungeon_height_f);
   const anim_data *anim = &anim_attack;
   if (def->fast_atk_anim)
     anim = def->ranged_atk ? &anim_fast_ranged : &anim_fast_melee;
@@ -394,7 +393,7 @@ void monster_do_cthulhu_seek(unit *m) {
     return;
   }
   if (mcd->attack_timer == 0 && within_reach(m, t, def)) {
-    monster_face_target(m, whole_world_height);
+    monster_face_target(m, dungeon_height_f);
     if (def->fast_atk_anim) unit_set_animation(m, &anim_fast_ranged);
     m->unit_mode = monster_mode_attack;
     set_speed_zero(m);

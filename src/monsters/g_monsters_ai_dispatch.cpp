@@ -52,7 +52,7 @@ bool has_target(const monster_custom_data *mcd) { return mcd->target_id != inval
 void seek_after_target(unit *m, monster_custom_data *mcd) {
   monster_check_for_target(m);
   if (!has_target(mcd)) return;
-  monster_face_target(m, 1952.0f);
+  monster_face_target(m, dungeon_height_f);
   m->unit_mode = mcd->seek_mode;
 }
 

@@ -83,21 +83,21 @@ void familiar_shot(const shot &s) {
   unit_stats &st = s.m->stats;
   st.min_damage = st.max_damage = master->stats.intelligence * mult;
   st.trigger_flags = 0;
-  if (cf & 0x4) st.trigger2_flags |= 0x20;
+  if (cf & 0x4) st.trigger2_flags |= trigger2_flag_armor_pen;
   const int32_t r = KVT_RAND() % 90;
   int32_t kind = 6;
   if (r < 30) {
     st.damage_type = 3;
     kind = 5;
-    st.trigger_flags |= 0x40000000u;
+    st.trigger_flags |= trigger_flag_freeze;
   } else if (r < 60) {
     st.damage_type = 2;
     kind = 4;
-    st.trigger_flags |= 0x4000u;
-    if (st.min_damage != 0 && (cf & 0x20)) st.trigger2_flags |= 0x100u;
+    st.trigger_flags |= trigger_flag_burn;
+    if (st.min_damage != 0 && (cf & 0x20)) st.trigger2_flags |= trigger2_flag_familiar_heal;
   } else {
     st.damage_type = 4;
-    st.trigger_flags |= 0x20000000u;
+    st.trigger_flags |= trigger_flag_shock;
   }
   const wand w = fresh_wand(s.m);
   fire(s, w.end, w.dir, kind);
@@ -309,7 +309,7 @@ void monster_make_ranged_attack(unit *m, bool face_first) {
   monster_custom_data *mcd = nullptr;
   const monster_definition_data *def = nullptr;
   if (!monster_check(m, &mcd, &def)) return;
-  if (face_first) monster_face_target(m, 1952.0f);
+  if (face_first) monster_face_target(m, dungeon_height_f);
   if (def->attack_sound != -1)
     channel_play_at_position((uint32_t)def->attack_sound, (int32_t)m->world_id, m->position.x, m->position.y);
   const shot s{m, mcd};

@@ -240,8 +240,8 @@ void miniboss_init_vars(unit *m) {
   if (!KVT_ASSERT_TEXT(hcd, "hcd")) return;
   hcd->boss_dwords[0] = m->id;
   mcd->boss_dwords[0] = heart_id;
-  heart->stats.attribute_flags |= attribute_invulnerable;
-  hcd->base_stats.attribute_flags |= attribute_invulnerable;
+  heart->stats.attribute_flags |= attribute_flag_invulnerable;
+  hcd->base_stats.attribute_flags |= attribute_flag_invulnerable;
 }
 
 namespace {
@@ -278,7 +278,7 @@ void badlands_boss_init_vars(unit *m) {
   }
   mcd->boss_ints[4] = 0;
   for (int32_t i = 0; i < 4; i++) mcd->boss_vectors[i] = {0.0f, 0.0f};
-  m->stats.attribute_flags |= attribute_invulnerable;
+  m->stats.attribute_flags |= attribute_flag_invulnerable;
   mcd->boss_dwords[5] = 0;
   // Slots no heart fills hold no id (0 would name a real unit).
   for (int32_t i = 0; i < 4; i++) mcd->boss_dwords[i] = invalid_id;

@@ -271,8 +271,8 @@ void badlands_miniboss_die(unit *miniboss) {
   unit *heart = nullptr;
   monster_custom_data *hcd = monster_id_get_custom_data(mcd->boss_dwords[0], &heart);
   if (!hcd) return;
-  heart->stats.attribute_flags &= ~attribute_invulnerable;
-  hcd->base_stats.attribute_flags &= ~attribute_invulnerable;
+  heart->stats.attribute_flags &= ~attribute_flag_invulnerable;
+  hcd->base_stats.attribute_flags &= ~attribute_flag_invulnerable;
   hcd->boss_dwords[0] = invalid_id;
 }
 

@@ -100,7 +100,7 @@ void explosion(const death_context &c) {
   if (!(c.m->stats.status_flags & unit_status_burning)) return;
   if (!KVT_ASSERT_TEXT(game_globals.client, "game_globals.client")) return;
   unit *player = current_player();
-  if (!KVT_ASSERT_TEXT(player, "player") || !(player->stats.attribute2_flags & 0x4000)) return;
+  if (!KVT_ASSERT_TEXT(player, "player") || !(player->stats.attribute2_flags & attribute2_flag_explosive)) return;
   int32_t r = unit_find_buffdebuff_rank(player, 164);
   if (r < 0) r = 0;
   const int64_t lo = player->stats.min_damage, hi = player->stats.max_damage;
@@ -274,7 +274,7 @@ void heart_eye_died(unit *eye, monster_custom_data *mcd) {
 }
 
 void ring_of_missiles(unit *m) {
-  m->stats.weapon_flags |= 0x20;
+  m->stats.weapon_flags |= missile_weapon_bouncing;
   const vector2d c = centre_of(m);
   float a = monster_random_fraction() * 0.62831849f;
   for (int32_t i = 0; i < 10; i++, a += 0.62831849f) {
@@ -397,7 +397,7 @@ const uint32_t *death_missiles_and_colours(unit *m, monster_custom_data *mcd) {
     case 17:
       return gore_teal;
     case 22:
-      m->stats.weapon_flags &= ~0x20u;
+      m->stats.weapon_flags &= ~missile_weapon_bouncing;
       fire(37, 5);
       return gore_dark_red;
     case 60:

@@ -302,7 +302,7 @@ void draw_boss5(unit *m, monster_custom_data *mcd, paint p) {
   quad(core.x - 2.0f, core.y - 2.0f, core.x + 2.0f, core.y + 2.0f, 0.0f, monster_tall_cell_uvs[2], false, p);
   static constexpr int32_t faces[11] = {8, 9, 9, 10, 10, 11, 11, 10, 10, 9, 9};
   const int32_t n = mcd->boss_ints[0] < 0 ? 0 : (mcd->boss_ints[0] > 10 ? 10 : mcd->boss_ints[0]);
-  const int32_t face = (m->stats.attribute_flags & attribute_invulnerable) ? 12 : faces[n];
+  const int32_t face = (m->stats.attribute_flags & attribute_flag_invulnerable) ? 12 : faces[n];
   quad(x - 2.0f, y - 6.0f, x + 2.0f, y - 2.0f, 0.0f, monster_tall_cell_uvs[face], false, p);
 }
 

@@ -40,7 +40,6 @@ const anim_data monster_anim_windup   = {anim_flag_loop, 4, 10, {12, 13, 14, 15}
 // clang-format on
 
 namespace {
-constexpr float whole_world_height = 1952.0f;
 constexpr float still = 0.00005f;  // a move stopped at a tile edge may still round by this much
 constexpr float bat_climb = -0.05f;
 constexpr float bat_sink = 0.05f;
@@ -113,7 +112,7 @@ bool out_of_reach(const unit *m, const unit *t, const monster_definition_data *d
   return std::fabs(t->position.y - m->position.y) >= 1.0f || std::fabs(near_x(m, t) - m->position.x) > reach_of(t, def);
 }
 
-void face(unit *m) { monster_face_target(m, whole_world_height); }
+void face(unit *m) { monster_face_target(m, dungeon_height_f); }
 
 void die_quietly(unit *m) {
   if (m->flags & unit_flag_delete) return;

@@ -200,13 +200,13 @@ void monster_face_target(unit *m, float max_dy) {
 void monster_get_hit(unit *m, bool play_sound) {
   monster_custom_data *mcd = monster_get_custom_data(m);
   if (!mcd) return;
-  if (!(m->stats.attribute_flags & attribute_invulnerable)) {
+  if (!(m->stats.attribute_flags & attribute_flag_invulnerable)) {
     m->flags |= unit_flag_hit_flash;
     mcd->hit_flash_ticks = 3;
   }
   mcd->flags |= monster_flags_aggravated;
   if (mcd->target_id == invalid_id && (m->flags & unit_flag_team_bad) && monster_find_target(m)) {
-    monster_face_target(m, 1952.0f);
+    monster_face_target(m, dungeon_height_f);
     m->unit_mode = mcd->seek_mode;
   }
   if (play_sound) channel_play_at_position(sound_monster_hit, (int32_t)m->world_id, m->position.x, m->position.y);
@@ -353,11 +353,11 @@ void poison_step(unit *m, int32_t b) {
   if (m->stats.status_flags & unit_status_no_poison_spread) return;
   if (!KVT_ASSERT_TEXT(game_globals.client, "game_globals.client")) return;
   unit *player = live_player(game_globals.client->player_id);
-  if (!KVT_ASSERT_TEXT(player, "player") || !(player->stats.attribute2_flags & 0x1000)) return;
-  const int32_t c = 10 * unit_find_buffdebuff_rank(player, 159);
+  if (!KVT_ASSERT_TEXT(player, "player") || !(player->stats.attribute2_flags & attribute2_flag_poison_spread)) return;
+  const int32_t c = 10 * unit_find_buffdebuff_rank(player, buff_ancient_poison_tome);
   if (c <= 0) return;
   if (KVT_RAND() % 100 < c) spread_status(m, unit_status_poisoned, 40);
-  unit_buffdebuff_add(m, 160, 0, invalid_id);
+  unit_buffdebuff_add(m, debuff_no_poison_spread, 0, invalid_id);
 }
 }  // namespace
 
@@ -376,7 +376,7 @@ void monster_do_status_effects(unit *m) {
   }
   if ((m->stats.status_flags & unit_status_shocked) && KVT_RAND() % 1000 <= 9) {
     unit_take_lightning_damage(m->id, base);
-    unit_buffdebuff_add(m, 44, 0, invalid_id);
+    unit_buffdebuff_add(m, debuff_stun, 0, invalid_id);
     player_try_conductor(m);
   }
   if ((m->stats.status_flags & unit_status_bleeding) && game_tick_count % 7 == 0)

@@ -526,6 +526,6 @@ void monster_do_return(unit *m) {
   }
   monster_check_for_target(m);
   if (mcd->target_id == invalid_id) return;
-  monster_face_target(m, 1952.0f);
+  monster_face_target(m, dungeon_height_f);
   m->unit_mode = mcd->seek_mode;
 }

@@ -30,11 +30,9 @@ const anim_data monster_anim_pet_attack = {0, 2, 4, {4, 5}, {-0.15f, 0.0f}};
 // clang-format on
 
 namespace {
-constexpr float whole_world_height = 1952.0f;
 constexpr double eye_speed = 0.11;
 constexpr int32_t pulse_interval = 30;
 constexpr float pulse_radius = 8.0f;
-constexpr uint32_t wizard_fire_familiar_heal = 0x20;
 constexpr int32_t damage_type_fire_kind = 2;
 
 unit *unit_of(uint32_t id) { return id == invalid_id ? nullptr : unit_from_id(id & unit_id_mask); }
@@ -161,7 +159,7 @@ void familiar_update_aoe(unit *f) {
   if (damage > INT32_MAX) damage = INT32_MAX;
   if (damage < INT32_MIN) damage = INT32_MIN;
   unit_do_aoe_damage(f->id, pulse_radius, (int32_t)damage, type, true);
-  if ((master->stats.wizard_flags & wizard_fire_familiar_heal) && type == damage_type_fire_kind) {
+  if ((master->stats.wizard_flags & wizard_flag_fire_familiar_heal) && type == damage_type_fire_kind) {
     client_scope scope(master);  // the master's familiar, whichever client is being processed
     player_familiar_heal();
   }
@@ -193,7 +191,7 @@ void monster_do_necro_pet_wander(unit *m) {
   unit *t = unit_of(mcd->target_id);
   if (!t) return;
   if (monster_can_see_target(m, t)) {
-    monster_face_target(m, whole_world_height);
+    monster_face_target(m, dungeon_height_f);
     m->unit_mode = mcd->seek_mode;
   } else {
     mcd->target_id = invalid_id;
@@ -225,7 +223,7 @@ void monster_do_necro_pet_seek(unit *m) {
   }
   const float reach = t->width * 0.5f + def->atk_range;
   if (mcd->attack_timer == 0 && sq <= reach * reach && !line_blocked(m, t)) {
-    monster_face_target(m, whole_world_height);
+    monster_face_target(m, dungeon_height_f);
     unit_set_animation(m, m->unit_class == monster_type_necro_pet ? &monster_anim_pet_attack : &monster_anim_attack);
     m->unit_mode = monster_mode_attack;
     return;

@@ -84,7 +84,7 @@ void apply_class_stats(unit *monster, unit_stats &s) {
     case 15:
     case 39:
     case 50:
-      s.weapon_flags |= 0x200;
+      s.weapon_flags |= missile_weapon_digs_clean;
       break;
     case 32:
     case 43:
@@ -92,10 +92,10 @@ void apply_class_stats(unit *monster, unit_stats &s) {
       s.hit_point_regen = monster->level * 5;
       break;
     case 18:
-      s.weapon_flags |= 0x201;
+      s.weapon_flags |= missile_weapon_explodes | missile_weapon_digs_clean;
       break;
     case 23:
-      s.trigger_flags = 0x100;
+      s.trigger_flags = trigger_flag_blind;
       break;
     default:
       break;
@@ -242,7 +242,7 @@ void monster_set_velocity(unit *monster, float factor) {
   float bonus = (float)monster->stats.speed / 20.0f;
   if (bonus > 2.0f) bonus = 2.0f;
   float walk = bonus * v + v;
-  if (monster->stats.status_flags & 0x1) walk *= 0.5f;
+  if (monster->stats.status_flags & unit_status_poisoned) walk *= 0.5f;
   monster->facing.x = walk;
   monster->anim_speed_mod = def->anim_speed;
 }

@@ -37,7 +37,6 @@ const anim_data anim_rise  = {anim_flag_hold, 4, 8, {12, 13, 14, 15}, {0.0f, 0.0
 const anim_data anim_sink  = {anim_flag_hold, 4, 8, {15, 14, 13, 12}, {0.0f, 0.0f}};
 const anim_data anim_cast  = {anim_flag_loop, 1, 1000, {24}, {0.0f, 0.0f}};
 // clang-format on
-constexpr float whole_world_height = 1952.0f;
 constexpr float chase_speed = 0.11f;
 constexpr float stroll_speed = 0.0625f;
 constexpr int32_t imp_rider_class = monster_class_salamander;
@@ -100,7 +99,7 @@ void dig_at(unit *m, int32_t column, int32_t row) {
 // Out of reach: a wide gap is walked, a narrow one fallen down; then the moving animation.
 void chase_on_foot(unit *m, const unit *t, const monster_definition_data *def) {
   if (!in_reach(m, t, def)) {
-    monster_face_target(m, whole_world_height);
+    monster_face_target(m, dungeon_height_f);
     if (std::fabs(wrapped_dx(m, t->position.x)) > 1.0f) {
       monster_set_velocity(m, chase_speed);
       monster_walk_forward(m);
@@ -224,7 +223,7 @@ void thin_eye_warp(unit *m, monster_custom_data *mcd, const unit *t) {
   const vector2d spot = mcd->boss_vectors[KVT_RAND() % found];
   dungeon_warp_unit(m, &spot);
   channel_play_at_position(sound_warp, (int32_t)m->world_id, m->position.x, m->position.y);
-  monster_face_target(m, whole_world_height);
+  monster_face_target(m, dungeon_height_f);
   m->unwrapped_position = {0.0f, 0.01f};
   collision_result cr{};
   dungeon_box_collide_unit(m, &cr, 0);
@@ -260,7 +259,7 @@ void monster_do_thin_eye_seek(unit *m) {
     mcd->boss_ints[2] = 0;
     return;
   }
-  monster_face_target(m, whole_world_height);
+  monster_face_target(m, dungeon_height_f);
   monster_set_velocity(m, chase_speed);
   monster_walk_forward(m);
   if (++mcd->boss_ints[2] > 30) mcd->boss_ints[0] = 0;
@@ -299,7 +298,7 @@ void monster_do_rat(unit *m) {
   unit *t = target_of(mcd);
   if (!t) return;
   if (distance_squared(m, t->position) < 576.0f) {
-    monster_face_target(m, whole_world_height);
+    monster_face_target(m, dungeon_height_f);
     m->forces.x = -m->forces.x;
     monster_set_velocity(m, stroll_speed);
     monster_walk_forward(m);
@@ -321,7 +320,7 @@ void monster_do_skeleton_wizard(unit *m) {
   unit *t = grounded_seeker_target(m, monster_mode_skeleton_wizard, &mcd, &def);
   if (!t) return;
   if (mcd->boss_ints[1] <= max_summons && mcd->attack_timer == 0 && monster_can_see_target(m, t)) {
-    monster_face_target(m, whole_world_height);
+    monster_face_target(m, dungeon_height_f);
     unit_set_animation(m, &anim_cast);
     m->unit_mode = monster_mode_skeleton_wizard_summon;
     monster_set_velocity(m, 0.0f);
@@ -525,7 +524,7 @@ bool monster_attempt_spray_attack(unit *m, unit *t) {
   if (t->unit_type == unit_type_player && player_id_is_in_shadows(t->id)) return false;
   if (mcd->attack_timer > 0 || !in_reach(m, t, def) || ray_blocked(m, t)) return false;
   m->unit_mode = monster_mode_spray_attacking;
-  monster_face_target(m, whole_world_height);
+  monster_face_target(m, dungeon_height_f);
   monster_set_velocity(m, 0.0f);
   mcd->spray_ticks = 20;
   return true;

@@ -34,7 +34,6 @@ constexpr int32_t monster_type_blackwhite = monster_class_sheep;
 constexpr int32_t monster_type_mogravain = monster_class_bee_swarm;
 constexpr int32_t monster_type_mogravain_orb = monster_class_ancient_tree_spirit;
 
-constexpr uint32_t attribute_invulnerable = 0x400;
 constexpr float two_pi = 6.283185f;
 constexpr int32_t world_columns_count = 512;
 constexpr uint32_t solid_tile_mask = 0x80000000u;

@@ -28,7 +28,7 @@ constexpr uint32_t hand_flag_4     = 0x00010000;
 constexpr uint32_t hand_flag_5     = 0x00002000;
 constexpr uint32_t hand_flag_other = 0x00200000;
 constexpr uint32_t hand_flags      = hand_flag_3 | hand_flag_4 | hand_flag_5 | hand_flag_other;
-constexpr uint32_t attr2_forms     = 0x4 | 0x20;  // wisp and bat forms
+constexpr uint32_t attr2_forms     = attribute2_flag_wisp | attribute2_flag_bat;
 
 #define ANIM(flags, n, rate, ...) anim_data{flags, n, rate, {__VA_ARGS__}, vector2d{0.0f, 0.0f}}
 #define ANIMW(flags, n, rate, wx, wy, ...) anim_data{flags, n, rate, {__VA_ARGS__}, vector2d{wx, wy}}

@@ -142,7 +142,7 @@ bool player_id_is_in_shadows(uint32_t player_id) {
   if (!KVT_ASSERT_TEXT(player_id != invalid_id, "id != invalid_id")) return false;
   unit *player = unit_from_id(player_id);
   if (!KVT_ASSERT(player) || !KVT_ASSERT(player->unit_type == unit_type_player)) return false;
-  return (player->stats.attribute_flags & 0x08000008u) != 0;
+  return (player->stats.attribute_flags & (attribute_flag_shadows | attribute_flag_fog)) != 0;
 }
 
 // ---- display layer ------------------------------------------------------------------------------

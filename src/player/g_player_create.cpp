@@ -235,21 +235,21 @@ static void look_from_selection(unit *player, pcd_data *pcd) {
       item_definitions[item->unit_class].is_axe)
     look.axe_look = item_look;
   switch (item_get_weapon_type(item)) {
-    case 1:
+    case weapon_type_wand:
       look.wand_look = item_look;
       break;
-    case 2:
+    case weapon_type_staff:
       look.staff_look = item_look;
       break;
-    case 4:
-    case 16:
+    case weapon_type_sword_and_shield:
+    case weapon_type_mace_and_shield:
       look.melee_look_a = item_look;
       break;
-    case 8:
+    case weapon_type_dual_swords:
       look.melee_look_b = item_look;
       break;
-    case 32:
-    case 64:
+    case weapon_type_sword2h:
+    case weapon_type_mace2h:
       look.melee_look_c = item_look;
       break;
     default:
@@ -326,7 +326,8 @@ static uint32_t bar_particle(vector2d *anchor, float width, uint32_t colour) {
 }
 
 static bool player_has_shield(const unit *player) {
-  return (player->stats.attribute_flags & 0x8000) || (player->stats.attribute2_flags & 0x400);
+  return (player->stats.attribute_flags & attribute_flag_frozen_shield) ||
+         (player->stats.attribute2_flags & attribute2_flag_shield);
 }
 
 void player_init_hp_bar(unit *player) {

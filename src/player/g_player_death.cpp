@@ -102,13 +102,13 @@ static void player_resurrect(unit *player) {
 
 void player_die(unit *player) {
   if (!pcd_of(player)) return;
-  if (player->stats.attribute_flags & 0x1000000) {
+  if (player->stats.attribute_flags & attribute_flag_resurrect) {
     if (!player_has_client(player)) return;
     client_scope scope(player);
     player_resurrect(player);
     return;
   }
-  if (player->stats.attribute_flags & 0x400) {
+  if (player->stats.attribute_flags & attribute_flag_invulnerable) {
     player->stats.hit_points = 1;
     return;
   }
@@ -305,7 +305,7 @@ void player_restart(bool at_start) {
 
 // The first non-empty foreground tile of a column from row 2 down; -1 when the column is empty.
 static int32_t surface_row(int32_t column) {
-  for (int32_t row = 2; row < world_rows; row++) {
+  for (int32_t row = 2; row < irlg_height; row++) {
     dungeon_location *tile = dungeon_tile(world_main, column, row);
     if (tile && tile->tile[tile_layer_fore] != 0) return row;
   }

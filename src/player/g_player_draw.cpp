@@ -149,7 +149,7 @@ uint32_t argb(uint32_t r, uint32_t g, uint32_t b) {
 uint32_t body_colour(const unit *player, int32_t cx, int32_t cy, int32_t *light, float *blend) {
   int32_t L = *light;
   *blend = 1.0f;
-  if (player->stats.attribute_flags & 0x8) {
+  if (player->stats.attribute_flags & attribute_flag_shadows) {
     *blend = 0.5f;
     L = L / 3 < 8 ? 8 : L / 3;
   }
@@ -187,8 +187,8 @@ int32_t right_arm_cell(const unit *player) {
 
 void draw_recharge_text(const unit *player) {
   float y = player->position.y - player->height - 2.2f;
-  if (player->stats.attribute_flags & 0x8000) y -= 0.3f;
-  if (player->stats.attribute2_flags & 0x400) y -= 0.3f;
+  if (player->stats.attribute_flags & attribute_flag_frozen_shield) y -= 0.3f;
+  if (player->stats.attribute2_flags & attribute2_flag_shield) y -= 0.3f;
   safestring text;
   safestring_create_from_id(&text, string_recharging);
   worldtext_draw_string(0xFF808080u, &text, 1.0f, player->position.x, y);
@@ -343,7 +343,8 @@ void player_create_geometry(unit *player) {
   add_vertex(left, top, 0.0f, body.ul, body.vt, k.b, k.a);
   add_vertex(right, bottom, 0.0f, body.ur, body.vb, k.b, k.a);
   add_vertex(right, top, 0.0f, body.ur, body.vt, k.b, k.a);
-  if (!(player->stats.attribute2_flags & (0x4 | 0x20))) draw_front(player, k, left, top, right, bottom);
+  if (!(player->stats.attribute2_flags & (attribute2_flag_wisp | attribute2_flag_bat)))
+    draw_front(player, k, left, top, right, bottom);
   if (!KVT_ASSERT(num_player_verts <= max_player_verts)) return;
   vro_model_reset_vertices(player->model_id);
   vro_model_add_vertices(player->model_id, num_player_verts, player_verts);

@@ -38,16 +38,6 @@
 namespace {
 
 // clang-format off
-constexpr uint32_t attr_shadows          = 0x08;
-constexpr uint32_t attr_frozen_shield    = 0x8000;
-constexpr uint32_t attr_nightvision      = 0x400000;
-constexpr uint32_t attr_infrared         = 0x20;
-constexpr uint32_t attr2_wisp            = 0x04;
-constexpr uint32_t attr2_bat             = 0x20;
-constexpr uint32_t status_blind          = 0x20;
-constexpr uint32_t trigger_soul_jar      = 0x80000;
-constexpr uint32_t warrior_dash_damage   = 0x80000;
-constexpr uint32_t warrior_dash_debuff   = 0x40000;
 constexpr uint32_t unit_flag_dash_start  = 0x08000000;
 constexpr int32_t  buff_shadows          = 17;
 constexpr int32_t  buff_t_frozen_shield  = 25;
@@ -104,7 +94,7 @@ int32_t centre_row(const unit *player) { return (int32_t)floorf(player->position
 // ---- forms ----------------------------------------------------------------------------------------
 
 void player_break_shadows(unit *player) {
-  if (!player || !(player->stats.attribute_flags & attr_shadows)) return;
+  if (!player || !(player->stats.attribute_flags & attribute_flag_shadows)) return;
   pcd_data *pcd = pcd_of(player);
   if (!pcd || !player_is_current(player)) return;
   const uint32_t shadows_id = unit_find_buffdebuff_type(player, buff_shadows);
@@ -117,7 +107,7 @@ void player_break_shadows(unit *player) {
 }
 
 void player_break_wisp(unit *player) {
-  if (!player || !(player->stats.attribute2_flags & attr2_wisp)) return;
+  if (!player || !(player->stats.attribute2_flags & attribute2_flag_wisp)) return;
   pcd_data *pcd = pcd_of(player);
   if (!pcd || !player_is_current(player)) return;
   const uint32_t wisp_id = unit_find_buffdebuff_type(player, buff_wisp);
@@ -133,7 +123,7 @@ void player_break_wisp(unit *player) {
 }
 
 void player_break_bat(unit *player) {
-  if (!player || !(player->stats.attribute2_flags & attr2_bat)) return;
+  if (!player || !(player->stats.attribute2_flags & attribute2_flag_bat)) return;
   pcd_data *pcd = pcd_of(player);
   if (!pcd || !player_is_current(player)) return;
   const uint32_t bat_id = unit_find_buffdebuff_type(player, buff_bat);
@@ -159,7 +149,7 @@ void player_set_warrior_t_shield_max(unit *player, int32_t amount, int32_t rank)
 void player_absorb_shield_heal(unit *player) {
   pcd_data *pcd = player ? pcd_of(player) : nullptr;
   if (!KVT_ASSERT(pcd)) return;
-  if (!(player->stats.attribute_flags & attr_frozen_shield)) return;
+  if (!(player->stats.attribute_flags & attribute_flag_frozen_shield)) return;
   if (player->stats.absorb_shield >= pcd->absorb_shield_max) return;
   const uint8_t *tree = unit_find_buffdebuff_ancient_tree(player, buff_t_frozen_shield);
   if (!KVT_ASSERT(tree)) return;
@@ -185,7 +175,7 @@ void player_end_absorb_shield(unit *player) {
 
 void player_trigger_soul_jar(unit *player) {
   if (!KVT_ASSERT(player)) return;
-  if (!(player->stats.trigger_flags & trigger_soul_jar)) return;
+  if (!(player->stats.trigger_flags & trigger_flag_soul_charge)) return;
   const uint32_t charges = unit_find_buffdebuff_type(player, buff_soul_charges);
   if (charges == invalid_id) return;
   unit_remove_buffdebuff_stack(player, charges, 1);
@@ -200,7 +190,7 @@ void player_trigger_soul_jar(unit *player) {
   unit_stats source = player->stats;
   source.min_damage = source.max_damage = soul_damage[r];
   source.damage_type = 3;
-  source.weapon_flags = 0x20;
+  source.weapon_flags = missile_weapon_bouncing;
   player_calculate_min_max_damage(player, &source.min_damage, &source.max_damage, 3);
   const vector2d at{player->position.x, player->position.y - player->height / 2.0f};
   for (int32_t i = 0; i < soul_count[r]; i++) {
@@ -239,12 +229,12 @@ void warrior_update_dash(unit *player) {
   int32_t count = 0;
   dungeon_small_aoe_dig(player->world_id, cx, cy, &source, 0, 0, 0, &count);
   const unit_stats &own = player->stats;
-  if (own.warrior_flags & warrior_dash_damage) {
+  if (own.warrior_flags & warrior_flag_dash_damage) {
     const int32_t damage = (own.min_damage + (own.max_damage - own.min_damage) / 2) * own.dexterity / 100;
     unit_do_aoe_damage(player->id, 2.0f, damage, 0, false);
     unit_do_aoe_buffdebuff(player->id, 2.0f, buff_dash_197, 0);
   }
-  if (own.warrior_flags & warrior_dash_debuff) unit_do_aoe_buffdebuff(player->id, 2.0f, buff_dash_190, 0);
+  if (own.warrior_flags & warrior_flag_dash_debuff) unit_do_aoe_buffdebuff(player->id, 2.0f, buff_dash_190, 0);
 }
 
 bool player_update_dash(unit *player) {
@@ -330,19 +320,19 @@ bool player_is_blind() {
   if (!KVT_ASSERT(game_globals.client)) return false;
   const unit *player = player_get_unit();
   if (!KVT_ASSERT(player)) return false;
-  return (player->stats.status_flags & status_blind) != 0;
+  return (player->stats.status_flags & unit_status_blind) != 0;
 }
 
 bool player_has_nightvision() {
   if (!KVT_ASSERT(game_globals.client)) return false;
   const unit *player = player_get_unit();
   if (!KVT_ASSERT(player)) return false;
-  return (player->stats.attribute_flags & attr_nightvision) != 0;
+  return (player->stats.attribute_flags & attribute_flag_nightvision) != 0;
 }
 
 bool player_can_see_infrared() {
   if (!KVT_ASSERT(game_globals.client)) return false;
   const unit *player = player_get_unit();
   if (!KVT_ASSERT(player)) return false;
-  return (player->stats.attribute_flags & (attr_nightvision | attr_infrared)) != 0;
+  return (player->stats.attribute_flags & (attribute_flag_nightvision | attribute_flag_infrared)) != 0;
 }

@@ -207,7 +207,7 @@ bool item_is_indended_slot(unit *player, uint32_t item_id, int32_t slot) {
 }
 
 void check_growth_remove(unit *player) {
-  if (!KVT_ASSERT(player) || !(player->stats.trigger_flags & 0x800)) return;
+  if (!KVT_ASSERT(player) || !(player->stats.trigger_flags & trigger_flag_growth)) return;
   const uint32_t index = unit_find_buffdebuff_type(player, 60);
   if (index != invalid_id) unit_remove_buffdebuff(player, index, true);
 }

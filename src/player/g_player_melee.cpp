@@ -27,22 +27,6 @@
 namespace {
 
 // clang-format off
-constexpr uint32_t weapon_bleed          = 0x00010000;
-constexpr uint32_t weapon_stun           = 0x00020000;
-constexpr uint32_t weapon_cleave         = 0x00040000;
-constexpr uint32_t weapon_knockback      = 0x00080000;
-constexpr uint32_t weapon_concussive     = 0x00100000;
-constexpr uint32_t weapon_carnage        = 0x00200000;
-constexpr uint32_t attr2_reach_15        = 0x00020000;
-constexpr uint32_t attr2_reach_25        = 0x00200000;
-constexpr uint32_t attr2_concussive_20   = 0x00400000;
-constexpr uint32_t attr2_cleave_chance   = 0x00800000;
-constexpr uint32_t attr_no_recoil        = 0x00020000;
-constexpr uint32_t warrior_second_hit    = 0x400;
-constexpr uint32_t warrior_life_steal    = 0x800;
-constexpr uint32_t warrior_missing_hp    = 0x1000;
-constexpr uint32_t warrior_whirl_bonus   = 0x10000;
-constexpr uint32_t warrior_whirl_dex     = 0x100000;
 constexpr uint32_t monster_flag_immune   = 0x00100000;
 constexpr uint32_t sound_punch = sound_harvest;
 constexpr uint32_t sound_swing = sound_bell_night;
@@ -68,7 +52,7 @@ int draw() { return KVT_rand_at("g_player", __LINE__); }
 
 void recoil(unit *player) {
   if (player->flags & player_flag_crouching) return;
-  if (player->stats.attribute_flags & attr_no_recoil) return;
+  if (player->stats.attribute_flags & attribute_flag_no_recoil) return;
   player->movement.x = player_facing(player) * -0.05f;
 }
 
@@ -83,11 +67,11 @@ void melee_hit_units(unit *player, collision_result *cr, bool many, int32_t perc
   unit_stats &s = player->stats;
   int32_t min_d = s.min_damage, max_d = s.max_damage, steal = s.life_steal_percent;
   uint32_t warrior = s.warrior_flags;
-  if (extra && (warrior & (warrior_life_steal | warrior_missing_hp))) {
+  if (extra && (warrior & (warrior_flag_life_steal | warrior_flag_missing_hp))) {
     const uint8_t *tree = unit_find_buffdebuff_ancient_tree(player, buff_warrior_tree);
     if (KVT_ASSERT(tree)) {
-      if (warrior & warrior_life_steal) s.life_steal_percent += 2 * tree[6];
-      if (warrior & warrior_missing_hp) {
+      if (warrior & warrior_flag_life_steal) s.life_steal_percent += 2 * tree[6];
+      if (warrior & warrior_flag_missing_hp) {
         int32_t bonus = (pcd_of(player)->max_hit_points - s.hit_points) * (25 + 25 * tree[7]) / 100;
         s.min_damage += bonus;
         s.max_damage += bonus;
@@ -189,7 +173,7 @@ void player_try_multi_melee(unit *player) {
     player_melee_damage(player, true);
     if (s.execute_reset_percent != 0) player_heal_amount(s.execute_reset_percent);
   }
-  if ((s.warrior_flags & warrior_second_hit) && player_get_weapon_type(player) == 8) {
+  if ((s.warrior_flags & warrior_flag_second_hit) && player_get_weapon_type(player) == 8) {
     const uint8_t *tree = unit_find_buffdebuff_ancient_tree(player, buff_warrior_tree);
     if (!KVT_ASSERT(tree)) return;
     if (draw() % 100 < 20 * tree[5]) player_melee_damage(player, false);
@@ -209,18 +193,18 @@ void player_melee_damage(unit *player, bool extra) {
 void do_melee_carnage(unit *player, int32_t percent, float reach, bool extra, vector2d dir) {
   if (!player_is_current(player)) return;
   uint32_t wf = player->stats.weapon_flags;
-  if (wf & weapon_concussive) do_melee_concussive(player, dir);
-  if (wf & weapon_carnage) {
+  if (wf & weapon_flag_concussive) do_melee_concussive(player, dir);
+  if (wf & weapon_flag_carnage) {
     vector2d at = centre_ahead(player, dir, 1.5f);
     missile_add(player, &player->stats, &at, &dir, carnage_missile);
     player_hit_shake(player);
     recoil(player);
   }
   double r = reach;
-  if (player->stats.attribute2_flags & attr2_reach_15) r *= 1.15;
-  if (player->stats.attribute2_flags & attr2_reach_25) r *= 1.25;
+  if (player->stats.attribute2_flags & attribute2_flag_reach_15) r *= 1.15;
+  if (player->stats.attribute2_flags & attribute2_flag_reach_25) r *= 1.25;
   float reach_f = (float)r;
-  float end = (wf & weapon_carnage) ? 3.5f : 2.5f;
+  float end = (wf & weapon_flag_carnage) ? 3.5f : 2.5f;
   if (do_melee_line_check(player, dir, 0.0f, 0.5f, end, percent, extra, reach_f)) return;
   if (do_melee_line_check(player, dir, -0.5235987f, 1.5f, end, percent, extra, reach_f)) return;
   do_melee_line_check(player, dir, -1.0471975f, 1.5f, end, percent, extra, reach_f);
@@ -242,8 +226,8 @@ bool do_melee_line_check(unit *player, vector2d dir, float angle, float start, f
     if (row > irlg_height - 1) return false;
     if (dungeon_location_is_solid(player->world_id, (int32_t)std::floor(p.x), row)) return false;
     box area{p.x - reach, p.y - reach, p.x + reach, p.y + reach};
-    bool cleave = (player->stats.weapon_flags & weapon_cleave) != 0;
-    if (!cleave && (player->stats.attribute2_flags & attr2_cleave_chance)) cleave = draw() % 100 <= 24;
+    bool cleave = (player->stats.weapon_flags & weapon_flag_cleave) != 0;
+    if (!cleave && (player->stats.attribute2_flags & attribute2_flag_cleave_chance)) cleave = draw() % 100 <= 24;
     collision_result cr{};
     dungeon_aabb_collide_with_units(player->world_id, &area, collide_team_bad, invalid_id, &cr, cleave);
     if (cr.result != colresult_hit_unit) continue;
@@ -259,16 +243,17 @@ bool do_melee_line_check(unit *player, vector2d dir, float angle, float start, f
 void do_melee_delivery_actions(unit *player, uint32_t wf, unit *monster) {
   if (!KVT_ASSERT(player) || !KVT_ASSERT(monster)) return;
   if (monster->flags & monster_flag_immune) return;
-  if ((wf & weapon_bleed) && draw() % 100 <= 24) unit_buffdebuff_add(monster, 86, 0, invalid_id);
-  if ((wf & weapon_stun) && draw() % 100 <= 49) {
-    unit_buffdebuff_add(monster, 90, 0, invalid_id);
+  if ((wf & weapon_flag_bleed) && draw() % 100 <= 24)
+    unit_buffdebuff_add(monster, debuff_ancient_boots_stun, 0, invalid_id);
+  if ((wf & weapon_flag_stun) && draw() % 100 <= 49) {
+    unit_buffdebuff_add(monster, debuff_melee_bleed, 0, invalid_id);
     if (config.damage_numbers != 2)
       floating_damage_number(monster->world_id,
                              vector2d{monster->position.x, monster->position.y - monster->height / 2.0f}, floating_stun,
                              0xFF600000u, 0);
   }
-  if (wf & weapon_knockback) {
-    unit_buffdebuff_add(monster, 91, 0, invalid_id);
+  if (wf & weapon_flag_knockback) {
+    unit_buffdebuff_add(monster, debuff_melee_knockback, 0, invalid_id);
     monster_start_knockback(monster, player);
   }
 }
@@ -276,7 +261,7 @@ void do_melee_delivery_actions(unit *player, uint32_t wf, unit *monster) {
 void do_melee_concussive(unit *player, vector2d dir) {
   if (!player_is_current(player)) return;
   unit_stats copy = player->stats;
-  if (copy.attribute2_flags & attr2_concussive_20) {
+  if (copy.attribute2_flags & attribute2_flag_concussive) {
     copy.min_damage = copy.min_damage + copy.min_damage * 20 / 100;
     copy.max_damage += copy.min_damage * 20 / 100;
   }
@@ -320,8 +305,8 @@ void player_update_whirlwind(unit *player) {
   int32_t rank = clamp_rank(unit_find_buffdebuff_rank(player, has_a ? buff_whirlwind : buff_whirlwind_b));
   int32_t percent = whirlwind_percent[rank];
   uint32_t warrior = player->stats.warrior_flags;
-  if ((warrior & warrior_whirl_bonus) && unit_find_buffdebuff_type(player, buff_whirl_bonus) != invalid_id)
+  if ((warrior & warrior_flag_whirl_bonus) && unit_find_buffdebuff_type(player, buff_whirl_bonus) != invalid_id)
     percent += whirlwind_bonus[clamp_rank(unit_find_buffdebuff_rank(player, buff_whirl_bonus))];
-  if (warrior & warrior_whirl_dex) percent += player->stats.dexterity / 5;
+  if (warrior & warrior_flag_whirl_dexterity) percent += player->stats.dexterity / 5;
   do_melee_carnage(player, percent, 1.0f, false, vector2d{(float)kvt_sin(a), (float)kvt_cos(a)});
 }

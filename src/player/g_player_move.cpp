@@ -34,14 +34,6 @@ KVT_STATE bool player_autoup_active;
 namespace {
 
 // clang-format off
-constexpr uint32_t attr_no_fall_damage     = 0x00000080;
-constexpr uint32_t attr_high_jump          = 0x00000100;
-constexpr uint32_t attr_double_jump        = 0x00010000;
-constexpr uint32_t attr_slow_fall          = 0x00200000;
-constexpr uint32_t attr_unlimited_jump     = 0x00800000;
-constexpr uint32_t attr_triple_jump        = 0x80000000;  // also prevents fall damage
-constexpr uint32_t attr2_quake_boots       = 0x00002000;
-constexpr uint32_t trigger_landing_ends_88 = 0x02000000;
 constexpr uint32_t expansion_digging_helmet = 0x10;
 constexpr uint32_t expansion_half_speed    = 0x20;
 constexpr uint32_t unit_flag_ignores_tiles = 0x08000000;
@@ -88,7 +80,7 @@ void walk_key(unit *player, pcd_data *pcd, float direction) {
 // Gravity with its liquid and slow-fall variants (step 9); returns the new vertical velocity.
 float apply_gravity(unit *player, pcd_data *pcd, float vy, bool body_in_liquid, uint32_t keys) {
   float g = pcd->race == 0 ? 0.01f : 0.008f;
-  if (body_in_liquid || (player->stats.attribute_flags & attr_slow_fall)) {
+  if (body_in_liquid || (player->stats.attribute_flags & attribute_flag_slow_fall)) {
     vy += vy < 0.0f ? g : g * 0.5f;
     if (keys & key_flag_crouch) {
       if (vy >= fall_speed_cap) vy = liquid_crouch_sink_cap;
@@ -121,11 +113,12 @@ float apply_jump(unit *player, pcd_data *pcd, float vy, uint32_t keys) {
     pcd->jump_count = 1;
     player_end_sleep();
     player_close_storage_uis();
-    if (!(attr & attr_unlimited_jump)) clear_jump_key();
+    if (!(attr & attribute_flag_unlimited_jump)) clear_jump_key();
     return vy;
   }
-  if (attr & attr_unlimited_jump) return player_calc_jump_speed(player);
-  bool again = (attr & attr_triple_jump) ? pcd->jump_count < 3 : ((attr & attr_double_jump) && pcd->jump_count <= 1);
+  if (attr & attribute_flag_unlimited_jump) return player_calc_jump_speed(player);
+  bool again = (attr & attribute_flag_triple_jump) ? pcd->jump_count < 3
+                                                   : ((attr & attribute_flag_double_jump) && pcd->jump_count <= 1);
   if (!again) return vy;
   pcd->jump_count += 1;
   clear_jump_key();
@@ -170,7 +163,7 @@ void land_hard_contacts(unit *player, int32_t impact, uint32_t feet_after) {
 
 void land_fall_damage(unit *player, pcd_data *pcd) {
   uint32_t attr = player->stats.attribute_flags;
-  if (pcd->terminal_fall_ticks > 0 && (attr & (attr_no_fall_damage | attr_triple_jump))) {
+  if (pcd->terminal_fall_ticks > 0 && (attr & (attribute_flag_no_fall_damage | attribute_flag_triple_jump))) {
     pcd->terminal_fall_ticks = 0;
     show_floating(player, vector2d{player->position.x, player->position.y - player->height - 0.5f}, floating_prevented);
   }
@@ -181,7 +174,7 @@ void land_fall_damage(unit *player, pcd_data *pcd) {
     player_get_hit(player, true, false);
     channel_play(sound_fall_hurt, 1.0f);
   }
-  if (player->stats.trigger_flags & trigger_landing_ends_88) {
+  if (player->stats.trigger_flags & trigger_flag_tabard_jump) {
     uint32_t index = unit_find_buffdebuff_type(player, debuff_landing);
     if (index != invalid_id) unit_remove_buffdebuff(player, index, true);
   }
@@ -189,7 +182,7 @@ void land_fall_damage(unit *player, pcd_data *pcd) {
 
 // Step 18: a landing.
 void land(unit *player, pcd_data *pcd, int32_t impact, uint32_t feet_after) {
-  bool quake = pcd->fall_ticks > 0 && (player->stats.attribute2_flags & attr2_quake_boots);
+  bool quake = pcd->fall_ticks > 0 && (player->stats.attribute2_flags & attribute2_flag_quake_boots);
   if (impact > 1) land_hard_contacts(player, impact, feet_after);
   if (quake) {
     pcd->terminal_fall_ticks = 0;
@@ -264,7 +257,7 @@ float player_calc_speed(unit *player) {
 
 float player_calc_jump_speed(unit *player) {
   if (!player_is_current(player)) return 0.0f;
-  float v = (player->stats.attribute_flags & attr_high_jump) ? -0.35f : -0.28f;
+  float v = (player->stats.attribute_flags & attribute_flag_high_jump) ? -0.35f : -0.28f;
   if (pcd_of(player)->energy <= 0) v *= 0.75f;
   return v;
 }

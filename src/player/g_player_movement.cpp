@@ -43,7 +43,6 @@ constexpr float above_edge = 0.0001f;
 
 constexpr uint32_t dash_flags = 0x9008000;
 constexpr uint32_t monster_flag_unaffected = 0x100000;
-constexpr uint32_t wizard_flag_translocate_storm = 0x800000;
 constexpr int32_t class_fire_tree = 268;
 constexpr int32_t class_firestorm = 655;
 constexpr int32_t deepest_row_limit = 1919;
@@ -189,7 +188,7 @@ void daze_around(unit *player) {
   const int32_t cx = (int32_t)std::floor(player->position.x);
   const int32_t cy = (int32_t)std::floor(player->position.y - player->height / 2.0f);
   for (int32_t y = cy - 2; y <= cy + 2; y++) {
-    if (y < 0 || y >= world_rows) continue;
+    if (y < 0 || y >= irlg_height) continue;
     for (int32_t x = cx - 2; x <= cx + 2; x++)
       for (unit *u = dungeon_get_unit_list(player->world_id, x & (world_columns - 1), y); u; u = u->dungeon_next)
         if ((u->flags & unit_flag_team_bad) && !(u->flags & monster_flag_unaffected))
@@ -333,10 +332,10 @@ void paladin_finish_dash(unit *player) {
   const uint32_t w = player->world_id;
   for (int32_t column = fx - 3; column <= fx + 3; column++) {
     const int32_t x = column & (world_columns - 1);
-    if (r + 1 >= 0 && r + 1 < world_rows && holds_fore_tile(w, x, r + 1)) {
+    if (r + 1 >= 0 && r + 1 < irlg_height && holds_fore_tile(w, x, r + 1)) {
       // Standing on ground: the top of that ground column, when open air lies within three rows.
       for (int32_t k = r; k >= r - 2; k--) {
-        if (k >= 0 && k < world_rows && holds_fore_tile(w, x, k)) continue;
+        if (k >= 0 && k < irlg_height && holds_fore_tile(w, x, k)) continue;
         dungeon_try_place_paladin(w, x, k + 1);
         break;
       }

@@ -53,7 +53,7 @@ static int32_t hunger_interval(unit *player, const pcd_data *pcd) {
 
 void player_update_hunger(unit *player) {
   pcd_data *pcd = pcd_of(player);
-  if (!pcd || !needs_run(game_style) || (player->stats.attribute_flags & 0x02)) return;
+  if (!pcd || !needs_run(game_style) || (player->stats.attribute_flags & attribute_flag_no_digest)) return;
   if ((int32_t)game_tick_count % hunger_interval(player, pcd) != 0) return;
   float e = floorf((float)((double)pcd->max_hunger * 0.0099999998) + 0.5f);
   float s = (float)(uint32_t)player->stats.expansion_stats[5];

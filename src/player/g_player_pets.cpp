@@ -181,7 +181,7 @@ void player_set_t_familiar_attack_speed(unit *player) {
   unit *familiar = familiar_of(pcd);
   if (!familiar) return;
   int32_t bonus = 0;
-  if (player->stats.wizard_flags & 0x1u) {
+  if (player->stats.wizard_flags & wizard_flag_familiar_speed) {
     const uint8_t *tree = unit_find_buffdebuff_ancient_tree(player, buff_frozen_shield);
     if (!KVT_ASSERT_TEXT(tree, "tree")) return;
     bonus = tree[node_familiar_speed] == 1 ? 10 : tree[node_familiar_speed] == 2 ? 25 : 0;

@@ -62,7 +62,7 @@ bool loading_a_character() { return load_character[0]; }
 
 // The zone of a row: 320 rows each for 0..1919, the last rows count as zone 0.
 int32_t zone_of_row(int32_t row) {
-  if (!KVT_ASSERT_TEXT(row >= 0 && row < world_rows, "y >= 0 && y < irlg_height")) return 0;
+  if (!KVT_ASSERT_TEXT(row >= 0 && row < irlg_height, "y >= 0 && y < irlg_height")) return 0;
   return row < 6 * zone_rows ? row / zone_rows : 0;
 }
 

@@ -32,13 +32,6 @@
 namespace {
 
 // clang-format off
-constexpr uint32_t attr_free_shots        = 0x04000000;
-constexpr uint32_t attr_no_recoil         = 0x00020000;
-constexpr uint32_t attr_frozen_shield     = 0x00008000;
-constexpr uint32_t attr2_shield_bar       = 0x00000400;
-constexpr uint32_t weapon_random_element  = 0x4;
-constexpr uint32_t trigger_shot_buff      = 0x800;
-constexpr uint32_t wizard_passive_storm   = 0x40;
 constexpr uint32_t delivery_triple        = 0x01;
 constexpr uint32_t delivery_pass_0x20     = 0x02;
 constexpr uint32_t delivery_pass_0x3      = 0x04;
@@ -46,7 +39,6 @@ constexpr uint32_t delivery_spread        = 0x08;
 constexpr uint32_t delivery_pass_0x10     = 0x10;
 constexpr uint32_t delivery_spray         = 0x20;  // wand_dt_flags_spray
 constexpr uint32_t delivery_no_extra      = 0x40;
-constexpr uint32_t spray_weapon_flag      = 0x100;
 constexpr int32_t  buff_free_shots        = 30;
 constexpr int32_t  buff_shot              = 60;
 constexpr int32_t  buff_passive_storm     = 134;
@@ -93,7 +85,7 @@ int32_t use_sound_of(uint32_t item_id) {
 
 // Whether the free-shot buff makes this shot free (one draw with the buff).
 bool free_shot(unit *player) {
-  if (!(player->stats.attribute_flags & attr_free_shots)) return false;
+  if (!(player->stats.attribute_flags & attribute_flag_free_shots)) return false;
   if (unit_find_buffdebuff_type(player, buff_free_shots) == invalid_id) return false;
   const int32_t r = draw() % 100;
   const int32_t rank = unit_find_buffdebuff_rank(player, buff_free_shots);
@@ -138,12 +130,12 @@ void player_shoot(unit *player, bool flash) {
     player->stats.mana -= 1;
     item_set_charges(wand, player->stats.mana);
   }
-  if (player->stats.wizard_flags & wizard_passive_storm) player_check_t_passive_firestorm(player);
-  if (player->stats.trigger_flags & trigger_shot_buff) unit_buffdebuff_add(player, buff_shot, 0, invalid_id);
+  if (player->stats.wizard_flags & wizard_flag_passive_storm) player_check_t_passive_firestorm(player);
+  if (player->stats.trigger_flags & trigger_flag_growth) unit_buffdebuff_add(player, buff_shot, 0, invalid_id);
   if (flash) muzzle_flash(player->id);
 
   unit_stats s = player->stats;
-  if (s.weapon_flags & weapon_random_element) {
+  if (s.weapon_flags & missile_weapon_elemental) {
     const int32_t type = draw() % 5 + 1;
     s.damage_type = player->stats.damage_type = type;
     s.min_damage += s.min_damage * s.ele_damage[type] / 100;
@@ -154,10 +146,10 @@ void player_shoot(unit *player, bool flash) {
   item_get_delivery_missile_info(wand, &missile_type, &delivery, s.damage_type);
   if (!KVT_ASSERT(missile_type >= 0)) return;
   if (delivery & (delivery_triple | delivery_spread)) halve(s);
-  if (delivery & delivery_pass_0x3) s.weapon_flags |= 0x3;
-  if (delivery & delivery_pass_0x10) s.weapon_flags |= 0x10;
-  if (delivery & delivery_pass_0x20) s.weapon_flags |= 0x20;
-  if (delivery & delivery_spread) s.weapon_flags |= 0x8;
+  if (delivery & delivery_pass_0x3) s.weapon_flags |= missile_weapon_explodes | missile_weapon_digs;
+  if (delivery & delivery_pass_0x10) s.weapon_flags |= missile_weapon_piercing;
+  if (delivery & delivery_pass_0x20) s.weapon_flags |= missile_weapon_bouncing;
+  if (delivery & delivery_spread) s.weapon_flags |= missile_weapon_short;
   if (delivery & delivery_spray) tenth(s);
 
   fire(player, s, pcd, pcd->aim_direction, missile_type);
@@ -183,7 +175,7 @@ void player_shoot(unit *player, bool flash) {
   const int32_t sound = use_sound_of(wand);
   if (sound >= 0) channel_play((uint32_t)sound, 1.0f);
   break_forms(player);
-  if (!(player->flags & player_flag_crouching) && !(player->stats.attribute_flags & attr_no_recoil))
+  if (!(player->flags & player_flag_crouching) && !(player->stats.attribute_flags & attribute_flag_no_recoil))
     player->movement.x = player_facing(player) * -0.05f;
 }
 
@@ -193,16 +185,16 @@ void player_spray(unit *player) {
   const uint32_t wand = player_check_sel_id(player, nullptr);
   if (!KVT_ASSERT(wand != invalid_id)) return;
   unit_stats s = player->stats;
-  if (s.weapon_flags & weapon_random_element) {
+  if (s.weapon_flags & missile_weapon_elemental) {
     player->stats.damage_type = draw() % 5 + 1;
-    s.weapon_flags |= weapon_random_element;
+    s.weapon_flags |= missile_weapon_elemental;
   }
   int32_t missile_type = -1;
   uint32_t delivery = 0;
   item_get_delivery_missile_info(wand, &missile_type, &delivery, player->stats.damage_type);
   if (!KVT_ASSERT(missile_type >= 0)) return;
   if (!KVT_ASSERT(delivery & delivery_spray)) return;
-  s.weapon_flags |= spray_weapon_flag;
+  s.weapon_flags |= missile_weapon_quiet;
   tenth(s);
   fire(player, s, pcd, rotated(pcd->aim_direction, small_angle()), missile_type);
 }
@@ -288,8 +280,8 @@ void player_update_recharge_bar(unit *player) {
   if (!KVT_ASSERT(pcd)) return;
   const float x0 = player->position.x - 0.75f;
   float y0 = player->position.y - player->height - 1.0f - 0.2f;
-  if (player->stats.attribute_flags & attr_frozen_shield) y0 -= 0.3f;
-  if (player->stats.attribute2_flags & attr2_shield_bar) y0 -= 0.3f;
+  if (player->stats.attribute_flags & attribute_flag_frozen_shield) y0 -= 0.3f;
+  if (player->stats.attribute2_flags & attribute2_flag_shield) y0 -= 0.3f;
   // A record without a recharge length (a damaged save) shows an empty bar rather than dividing.
   const float filled = pcd->recharge_max > 0
                            ? (float)(pcd->recharge_max - pcd->recharge_count) / (float)pcd->recharge_max * bar_width

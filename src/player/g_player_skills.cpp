@@ -118,7 +118,7 @@ void player_push_aoe(unit *given) {
   const int32_t cx = (int32_t)std::floor(player->position.x), cy = (int32_t)std::floor(player->position.y);
   for (int32_t dy = -push_radius; dy <= push_radius; dy++) {
     const int32_t y = cy + dy;
-    if (y < 0 || y >= world_rows) continue;
+    if (y < 0 || y >= irlg_height) continue;
     for (int32_t dx = -push_radius; dx <= push_radius; dx++) {
       if (dx * dx + dy * dy > push_radius_squared) continue;
       unit *u = dungeon_get_unit_list(player->world_id, (cx + dx) & (world_columns - 1), y);

@@ -31,7 +31,6 @@ constexpr int32_t buff_yanked = 109, buff_bracer_slow = 103, buff_bracer_after =
 constexpr int32_t buff_plate_chest = 82;
 constexpr int32_t sound_jade_skull = sound_lightning_bolt, sound_scythe = sound_craft;
 constexpr int32_t emitter_jade_skull = 28;
-constexpr int32_t weapon_type_reflecting = 8;
 constexpr int node_plate_rank = 0, node_plate_melee = 8, node_plate_strength = 9;
 
 constexpr int32_t scythe_heal[] = {300, 550, 1000, 2000, 3100, 4500, 6100, 8000, 10000};
@@ -159,7 +158,7 @@ void player_trigger_melee_reflect(unit *attacker) {
   if (item_id == invalid_id) return;
   unit *item = unit_from_id(item_id);
   const item_definition_data *def = item ? item_get_definition(item) : nullptr;
-  if (!def || def->weapon_type != weapon_type_reflecting) return;
+  if (!def || def->weapon_type != weapon_type_dual_swords) return;
   const uint8_t *tree = unit_find_buffdebuff_ancient_tree(player, buff_plate_chest);
   if (!KVT_ASSERT_TEXT(tree, "tree")) return;
   if (!KVT_ASSERT_TEXT(tree[node_plate_melee] > 0, "tree[ ancient_plate_chest_melee ] > 0")) return;

@@ -40,8 +40,6 @@ constexpr int32_t sound_firestorm = sound_bell_day, sound_thunderstorm = sound_s
                   sound_phial = sound_craft;
 constexpr int32_t missile_bolt = 6, missile_phial = 7;
 constexpr int32_t emitter_sparkle = 12;
-constexpr uint32_t trigger_firestorm_cast = 0x4000, trigger_phial = 0x8000;
-constexpr uint32_t attribute2_conductor = 0x8000;
 constexpr uint32_t filter_monsters = collide_team_bad;
 
 // Tree nodes.
@@ -56,7 +54,8 @@ constexpr int32_t tree_firestorm_chance[] = {0, 10, 20, 40, 80};  // by node 3, 
 constexpr int32_t tree_thunder_base[] = {25, 50, 100, 200, 400, 800, 1600, 3500};
 constexpr int32_t tree_thunder_weapon[] = {0, 10, 20, 40, 80};  // by node 2, 1..4
 constexpr int32_t tree_thunder_bolts[] = {6, 8, 10};
-constexpr uint32_t tree_thunder_wizard[] = {0, 0x800, 0x1000, 0x2000, 0x4000};  // by node 9, 1..4
+constexpr uint32_t tree_thunder_wizard[] = {0, wizard_flag_thunder_1, wizard_flag_thunder_2, wizard_flag_thunder_3,
+                                            wizard_flag_thunder_4};  // by node 9, 1..4
 constexpr float bolt_direction[] = {0.785398126f, 1.57079625f, 2.3561945f,   -0.785398126f, -1.57079625f,
                                     -2.3561945f,  1.03672552f, -1.03672552f, 2.07345104f,   -2.07345104f};
 constexpr int32_t autostorm_percent[] = {0, 20, 40, 60, 100};  // by node 7 of the frozen-shield tree
@@ -138,7 +137,7 @@ void do_t_firestorm_opus(unit *player, const vector2d *location, uint32_t item_i
   if (!in(tree_firestorm_chance, tree[node_trigger], "tree[ ancient_firestorm_trigger ] < 5")) return;
   const uint32_t saved_triggers = player->stats.trigger_flags;
   if (tree[node_trigger] > 0 && KVT_RAND() % 100 < tree_firestorm_chance[tree[node_trigger]])
-    player->stats.trigger_flags |= trigger_firestorm_cast;
+    player->stats.trigger_flags |= trigger_flag_burn;
   const float radius = ((float)tree[node_radius] * 0.25f + 1.0f) * 9.0f;
   const int32_t base = tree_firestorm_base[tree[node_base]];
   const int32_t damage = (percent == 100 ? base : percent * base / 100) +
@@ -178,11 +177,12 @@ void player_do_thunderstorm(unit *player, int32_t percent, const uint8_t *tree, 
   if (!in(tree_thunder_wizard, tree[node_wizard_c], "tree[ ancient_thunderstorm_wizard ] < 5")) return;
   unit_stats stats = player->stats;
   stats.damage_type = damage_type_lightning;
-  stats.weapon_flags = tree[node_bolt_pierce] > 0 ? 0x30u : 0x20u;
-  if (tree[node_wizard_a] == 1) stats.wizard_flags |= 0x80u;
-  if (tree[node_wizard_a] == 2) stats.wizard_flags |= 0x100u;
-  if (tree[node_wizard_b] == 1) stats.wizard_flags |= 0x200u;
-  if (tree[node_wizard_b] == 2) stats.wizard_flags |= 0x400u;
+  stats.weapon_flags =
+      tree[node_bolt_pierce] > 0 ? missile_weapon_piercing | missile_weapon_bouncing : missile_weapon_bouncing;
+  if (tree[node_wizard_a] == 1) stats.wizard_flags |= wizard_flag_burning_20;
+  if (tree[node_wizard_a] == 2) stats.wizard_flags |= wizard_flag_burning_40;
+  if (tree[node_wizard_b] == 1) stats.wizard_flags |= wizard_flag_frozen_20;
+  if (tree[node_wizard_b] == 2) stats.wizard_flags |= wizard_flag_frozen_40;
   stats.wizard_flags |= tree_thunder_wizard[tree[node_wizard_c]];
   int32_t base = tree_thunder_base[tree[node_base]];
   base += base * player->stats.ele_damage[damage_type_lightning] / 100;
@@ -212,7 +212,7 @@ void player_use_thunderstorm(int32_t rank) {
   player_break_bat(player);
   unit_stats stats = player->stats;
   stats.damage_type = damage_type_lightning;
-  stats.weapon_flags = 0x30u;
+  stats.weapon_flags = missile_weapon_piercing | missile_weapon_bouncing;
   stats.min_damage = plain_thunder_base[rank] + plain_thunder_weapon[rank] * player->stats.min_damage / 100;
   stats.max_damage = plain_thunder_base[rank] + plain_thunder_weapon[rank] * player->stats.max_damage / 100;
   player_calculate_min_max_damage(player, &stats.min_damage, &stats.max_damage, damage_type_lightning);
@@ -296,9 +296,9 @@ void player_use_phial(int32_t count) {
   player_break_wisp(player);
   player_break_bat(player);
   unit_stats stats = player->stats;
-  stats.trigger_flags |= trigger_phial;
+  stats.trigger_flags |= trigger_flag_poison;
   stats.damage_type = damage_type_poison;
-  stats.weapon_flags = 0x20u;
+  stats.weapon_flags = missile_weapon_bouncing;
   stats.min_damage = stats.max_damage = count * 30 + player->level * 3;
   player_calculate_min_max_damage(player, &stats.min_damage, &stats.max_damage, damage_type_poison);
   const vector2d centre = skill_player_centre(player);
@@ -316,7 +316,7 @@ void player_try_conductor(unit *monster) {
   if (!KVT_ASSERT(monster)) return;
   unit *player = player_get_unit();
   if (!KVT_ASSERT(player)) return;
-  if (!(player->stats.attribute2_flags & attribute2_conductor)) return;
+  if (!(player->stats.attribute2_flags & attribute2_flag_conductor)) return;
   collision_result cr;
   monsters_around(monster->world_id, monster->position, 5.0f, monster->id, &cr);
   const int32_t count = cr.num_units < max_collision_units ? cr.num_units : max_collision_units;

@@ -224,7 +224,7 @@ bool player_calculate_min_max_damage(unit *player, int32_t *min_damage, int32_t 
   if (!KVT_ASSERT(damage_type >= 0 && damage_type < num_damage_kinds)) damage_type = 0;
   const unit_stats &s = player->stats;
   int32_t lo = *min_damage, hi = *max_damage;
-  if (s.attribute2_flags & 0x10) lo += s.luck_rating, hi += s.luck_rating;
+  if (s.attribute2_flags & attribute2_flag_luck_damage) lo += s.luck_rating, hi += s.luck_rating;
   lo += s.min_plus, hi += s.max_plus;
   bool result = true;
   if (lo == 0 && hi == 0) {
@@ -238,7 +238,8 @@ bool player_calculate_min_max_damage(unit *player, int32_t *min_damage, int32_t 
   for (int i = 0; i < 4; i++)
     if (percents[i] > 0) bonus += percents[i] * attributes[i] / 100;
   lo += bonus, hi += bonus;
-  if (s.attribute2_flags & 0x1) lo += s.resistances[damage_type], hi += s.resistances[damage_type];
+  if (s.attribute2_flags & attribute2_flag_resist_damage)
+    lo += s.resistances[damage_type], hi += s.resistances[damage_type];
   int32_t e = s.ele_damage[damage_type];
   if (e != 0) lo += lo * e / 100, hi += hi * e / 100;
   int32_t r = s.damage_done_reduction_percent;
@@ -288,12 +289,16 @@ static void equipment_stats(unit *player, pcd_data *pcd) {
 static void warrior_tree_attributes(unit *player, int32_t wt) {
   unit_stats &s = player->stats;
   uint32_t f = s.warrior_flags;
-  const uint8_t *t81 = (f & 0xC) ? tree_of(player, buff_t_ancient_tower_shield) : nullptr;
-  const uint8_t *t80 = (f & 0x180) ? tree_of(player, buff_t_ancient_plate_bracers) : nullptr;
-  if ((f & 0x4) && wt == 8 && t81) s.dexterity += 2 * t81[6];
-  if ((f & 0x8) && wt == 4 && t81) s.vitality += 4 * t81[7];
-  if ((f & 0x100) && wt == 8 && t80) s.dexterity += 4 * t80[4];
-  if ((f & 0x80) && wt == 4 && t80) s.vitality += 2 * t80[2];
+  const uint8_t *t81 = (f & (warrior_flag_dual_dexterity | warrior_flag_shield_vitality))
+                           ? tree_of(player, buff_t_ancient_tower_shield)
+                           : nullptr;
+  const uint8_t *t80 = (f & (warrior_flag_bracer_vitality | warrior_flag_bracer_dexterity))
+                           ? tree_of(player, buff_t_ancient_plate_bracers)
+                           : nullptr;
+  if ((f & warrior_flag_dual_dexterity) && wt == 8 && t81) s.dexterity += 2 * t81[6];
+  if ((f & warrior_flag_shield_vitality) && wt == 4 && t81) s.vitality += 4 * t81[7];
+  if ((f & warrior_flag_bracer_dexterity) && wt == 8 && t80) s.dexterity += 4 * t80[4];
+  if ((f & warrior_flag_bracer_vitality) && wt == 4 && t80) s.vitality += 2 * t80[2];
 }
 
 static void armor_and_resistances(unit *player, pcd_data *pcd) {
@@ -304,13 +309,13 @@ static void armor_and_resistances(unit *player, pcd_data *pcd) {
   if (s.armor < 0) s.armor = 0;
   for (int32_t &r : s.resistances) {
     r += (pcd->race == 0 ? 3 : 2) * s.vigor;
-    if (s.attribute_flags & 0x40000000) r += s.vitality;
+    if (s.attribute_flags & attribute_flag_vitality_resist) r += s.vitality;
   }
 }
 
 static void hit_points(unit *player, pcd_data *pcd, bool dead, int32_t old_max) {
   unit_stats &s = player->stats;
-  int32_t k = (s.attribute2_flags & 0x8) ? 60 : pcd->race == 0 ? 45 : 50;
+  int32_t k = (s.attribute2_flags & attribute2_flag_vitality_hp) ? 60 : pcd->race == 0 ? 45 : 50;
   pcd->max_hit_points += k * s.vitality;
   pcd->max_hit_points += stat_level_scale(s.hit_points_scaled, player->level);
   if (pcd->max_hit_points < 11) pcd->max_hit_points = 10;
@@ -343,11 +348,11 @@ static void mana_and_shield(unit *player, pcd_data *pcd, int32_t kept_mana, int3
 
 static void light_and_crits(unit *player) {
   unit_stats &s = player->stats;
-  if (s.trigger_flags & 0x20) s.critical_hit += s.crit_crit;
-  if (s.trigger_flags & (0x40 | 0x200000)) s.dodge_percent += s.crit_dodge;
-  if (s.attribute_flags & 0x80000) {
+  if (s.trigger_flags & trigger_flag_crit_crit) s.critical_hit += s.crit_crit;
+  if (s.trigger_flags & (trigger_flag_crit_dodge | trigger_flag_ancient_crit_dodge)) s.dodge_percent += s.crit_dodge;
+  if (s.attribute_flags & attribute_flag_light) {
     player->light_radius = 16.0f, player->light_intensity = 250.0f;
-  } else if (s.attribute2_flags & 0x4) {
+  } else if (s.attribute2_flags & attribute2_flag_wisp) {
     player->light_radius = 4.0f, player->light_intensity = 250.0f;
   } else {
     player->light_radius = 10.0f, player->light_intensity = 32.0f;
@@ -356,13 +361,13 @@ static void light_and_crits(unit *player) {
 }
 
 static void set_bonuses(unit_stats &s) {
-  if (s.aspire_set >= 2) s.attribute_flags |= 0x80000000u;
-  if (s.aspire_set >= 4) s.attribute_flags |= 0x200000;
-  if (s.aspire_set >= 5) s.attribute_flags |= 0x400000;
-  if (s.cosmic_set >= 2) s.attribute_flags |= 0x400000;
-  if (s.cosmic_set >= 5) s.attribute_flags |= 0xA00000;
-  if (s.regen_set >= 2) s.trigger_flags |= 0x1000;
-  if (s.regen_set >= 4) s.trigger_flags |= 0x80;
+  if (s.aspire_set >= 2) s.attribute_flags |= attribute_flag_triple_jump;
+  if (s.aspire_set >= 4) s.attribute_flags |= attribute_flag_slow_fall;
+  if (s.aspire_set >= 5) s.attribute_flags |= attribute_flag_nightvision;
+  if (s.cosmic_set >= 2) s.attribute_flags |= attribute_flag_nightvision;
+  if (s.cosmic_set >= 5) s.attribute_flags |= attribute_flag_slow_fall | attribute_flag_unlimited_jump;
+  if (s.regen_set >= 2) s.trigger_flags |= trigger_flag_kill_regen;
+  if (s.regen_set >= 4) s.trigger_flags |= trigger_flag_life_steal;
   if (s.holiday_set >= 2) s.armor += s.armor * 20 / 100;
   if (s.holiday_set >= 3)
     for (int32_t &r : s.resistances) r += 50;
@@ -374,22 +379,22 @@ static void set_bonuses(unit_stats &s) {
     if (f0 >= 2) s.speed += 10;
     if (f0 >= 4) s.rate_modifier += 10;
   }
-  if (s.future_sets[1] >= 2) s.trigger2_flags |= 0x1000000;
+  if (s.future_sets[1] >= 2) s.trigger2_flags |= trigger2_flag_execute_blast;
   if (s.future_sets[1] >= 4) s.execute += 10;
-  if (s.future_sets[1] >= 5) s.trigger2_flags |= 0x2;
-  if (s.future_sets[2] >= 2) s.trigger2_flags |= 0x2000000;
-  if (s.future_sets[2] >= 4) s.trigger2_flags |= 0x4000000;
-  if (s.future_sets[2] >= 5) s.attribute2_flags |= 0x100000;
-  if (s.future_sets[3] >= 2) s.attribute2_flags |= 0x200000;
-  if (s.future_sets[3] >= 4) s.attribute2_flags |= 0x400000;
-  if (s.future_sets[3] >= 5) s.attribute2_flags |= 0x800000;
+  if (s.future_sets[1] >= 5) s.trigger2_flags |= trigger2_flag_execute_reset;
+  if (s.future_sets[2] >= 2) s.trigger2_flags |= trigger2_flag_melee_return;
+  if (s.future_sets[2] >= 4) s.trigger2_flags |= trigger2_flag_missile_return;
+  if (s.future_sets[2] >= 5) s.attribute2_flags |= attribute2_flag_return_bleed;
+  if (s.future_sets[3] >= 2) s.attribute2_flags |= attribute2_flag_reach_25;
+  if (s.future_sets[3] >= 4) s.attribute2_flags |= attribute2_flag_concussive;
+  if (s.future_sets[3] >= 5) s.attribute2_flags |= attribute2_flag_cleave_chance;
 }
 
 // Class bonuses from the trees; false when a missing tree ends the calculation.
 static bool class_tree_bonuses(unit *player, pcd_data *pcd) {
   unit_stats &s = player->stats;
   if (player->unit_class == character_class_warrior) {
-    if (s.warrior_flags & 0x10) {
+    if (s.warrior_flags & warrior_flag_vitality_damage) {
       const uint8_t *t = tree_of(player, buff_t_ancient_tower_shield);
       if (!t) return false;
       // The shift takes the node level minus one; a saved level of 0 or above 31 is clamped.
@@ -397,13 +402,13 @@ static bool class_tree_bonuses(unit *player, pcd_data *pcd) {
       int32_t bonus = (int32_t)((uint32_t)s.vitality << shift);
       s.min_damage += bonus, s.max_damage += bonus;
     }
-    if (s.warrior_flags & 0x200) {
+    if (s.warrior_flags & warrior_flag_dexterity_execute) {
       const uint8_t *t = tree_of(player, buff_t_ancient_plate_bracers);
       if (!t) return false;
       s.execute += t[8] * s.dexterity * 10 / 100;
     }
   } else if (player->unit_class == character_class_wizard) {
-    if (s.attribute_flags & 0x8000) {
+    if (s.attribute_flags & attribute_flag_frozen_shield) {
       const uint8_t *t = tree_of(player, buff_t_ancient_frozen_shield);
       if (!t) return false;
       int32_t base = tree_shield_base[clamp_index(t[0], 7)];
@@ -419,16 +424,17 @@ static bool class_tree_bonuses(unit *player, pcd_data *pcd) {
 
 static void shield_and_execute(unit *player, pcd_data *pcd) {
   unit_stats &s = player->stats;
-  if (s.attribute2_flags & 0x2000000) {
+  if (s.attribute2_flags & attribute2_flag_cowl_execute) {
     int32_t rank = player_buff_rank(player, buff_ancient_cowl);
     s.execute += s.dexterity * execute_per_dexterity[clamp_index(rank, 9)] / 100;
   }
-  if (s.attribute2_flags & 0x400) {
+  if (s.attribute2_flags & attribute2_flag_shield) {
     int32_t rank = player_buff_rank(player, buff_ancient_frozen_shield);
     if (rank < 0) rank = 0;
     if (KVT_ASSERT_TEXT(rank <= 8, "rank <= 8")) {
       pcd->absorb_shield_max = shield_by_rank[clamp_index(rank, 9)];
-      if (s.wizard_flags & 0x1000000) pcd->absorb_shield_max += pcd->absorb_shield_max * s.vitality / 100;
+      if (s.wizard_flags & wizard_flag_shield_vitality)
+        pcd->absorb_shield_max += pcd->absorb_shield_max * s.vitality / 100;
     }
   }
 }

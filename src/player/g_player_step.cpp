@@ -98,7 +98,7 @@ template <typename F>
 static void for_units_around(unit *player, int32_t reach, F visit) {
   int32_t tx = (int32_t)floorf(player->position.x), ty = (int32_t)floorf(player->position.y);
   for (int32_t y = ty - reach; y <= ty + reach; y++) {
-    if (y < 0 || y >= world_rows) continue;
+    if (y < 0 || y >= irlg_height) continue;
     for (int32_t x = tx - reach; x <= tx + reach; x++) {
       for (unit *u = dungeon_get_unit_list(player->world_id, x & (world_columns - 1), y); u;) {
         unit *next = u->dungeon_next;
@@ -156,7 +156,8 @@ void player_update_crop_picking_or_planting(unit *player, uint32_t keys) {
 }
 
 static float pulse_radius(unit *player, uint32_t class_bit_flags, uint32_t class_bit) {
-  bool wide = (player->stats.attribute_flags & 0x100000) || (class_bit && (class_bit_flags & class_bit));
+  bool wide =
+      (player->stats.attribute_flags & attribute_flag_wide_pulse) || (class_bit && (class_bit_flags & class_bit));
   return wide ? 12.0f : 8.0f;
 }
 
@@ -249,7 +250,7 @@ void player_update_attribute_flags(unit *player) {
   const unit_stats &s = player->stats;
   uint32_t t = game_tick_count;
   int32_t maxhp = pcd->max_hit_points;
-  if ((s.attribute_flags & 0x10) && t % 60 == 0) {
+  if ((s.attribute_flags & attribute_flag_regen) && t % 60 == 0) {
     uint32_t amount = (uint32_t)s.hit_point_regen_percent * (uint32_t)maxhp / 100u;
     player_heal_amount(amount < 1 ? 1 : (int32_t)amount);
   }
@@ -261,15 +262,15 @@ void player_update_attribute_flags(unit *player) {
     unit_buffdebuff_add(player, debuff_stun, 0, invalid_id);
   }
   bool bard = (s.bard_flags & 0x01) != 0;
-  if ((s.attribute_flags & 0x1000) && t % (bard ? 48u : 60u) == 0 && !pcd->sleeping) {
+  if ((s.attribute_flags & attribute_flag_pulse) && t % (bard ? 48u : 60u) == 0 && !pcd->sleeping) {
     player_do_flute_damage(player);
     player_do_prism_debuff(player);
     player_do_atone_damage(player);
   }
-  if ((s.attribute_flags & 0x10000000) && t % (bard ? 24u : 30u) == 0 && !pcd->sleeping)
+  if ((s.attribute_flags & attribute_flag_ukulele) && t % (bard ? 24u : 30u) == 0 && !pcd->sleeping)
     player_do_ukulele_damage(player);
   if ((s.status_flags & unit_status_confused) && t % 60 == 0) pcd->confused_key_mask = (uint32_t)(KVT_RAND() % 31);
-  if ((s.trigger2_flags & 0x40000) && !(s.status_flags & unit_status_shield_cooldown) &&
+  if ((s.trigger2_flags & trigger2_flag_last_stand) && !(s.status_flags & unit_status_shield_cooldown) &&
       (uint32_t)player->stats.hit_points < (uint32_t)maxhp * 20u / 100u) {
     int32_t rank = player_buff_rank(player, buff_ancient_shield);
     player_heal_percent((rank < 0 ? 0 : rank) * 5 + 25, true);
@@ -282,7 +283,7 @@ void player_update_paladin_blocks(unit *player) {
   if (player->unit_class != character_class_paladin || game_tick_count % 60 != 0) return;
   if (player->flags & player_flag_in_air) return;
   int32_t x = (int32_t)floorf(player->position.x), y = (int32_t)floorf(player->position.y) + 1;
-  if (y < 0 || y >= world_rows) return;
+  if (y < 0 || y >= irlg_height) return;
   for (int32_t dx : {0, 1, -1}) {
     dungeon_location *tile = dungeon_tile(player->world_id, (x + dx) & (world_columns - 1), y);
     if (tile && tile->tile[tile_layer_fore] == 72) {
@@ -320,7 +321,8 @@ void player_update_hp_bar_particles(unit *player) {
   pcd_data *pcd = pcd_of(player);
   if (!pcd) return;
   const vector2d p = player->position;
-  if ((player->stats.attribute_flags & 0x8000) || (player->stats.attribute2_flags & 0x400)) {
+  if ((player->stats.attribute_flags & attribute_flag_frozen_shield) ||
+      (player->stats.attribute2_flags & attribute2_flag_shield)) {
     // A shield maximum of 0 shows an empty bar rather than dividing by it.
     float fill = pcd->absorb_shield_max != 0 ? player->stats.absorb_shield * 1.5f / pcd->absorb_shield_max : 0.0f;
     place_bar(pcd->shield_bar_id, pcd->shield_bar_black, &pcd->shield_bar_position, &pcd->shield_bar_black_position,
@@ -376,8 +378,9 @@ void player_update_absorb_shield(unit *player) {
   pcd_data *pcd = pcd_of(player);
   if (!pcd) return;
   unit_stats &s = player->stats;
-  if (!(s.attribute2_flags & 0x400) || pcd->absorb_shield_max == s.absorb_shield) return;
-  uint32_t interval = ((s.attribute2_flags & 0x02) || (s.wizard_flags & 0x100000)) ? 30 : 60;
+  if (!(s.attribute2_flags & attribute2_flag_shield) || pcd->absorb_shield_max == s.absorb_shield) return;
+  uint32_t interval =
+      ((s.attribute2_flags & attribute2_flag_fast_shield) || (s.wizard_flags & wizard_flag_fast_shield)) ? 30 : 60;
   if (game_tick_count % interval != 0) return;
   int32_t raised = s.absorb_shield + pcd->absorb_shield_max * 5 / 100;
   s.absorb_shield = raised < pcd->absorb_shield_max ? raised : pcd->absorb_shield_max;

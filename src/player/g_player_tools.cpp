@@ -32,9 +32,6 @@ constexpr uint32_t tree0_cheap_dig      = 0x02000000;
 constexpr uint32_t tree0_fast_dig       = 0x00002000;
 constexpr uint32_t tree0_quick_dig      = 0x00001000;
 constexpr uint32_t tree2_fast_till      = 0x00080000;
-constexpr uint32_t attr_area_dig        = 0x00040000;
-constexpr uint32_t attr_block_collect   = 0x00000040;
-constexpr uint32_t attr2_hardened       = 0x00000200;
 constexpr uint32_t sound_swing_air = sound_player_hurt;
 // clang-format on
 
@@ -102,8 +99,8 @@ void player_update_dig(unit *player, uint32_t keys) {
   if (!player_is_current(player)) return;
   pcd_data *pcd = pcd_of(player);
   uint32_t attr = player->stats.attribute_flags;
-  dungeon_block_select_dig(player->id, tool_layer(keys), (attr & attr_area_dig) != 0,
-                           (player->stats.attribute2_flags & attr2_hardened) != 0);
+  dungeon_block_select_dig(player->id, tool_layer(keys), (attr & attribute_flag_area_dig) != 0,
+                           (player->stats.attribute2_flags & attribute2_flag_hardened) != 0);
   int32_t t = pcd->tool_timer;
   if (t != 0) {
     int32_t p = player_dig_period(player);
@@ -139,9 +136,9 @@ void player_dig_damage(unit *player) {
   if (!(pcd->button_state & button_held)) return;
   const unit_stats &s = player->stats;
   if (dungeon_block_dig_selected(player->world_id, s.min_damage, s.max_damage, s.attack_power,
-                                 (s.attribute_flags & attr_area_dig) != 0,
-                                 (s.attribute_flags & attr_block_collect) ? 1 : 0,
-                                 (s.attribute2_flags & attr2_hardened) != 0, pcd->survival_tree[0]))
+                                 (s.attribute_flags & attribute_flag_area_dig) != 0,
+                                 (s.attribute_flags & attribute_flag_block_collect) ? 1 : 0,
+                                 (s.attribute2_flags & attribute2_flag_hardened) != 0, pcd->survival_tree[0]))
     return;
   channel_play(sound_swing_air, 1.0f);
   vector2d p = blow_point(player);

@@ -33,7 +33,6 @@ constexpr uint32_t colour_red = 0xFFFF0000u;
 constexpr int32_t hp_bar_steps = 150;
 constexpr float player_width = 1.1f;
 constexpr float player_height = 2.65f;
-constexpr int32_t world_rows = 1952;
 constexpr int32_t world_columns = 512;
 
 // The record of the current client's player (reported "pcd" without one); unit in *out when asked.

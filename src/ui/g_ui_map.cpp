@@ -94,7 +94,7 @@ bool uses_controller(const client_data *c) { return c && c == game_globals.clien
 // The window's row range of a world for a player row: first row and end row.
 void world_row_range(uint32_t world_id, int32_t player_row, int32_t *first, int32_t *end) {
   *first = 0;
-  *end = map_world_rows;
+  *end = irlg_height;
   if (world_id == 1) {
     if (player_row < 320)
       *end = 320;
@@ -267,7 +267,7 @@ void ui_map_get_display_values(float *alpha_level, float *alpha_black, bool *smo
 
 bool ui_map_plot(uint32_t world_id, int32_t x, int32_t y, uint32_t colour) {
   if (world_id >= num_worlds || !map_worlds[world_id].texture_data) return true;
-  if (!KVT_ASSERT_TEXT(y >= 0, "my >= 0") || !KVT_ASSERT_TEXT(y < map_world_rows, "my < irlg_height") ||
+  if (!KVT_ASSERT_TEXT(y >= 0, "my >= 0") || !KVT_ASSERT_TEXT(y < irlg_height, "my < irlg_height") ||
       !KVT_ASSERT_TEXT(x >= 0, "mx >= 0") || !KVT_ASSERT_TEXT(x < map_texture_width, "mx < irlg_width"))
     return false;
   map_worlds[world_id].texture_data[y * map_texture_width + x] = colour == opaque_black ? 0u : colour;
@@ -280,7 +280,7 @@ bool permanent_map_icon(uint32_t world_id, int32_t x, int32_t y, const uint8_t *
   if (!KVT_ASSERT_TEXT(pixels, "texture_data") || !grid || !palette) return false;
   for (int32_t r = 0; r < map_icon_size; r++) {
     const int32_t row = y - 5 + r;
-    if (row < 0 || row >= map_world_rows) continue;
+    if (row < 0 || row >= irlg_height) continue;
     for (int32_t col = 0; col < map_icon_size; col++) {
       const uint8_t index = grid[r * map_icon_size + col];
       if (index == 0) continue;
@@ -298,7 +298,7 @@ void place_temp_map_icon(uint32_t world_id, int32_t x, int32_t y, const uint8_t 
   if (!KVT_ASSERT_TEXT(w.texture_data, "texture_data")) return;
   for (int32_t r = 0; r < map_icon_size; r++) {
     const int32_t row = y - 5 + r;
-    if (row < 0 || row >= map_world_rows) continue;
+    if (row < 0 || row >= irlg_height) continue;
     for (int32_t col = 0; col < map_icon_size; col++) {
       const uint8_t index = grid[r * map_icon_size + col];
       if (index == 0) continue;
@@ -366,7 +366,7 @@ int32_t calculate_map_top_pixel(uint32_t client_id, const unit *player) {
   int32_t top = std::max(first, row - 128) + map_display_state[client_id].map_scroll;
   top = std::max(top, first);
   if (top + map_window_rows >= end) top = end - 257;
-  return std::clamp(top, 0, map_world_rows - map_window_rows);
+  return std::clamp(top, 0, irlg_height - map_window_rows);
 }
 
 void ui_map_adjust_scroll(int32_t delta) {

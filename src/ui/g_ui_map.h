@@ -13,7 +13,6 @@ struct unit;
 
 constexpr int32_t map_texture_width = 512;
 constexpr int32_t map_texture_rows = 2560;  // buffer rows; the worlds use rows 0..1951
-constexpr int32_t map_world_rows = 1952;
 constexpr int32_t map_window_rows = 256;
 constexpr int32_t map_icon_size = 9;
 constexpr int32_t max_map_icon_pixels = 5346;  // 66 icons of 9 x 9 per world

@@ -47,7 +47,6 @@ KVT_STATE closest_selectable_data closest_selectable[4];
 namespace {
 
 constexpr int world_columns = 512;
-constexpr float world_rows = 1952.0f;
 
 bool point_in_aabb(const unit *u, vector2d p) {
   return p.x >= u->aabb.x0 && p.x <= u->aabb.x1 && p.y >= u->aabb.y0 && p.y <= u->aabb.y1;
@@ -123,7 +122,7 @@ vector2d cursor_world_point(uint32_t c) {
   if (p.x < 0.0f) p.x += (float)world_columns;
   if (p.x >= (float)world_columns) p.x -= (float)world_columns;
   if (p.y < 0.0f) p.y = 0.0f;
-  if (p.y >= world_rows) p.y = 1951.9999f;
+  if (p.y >= dungeon_height_f) p.y = 1951.9999f;
   return p;
 }
 
@@ -131,7 +130,7 @@ void gather_candidates(uint32_t world_id, vector2d p, uint32_t excluded) {
   num_selection_candidates = 0;
   const int32_t tx = (int32_t)std::floor(p.x), ty = (int32_t)std::floor(p.y);
   for (int32_t y = ty - 2; y <= ty + 7; y++) {
-    if (y < 0 || y >= (int32_t)world_rows) continue;
+    if (y < 0 || y >= (int32_t)dungeon_height_f) continue;
     for (int32_t x = tx - 4; x <= tx + 4; x++) {
       const int32_t wx = ((x % world_columns) + world_columns) % world_columns;
       for (unit *u = dungeon_get_unit_list(world_id, wx, y); u; u = u->dungeon_next) {

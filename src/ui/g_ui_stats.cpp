@@ -18,7 +18,6 @@ namespace {
 
 constexpr uint32_t white = 0xFFFFFFFFu, yellow = 0xFFFFFF00u;
 constexpr uint32_t unit_flag_double_block = 0x800000u;  // bit 23
-constexpr uint32_t warrior_flag_double_armour = 0x20u;
 constexpr int32_t num_stat_lines = 52;
 constexpr int32_t separator = 246;
 

@@ -34,7 +34,8 @@ constexpr uint32_t white = 0xFFFFFFFFu;
 bool hunger_counts() { return game_style == 0 || game_style == 2; }
 
 bool shield_shown(const unit *player) {
-  return (player->stats.attribute_flags & 0x8000u) || (player->stats.attribute2_flags & 0x400u);
+  return (player->stats.attribute_flags & attribute_flag_frozen_shield) ||
+         (player->stats.attribute2_flags & attribute2_flag_shield);
 }
 
 void shake(vector2d *offset) {

@@ -57,7 +57,7 @@ constexpr int32_t t_tower_reduction[]  = {5, 10, 20, 30, 40, 50};
 constexpr int32_t t_chest_reflect[]    = {5, 10, 15, 20, 25, 30};
 constexpr int32_t t_charm_armor[]      = {10, 20, 40, 80};
 constexpr int32_t t_familiar_damage[]  = {10, 20, 30, 40, 50};
-constexpr int32_t t_petdmg_flag[]      = {0x8000, 0x10000, 0x20000, 0x40000};
+constexpr int32_t t_petdmg_flag[]      = {wizard_flag_pet_damage_1, wizard_flag_pet_damage_2, wizard_flag_pet_damage_3, wizard_flag_pet_damage_4};
 constexpr int32_t t_familiar_pen[]     = {0, 20, 30, 40, 50};
 constexpr int32_t t_boots_dodge[]      = {3, 6, 10, 13, 16, 20};
 constexpr int32_t t_boots_pen[]        = {5, 10, 20, 30, 40, 50};
@@ -103,19 +103,19 @@ int32_t tree_steps(unit *u, buffdebuff_data *e, int node, int32_t per_level) {
 // ---- Ancient item buffs (player only unless noted) -----------------------------------------------
 
 void buff_ancient_shield_start(unit *u, buffdebuff_data *e) {
-  if (bd_only_players(u)) e->stats.trigger2_flags |= 0x40000;
+  if (bd_only_players(u)) e->stats.trigger2_flags |= trigger2_flag_last_stand;
 }
 void debuff_ancient_shield_cooldown_start(unit *u, buffdebuff_data *e) {
   if (bd_only_players(u)) e->stats.status_flags |= unit_status_shield_cooldown;
 }
 void buff_ancient_ukulele_start(unit *u, buffdebuff_data *e) {
   if (!bd_only_players(u)) return;
-  e->stats.attribute_flags |= 0x10000000;
+  e->stats.attribute_flags |= attribute_flag_ukulele;
   attach_coloured_emitter(u, e, 18, 0xFFF7EF83u);
 }
 void buff_ancient_flute_start(unit *u, buffdebuff_data *e) {
   if (!bd_only_players(u)) return;
-  e->stats.attribute_flags |= 0x1000;
+  e->stats.attribute_flags |= attribute_flag_pulse;
   attach_coloured_emitter(u, e, 18, 0xFFE34F2Du);
 }
 void buff_ancient_drum_start(unit *u, buffdebuff_data *e) {
@@ -142,11 +142,11 @@ void buff_ancient_base_start(unit *u, buffdebuff_data *e) {
   attach_coloured_emitter(u, e, 17, 0xFF808080u);
 }
 void buff_ancient_mic_start(unit *u, buffdebuff_data *e) {
-  if (bd_only_players(u)) e->stats.trigger_flags |= 0x20000;
+  if (bd_only_players(u)) e->stats.trigger_flags |= trigger_flag_scream;
 }
 void buff_ancient_cloak_start(unit *u, buffdebuff_data *e) {
   if (!bd_only_players(u)) return;
-  e->stats.attribute_flags |= 0x8;
+  e->stats.attribute_flags |= attribute_flag_shadows;
   e->stats.critical_hit = BD_TABLE(cloak_crit, rank_of(e));
   e->stats.speed = BD_TABLE(cloak_speed, rank_of(e));
   monsters_clear_target(u->id);
@@ -159,16 +159,16 @@ void buff_cloak_crit_start(unit *u, buffdebuff_data *e) {
 }
 void buff_ancient_cowl_start(unit *u, buffdebuff_data *e) {
   if (!bd_only_players(u)) return;
-  e->stats.attribute2_flags |= 0x2000000;
+  e->stats.attribute2_flags |= attribute2_flag_cowl_execute;
   e->stats.expansion_stats[4] = BD_TABLE(cowl_expansion, rank_of(e));
-  if (rank_of(e) >= 8) e->stats.trigger2_flags |= 0x10000000;
+  if (rank_of(e) >= 8) e->stats.trigger2_flags |= trigger2_flag_melee_execute;
 }
 void buff_ancient_cowl_regen_start(unit *u, buffdebuff_data *e) {
   if (bd_only_players(u)) e->stats.hit_point_regen = BD_TABLE(cowl_regen, rank_of(e));
 }
 void buff_ancient_boots_start(unit *u, buffdebuff_data *e) {
   if (!bd_only_players(u)) return;
-  e->stats.trigger2_flags |= 0x400;
+  e->stats.trigger2_flags |= trigger2_flag_riposte;
   e->stats.dodge_percent = BD_TABLE(boots_dodge, rank_of(e));
   e->stats.riposte = BD_TABLE(boots_riposte, rank_of(e));
 }
@@ -182,11 +182,11 @@ void buff_ancient_kite_shield_start(unit *u, buffdebuff_data *e) {
   if (bd_only_players(u)) e->stats.armor_percent = BD_TABLE(kite_armor, rank_of(e));
 }
 void buff_ancient_circlet_start(unit *u, buffdebuff_data *e) {
-  if (bd_only_players(u)) e->stats.trigger_flags |= 0x4000000;
+  if (bd_only_players(u)) e->stats.trigger_flags |= trigger_flag_smite;
 }
 void buff_ancient_holy_vial_start(unit *u, buffdebuff_data *e) {
   if (!bd_only_players(u)) return;
-  e->stats.attribute_flags |= 0x1000000;
+  e->stats.attribute_flags |= attribute_flag_resurrect;
   e->stats.resurrect_percent = BD_TABLE(vial_resurrect, rank_of(e));
 }
 void buff_ancient_fire_tome_start(unit *u, buffdebuff_data *e) {
@@ -201,10 +201,10 @@ void debuff_ancient_jade_skull_start(unit *u, buffdebuff_data *e) {
 void buff_ancient_amulet_start(unit *u, buffdebuff_data *) { bd_only_players(u); }
 void buff_ancient_wisp_start(unit *u, buffdebuff_data *e) {
   if (!bd_only_players(u)) return;
-  e->stats.attribute2_flags |= 0x4;
-  e->stats.attribute_flags |= 0x8A00000;
+  e->stats.attribute2_flags |= attribute2_flag_wisp;
+  e->stats.attribute_flags |= attribute_flag_slow_fall | attribute_flag_unlimited_jump | attribute_flag_fog;
   if ((uint32_t)rank_of(e) >= 3) {
-    e->stats.attribute_flags |= 0x10;
+    e->stats.attribute_flags |= attribute_flag_regen;
     e->stats.hit_point_regen_percent = 2;
   }
 }
@@ -213,13 +213,13 @@ void buff_ancient_wisp_end(unit *u, int32_t) {
 }
 void buff_ancient_bat_start(unit *u, buffdebuff_data *e) {
   if (!bd_only_players(u)) return;
-  e->stats.attribute2_flags |= 0x20;
-  e->stats.attribute_flags |= 0xA00000;
+  e->stats.attribute2_flags |= attribute2_flag_bat;
+  e->stats.attribute_flags |= attribute_flag_slow_fall | attribute_flag_unlimited_jump;
 }
 void buff_ancient_brain_start(unit *u, buffdebuff_data *e) {
   if (!bd_only_players(u)) return;
   int32_t r = rank_of(e);
-  e->stats.attribute_flags |= 0x4000000;
+  e->stats.attribute_flags |= attribute_flag_free_shots;
   e->stats.intelligence = BD_TABLE(brain_intelligence, r);
   e->stats.vigor = BD_TABLE(brain_vigor, r);
   e->stats.attack_power = BD_TABLE(brain_attack, r);
@@ -227,7 +227,7 @@ void buff_ancient_brain_start(unit *u, buffdebuff_data *e) {
 }
 void buff_ancient_prism_start(unit *u, buffdebuff_data *e) {
   if (!bd_only_players(u)) return;
-  e->stats.attribute_flags |= 0x1000;
+  e->stats.attribute_flags |= attribute_flag_pulse;
   bd_attach_emitter(u, e, 29, -u->height / 2.0f);
 }
 void debuff_ancient_prism_start(unit *u, buffdebuff_data *e) {
@@ -241,7 +241,7 @@ void buff_ancient_bone_start(unit *u, buffdebuff_data *e) {
   e->stats.crit_damage_percent = BD_TABLE(bone_crit_damage, r);
   e->stats.elemental_crit[damage_type_cold] = BD_TABLE(bone_cold_crit, r);
   if (r >= 2) e->stats.hit_points_crit_steal = 10;
-  if (r >= 5) e->stats.attribute2_flags |= 0x800;
+  if (r >= 5) e->stats.attribute2_flags |= attribute2_flag_double_soul;
   player_ancient_bone_head(u, true);
 }
 void buff_ancient_bone_end(unit *u, int32_t) {
@@ -250,22 +250,22 @@ void buff_ancient_bone_end(unit *u, int32_t) {
 void buff_ancient_black_heart_start(unit *u, buffdebuff_data *e) {
   if (!bd_only_players(u)) return;
   int32_t r = rank_of(e);
-  e->stats.attribute_flags |= 0xA00000;
+  e->stats.attribute_flags |= attribute_flag_slow_fall | attribute_flag_unlimited_jump;
   if (r >= 1) e->stats.expansion_stats[5] = 25;
-  if (r >= 2) e->stats.attribute_flags |= 0x20;
-  if (r >= 3) e->stats.trigger_flags |= 0x1000;
-  if (r >= 4) e->stats.attribute_flags |= 0x40000000;
+  if (r >= 2) e->stats.attribute_flags |= attribute_flag_infrared;
+  if (r >= 3) e->stats.trigger_flags |= trigger_flag_kill_regen;
+  if (r >= 4) e->stats.attribute_flags |= attribute_flag_vitality_resist;
 }
 void buff_ancient_goblet_start(unit *u, buffdebuff_data *e) {
-  if (bd_only_players(u)) e->stats.attribute_flags |= 0x2000000;
+  if (bd_only_players(u)) e->stats.attribute_flags |= attribute_flag_goblet;
 }
 void buff_ancient_goblet_regen_start(unit *u, buffdebuff_data *e) {
   if (!bd_only_players(u)) return;
-  e->stats.attribute_flags |= 0x10;
+  e->stats.attribute_flags |= attribute_flag_regen;
   e->stats.hit_point_regen_percent = rank_of(e);
 }
 void buff_ancient_soul_jar_start(unit *u, buffdebuff_data *e) {
-  if (bd_only_players(u)) e->stats.trigger_flags |= 0x8080000;
+  if (bd_only_players(u)) e->stats.trigger_flags |= trigger_flag_soul_charge | trigger_flag_soul_jar;
 }
 void buff_ancient_soul_jar_end(unit *u, int32_t) { remove_type(u, buff_ancient_soul); }
 void buff_ancient_soul_start(unit *u, buffdebuff_data *) { bd_only_players(u); }
@@ -273,32 +273,34 @@ void debuff_ancient_ice_skull_start(unit *u, buffdebuff_data *e) {
   if (bd_only_players(u)) e->stats.hit_points = BD_TABLE(ice_skull_hp, rank_of(e)) * e->stack_size;
 }
 void buff_ancient_nimble_start(unit *u, buffdebuff_data *e) {
-  if (bd_only_players(u)) e->stats.trigger_flags |= 0x200000;
+  if (bd_only_players(u)) e->stats.trigger_flags |= trigger_flag_ancient_crit_dodge;
 }
 void buff_ancient_lifeforce_start(unit *u, buffdebuff_data *e) {
-  if (bd_only_players(u)) e->stats.trigger_flags |= 0x400000;
+  if (bd_only_players(u)) e->stats.trigger_flags |= trigger_flag_lifeforce;
 }
-void buff_ancient_reverse_fate_start(unit *, buffdebuff_data *e) { e->stats.trigger_flags |= 0x800000; }
+void buff_ancient_reverse_fate_start(unit *, buffdebuff_data *e) {
+  e->stats.trigger_flags |= trigger_flag_reverse_fate;
+}
 void buff_ancient_cauterize_start(unit *u, buffdebuff_data *e) {
-  if (bd_only_players(u)) e->stats.trigger_flags |= 0x1000000;
+  if (bd_only_players(u)) e->stats.trigger_flags |= trigger_flag_cauterize;
 }
 void buff_ancient_cauterize_regen_start(unit *u, buffdebuff_data *e) {
   if (!bd_only_players(u)) return;
   int32_t r = unit_find_buffdebuff_rank(u, buff_ancient_cauterize);
   if (r <= 0) return;
-  e->stats.attribute_flags |= 0x10;
+  e->stats.attribute_flags |= attribute_flag_regen;
   e->stats.hit_point_regen_percent = r;
 }
 void buff_ancient_endless_elixir_start(unit *u, buffdebuff_data *e) {
   int32_t r = rank_of(e);
-  e->stats.attribute_flags |= 0x10;
+  e->stats.attribute_flags |= attribute_flag_regen;
   e->stats.hit_point_regen_percent = BD_TABLE(elixir_regen, r);
   e->stats.rate_modifier = BD_TABLE(elixir_rate, r);
   e->stats.armor_percent = BD_TABLE(elixir_armor, r);
   if (u->stats.cleric_flags & 0x4u) e->stats.extra_attack_percent = (int32_t)((uint32_t)u->stats.intelligence / 10u);
 }
 void buff_start_ancient_tabard(unit *u, buffdebuff_data *e) {
-  if (bd_only_players(u)) e->stats.trigger_flags |= 0x2000000;
+  if (bd_only_players(u)) e->stats.trigger_flags |= trigger_flag_tabard_jump;
 }
 void buff_end_ancient_tabard(unit *u, int32_t) { remove_type(u, buff_ancient_tabard_attack); }
 void buff_start_ancient_tabard_attack(unit *u, buffdebuff_data *e) {
@@ -306,13 +308,13 @@ void buff_start_ancient_tabard_attack(unit *u, buffdebuff_data *e) {
 }
 void buff_start_ancient_holy_tome(unit *u, buffdebuff_data *e) {
   if (!bd_only_players(u)) return;
-  e->stats.attribute_flags |= 0x1000;
+  e->stats.attribute_flags |= attribute_flag_pulse;
   bd_attach_emitter(u, e, 36, -u->height / 2.0f);
 }
 void buff_start_ancient_holy_bulwark(unit *u, buffdebuff_data *e) {
   if (!bd_only_players(u)) return;
-  e->stats.attribute2_flags |= 0x40;
-  e->stats.trigger2_flags |= 0x4;
+  e->stats.attribute2_flags |= attribute2_flag_purified_armor;
+  e->stats.trigger2_flags |= trigger2_flag_kill_heal;
   e->stats.purified_armor_percent = 20 * rank_of(e) + 40;
 }
 void buff_start_ancient_holy_bracers(unit *u, buffdebuff_data *e) {
@@ -322,12 +324,12 @@ void buff_start_ancient_holy_bracers(unit *u, buffdebuff_data *e) {
 }
 void buff_start_ancient_holy_gloves(unit *u, buffdebuff_data *e) {
   if (!bd_only_players(u)) return;
-  e->stats.attribute_flags |= 0x400;
+  e->stats.attribute_flags |= attribute_flag_invulnerable;
   bd_attach_emitter(u, e, 38, 0.0f);
 }
 void buff_ancient_frozen_shield_start(unit *u, buffdebuff_data *e) {
   if (!bd_only_players(u)) return;
-  e->stats.attribute2_flags |= 0x400;
+  e->stats.attribute2_flags |= attribute2_flag_shield;
   bd_attach_emitter(u, e, 22, -u->height / 2.0f);
 }
 void buff_ancient_frozen_shield_end(unit *u, int32_t) {
@@ -356,13 +358,13 @@ void buff_start_ancient_tower_shield(unit *u, buffdebuff_data *e) {
   if (r < 3) {
     e->stats.hit_point_regen = 5 * r + 5;
   } else {
-    e->stats.attribute_flags |= 0x10;
+    e->stats.attribute_flags |= attribute_flag_regen;
     e->stats.hit_point_regen_percent = r - 2;
   }
 }
 void buff_start_ancient_plate_chest(unit *u, buffdebuff_data *e) {
   if (!bd_only_players(u)) return;
-  e->stats.warrior_flags |= 0x1;
+  e->stats.warrior_flags |= warrior_flag_reflect_missiles;
   e->stats.reflect_percent = 5 * rank_of(e) + 15;
 }
 void buff_start_ancient_whirlwind_charm(unit *u, buffdebuff_data *e) {
@@ -372,7 +374,7 @@ void buff_ancient_seal_blessing_start(unit *u, buffdebuff_data *e) {
   if (bd_only_players(u)) bd_set_attributes(&e->stats, 5);
 }
 void buff_ancient_poison_tome_start(unit *u, buffdebuff_data *e) {
-  if (bd_only_players(u)) e->stats.attribute2_flags |= 0x1000;
+  if (bd_only_players(u)) e->stats.attribute2_flags |= attribute2_flag_poison_spread;
 }
 void debuff_no_poison_spread_start(unit *u, buffdebuff_data *e) {
   if (bd_only_monsters(u)) e->stats.status_flags |= unit_status_no_poison_spread;
@@ -381,19 +383,19 @@ void buff_ancient_leech_start(unit *u, buffdebuff_data *e) {
   if (bd_only_players(u)) e->stats.life_steal_percent = rank_of(e);
 }
 void buff_ancient_quakeboots_start(unit *u, buffdebuff_data *e) {
-  if (bd_only_players(u)) e->stats.attribute2_flags |= 0x2000;
+  if (bd_only_players(u)) e->stats.attribute2_flags |= attribute2_flag_quake_boots;
 }
 void buff_ancient_bloodlust_start(unit *u, buffdebuff_data *e) {
   if (bd_only_players(u)) e->stats.attack_power = rank_of(e) * u->stats.attack_power * 3 / 100;
 }
 void buff_ancient_explosive_start(unit *u, buffdebuff_data *e) {
-  if (bd_only_players(u)) e->stats.attribute2_flags |= 0x4000;
+  if (bd_only_players(u)) e->stats.attribute2_flags |= attribute2_flag_explosive;
 }
 void buff_ancient_conductor_start(unit *u, buffdebuff_data *e) {
-  if (bd_only_players(u)) e->stats.attribute2_flags |= 0x8000;
+  if (bd_only_players(u)) e->stats.attribute2_flags |= attribute2_flag_conductor;
 }
 void buff_ancient_deep_freeze_start(unit *u, buffdebuff_data *e) {
-  if (bd_only_players(u)) e->stats.trigger2_flags |= 0x80000;
+  if (bd_only_players(u)) e->stats.trigger2_flags |= trigger2_flag_deep_freeze;
 }
 void buff_ancient_swarm_start(unit *u, buffdebuff_data *) { bd_only_players(u); }
 void buff_ancient_flask_start(unit *u, buffdebuff_data *e) {
@@ -414,12 +416,12 @@ void debuff_ancient_plate_boots_stun_start(unit *u, buffdebuff_data *e) {
 void buff_t_ancient_frozen_shield_start(unit *u, buffdebuff_data *e) {
   const uint8_t *t = player_tree(u, e);
   if (!t) return;
-  e->stats.attribute_flags |= 0x8000;
+  e->stats.attribute_flags |= attribute_flag_frozen_shield;
   e->stats.vigor = BD_TABLE(t_frozen_vigor, t[3]);
-  if (t[4]) e->stats.trigger2_flags |= 0x40;
-  if (t[7]) e->stats.trigger2_flags |= 0x80;
-  if (t[6]) e->stats.wizard_flags |= 0x2;
-  if (t[8]) e->stats.wizard_flags |= 0x1;
+  if (t[4]) e->stats.trigger2_flags |= trigger2_flag_shield_heal;
+  if (t[7]) e->stats.trigger2_flags |= trigger2_flag_autostorm;
+  if (t[6]) e->stats.wizard_flags |= wizard_flag_frozen_node_6;
+  if (t[8]) e->stats.wizard_flags |= wizard_flag_familiar_speed;
   bd_attach_emitter(u, e, 22, -u->height / 2.0f);
 }
 void buff_t_ancient_frozen_shield_end(unit *u, int32_t) {
@@ -432,14 +434,14 @@ void buff_start_t_ancient_plate_bracers(unit *u, buffdebuff_data *e) {
   unit_stats &s = e->stats;
   s.extra_attack_percent = 5 * t[0] + 20;
   if (t[1]) s.critical_hit = BD_LEVEL(t_bracers_crit, t[1]);
-  if (t[2]) s.warrior_flags |= 0x80;
-  if (t[3]) s.trigger2_flags |= 0x4000;
-  if (t[4]) s.warrior_flags |= 0x100;
-  if (t[5]) s.warrior_flags |= 0x400;
-  if (t[6]) s.warrior_flags |= 0x800;
-  if (t[7]) s.warrior_flags |= 0x1000;
-  if (t[8]) s.warrior_flags |= 0x200;
-  if (t[9]) s.warrior_flags |= 0x2000;
+  if (t[2]) s.warrior_flags |= warrior_flag_bracer_vitality;
+  if (t[3]) s.trigger2_flags |= trigger2_flag_struck_bracers;
+  if (t[4]) s.warrior_flags |= warrior_flag_bracer_dexterity;
+  if (t[5]) s.warrior_flags |= warrior_flag_second_hit;
+  if (t[6]) s.warrior_flags |= warrior_flag_life_steal;
+  if (t[7]) s.warrior_flags |= warrior_flag_missing_hp;
+  if (t[8]) s.warrior_flags |= warrior_flag_dexterity_execute;
+  if (t[9]) s.warrior_flags |= warrior_flag_whirlwind_cooldown;
 }
 void buff_start_t_ancient_tower_shield(unit *u, buffdebuff_data *e) {
   const uint8_t *t = player_tree(u, e);
@@ -450,28 +452,28 @@ void buff_start_t_ancient_tower_shield(unit *u, buffdebuff_data *e) {
   if (t[4] >= 1) s.damage_done_reduction_percent = v - 10 * t[4] < 0 ? 0 : v - 10 * t[4];
   if (t[1] >= 1) s.dodge_percent = s.block_percent = 2 * t[1] + 2;
   if (t[2] >= 1) {
-    s.attribute_flags |= 0x10;
+    s.attribute_flags |= attribute_flag_regen;
     s.hit_point_regen_percent = t[2];
   }
-  if (t[3]) s.warrior_flags |= 0x20;
+  if (t[3]) s.warrior_flags |= warrior_flag_double_armour;
   if (t[5] >= 1) s.reflect_percent = 2 * t[5];
-  if (t[6]) s.warrior_flags |= 0x4;
-  if (t[7]) s.warrior_flags |= 0x8;
-  if (t[8]) s.warrior_flags |= 0x10;
-  if (t[9]) s.warrior_flags |= 0x40;
+  if (t[6]) s.warrior_flags |= warrior_flag_dual_dexterity;
+  if (t[7]) s.warrior_flags |= warrior_flag_shield_vitality;
+  if (t[8]) s.warrior_flags |= warrior_flag_vitality_damage;
+  if (t[9]) s.warrior_flags |= warrior_flag_block_damage;
 }
 void buff_start_t_ancient_plate_chest(unit *u, buffdebuff_data *e) {
   const uint8_t *t = player_tree(u, e);
   if (!t || !KVT_ASSERT_TEXT(t[0] < 6, "index < 6")) return;
   unit_stats &s = e->stats;
   s.reflect_percent = t_chest_reflect[t[0]];
-  s.warrior_flags |= 0x1;
+  s.warrior_flags |= warrior_flag_reflect_missiles;
   if (t[1] >= 1) s.block_percent = 2 * t[1];
   if (t[2] >= 1) s.dexterity = 2 * t[2];
   if (t[4] >= 1) s.hit_points_crit_steal = t[4];
   if (t[6] >= 1) s.reflect_percent += 5 * t[6];
-  if (t[8]) s.trigger2_flags |= 0x1000;
-  if (t[7]) s.warrior_flags |= 0x3;
+  if (t[8]) s.trigger2_flags |= trigger2_flag_melee_reflect;
+  if (t[7]) s.warrior_flags |= warrior_flag_reflect_missiles | warrior_flag_block_reflect;
 }
 void buff_start_t_ancient_whirlwind_charm(unit *u, buffdebuff_data *e) {
   const uint8_t *t = player_tree(u, e);
@@ -479,9 +481,9 @@ void buff_start_t_ancient_whirlwind_charm(unit *u, buffdebuff_data *e) {
   unit_stats &s = e->stats;
   if (t[7]) s.armor_percent = BD_LEVEL(t_charm_armor, t[7]);
   if (t[9] >= 1) s.block_percent = 2 * t[9];
-  if (t[1]) s.trigger2_flags |= 0x8000;
-  if (t[2]) s.trigger2_flags |= 0x10000;
-  if (t[8]) s.trigger2_flags |= 0x20000;
+  if (t[1]) s.trigger2_flags |= trigger2_flag_charm_crit;
+  if (t[2]) s.trigger2_flags |= trigger2_flag_charm_execute;
+  if (t[8]) s.trigger2_flags |= trigger2_flag_charm_heal;
   if (t[4] >= 1) s.reflect_percent = 2 * t[4];
 }
 void buff_t_ancient_familiar_start(unit *u, buffdebuff_data *e) {
@@ -494,9 +496,9 @@ void buff_t_ancient_familiar_start(unit *u, buffdebuff_data *e) {
   s.ele_damage[2] = d + 5 * t[1];
   s.ele_damage[4] = d + 5 * t[2];
   s.recharge_speed = 6 * t[3];
-  if (t[4]) s.wizard_flags |= 0x4;
-  if (t[5]) s.wizard_flags |= 0x10;
-  if (t[7]) s.wizard_flags |= 0x20;
+  if (t[4]) s.wizard_flags |= wizard_flag_familiar_node_4;
+  if (t[5]) s.wizard_flags |= wizard_flag_familiar_node_5;
+  if (t[7]) s.wizard_flags |= wizard_flag_fire_familiar_heal;
 }
 void buff_t_ancient_familiar_end(unit *u, int32_t) {
   if (u->unit_type == unit_type_player) player_remove_familiar(u);
@@ -537,8 +539,8 @@ void buff_t_ancient_familiar_res_end(unit *u, int32_t) {
 void buff_t_ancient_firestorm_passive_start(unit *u, buffdebuff_data *e) {
   const uint8_t *t = player_tree(u, e);
   if (!t) return;
-  e->stats.wizard_flags |= 0x40;
-  if (t[9]) e->stats.trigger2_flags |= 0x200;
+  e->stats.wizard_flags |= wizard_flag_passive_storm;
+  if (t[9]) e->stats.trigger2_flags |= trigger2_flag_autofire;
 }
 void buff_t_ancient_plate_boots_buff_start(unit *u, buffdebuff_data *e) {
   const uint8_t *t = player_tree(u, e);
@@ -558,7 +560,7 @@ int32_t debuff_t_ancient_plate_boots_duration(unit *u, buffdebuff_data *e, int32
 void buff_t_ancient_plate_boots_shield_start(unit *u, buffdebuff_data *e) {
   const uint8_t *t = player_tree(u, e);
   if (!t) return;
-  e->stats.attribute_flags |= 0x8000;
+  e->stats.attribute_flags |= attribute_flag_frozen_shield;
   player_set_warrior_t_shield_max(u, t[3] * rank_of(e) * 5, t[3]);
   bd_attach_emitter(u, e, 45, -u->height / 2.0f);
 }
@@ -574,19 +576,19 @@ int32_t debuff_t_ancient_plate_boots_bleed_duration(unit *u, buffdebuff_data *e,
 void buff_t_ancient_plate_boots_riposte_start(unit *u, buffdebuff_data *e) {
   const uint8_t *t = player_tree(u, e);
   if (!t) return;
-  e->stats.trigger2_flags |= 0x400;
+  e->stats.trigger2_flags |= trigger2_flag_riposte;
   e->stats.riposte = t[7] * rank_of(e) + u->stats.dexterity;
 }
 void buff_t_ancient_plate_chest_crit_next_start(unit *u, buffdebuff_data *e) {
   const uint8_t *t = player_tree(u, e);
   if (!t) return;
-  e->stats.trigger2_flags |= 0x800;
+  e->stats.trigger2_flags |= trigger2_flag_crit_next_spent;
   e->stats.critical_hit = 20 * t[3] - 10;
 }
 void buff_ancient_tower_shield_blockdmg_next_start(unit *u, buffdebuff_data *e) {
   const uint8_t *t = player_tree(u, e);
   if (!t) return;
-  e->stats.trigger2_flags |= 0x2000;
+  e->stats.trigger2_flags |= trigger2_flag_block_next_spent;
   e->stats.min_plus = e->stats.max_plus = u->stats.hit_points * (25 * t[9] - 25) / 100;
 }
 void buff_t_ancient_plate_bracer_atk_start(unit *u, buffdebuff_data *e) {

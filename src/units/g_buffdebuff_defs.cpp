@@ -92,7 +92,7 @@ int32_t debuff_mushroom_duration(unit *u, buffdebuff_data *, int32_t base) {
 int32_t buff_shrine_duration(unit *u, buffdebuff_data *, int32_t base) {
   if (!bd_only_players(u)) return 0;
   if (!duration_applies(u)) return base;
-  return (u->stats.attribute2_flags & 0x40000u) ? base * 150 / 100 : base;
+  return (u->stats.attribute2_flags & attribute2_flag_long_shrines) ? base * 150 / 100 : base;
 }
 
 int32_t buff_execute_zero_duration(unit *u, buffdebuff_data *, int32_t base) {
@@ -112,11 +112,11 @@ void buff_scroll_blessing_start(unit *u, buffdebuff_data *e) {
 }
 void buff_scroll_regen_start(unit *u, buffdebuff_data *e) {
   if (!bd_only_players(u)) return;
-  e->stats.attribute_flags |= 0x10;
+  e->stats.attribute_flags |= attribute_flag_regen;
   e->stats.hit_point_regen_percent = 1;
 }
 void buff_scroll_no_digest_start(unit *u, buffdebuff_data *e) {
-  if (bd_only_players(u)) e->stats.attribute_flags |= 0x2;
+  if (bd_only_players(u)) e->stats.attribute_flags |= attribute_flag_no_digest;
 }
 void buff_scroll_stamina_start(unit *u, buffdebuff_data *e) {
   if (bd_only_players(u)) e->stats.expansion_stats[6] = 50;
@@ -125,16 +125,16 @@ void buff_scroll_sustain_start(unit *u, buffdebuff_data *e) {
   if (bd_only_players(u)) e->stats.expansion_stats[5] = 25;
 }
 void buff_scroll_light_start(unit *u, buffdebuff_data *e) {
-  if (bd_only_players(u)) e->stats.attribute_flags |= 0x80000;
+  if (bd_only_players(u)) e->stats.attribute_flags |= attribute_flag_light;
 }
 void buff_scroll_fog_start(unit *u, buffdebuff_data *e) {
-  if (bd_only_players(u)) e->stats.attribute_flags |= 0x8000000;
+  if (bd_only_players(u)) e->stats.attribute_flags |= attribute_flag_fog;
 }
 void buff_scroll_armor_start(unit *u, buffdebuff_data *e) {
   if (bd_only_players(u)) e->stats.armor_percent = 10;
 }
 void buff_scroll_compost_start(unit *u, buffdebuff_data *e) {
-  if (bd_only_players(u)) e->stats.trigger2_flags |= 0x400000;
+  if (bd_only_players(u)) e->stats.trigger2_flags |= trigger2_flag_trophy;
 }
 void buff_scroll_gold_start(unit *u, buffdebuff_data *e) {
   if (bd_only_players(u)) e->stats.gold_find = 50;
@@ -143,13 +143,13 @@ void buff_scroll_magic_find_start(unit *u, buffdebuff_data *e) {
   if (bd_only_players(u)) e->stats.luck_rating = 50;
 }
 void buff_scroll_rare_chest_start(unit *u, buffdebuff_data *e) {
-  if (bd_only_players(u)) e->stats.attribute2_flags |= 0x1000000;
+  if (bd_only_players(u)) e->stats.attribute2_flags |= attribute2_flag_rare_chest;
 }
 void buff_scroll_speed_start(unit *u, buffdebuff_data *e) {
   if (bd_only_players(u)) e->stats.speed = 10;
 }
 void buff_scroll_rainbow_start(unit *u, buffdebuff_data *e) {
-  if (bd_only_players(u)) e->stats.weapon_flags |= 0x4;
+  if (bd_only_players(u)) e->stats.weapon_flags |= missile_weapon_elemental;
 }
 
 void buff_food_vitality_start(unit *, buffdebuff_data *e) { e->stats.vitality = 10; }
@@ -158,7 +158,7 @@ void buff_food_magic_find_start(unit *, buffdebuff_data *e) { e->stats.luck_rati
 void buff_food_vitality_scaled_start(unit *, buffdebuff_data *e) { e->stats.vitality_scaled = 25; }
 void buff_food_crit_start(unit *, buffdebuff_data *e) { e->stats.critical_hit = 10; }
 void buff_food_regen_start(unit *, buffdebuff_data *e) {
-  e->stats.attribute_flags |= 0x10;
+  e->stats.attribute_flags |= attribute_flag_regen;
   e->stats.hit_point_regen_percent = 1;
 }
 void buff_food_stamina_start(unit *u, buffdebuff_data *e) {
@@ -171,9 +171,11 @@ void buff_food_blessing_start(unit *u, buffdebuff_data *e) {
   if (bd_only_players(u)) bd_set_attributes(&e->stats, 5);
 }
 void buff_food_experience_start(unit *, buffdebuff_data *e) { e->stats.exp_percent = 15; }
-void buff_cornucopia_no_digest_start(unit *, buffdebuff_data *e) { e->stats.attribute_flags |= 0x2; }
+void buff_cornucopia_no_digest_start(unit *, buffdebuff_data *e) {
+  e->stats.attribute_flags |= attribute_flag_no_digest;
+}
 void buff_cornucopia_start(unit *, buffdebuff_data *e) {
-  e->stats.attribute_flags |= 0x10;
+  e->stats.attribute_flags |= attribute_flag_regen;
   e->stats.attack_power_scaled = 30;
   e->stats.hit_point_regen_percent = 2;
   e->stats.speed = 5;
@@ -229,13 +231,13 @@ void debuff_mushroom_burning_start(unit *u, buffdebuff_data *e) {
   player_start_on_fire(u);
 }
 void buff_mushroom_light_start(unit *u, buffdebuff_data *e) {
-  if (bd_only_players(u)) e->stats.attribute_flags |= 0x80000;
+  if (bd_only_players(u)) e->stats.attribute_flags |= attribute_flag_light;
 }
 void buff_mushroom_hps_start(unit *u, buffdebuff_data *e) {
   if (bd_only_players(u)) e->stats.hit_points_percent = 15;
 }
 void buff_mushroom_glide_start(unit *u, buffdebuff_data *e) {
-  if (bd_only_players(u)) e->stats.attribute_flags = 0x200000;
+  if (bd_only_players(u)) e->stats.attribute_flags = attribute_flag_slow_fall;
 }
 void buff_mushroom_magic_find_start(unit *u, buffdebuff_data *e) {
   if (bd_only_players(u)) e->stats.luck_rating = 25;
@@ -287,7 +289,7 @@ void debuff_slow_start(unit *, buffdebuff_data *e) { e->stats.rate_modifier = -5
 void debuff_trigger_blind_start(unit *, buffdebuff_data *e) { e->stats.status_flags |= unit_status_blind; }
 void debuff_trigger_confusion_start(unit *, buffdebuff_data *e) { e->stats.status_flags |= unit_status_confused; }
 void buff_invulnerable_start(unit *u, buffdebuff_data *e) {
-  e->stats.attribute_flags |= 0x400;
+  e->stats.attribute_flags |= attribute_flag_invulnerable;
   bd_attach_emitter(u, e, 46, 0.0f);
 }
 void buff_crit_invulnerable_end(unit *u, int32_t) { unit_buffdebuff_add(u, buff_status_crit_prot_zero, 0, invalid_id); }
@@ -367,7 +369,7 @@ void buff_trigger_growth_start(unit *u, buffdebuff_data *e) {
 }
 void buff_trigger_regen_start(unit *u, buffdebuff_data *e) {
   if (!bd_only_players(u)) return;
-  e->stats.attribute_flags |= 0x10;
+  e->stats.attribute_flags |= attribute_flag_regen;
   e->stats.hit_point_regen_percent = 1;
 }
 void buff_trigger_berzerker_start(unit *u, buffdebuff_data *e) {
@@ -405,7 +407,7 @@ void buff_trigger_purified_haste_start(unit *u, buffdebuff_data *e) {
 }
 void buff_trigger_status_regen_start(unit *u, buffdebuff_data *e) {
   if (!bd_only_players(u)) return;
-  e->stats.attribute_flags |= 0x10;
+  e->stats.attribute_flags |= attribute_flag_regen;
   e->stats.hit_point_regen_percent = 1;
 }
 void buff_trigger_get_hit_speed_start(unit *u, buffdebuff_data *e) {
@@ -421,48 +423,48 @@ void buff_trigger_hit_haste_30_start(unit *u, buffdebuff_data *e) {
 
 void buff_start_class_bard(unit *u, buffdebuff_data *e) {
   if (!KVT_ASSERT(u->unit_class == character_class_bard)) return;
-  e->stats.attribute_flags |= 0x10000;
+  e->stats.attribute_flags |= attribute_flag_double_jump;
   e->stats.ele_damage[1] = 20;
 }
 void buff_start_class_cleric(unit *u, buffdebuff_data *e) {
   if (!KVT_ASSERT(u->unit_class == character_class_cleric)) return;
-  e->stats.attribute_flags |= 0x10000;
+  e->stats.attribute_flags |= attribute_flag_double_jump;
   e->stats.armor_damage_percent = 5;
 }
 void buff_start_class_enchanter(unit *u, buffdebuff_data *e) {
   if (!KVT_ASSERT(u->unit_class == character_class_enchanter)) return;
-  e->stats.attribute_flags |= 0x10000;
-  e->stats.trigger_flags |= 0x80000000u;
+  e->stats.attribute_flags |= attribute_flag_double_jump;
+  e->stats.trigger_flags |= trigger_flag_mind_break;
   e->stats.mind_crit = 30;
   e->stats.ele_damage[damage_type_lightning] = 20;
 }
 void buff_start_class_necromancer(unit *u, buffdebuff_data *e) {
   if (!KVT_ASSERT(u->unit_class == character_class_necromancer)) return;
-  e->stats.attribute_flags |= 0x10000;
+  e->stats.attribute_flags |= attribute_flag_double_jump;
   e->stats.resistances[damage_type_cold] = 20;
   e->stats.ele_damage[damage_type_cold] = 20;
 }
 void buff_start_class_paladin(unit *u, buffdebuff_data *e) {
   if (!KVT_ASSERT(u->unit_class == character_class_paladin)) return;
-  e->stats.attribute_flags |= 0x10000;
-  e->stats.trigger2_flags |= 0x1;
+  e->stats.attribute_flags |= attribute_flag_double_jump;
+  e->stats.trigger2_flags |= trigger2_flag_purified_haste;
 }
 void buff_start_class_rogue(unit *u, buffdebuff_data *e) {
   if (!KVT_ASSERT(u->unit_class == character_class_rogue)) return;
-  e->stats.attribute_flags |= 0x10000;
-  e->stats.trigger_flags |= 0x100000;
+  e->stats.attribute_flags |= attribute_flag_double_jump;
+  e->stats.trigger_flags |= trigger_flag_deep_wounds;
   e->stats.ele_damage[damage_type_poison] = 20;
 }
 void buff_start_class_warrior(unit *u, buffdebuff_data *e) {
   if (!KVT_ASSERT(u->unit_class == character_class_warrior)) return;
-  e->stats.attribute_flags |= 0x10000;
+  e->stats.attribute_flags |= attribute_flag_double_jump;
   e->stats.armor_percent = 20;
   e->stats.hit_points_percent = 20;
 }
 void buff_start_class_wizard(unit *u, buffdebuff_data *e) {
   if (!KVT_ASSERT(u->unit_class == character_class_wizard)) return;
-  e->stats.attribute_flags |= 0x10000;
-  e->stats.attribute2_flags |= 0x1;
+  e->stats.attribute_flags |= attribute_flag_double_jump;
+  e->stats.attribute2_flags |= attribute2_flag_resist_damage;
 }
 
 void debuff_start_paladin_purify(unit *u, buffdebuff_data *e) {
@@ -478,7 +480,7 @@ void debuff_paladin_yank_end(unit *u, int32_t) {
 }
 void buff_start_paladin_holy_bubble(unit *u, buffdebuff_data *e) {
   if (!bd_only_players(u)) return;
-  e->stats.attribute_flags |= 0x400;
+  e->stats.attribute_flags |= attribute_flag_invulnerable;
   bd_attach_emitter(u, e, 38, 0.0f);
 }
 void buff_wizard_fire_buff_lightning_start(unit *u, buffdebuff_data *e) {

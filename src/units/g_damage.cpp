@@ -40,6 +40,7 @@ namespace {
 
 constexpr uint32_t bit(int n) { return 1u << n; }
 bool has(uint32_t word, int n) { return (word & bit(n)) != 0; }
+bool has_any(uint32_t word, uint32_t bits) { return (word & bits) != 0; }
 
 constexpr int32_t missile_type_ice_spear = 5;
 constexpr int32_t missile_type_poison_bolt = 7;
@@ -153,8 +154,8 @@ void step_roll_and_base(hit &h) {
 
 void step_wizard_bonus(hit &h) {
   const uint32_t w = h.s->wizard_flags;
-  const int32_t burning = has(w, 8) ? 40 : has(w, 7) ? 20 : 0;
-  const int32_t frozen = has(w, 10) ? 40 : has(w, 9) ? 20 : 0;
+  const int32_t burning = has_any(w, wizard_flag_burning_40) ? 40 : has_any(w, wizard_flag_burning_20) ? 20 : 0;
+  const int32_t frozen = has_any(w, wizard_flag_frozen_40) ? 40 : has_any(w, wizard_flag_frozen_20) ? 20 : 0;
   if (burning && (h.t->stats.status_flags & unit_status_burning)) h.d += mul_div(h.d, burning, 100);
   if (frozen && (h.t->stats.status_flags & unit_status_frozen)) h.d += mul_div(h.d, frozen, 100);
 }
@@ -184,12 +185,13 @@ void step_armor(hit &h) {
   if (is_monster(h.a)) {
     const int32_t expected = monster_get_expected_armor(h.a->level);
     int64_t a = t->stats.armor;
-    if ((h.a->stats.status_flags & unit_status_purified) && has(t->stats.attribute2_flags, 6)) {
+    if ((h.a->stats.status_flags & unit_status_purified) &&
+        has_any(t->stats.attribute2_flags, attribute2_flag_purified_armor)) {
       const int64_t bonus =
           t->stats.purified_armor_percent + (has(t->stats.paladin_flags, 5) ? t->stats.dexterity / 5 : 0);
       a += mul_div(a, bonus, 100);
     }
-    if (has(t->stats.warrior_flags, 5) && (t->flags & unit_flag_guarding)) a *= 2;
+    if (has_any(t->stats.warrior_flags, warrior_flag_double_armour) && (t->flags & unit_flag_guarding)) a *= 2;
     const float k = damage_difficulty_armor_factor(game_globals.difficulty);
     h.d = mul_div(h.d, damage_monster_armor_percent(k, to_i32(a), expected), 100);
   } else {
@@ -241,10 +243,11 @@ void step_player_block(hit &h, int32_t block) {
   unit *t = h.t;
   if (per_mille_draw() >= damage_avoid_chance(block)) return;
   avoid(h, damage_state_block);
-  if (has(t->stats.warrior_flags, 6))
+  if (has_any(t->stats.warrior_flags, warrior_flag_block_damage))
     add_buff(t, buff_ancient_tower_shield_blockdmg_next, 0,
              unit_find_buffdebuff_item_id(t, buff_t_ancient_tower_shield));
-  if (!h.melee && has(t->stats.warrior_flags, 1) && missile_try_block_reflect(h.missile_id, t))
+  if (!h.melee && has_any(t->stats.warrior_flags, warrior_flag_block_reflect) &&
+      missile_try_block_reflect(h.missile_id, t))
     h.state = damage_state_player_reflect;
 }
 
@@ -262,7 +265,8 @@ void step_avoidance(hit &h) {
   } else {
     step_player_block(h, block);
   }
-  if (h.state == s0 && !h.melee && has(t->stats.warrior_flags, 0) && missile_try_reflect(h.missile_id, t))
+  if (h.state == s0 && !h.melee && has_any(t->stats.warrior_flags, warrior_flag_reflect_missiles) &&
+      missile_try_reflect(h.missile_id, t))
     avoid(h, damage_state_player_reflect);
   if (h.state == s0 && !h.melee && has((uint32_t)t->stats.expansion_stats[0], 7) && percent_draw() < 10)
     avoid(h, damage_state_dodge);
@@ -270,7 +274,7 @@ void step_avoidance(hit &h) {
 
 // The deep-freeze tree's chance that a frozen target stays frozen.
 int32_t player_get_deep_freeze_chance(unit *a) {
-  if (!a || !has(a->stats.trigger2_flags, 19)) return 0;
+  if (!a || !has_any(a->stats.trigger2_flags, trigger2_flag_deep_freeze)) return 0;
   if (!is_current_player(a)) return 0;
   return 10 * unit_find_buffdebuff_rank(a, buff_ancient_deep_freeze);
 }
@@ -325,7 +329,8 @@ void player_try_whirlwind_cooldown(unit *a) {
 bool execution_succeeds(hit &h) {
   unit *a = h.a, *t = h.t;
   if (t->flags & unit_flag_no_splash) {
-    if (!h.melee || !a || !has(a->stats.trigger2_flags, 28) || (a->stats.status_flags & unit_status_execute_spent))
+    if (!h.melee || !a || !has_any(a->stats.trigger2_flags, trigger2_flag_melee_execute) ||
+        (a->stats.status_flags & unit_status_execute_spent))
       return false;
     if (!is_monster(t) || monster_get_hp_percent(t) > 19) return false;
     return per_mille_draw() <= 9;
@@ -343,7 +348,8 @@ void step_execution(hit &h) {
   h.d = h.t->stats.hit_points;
   remove_buff(h.a, buff_trigger_execute);
   add_buff(h.a, buff_status_execute_zero);
-  if (!special && has(h.a->stats.warrior_flags, 13)) player_try_whirlwind_cooldown(h.a);
+  if (!special && has_any(h.a->stats.warrior_flags, warrior_flag_whirlwind_cooldown))
+    player_try_whirlwind_cooldown(h.a);
 }
 
 void step_monster_immunities(hit &h) {
@@ -357,9 +363,9 @@ void player_shoot_ice_spear() {
   unit *p = current_player();
   if (!p) return;
   unit_stats stats = p->stats;
-  stats.trigger_flags |= bit(18);
+  stats.trigger_flags |= trigger_flag_chill;
   stats.damage_type = damage_type_cold;
-  stats.weapon_flags = 16;
+  stats.weapon_flags = missile_weapon_piercing;
   stats.min_damage = stats.max_damage = 0;
   const vector2d from = centre_of(p), right{1, 0}, left{-1, 0};
   missile_add(p, &stats, &from, &right, missile_type_ice_spear);
@@ -381,7 +387,10 @@ int64_t absorb(unit *t, int64_t d) {
   return 0;
 }
 
-bool has_shield(const unit *t) { return has(t->stats.attribute_flags, 15) || has(t->stats.attribute2_flags, 10); }
+bool has_shield(const unit *t) {
+  return has_any(t->stats.attribute_flags, attribute_flag_frozen_shield) ||
+         has_any(t->stats.attribute2_flags, attribute2_flag_shield);
+}
 
 void step_shield(hit &h) {
   if (!has_shield(h.t)) return;
@@ -459,20 +468,20 @@ void step_attack_debuffs(hit &h) {
   unit *t = h.t;
   if ((t->flags & unit_flag_no_splash) || !alive(t)) return;
   const uint32_t tf = h.s->trigger_flags, t2 = h.s->trigger2_flags;
-  if (has(tf, 8)) add_buff(t, debuff_trigger_blind);
-  if (has(tf, 9)) add_buff(t, debuff_trigger_confusion);
-  if (has(tf, 14)) {
+  if (has_any(tf, trigger_flag_blind)) add_buff(t, debuff_trigger_blind);
+  if (has_any(tf, trigger_flag_confuse)) add_buff(t, debuff_trigger_confusion);
+  if (has_any(tf, trigger_flag_burn)) {
     break_forms(h.a);
     add_buff(t, debuff_on_fire);
   }
-  if (has(tf, 15)) {
+  if (has_any(tf, trigger_flag_poison)) {
     break_forms(h.a);
     add_buff(t, debuff_poisoned);
   }
-  if (has(tf, 18)) add_buff(t, debuff_cold_short);
-  if (has(tf, 29)) add_buff(t, debuff_lightning);
-  if (has(tf, 30)) add_buff(t, debuff_cold);
-  if (has(t2, 5)) {
+  if (has_any(tf, trigger_flag_chill)) add_buff(t, debuff_cold_short);
+  if (has_any(tf, trigger_flag_shock)) add_buff(t, debuff_lightning);
+  if (has_any(tf, trigger_flag_freeze)) add_buff(t, debuff_cold);
+  if (has_any(t2, trigger2_flag_armor_pen)) {
     unit *player = current_player();
     const uint8_t *tree =
         KVT_ASSERT(player) ? unit_find_buffdebuff_ancient_tree(player, buff_t_ancient_familiar) : nullptr;
@@ -482,18 +491,18 @@ void step_attack_debuffs(hit &h) {
     }
     add_buff(t, debuff_familiar_armor_pen, tree_level(tree, 4));
   }
-  if (has(t2, 8)) player_familiar_heal();
+  if (has_any(t2, trigger2_flag_familiar_heal)) player_familiar_heal();
 }
 
 void step_always_debuffs(hit &h) {
-  if (has(h.s->attribute_flags, 14)) add_buff(h.t, debuff_slow);
-  if (has(h.s->attribute_flags, 13)) add_buff(h.t, debuff_poisoned);
+  if (has_any(h.s->attribute_flags, attribute_flag_slows)) add_buff(h.t, debuff_slow);
+  if (has_any(h.s->attribute_flags, attribute_flag_poisons)) add_buff(h.t, debuff_poisoned);
 }
 
 void step_critical_side_effects(hit &h) {
   unit *t = h.t;
   if (h.state != damage_state_critical || (t->stats.status_flags & unit_status_crit_guarded)) return;
-  if (has(t->stats.attribute_flags, 9)) add_buff(t, buff_crit_invulnerable);
+  if (has_any(t->stats.attribute_flags, attribute_flag_crit_invulnerable)) add_buff(t, buff_crit_invulnerable);
   if (has(t->stats.necro_flags, 3) && has_buff(t, buff_ancient_black_heart)) add_buff(t, buff_crit_invulnerable);
   if (has(t->stats.cleric_flags, 1) && has_buff(t, buff_ancient_holy_vial)) add_buff(t, buff_crit_invulnerable);
 }
@@ -513,32 +522,35 @@ void returned_damage(hit &h) {
   unit *t = h.t;
   const uint32_t t2 = t->stats.trigger2_flags;
   int64_t amount;
-  if (h.melee && has(t2, 25))
+  if (h.melee && has_any(t2, trigger2_flag_melee_return))
     amount = mul_div(h.value, KVT_RAND() % 16 + 5, 100);
-  else if (!h.melee && has(t2, 26))
+  else if (!h.melee && has_any(t2, trigger2_flag_missile_return))
     amount = mul_div(h.value, KVT_RAND() % 11 + 5, 100);
   else
     return;
   unit_take_undefended_damage(h.source_id, t->id, to_i32(amount), 0, damage_colour_poison);
-  if (has(t->stats.attribute2_flags, 20) && percent_draw() <= 24) add_buff(h.a, debuff_melee_bleed);
+  if (has_any(t->stats.attribute2_flags, attribute2_flag_return_bleed) && percent_draw() <= 24)
+    add_buff(h.a, debuff_melee_bleed);
 }
 
 void step_player_target_triggers(hit &h) {
   unit *t = h.t;
   if (h.value <= 0 || !is_player(t)) return;
   const uint32_t tf = t->stats.trigger_flags, t2 = t->stats.trigger2_flags;
-  if (has(tf, 0)) add_buff(t, buff_trigger_ward);
-  if (has(tf, 1)) add_buff(t, buff_trigger_shield);
-  if (has(tf, 13)) add_buff(t, buff_trigger_berzerker);
-  if (has(tf, 16)) player_trigger_poison_bolt(t);
-  if (has(tf, 17)) player_trigger_scream(t);
-  if (has(tf, 27)) player_trigger_soul_jar(t);
-  if (h.state == damage_state_critical && has(tf, 24)) add_buff(t, buff_ancient_cauterize_regen);
-  if (has(t2, 7)) player_t_trigger_autostorm(t, h.value);
-  if (has(t2, 10) && h.source_id != invalid_id)
+  if (has_any(tf, trigger_flag_ward)) add_buff(t, buff_trigger_ward);
+  if (has_any(tf, trigger_flag_shield)) add_buff(t, buff_trigger_shield);
+  if (has_any(tf, trigger_flag_berserker)) add_buff(t, buff_trigger_berzerker);
+  if (has_any(tf, trigger_flag_poison_bolt)) player_trigger_poison_bolt(t);
+  if (has_any(tf, trigger_flag_scream)) player_trigger_scream(t);
+  if (has_any(tf, trigger_flag_soul_jar)) player_trigger_soul_jar(t);
+  if (h.state == damage_state_critical && has_any(tf, trigger_flag_cauterize))
+    add_buff(t, buff_ancient_cauterize_regen);
+  if (has_any(t2, trigger2_flag_autostorm)) player_t_trigger_autostorm(t, h.value);
+  if (has_any(t2, trigger2_flag_riposte) && h.source_id != invalid_id)
     unit_take_undefended_damage(h.source_id, t->id, t->stats.riposte, 0, damage_colour_default);
-  if (has(t2, 12) && h.melee && h.source_id != invalid_id && h.a) player_trigger_melee_reflect(h.a);
-  if (has(t2, 14)) {
+  if (has_any(t2, trigger2_flag_melee_reflect) && h.melee && h.source_id != invalid_id && h.a)
+    player_trigger_melee_reflect(h.a);
+  if (has_any(t2, trigger2_flag_struck_bracers)) {
     const uint8_t *tree = unit_find_buffdebuff_ancient_tree(t, buff_t_ancient_plate_bracers);
     if (!KVT_ASSERT(tree)) {
       h.ended = true;
@@ -546,16 +558,17 @@ void step_player_target_triggers(hit &h) {
     }
     add_buff(t, buff_t_ancient_plate_bracer_atk, tree_level(tree, 3));
   }
-  if (has(t2, 21)) add_buff(t, buff_trigger_get_hit_speed);
+  if (has_any(t2, trigger2_flag_struck_speed)) add_buff(t, buff_trigger_get_hit_speed);
   if (h.a) returned_damage(h);
 }
 
 void step_status_reaction(hit &h) {
   unit *t = h.t;
   if (!h.status_applied || !is_player(t) || (t->stats.trigger_flags | t->stats.trigger2_flags) == 0) return;
-  if (has(t->stats.trigger_flags, 23) && percent_draw() < 5 * unit_find_buffdebuff_rank(t, buff_ancient_reverse_fate))
+  if (has_any(t->stats.trigger_flags, trigger_flag_reverse_fate) &&
+      percent_draw() < 5 * unit_find_buffdebuff_rank(t, buff_ancient_reverse_fate))
     player_cure_all_status(100);
-  if (has(t->stats.trigger2_flags, 20)) add_buff(t, buff_trigger_status_regen);
+  if (has_any(t->stats.trigger2_flags, trigger2_flag_status_regen)) add_buff(t, buff_trigger_status_regen);
 }
 
 // ---- the attacking player's triggers -------------------------------------------------------------
@@ -583,15 +596,16 @@ bool target_died(const hit &h) { return h.t->stats.hit_points <= 0; }
 void attacker_kill_triggers(hit &h) {
   const unit_stats &s = *h.s;
   const uint32_t tf = s.trigger_flags;
-  if (has(tf, 4) && percent_draw() <= 4) player_heal_percent(10, true);
-  if (has(tf, 12)) add_buff(h.a, buff_trigger_regen);
-  if (has(tf, 19)) {
+  if (has_any(tf, trigger_flag_kill_heal) && percent_draw() <= 4) player_heal_percent(10, true);
+  if (has_any(tf, trigger_flag_kill_regen)) add_buff(h.a, buff_trigger_regen);
+  if (has_any(tf, trigger_flag_soul_charge)) {
     add_buff(h.a, buff_ancient_soul);
-    if (has(s.attribute2_flags, 11)) add_buff(h.a, buff_ancient_soul);
+    if (has_any(s.attribute2_flags, attribute2_flag_double_soul)) add_buff(h.a, buff_ancient_soul);
   }
-  if (has(tf, 22) && percent_draw() < 2 * unit_find_buffdebuff_rank(h.a, buff_ancient_lifeforce) + 25)
+  if (has_any(tf, trigger_flag_lifeforce) &&
+      percent_draw() < 2 * unit_find_buffdebuff_rank(h.a, buff_ancient_lifeforce) + 25)
     player_heal_percent(5, true);
-  if (has(tf, 26)) {
+  if (has_any(tf, trigger_flag_smite)) {
     const int32_t rank = unit_find_buffdebuff_rank(h.a, buff_ancient_circlet);
     add_buff(h.a, buff_trigger_smite, rank);
     if (has(s.cleric_flags, 0) && percent_draw() <= 49) add_buff(h.a, buff_trigger_smite, rank);
@@ -601,18 +615,19 @@ void attacker_kill_triggers(hit &h) {
 void attacker_trigger_flags(hit &h) {
   const uint32_t tf = h.s->trigger_flags;
   unit *a = h.a;
-  if (has(tf, 2)) add_buff(a, buff_trigger_execute);
-  if (has(tf, 3)) add_buff(a, buff_trigger_treasure);
-  if (has(tf, 7)) player_heal_amount(h.value < 100 ? 1 : h.value / 100);
-  if (has(tf, 10)) add_buff(h.t, debuff_trigger_amplify);
-  if (has(tf, 20)) deep_wounds(h);
-  if (has(tf, 25)) player_attempt_tabard_jump();
-  if (has(tf, 28)) add_buff(a, buff_trigger_vitality);
-  if (has(tf, 31) && h.s->damage_type == damage_type_lightning) add_buff(h.t, debuff_mind_break);
+  if (has_any(tf, trigger_flag_execute)) add_buff(a, buff_trigger_execute);
+  if (has_any(tf, trigger_flag_treasure)) add_buff(a, buff_trigger_treasure);
+  if (has_any(tf, trigger_flag_life_steal)) player_heal_amount(h.value < 100 ? 1 : h.value / 100);
+  if (has_any(tf, trigger_flag_amplify)) add_buff(h.t, debuff_trigger_amplify);
+  if (has_any(tf, trigger_flag_deep_wounds)) deep_wounds(h);
+  if (has_any(tf, trigger_flag_tabard_jump)) player_attempt_tabard_jump();
+  if (has_any(tf, trigger_flag_vitality)) add_buff(a, buff_trigger_vitality);
+  if (has_any(tf, trigger_flag_mind_break) && h.s->damage_type == damage_type_lightning)
+    add_buff(h.t, debuff_mind_break);
   if (h.state == damage_state_critical) {
-    if (has(tf, 5)) add_buff(a, buff_trigger_crit_crit);
-    if (has(tf, 6)) add_buff(a, buff_trigger_crit_dodge);
-    if (has(tf, 21)) add_buff(a, buff_trigger_ancient_crit_dodge);
+    if (has_any(tf, trigger_flag_crit_crit)) add_buff(a, buff_trigger_crit_crit);
+    if (has_any(tf, trigger_flag_crit_dodge)) add_buff(a, buff_trigger_crit_dodge);
+    if (has_any(tf, trigger_flag_ancient_crit_dodge)) add_buff(a, buff_trigger_ancient_crit_dodge);
   }
   if (target_died(h)) attacker_kill_triggers(h);
 }
@@ -628,7 +643,7 @@ unit_stats bare_stats(int32_t min_damage, int32_t max_damage, uint32_t weapon_fl
 
 void player_trigger_lightning_explode(hit &h) {
   if (!is_current_player(h.a)) return;
-  const unit_stats stats = bare_stats(h.a->stats.min_damage, h.a->stats.max_damage, 128);
+  const unit_stats stats = bare_stats(h.a->stats.min_damage, h.a->stats.max_damage, missile_weapon_special);
   const vector2d from = centre_of(h.t), still{0, 0};
   missile_add(h.a, &stats, &from, &still, missile_type_lightning_explode);
   screen_shake(h.a->world_id, 0.1f, 30);
@@ -636,15 +651,16 @@ void player_trigger_lightning_explode(hit &h) {
 
 void attacker_execution_triggers(hit &h, const uint8_t *charm) {
   const uint32_t t2 = h.s->trigger2_flags;
-  if (has(t2, 16) && KVT_ASSERT_TEXT(charm, "tree"))
+  if (has_any(t2, trigger2_flag_charm_execute) && KVT_ASSERT_TEXT(charm, "tree"))
     add_buff(h.a, buff_t_ancient_charm_execute_hps, tree_level(charm, 2));
-  if (has(t2, 17) && KVT_ASSERT_TEXT(charm, "tree")) player_heal_percent(tree_level(charm, 8), true);
-  if (has(t2, 24)) {
+  if (has_any(t2, trigger2_flag_charm_heal) && KVT_ASSERT_TEXT(charm, "tree"))
+    player_heal_percent(tree_level(charm, 8), true);
+  if (has_any(t2, trigger2_flag_execute_blast)) {
     const unit_stats stats = bare_stats(h.s->min_damage, h.s->max_damage, 0);
     const vector2d still{0, 0};
     missile_add(h.a, &stats, &h.t->position, &still, missile_type_execute_blast);
   }
-  if (has(t2, 1) && percent_draw() <= 49) remove_buff(h.a, buff_status_execute_zero);
+  if (has_any(t2, trigger2_flag_execute_reset) && percent_draw() <= 49) remove_buff(h.a, buff_status_execute_zero);
 }
 
 void trophy_drop(hit &h) {
@@ -661,42 +677,50 @@ void attacker_trigger2_flags(hit &h) {
   const uint32_t t2 = h.s->trigger2_flags;
   unit *a = h.a;
   const bool lightning = h.s->damage_type == damage_type_lightning;
-  if (has(t2, 0) && (h.t->stats.status_flags & unit_status_purified)) add_buff(a, buff_trigger_purified_haste);
-  if (has(t2, 11)) remove_buff(a, buff_t_ancient_plate_chest_crit_next);
-  if (has(t2, 13)) remove_buff(a, buff_ancient_tower_shield_blockdmg_next);
-  if (has(t2, 23)) add_buff(a, buff_trigger_hit_haste_30);
-  if (has(t2, 27) && lightning && percent_draw() <= 4) player_trigger_lightning_explode(h);
-  const bool wants_charm = (h.state == damage_state_execute && (has(t2, 16) || has(t2, 17))) ||
-                           (h.state == damage_state_critical && has(t2, 15));
+  if (has_any(t2, trigger2_flag_purified_haste) && (h.t->stats.status_flags & unit_status_purified))
+    add_buff(a, buff_trigger_purified_haste);
+  if (has_any(t2, trigger2_flag_crit_next_spent)) remove_buff(a, buff_t_ancient_plate_chest_crit_next);
+  if (has_any(t2, trigger2_flag_block_next_spent)) remove_buff(a, buff_ancient_tower_shield_blockdmg_next);
+  if (has_any(t2, trigger2_flag_hit_haste)) add_buff(a, buff_trigger_hit_haste_30);
+  if (has_any(t2, trigger2_flag_lightning_explode) && lightning && percent_draw() <= 4)
+    player_trigger_lightning_explode(h);
+  const bool wants_charm = (h.state == damage_state_execute &&
+                            (has_any(t2, trigger2_flag_charm_execute) || has_any(t2, trigger2_flag_charm_heal))) ||
+                           (h.state == damage_state_critical && has_any(t2, trigger2_flag_charm_crit));
   const uint8_t *charm = wants_charm ? unit_find_buffdebuff_ancient_tree(a, buff_t_ancient_whirlwind_charm) : nullptr;
   if (h.state == damage_state_execute) attacker_execution_triggers(h, charm);
   if (h.state == damage_state_critical) {
-    if (has(t2, 6)) player_absorb_shield_heal(a);
-    if (has(t2, 9) && (h.s->damage_type == damage_type_cold || lightning)) player_t_trigger_autofire();
-    if (has(t2, 15) && KVT_ASSERT_TEXT(charm, "tree")) add_buff(a, buff_t_ancient_charm_crit_hps, tree_level(charm, 1));
+    if (has_any(t2, trigger2_flag_shield_heal)) player_absorb_shield_heal(a);
+    if (has_any(t2, trigger2_flag_autofire) && (h.s->damage_type == damage_type_cold || lightning))
+      player_t_trigger_autofire();
+    if (has_any(t2, trigger2_flag_charm_crit) && KVT_ASSERT_TEXT(charm, "tree"))
+      add_buff(a, buff_t_ancient_charm_crit_hps, tree_level(charm, 1));
   }
   if (target_died(h)) {
-    if (has(t2, 2) && percent_draw() < (has(h.s->paladin_flags, 5) ? 75 : 50)) player_heal_percent(10, true);
-    if (has(t2, 22)) trophy_drop(h);
+    if (has_any(t2, trigger2_flag_kill_heal) && percent_draw() < (has(h.s->paladin_flags, 5) ? 75 : 50))
+      player_heal_percent(10, true);
+    if (has_any(t2, trigger2_flag_trophy)) trophy_drop(h);
   }
 }
 
 void attacker_class_effects(hit &h) {
   const unit_stats &s = *h.s;
   if (s.damage_type == damage_type_lightning) {
-    const int32_t pct = has(s.wizard_flags, 14)   ? 4
-                        : has(s.wizard_flags, 13) ? 3
-                        : has(s.wizard_flags, 12) ? 2
-                        : has(s.wizard_flags, 11) ? 1
-                                                  : 0;
+    const int32_t pct = has_any(s.wizard_flags, wizard_flag_thunder_4)   ? 4
+                        : has_any(s.wizard_flags, wizard_flag_thunder_3) ? 3
+                        : has_any(s.wizard_flags, wizard_flag_thunder_2) ? 2
+                        : has_any(s.wizard_flags, wizard_flag_thunder_1) ? 1
+                                                                         : 0;
     if (pct) {
       const int32_t amount = to_i32(mul_div(h.value, pct, 100));
       player_heal_amount(amount < 1 ? 1 : amount);
       player_familiar_heal_amount(amount < 1 ? 1 : amount);
     }
   }
-  if (has(s.wizard_flags, 21) && s.damage_type == damage_type_fire) add_buff(h.a, buff_wizard_fire_buff_lightning);
-  if (has(s.wizard_flags, 22) && s.damage_type == damage_type_lightning) add_buff(h.a, buff_wizard_lightning_buff_fire);
+  if (has_any(s.wizard_flags, wizard_flag_fire_lightning) && s.damage_type == damage_type_fire)
+    add_buff(h.a, buff_wizard_fire_buff_lightning);
+  if (has_any(s.wizard_flags, wizard_flag_lightning_fire) && s.damage_type == damage_type_lightning)
+    add_buff(h.a, buff_wizard_lightning_buff_fire);
   if (has(s.paladin_flags, 0) && (h.t->stats.status_flags & unit_status_purified) && percent_draw() <= 9)
     add_buff(h.t, debuff_on_fire);
   if (h.state != damage_state_critical) return;
@@ -833,7 +857,7 @@ void unit_take_damage(uint32_t target_id, const unit_stats *source_stats, uint32
   h.source_id = source_id;
   h.missile_id = missile_id;
   h.melee = missile_id == invalid_id;
-  h.was_immune = has(u->stats.attribute_flags, 10);
+  h.was_immune = has_any(u->stats.attribute_flags, attribute_flag_invulnerable);
   if (source_stats->min_damage != 0 || source_stats->max_damage != 0) resolve_damage(h);
   resolve_triggers(h);
   // A hit that ended early still lets a target whose hit points fell below 1 die.
@@ -854,7 +878,7 @@ void unit_take_undefended_damage(uint32_t target_id, uint32_t source_id, int32_t
     d -= cut > 1 ? cut : 1;
     if (d < 0) d = 0;
   }
-  if (has(u->stats.attribute_flags, 10)) d = 0;
+  if (has_any(u->stats.attribute_flags, attribute_flag_invulnerable)) d = 0;
   lose_hit_points(u, d);
   if (is_player(u)) {
     player_add_taken_per_second(to_i32(d));
@@ -913,7 +937,8 @@ void unit_do_aoe_damage_at_location(unit *source, const vector2d *location, floa
   int64_t amount = damage;
   if (!is_player(source)) {
     amount += mul_div(damage, source->stats.ele_damage[type], 100);
-    if (has(source->stats.attribute2_flags, 0)) amount += source->stats.resistances[type];
+    if (has_any(source->stats.attribute2_flags, attribute2_flag_resist_damage))
+      amount += source->stats.resistances[type];
     stats.min_damage = stats.max_damage = to_i32(amount);
   } else {
     stats.min_damage = stats.max_damage = damage;

@@ -36,19 +36,6 @@ constexpr int32_t missile_type_boss3_direct      = 43;
 constexpr int32_t missile_type_miniboss_bomb     = 54;
 constexpr int32_t missile_type_lightning_explode = 56;  // explodes where it is made
 
-// Bits of the missile's stats.weapon_flags.
-constexpr uint32_t missile_weapon_explodes   = 1u << 0;  // area blast on contact and at the end of life
-constexpr uint32_t missile_weapon_digs       = 1u << 1;  // digs where it is made inside a wall
-constexpr uint32_t missile_weapon_elemental  = 1u << 2;  // emitter and beam colour by damage type
-constexpr uint32_t missile_weapon_short      = 1u << 3;  // a third of the range
-constexpr uint32_t missile_weapon_piercing   = 1u << 4;
-constexpr uint32_t missile_weapon_bouncing   = 1u << 5;
-constexpr uint32_t missile_weapon_tunnelling = 1u << 6;  // digs the wall it meets
-constexpr uint32_t missile_weapon_special    = 1u << 7;  // boss bombs and blasts: their own update
-constexpr uint32_t missile_weapon_quiet      = 1u << 8;  // no emitter, dust, sparks or explosions
-constexpr uint32_t missile_weapon_digs_clean = 1u << 9;  // digs without dropping blocks
-constexpr uint32_t missile_weapon_dig_mask   = missile_weapon_digs | missile_weapon_digs_clean;
-
 // Bits of missile_custom_data.missile_flags.
 constexpr uint32_t missile_flag_animated     = 1u << 0;  // textured frame 14..17 chosen every step
 constexpr uint32_t missile_flag_bomb_phase   = 1u << 1;  // the miniboss bomb chose its bobbing phase

@@ -57,8 +57,6 @@ constexpr int32_t monster_class_mogravain = monster_class_bee_swarm;
 constexpr float krampus_safe_distance_squared = 36.0f;
 constexpr int32_t monster_reflect_damage_factor = 4;
 
-constexpr uint32_t warrior_flags_reflect_missiles = 1u << 0;
-constexpr uint32_t warrior_flags_reflect_bonus = 1u << 17;
 constexpr int32_t reflect_guard_bonus = 25;
 constexpr int32_t weapon_type_shield = 4;
 constexpr int32_t tree_reflect_kind_shield = 4;
@@ -328,13 +326,13 @@ bool missile_try_reflect(uint32_t missile_id, unit *target) {
   unit *m = reflect_missile_of(missile_id, target);
   if (!m) return false;
   if (target->unit_type != unit_type_player) return false;
-  if (!KVT_ASSERT_TEXT(has(target->stats.warrior_flags, warrior_flags_reflect_missiles),
+  if (!KVT_ASSERT_TEXT(has(target->stats.warrior_flags, warrior_flag_reflect_missiles),
                        "target->stats.warrior_flags & warrior_flags_reflect_missiles"))
     return false;
   int32_t chance = target->stats.reflect_percent;
   if (has(target->flags, unit_flag_guarding))
     chance *= 2;
-  else if (has(target->stats.warrior_flags, warrior_flags_reflect_bonus))
+  else if (has(target->stats.warrior_flags, warrior_flag_reflect_bonus))
     chance += reflect_guard_bonus;
   if (KVT_RAND() % 100 > chance) return false;
   missile_do_reflect(m, target, unit_find_buffdebuff_rank(target, buff_ancient_plate_chest));

@@ -28,7 +28,6 @@ const uint32_t smoke_colors[16] = {
 namespace {
 
 constexpr uint32_t white = 0xFFFFFFFFu;
-constexpr int32_t world_rows = 1952;
 constexpr int32_t max_explode_size = 128;
 constexpr int32_t texture_ring = 1, texture_sleep_mark = 2, texture_explosion = 44;
 constexpr int32_t muzzle_flash_steps = 8;
@@ -562,7 +561,7 @@ void smoke_particle(const vector2d *position, uint32_t world_id, float speed, co
 
 void effect_fire_in_radius(uint32_t world_id, int32_t column, int32_t row, int32_t radius) {
   for (int32_t y = row - radius; y <= row + radius; y++) {
-    if (y < 0 || y >= world_rows) continue;
+    if (y < 0 || y >= irlg_height) continue;
     for (int32_t x = column - radius; x <= column + radius; x++) {
       if ((y - row) * (y - row) + (x - column) * (x - column) >= radius * radius) continue;
       if (world_id >= num_worlds) {

@@ -28,7 +28,7 @@ constexpr uint32_t gold = 0xFFFFEE79u, amber = 0xFFFFBB31u;
 constexpr uint32_t pale = 0xFFFFFFB6u, orange = 0xFFFFB000u;
 constexpr float front = -0.4f;
 constexpr int32_t busy_particle_count = 800;
-constexpr uint32_t attribute_bit_20 = 1u << 20, enchanter_bit_0 = 1u << 0, paladin_bit_1 = 1u << 1;
+constexpr uint32_t enchanter_bit_0 = 1u << 0, paladin_bit_1 = 1u << 1;
 
 #define DRAW(t) VFX_DRAW(vfx_site_emitter + (t))
 #define UNIT(t) VFX_UNIT(vfx_site_emitter + (t))
@@ -269,7 +269,7 @@ EMIT(18) {
   UNUSED_EMIT_ARGS;
   const float speed = signed_speed(18, 0.0349f);
   const uint32_t index = textured(0, world, *p, vector2d{0.0f, 0.0f}, speed, 180, 2.0f, em->parameter, 3);
-  const int32_t r = orbit_radius(18, (u->stats.attribute_flags & attribute_bit_20) != 0);
+  const int32_t r = orbit_radius(18, (u->stats.attribute_flags & attribute_flag_wide_pulse) != 0);
   orbit(u, index, (float)r, UNIT(18) * vfx_two_pi, vector2d{0.0f, -0.5f});
   emitter_particle_depth(index, front);
   return DRAW(18) % 5;
@@ -384,7 +384,7 @@ EMIT(29) {
   const float speed = signed_speed(29, 0.0349f);
   const uint32_t index = textured(0, world, *p, vector2d{0.0f, 0.0f}, speed, 180, 1.0f, white, 8);
   const int32_t d1 = DRAW(29);
-  int32_t r = (u->stats.attribute_flags & attribute_bit_20) ? DRAW(29) % 12 : d1 % 8;
+  int32_t r = (u->stats.attribute_flags & attribute_flag_wide_pulse) ? DRAW(29) % 12 : d1 % 8;
   if (u->stats.enchanter_flags & enchanter_bit_0) r = DRAW(29) % 12;
   orbit(u, index, (float)(r + 1), UNIT(29) * vfx_two_pi, vector2d{0.0f, -0.5f});
   emitter_particle_depth(index, front);
@@ -464,7 +464,7 @@ EMIT(36) {
   UNUSED_EMIT_ARGS;
   const float speed = signed_speed(36, 0.0349f);
   const uint32_t index = textured(0, world, *p, vector2d{0.0f, 0.0f}, speed, 180, 2.0f, white, 22);
-  const bool wide = (u->stats.paladin_flags & paladin_bit_1) || (u->stats.attribute_flags & attribute_bit_20);
+  const bool wide = (u->stats.paladin_flags & paladin_bit_1) || (u->stats.attribute_flags & attribute_flag_wide_pulse);
   const int32_t r = orbit_radius(36, wide);
   orbit(u, index, (float)r, UNIT(36) * vfx_two_pi, vector2d{0.0f, -0.5f});
   emitter_particle_depth(index, front);

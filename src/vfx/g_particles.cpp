@@ -28,7 +28,6 @@ KVT_STATE int32_t num_textured_verts;
 
 namespace {
 
-constexpr int32_t world_rows = 1952;
 constexpr float lightning_height = 0.1f;
 constexpr double lightning_jitter = 0.8, lightning_jitter_half = 0.4;
 
@@ -148,7 +147,7 @@ void compute_visibility(uint32_t client_id) {
   for (particle_data &p : particles) {
     if (p.particle_type == particle_type_free || !p.position) continue;
     const int32_t row = (int32_t)floorf(p.position->y);
-    if (row < 0 || row >= world_rows) {
+    if (row < 0 || row >= irlg_height) {
       p.hidden = true;
       continue;
     }
@@ -407,7 +406,7 @@ uint32_t particle_lit_color(const particle_data *particle) {
   uint32_t level = 255;
   const int32_t row = particle->position ? (int32_t)floorf(particle->position->y) : -1;
   if (particle->world_id != invalid_id && row >= 0) {
-    if (row >= world_rows) {
+    if (row >= irlg_height) {
       level = 0;
     } else {
       const dungeon_location *tile =

@@ -24,7 +24,8 @@ struct rlg_output;
 
 constexpr int num_tile_layers = 3;  // 0 foreground, 1 background, 2 farback
 constexpr float dungeon_width_f = 512.0f;
-constexpr float dungeon_height_f = 1952.0f;
+constexpr float dungeon_height_f = static_cast<float>(irlg_height);  // 1952.0f
+
 constexpr int max_tile_alt_seeds = 800;
 constexpr int max_view_clients = 4;
 

@@ -36,7 +36,6 @@ constexpr int32_t draw_rows_below = 6;
 constexpr int32_t draw_columns_left = 4;
 constexpr int32_t draw_columns_right = 3;
 constexpr int32_t last_tall_object_row = irlg_height - 1 - tall_object_rows;  // 1939
-constexpr uint32_t player_light_through_walls = 0x4u;                         // attribute2_flags
 
 // The small helpers of the per-tile loops stay out of the crash trace's function log.
 __attribute__((no_instrument_function)) inline dungeon_location &at(uint32_t world_id, int32_t x, int32_t y) {
@@ -123,7 +122,7 @@ void unit_light(uint32_t world_id, const unit *u) {
     dungeon_apply_fast_no_block_light(world_id, &c, -r, u->light_intensity, u->light_color);
   } else if (u->unit_type != unit_type_player) {
     dungeon_apply_fast_light(world_id, &c, r, u->light_intensity, u->light_color);
-  } else if (u->stats.attribute2_flags & player_light_through_walls) {
+  } else if (u->stats.attribute2_flags & attribute2_flag_wisp) {
     dungeon_apply_fast_no_block_light(world_id, &c, r, u->light_intensity, 0xFFFFFFFFu);
   } else if (config.quality_lighting < 1) {
     dungeon_apply_fast_light(world_id, &c, r, u->light_intensity, u->light_color);

@@ -331,6 +331,83 @@ TEST_F(Buffs, RowEffects) {
   SetUp();
 }
 
+// The flag words each row's start sets, as the rows give them (rank 0; a tree of the listed nodes
+// at level 1; the class buffs on a player of their class).
+TEST_F(Buffs, RowsSetTheirFlagWords) {
+  struct flag_case {
+    int32_t type;
+    int32_t char_class;  // -1: the fixture's warrior
+    std::vector<int> tree_nodes;
+    uint32_t attribute, attribute2, trigger, trigger2, weapon;
+  };
+  // clang-format off
+  const flag_case cases[] = {
+      {buff_scroll_regen,                   -1, {},        0x10,       0,         0,          0,        0},
+      {buff_scroll_no_digest,               -1, {},        0x2,        0,         0,          0,        0},
+      {buff_scroll_light,                   -1, {},        0x80000,    0,         0,          0,        0},
+      {buff_scroll_fog,                     -1, {},        0x8000000,  0,         0,          0,        0},
+      {buff_scroll_compost,                 -1, {},        0,          0,         0,          0x400000, 0},
+      {buff_scroll_rare_chest,              -1, {},        0,          0x1000000, 0,          0,        0},
+      {buff_scroll_rainbow,                 -1, {},        0,          0,         0,          0,        0x4},
+      {buff_cornucopia_no_digest,           -1, {},        0x2,        0,         0,          0,        0},
+      {buff_mushroom_light,                 -1, {},        0x80000,    0,         0,          0,        0},
+      {buff_mushroom_glide,                 -1, {},        0x200000,   0,         0,          0,        0},
+      {buff_crit_invulnerable,              -1, {},        0x400,      0,         0,          0,        0},
+      {buff_trigger_regen,                  -1, {},        0x10,       0,         0,          0,        0},
+      {buff_class_enchanter,                character_class_enchanter, {}, 0x10000, 0, 0x80000000, 0,  0},
+      {buff_class_paladin,                  character_class_paladin,   {}, 0x10000, 0, 0,          0x1, 0},
+      {buff_class_rogue,                    character_class_rogue,     {}, 0x10000, 0, 0x100000,   0,   0},
+      {buff_class_wizard,                   character_class_wizard,    {}, 0x10000, 0x1, 0,        0,   0},
+      {buff_ancient_shield,                 -1, {},        0,          0,         0,          0x40000,  0},
+      {buff_ancient_ukulele,                -1, {},        0x10000000, 0,         0,          0,        0},
+      {buff_ancient_flute,                  -1, {},        0x1000,     0,         0,          0,        0},
+      {buff_ancient_mic,                    -1, {},        0,          0,         0x20000,    0,        0},
+      {buff_ancient_circlet,                -1, {},        0,          0,         0x4000000,  0,        0},
+      {buff_ancient_holy_vial,              -1, {},        0x1000000,  0,         0,          0,        0},
+      {buff_ancient_wisp,                   -1, {},        0x8A00000,  0x4,       0,          0,        0},
+      {buff_ancient_bat,                    -1, {},        0xA00000,   0x20,      0,          0,        0},
+      {buff_ancient_brain,                  -1, {},        0x4000000,  0,         0,          0,        0},
+      {buff_ancient_goblet,                 -1, {},        0x2000000,  0,         0,          0,        0},
+      {buff_ancient_soul_jar,               -1, {},        0,          0,         0x8080000,  0,        0},
+      {buff_ancient_nimble,                 -1, {},        0,          0,         0x200000,   0,        0},
+      {buff_ancient_lifeforce,              -1, {},        0,          0,         0x400000,   0,        0},
+      {buff_ancient_reverse_fate,           -1, {},        0,          0,         0x800000,   0,        0},
+      {buff_ancient_cauterize,              -1, {},        0,          0,         0x1000000,  0,        0},
+      {buff_ancient_tabard,                 -1, {},        0,          0,         0x2000000,  0,        0},
+      {buff_ancient_holy_bulwark,           -1, {},        0,          0x40,      0,          0x4,      0},
+      {buff_ancient_holy_gloves,            -1, {},        0x400,      0,         0,          0,        0},
+      {buff_ancient_frozen_shield,          -1, {},        0,          0x400,     0,          0,        0},
+      {buff_ancient_poison_tome,            -1, {},        0,          0x1000,    0,          0,        0},
+      {buff_ancient_quakeboots,             -1, {},        0,          0x2000,    0,          0,        0},
+      {buff_ancient_explosive,              -1, {},        0,          0x4000,    0,          0,        0},
+      {buff_ancient_conductor,              -1, {},        0,          0x8000,    0,          0,        0},
+      {buff_ancient_deep_freeze,            -1, {},        0,          0,         0,          0x80000,  0},
+      {buff_t_ancient_frozen_shield,        -1, {4, 7},    0x8000,     0,         0,          0xC0,     0},
+      {buff_t_ancient_whirlwind_charm,      -1, {1, 2, 8}, 0,          0,         0,          0x38000,  0},
+      {buff_t_ancient_firestorm_passive,    -1, {9},       0,          0,         0,          0x200,    0},
+      {buff_t_ancient_plate_boots_riposte,  -1, {7},        0,          0,         0,          0x400,    0},
+      {buff_t_ancient_plate_chest_crit_next,-1, {3},        0,          0,         0,          0x800,    0},
+      {buff_ancient_tower_shield_blockdmg_next, -1, {9},    0,          0,         0,          0x2000,   0},
+  };
+  // clang-format on
+  for (const flag_case &c : cases) {
+    SetUp();
+    if (c.char_class >= 0) player->unit_class = c.char_class;
+    for (int node : c.tree_nodes) fakes.tree[node] = 1;
+    const uint32_t i = unit_buffdebuff_add(player, c.type, 0, c.tree_nodes.empty() ? invalid_id : 77);
+    SCOPED_TRACE("row " + std::to_string(c.type));
+    ASSERT_NE(i, invalid_id);
+    const unit_stats &s = entry(player, i).stats;
+    EXPECT_EQ(s.attribute_flags, c.attribute);
+    EXPECT_EQ(s.attribute2_flags, c.attribute2);
+    EXPECT_EQ(s.trigger_flags, c.trigger);
+    EXPECT_EQ(s.trigger2_flags, c.trigger2);
+    EXPECT_EQ(s.weapon_flags, c.weapon);
+    TearDown();
+  }
+  SetUp();
+}
+
 TEST_F(Buffs, EffectsThatReadOtherEntries) {
   // Row 57 added without a row 19 entry contributes nothing, even after one is added.
   uint32_t crit = unit_buffdebuff_add(player, buff_trigger_crit_crit, 0, invalid_id);
