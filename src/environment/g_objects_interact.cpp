@@ -17,7 +17,12 @@
 #include "player/g_player_recipes.h"
 #include "player/g_player_stats.h"
 #include "sound/ec_fmod.h"
-#include "ui/g_ui.h"
+#include "ui/g_ui_altar.h"
+#include "ui/g_ui_crafting.h"
+#include "ui/g_ui_cursor.h"
+#include "ui/g_ui_inventory.h"
+#include "ui/g_ui_popup.h"
+#include "ui/g_ui_storage.h"
 #include "units/g_client.h"
 #include "world/g_dungeon.h"
 

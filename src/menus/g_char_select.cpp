@@ -24,8 +24,10 @@
 #include "ui/g_ui.h"
 #include "ui/g_ui_bars.h"
 #include "ui/g_ui_core.h"
+#include "ui/g_ui_cursor.h"
 #include "ui/g_ui_font.h"
 #include "ui/g_ui_popup.h"
+#include "ui/g_ui_selection.h"
 #include "units/g_character_class.h"
 #include "units/g_client.h"
 

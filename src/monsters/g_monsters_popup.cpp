@@ -7,7 +7,7 @@
 #include "monsters/monster_defs.h"
 #include "monsters/monsters_local.h"
 #include "player/g_player.h"
-#include "ui/g_ui.h"
+#include "ui/g_ui_popup.h"
 #include "units/g_units.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "monsters/g_npcs.h"
 #include "monsters/monster_defs.h"
 #include "monsters/monsters_local.h"
-#include "ui/g_ui.h"
+#include "ui/g_ui_messages.h"
 #include "units/g_client.h"
 #include "vfx/g_effects.h"
 #include "world/g_dungeon.h"

@@ -12,7 +12,7 @@
 #include "items/item_defs.h"
 #include "monsters/g_monsters_ai.h"
 #include "monsters/g_npcs.h"
-#include "ui/g_ui.h"
+#include "ui/g_ui_selection.h"
 #include "units/g_client.h"
 #include "world/g_dungeon.h"
 

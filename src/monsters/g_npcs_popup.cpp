@@ -3,7 +3,7 @@
 #include "core/ec_controller.h"
 #include "core/ec_strings.h"
 #include "monsters/npcs_local.h"
-#include "ui/g_ui.h"
+#include "ui/g_ui_popup.h"
 #include "units/g_units.h"
 
 namespace {

@@ -19,7 +19,8 @@
 #include "player/g_player_recipes.h"
 #include "player/g_player_survival.h"
 #include "player/player_defs.h"
-#include "ui/g_ui.h"
+#include "ui/g_ui_recipes.h"
+#include "ui/g_ui_vendor.h"
 #include "units/g_client.h"
 #include "units/g_units.h"
 

@@ -16,6 +16,9 @@
 #include "menus/g_account.h"
 #include "player/player_local.h"
 #include "ui/g_ui.h"
+#include "ui/g_ui_achievement.h"
+#include "ui/g_ui_key_name.h"
+#include "ui/g_ui_messages.h"
 #include "units/g_client.h"
 
 static bool quest_id_ok(uint32_t quest_id) {

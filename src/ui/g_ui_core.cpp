@@ -8,7 +8,7 @@
 #include "core/kvt_image.h"
 #include "game/g_game.h"
 #include "items/item_defs.h"
-#include "ui/g_ui.h"
+#include "ui/g_ui_selection.h"
 #include "ui/ui_local.h"
 #include "units/g_client.h"
 

@@ -21,9 +21,12 @@
 #include "player/g_player_inventory.h"
 #include "player/player_defs.h"
 #include "ui/g_ui.h"
+#include "ui/g_ui_altar.h"
 #include "ui/g_ui_font.h"
 #include "ui/g_ui_inventory.h"
 #include "ui/g_ui_popup.h"
+#include "ui/g_ui_storage.h"
+#include "ui/g_ui_vendor.h"
 #include "ui/ui_local.h"
 #include "units/g_units.h"
 

@@ -7,6 +7,7 @@
 #include "core/kvt_image.h"
 #include "gfx/vro_model.h"
 #include "ui/g_ui.h"
+#include "ui/g_ui_achievement.h"
 #include "ui/g_ui_font.h"
 #include "ui/ui_local.h"
 

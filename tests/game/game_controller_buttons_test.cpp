@@ -12,11 +12,11 @@
 #include "game/g_game_controller.h"
 #include "player/player_fixture.h"
 #include "support/assert_log.h"
-#include "ui/g_ui.h"
 #include "ui/g_ui_core.h"
 #include "ui/g_ui_hotbar.h"
 #include "ui/g_ui_inventory.h"
 #include "ui/g_ui_menu.h"
+#include "ui/g_ui_selection.h"
 #include "ui/g_ui_storage.h"
 #include "units/g_client.h"
 

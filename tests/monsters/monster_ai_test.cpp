@@ -8,8 +8,8 @@
 #include "game/g_game.h"
 #include "monsters/g_monsters_ai.h"
 #include "monsters/monster_fixture.h"
-#include "ui/g_ui.h"
 #include "ui/g_ui_boss_hp_bar.h"
+#include "ui/g_ui_popup.h"
 #include "units/g_teams.h"
 #include "world/g_dungeon.h"
 

@@ -12,6 +12,7 @@
 #include "ui/g_ui.h"
 #include "ui/g_ui_boss_hp_bar.h"
 #include "ui/g_ui_core.h"
+#include "ui/g_ui_selection.h"
 #include "units/g_buffdebuff_display.h"
 
 namespace {
