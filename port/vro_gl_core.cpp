@@ -195,6 +195,9 @@ void null_tex_image_2d(GLenum target, GLint level, GLint internal, GLsizei width
 
 // Platform-side state, chosen once from the environment at start-up.
 static bool gl_null_device;
+static bool gl_draws_pictured_frames_only;
+// The drawing entries of the real device, put back for a frame that is pictured.
+static vro_gl_functions gl_drawing;
 
 void vro_gl_make_null(vro_gl_functions &table) {
   real_tex_image_2d = table.TexImage2D;
@@ -209,11 +212,25 @@ void vro_gl_make_null(vro_gl_functions &table) {
   table.Flush = null_flush;
 }
 
+// Only the entries that draw: uploads and read-backs stay real, so that a frame drawn later
+// finds every texture and buffer as the real device would have them.
+static void make_draws_null(vro_gl_functions &table) {
+  table.Clear = null_clear;
+  table.DrawArrays = null_draw_arrays;
+  table.DrawElementsBaseVertex = null_draw_elements;
+  table.BlitFramebuffer = null_blit;
+  table.Flush = null_flush;
+}
+
 bool vro_gl_use_null_device_if_asked() {
   const char *value = getenv("KVT_NULL_DEVICE");
   const bool first = !gl_null_device;
-  gl_null_device = value && strcmp(value, "1") == 0;
-  if (gl_null_device) {
+  gl_null_device = value && (strcmp(value, "1") == 0 || strcmp(value, "pictures") == 0);
+  gl_draws_pictured_frames_only = gl_null_device && strcmp(value, "pictures") == 0;
+  if (gl_draws_pictured_frames_only) {
+    gl_drawing = gl;  // the first frame is drawn (a periodic picture's); each present decides the next
+    if (first) fprintf(stderr, "vro_gl: the null device draws only the frames pictured (KVT_NULL_DEVICE)\n");
+  } else if (gl_null_device) {
     vro_gl_make_null(gl);
     if (first) fprintf(stderr, "vro_gl: the null device draws nothing (KVT_NULL_DEVICE)\n");
   }
@@ -221,5 +238,20 @@ bool vro_gl_use_null_device_if_asked() {
 }
 
 bool vro_gl_null_device() { return gl_null_device; }
+
+bool vro_gl_null_device_pictures() { return gl_draws_pictured_frames_only; }
+
+void vro_gl_draw_frame(bool drawn) {
+  if (!gl_draws_pictured_frames_only) return;
+  if (drawn) {
+    gl.Clear = gl_drawing.Clear;
+    gl.DrawArrays = gl_drawing.DrawArrays;
+    gl.DrawElementsBaseVertex = gl_drawing.DrawElementsBaseVertex;
+    gl.BlitFramebuffer = gl_drawing.BlitFramebuffer;
+    gl.Flush = gl_drawing.Flush;
+  } else {
+    make_draws_null(gl);
+  }
+}
 
 bool vro_gl_loaded() { return gl_all_loaded; }

@@ -97,9 +97,17 @@ bool vro_gl_loaded();
 // objects, ids, sizes and states as the OpenGL device, created through the real context, but
 // nothing is drawn, cleared, uploaded or presented, and a read-back gives zeros. For runs whose
 // pictures nobody looks at: the game computes the same game with either device.
+// KVT_NULL_DEVICE=pictures draws the frames a picture is taken of and no other: uploads stay real,
+// so a pictured frame shows what the real device shows, at the cost of that frame alone.
 //
-// Use: vro_gl_load(); then vro_gl_use_null_device_if_asked() once; vro_gl_null_device() answers.
+// Use: vro_gl_load(); then vro_gl_use_null_device_if_asked() once; vro_gl_null_device() answers;
+//      vro_gl_draw_frame(true) when the coming frame is to be pictured, (false) after its present.
 bool vro_gl_use_null_device_if_asked();
 bool vro_gl_null_device();
+// Whether the null device draws the pictured frames (KVT_NULL_DEVICE=pictures).
+bool vro_gl_null_device_pictures();
+// With KVT_NULL_DEVICE=pictures: the drawing entries of the real device (true) or none (false) from
+// now on; nothing otherwise.
+void vro_gl_draw_frame(bool drawn);
 // The table's drawing entries replaced by the null device's (the tests' way to switch it on).
 void vro_gl_make_null(vro_gl_functions &table);

@@ -35,6 +35,8 @@ net_*.o *
 *vro_gl_core.cpp.o gl
 *vro_gl_core.cpp.o *gl_all_loaded*
 *vro_gl_core.cpp.o *gl_null_device*
+*vro_gl_core.cpp.o *gl_draws_pictured_frames_only*
+*vro_gl_core.cpp.o *gl_drawing*
 *vro_gl_core.cpp.o *real_tex_image_2d*
 *vro_gl_backend.cpp.o vro_gl_state
 *vro_gl_backend.cpp.o vro_gl_present

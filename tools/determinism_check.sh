@@ -13,11 +13,14 @@
 #
 #   tools/determinism_check.sh <pack KVT.zdp> <game> [<game> ...]
 #
-# A <game> is a kvt-game, or NAME=value@<kvt-game> to run that build with one more variable in its
-# environment: GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA@build/kvt-game plays the normal build on
-# the C library's generic code paths, as a machine without those instructions would.
+# A <game> is a kvt-game, or "NAME=value [NAME=value...]@<kvt-game>" to run that build with more
+# variables in its environment: GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA@build/kvt-game plays the
+# normal build on the C library's generic code paths, as a machine without those instructions
+# would, and KVT_NULL_DEVICE=1@build-o0/kvt-game plays the -O0 build without drawing.
 # Exit status 0 when every run ends normally and all checksum files are identical.
 set -euo pipefail
+# The variables of a run are split at spaces (below); no file name here is a pattern.
+set -f
 pack=${1:?usage: determinism_check.sh <KVT.zdp> <kvt-game> [<kvt-game> ...]}
 pack=$(realpath "$pack")
 shift
@@ -71,7 +74,7 @@ pids=()
 for i in "${!games[@]}"; do
   run="$work/run$i"
   prepare "$run"
-  play "$run" "${games[$i]}" 1000 "$keys" "${extra[$i]}" KVT_CHECKSUM="$run/checksum.txt" & pids+=($!)
+  play "$run" "${games[$i]}" 1000 "$keys" ${extra[$i]} KVT_CHECKSUM="$run/checksum.txt" & pids+=($!)
 done
 first=""
 status=0
@@ -114,7 +117,7 @@ for i in "${!games[@]}"; do
   mkdir -p "$run"
   cp -r "$saved/native_appdata" "$run/"
   prepare "$run"
-  play "$run" "${games[$i]}" 700 "P 2 E 20 C1 300 D 1 D 50 U" "${extra[$i]}" KVT_CHECKSUM="$run/checksum.txt" &
+  play "$run" "${games[$i]}" 700 "P 2 E 20 C1 300 D 1 D 50 U" ${extra[$i]} KVT_CHECKSUM="$run/checksum.txt" &
   pids+=($!)
 done
 first=""
@@ -153,7 +156,7 @@ pids=()
 for i in "${!games[@]}"; do
   run="$work/day$i"
   prepare "$run"
-  play "$run" "${games[$i]}" 3000 "$day_keys" "${extra[$i]}" KVT_SEED=1234 KVT_TEST_DAY=1 \
+  play "$run" "${games[$i]}" 3000 "$day_keys" ${extra[$i]} KVT_SEED=1234 KVT_TEST_DAY=1 \
     KVT_CHECKSUM="$run/checksum.txt" & pids+=($!)
 done
 first=""

@@ -35,6 +35,8 @@
 #          achievements, the class skill, the wand, the boss, the death screen, the pause menu;
 #          the day points at the world in the pixels of the headless window, so it plays there
 #          (1024 x 768, pictures of 512 x 384) and the other runs show its panels large
+# Only the frames pictured are drawn (KVT_NULL_DEVICE=pictures: the other frames play the same game
+# and draw nothing); SHOTS_NULL_DEVICE=0 draws every frame, as a player's window does.
 # The script fails only when a run of the game fails (exits with another status than 0, crashes
 # or hangs); a screen that looks different or a picture that was not taken is only reported.
 set -euo pipefail
@@ -84,7 +86,7 @@ run_game() {
   fi
   (cd "$work/$run" && env "${video[@]}" SDL_AUDIODRIVER=dummy SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS=1 \
      MESA_SHADER_CACHE_DISABLE=true KVT_SEED=7 KVT_FRAMES="$frames" KVT_SCREENSHOTS="$out" KVT_SCREENSHOT_STEPS= \
-     KVT_TEST_KEYS="$keys" "$@" timeout 1500 "$build/kvt-game" > "$out/$run.stderr.txt" 2>&1) || status=$?
+     KVT_NULL_DEVICE="${SHOTS_NULL_DEVICE:-pictures}" KVT_TEST_KEYS="$keys" "$@" timeout 1500 "$build/kvt-game" > "$out/$run.stderr.txt" 2>&1) || status=$?
   [ -z "$x_pid" ] || { kill "$x_pid" 2>/dev/null || true; wait "$x_pid" 2>/dev/null || true; }
   return $status
 }

@@ -13,7 +13,8 @@
 // The player's hit points are refilled before every step so that the scene stays the same; the
 // counters say how many monsters and items were live and near the player.
 // Run by hand from the build folder: ./game_step_bench (it plays in a scratch folder with a copy of
-// the build's KVT.zdp, or of the pack KVT_BENCH_PACK names).
+// the build's KVT.zdp, or of the pack KVT_BENCH_PACK names). KVT_BENCH_WINDOW=1280x720 sets the
+// window's size; KVT_NULL_DEVICE=1 measures the game's own work of a frame, with nothing drawn.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -233,6 +234,17 @@ bool start_game(const char *pack) {
     return false;
   }
   fprintf(stderr, "game_step_bench: working in %s\n", folder);
+  // KVT_BENCH_WINDOW=<width>x<height>: the game's window size (the headless driver gives at most
+  // 1024 x 768; a larger one needs an X server, SDL_VIDEODRIVER=x11 under Xvfb).
+  const char *window = getenv("KVT_BENCH_WINDOW");
+  int width = 0, height = 0;
+  if (window && sscanf(window, "%dx%d", &width, &height) == 2 && width > 0 && height > 0) {
+    if (system("mkdir -p 'native_appdata/Mirrowdel Games/Cinderdeep'") != 0) return false;
+    FILE *file = fopen("native_appdata/Mirrowdel Games/Cinderdeep/kvt_config.txt", "wb");
+    if (!file) return false;
+    fprintf(file, "window_width %d\r\nwindow_height %d\r\n", width, height);
+    fclose(file);
+  }
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);

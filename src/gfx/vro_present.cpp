@@ -74,7 +74,10 @@ unsigned scaled_target(int *width, int *height) {
 
 static_assert(vro_screenshot_name_max == vro_gl_screenshot_name_max);
 
-void vro_gl_screenshot_next() { vro_gl_present.screenshot_wanted = true; }
+void vro_gl_screenshot_next() {
+  vro_gl_present.screenshot_wanted = true;
+  vro_gl_draw_frame(true);
+}
 
 bool vro_screenshot_name_ok(const char *name, size_t n) {
   if (!name || n == 0 || n > (size_t)vro_gl_screenshot_name_max) return false;
@@ -89,6 +92,7 @@ bool vro_gl_screenshot_named(const char *name) {
   if (!name || !vro_screenshot_name_ok(name, strnlen(name, (size_t)vro_gl_screenshot_name_max + 1))) return false;
   snprintf(vro_gl_present.screenshot_name, sizeof vro_gl_present.screenshot_name, "%s", name);
   vro_gl_present.screenshot_wanted = true;
+  vro_gl_draw_frame(true);
   return true;
 }
 uint32_t vro_present_count() { return vro_gl_present.presents_counted; }
@@ -240,7 +244,10 @@ int32_t vro_gl_Present(gl_object *, uint32_t, uint32_t) {
   }
   if (vro_gl_null_device()) {
     // Nothing to show: the frame waits as a swap with vsync would, until the next step is due, so
-    // that a copy without pictures neither spins nor steps more often than one that draws.
+    // that a copy without pictures neither spins nor steps more often than one that draws. The
+    // device that draws pictured frames still swaps: the window's buffers follow its size only
+    // through a swap, and a picture is taken of them.
+    if (vro_gl_null_device_pictures() && KVT_window) SDL_GL_SwapWindow(KVT_window);
     SDL_Delay(game_clock_wait_ms(SDL_GetTicks()));
   } else if (KVT_window) {
     SDL_GL_SwapWindow(KVT_window);
@@ -248,6 +255,10 @@ int32_t vro_gl_Present(gl_object *, uint32_t, uint32_t) {
   // A swap of an offscreen surface (the headless driver's pbuffer) flushes nothing: without this
   // the software rasterizer keeps every frame's commands queued, hundreds of megabytes by the menu.
   if (gl.Flush) gl.Flush();
+  // The null device that draws pictured frames draws the next one if it is a periodic picture; a
+  // named picture asked for before it turns the drawing on then.
+  vro_gl_draw_frame(folder && *folder && !getenv("KVT_SCREENSHOT_STEPS") &&
+                    vro_gl_present.presents_counted % vro_screenshot_interval == 0);
   vro_gl_state.dirty_targets = 1;
   return 0;
 }

@@ -138,7 +138,7 @@ TEST_P(damaged_save_e2e, returns_to_the_main_menu_with_the_notice_and_stays_as_i
 
   startup_run_result run =
       startup_run_game(folder, {},
-                       game_env({"KVT_FRAMES=400", "KVT_NULL_DEVICE=0", "KVT_SCREENSHOTS=" + folder + "/shots",
+                       game_env({"KVT_FRAMES=400", "KVT_NULL_DEVICE=pictures", "KVT_SCREENSHOTS=" + folder + "/shots",
                                  "KVT_TEST_KEYS=P 2 E 20 C1 200"}),
                        startup_hang_timeout);
   ASSERT_FALSE(run.signalled) << run.err;

@@ -119,9 +119,9 @@ TEST(e2e_coop, two_players_walk_dig_and_fight_in_split_view_and_both_are_saved_w
   const std::string monster = "0," + std::to_string(monster_step) + ",1.5,0,1";
   const startup_run_result run =
       startup_run_game(folder, {},
-                       coop_env({"KVT_FRAMES=" + std::to_string(frames), "KVT_WATCH_PLAYER=1", "KVT_NULL_DEVICE=0",
-                                 "KVT_SCREENSHOTS=" + shots, "KVT_TEST_MONSTER=" + monster, "KVT_TEST_KEYS=" + keys,
-                                 "KVT_TEST_PAD=" + pad}),
+                       coop_env({"KVT_FRAMES=" + std::to_string(frames), "KVT_WATCH_PLAYER=1",
+                                 "KVT_NULL_DEVICE=pictures", "KVT_SCREENSHOTS=" + shots, "KVT_TEST_MONSTER=" + monster,
+                                 "KVT_TEST_KEYS=" + keys, "KVT_TEST_PAD=" + pad}),
                        startup_hang_timeout);
   ASSERT_FALSE(run.signalled) << run.err;
   EXPECT_EQ(run.status, 0) << run.err;

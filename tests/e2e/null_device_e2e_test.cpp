@@ -1,6 +1,9 @@
-// Drawing never changes the game: the same seeded, scripted game played once with the OpenGL
-// device and once with the null device (KVT_NULL_DEVICE=1) writes the same checksum line for every
-// step both played. A difference names the first step where the two games part.
+// Drawing never changes the game: the same seeded, scripted game played with the OpenGL device,
+// with the null device (KVT_NULL_DEVICE=1) and with the null device that draws only the frames it
+// pictures (KVT_NULL_DEVICE=pictures) writes the same checksum line for every step all played. A
+// difference names the first step where the games part. The pictures of the last are byte for byte
+// those of the OpenGL device: what a frame shows never depends on frames before it that were not
+// drawn.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -19,24 +22,38 @@ std::vector<std::string> lines_of(const std::string &path) {
   return lines;
 }
 
+std::string bytes_of(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
 TEST(NullDevice, TheGameIsTheSameWithAndWithoutPictures) {
-  const std::string keys = "P 2 E 20 C1 30 E 20 E 20 T:Ada 20 E 20 E 20 E 20 E 20 E 60 X 100 D 1 D 1 D 50 U 30 L 30 L";
-  const char *devices[2] = {"KVT_NULL_DEVICE=0", "KVT_NULL_DEVICE=1"};
-  std::string folders[2];
-  startup_run_result runs[2];
-  std::thread threads[2];
-  for (int i = 0; i < 2; i++) {
+  // The main menu, the character's name, the intro, the world, then a few steps of walking and
+  // digging: a picture of each.
+  const std::string keys =
+      "S:menu P 2 E 20 C1 30 E 20 E 20 T:Ada 20 S:name E 20 E 20 E 20 E 20 S:intro E 60 X 100 S:world D 1 D 1 D "
+      "50 U 30 L 30 L 2 S:dug";
+  const char *pictured[] = {"menu", "name", "intro", "world", "dug"};
+  constexpr int runs_count = 3;
+  const char *devices[runs_count] = {"KVT_NULL_DEVICE=0", "KVT_NULL_DEVICE=1", "KVT_NULL_DEVICE=pictures"};
+  std::string folders[runs_count];
+  startup_run_result runs[runs_count];
+  std::thread threads[runs_count];
+  for (int i = 0; i < runs_count; i++) {
     folders[i] = startup_make_run_folder(true);
     startup_config_without_bloom(folders[i]);
     threads[i] = std::thread([&, i] {
       runs[i] = startup_run_game(folders[i], {},
                                  e2e_game_env({devices[i], "KVT_SEED=7", "KVT_FRAMES=1000", "KVT_TEST_KEYS=" + keys,
+                                               "KVT_SCREENSHOT_STEPS=", "KVT_SCREENSHOTS=" + folders[i],
                                                "KVT_CHECKSUM=" + folders[i] + "/checksum.txt"}),
                                  startup_hang_timeout);
     });
   }
   for (std::thread &t : threads) t.join();
-  for (int i = 0; i < 2; i++) {
+  for (int i = 0; i < runs_count; i++) {
     ASSERT_FALSE(runs[i].signalled) << runs[i].err;
     EXPECT_EQ(runs[i].status, 0) << runs[i].err;
     EXPECT_NE(runs[i].err.find("native: 0 different asserts fired\n"), std::string::npos) << runs[i].err;
@@ -44,12 +61,24 @@ TEST(NullDevice, TheGameIsTheSameWithAndWithoutPictures) {
   EXPECT_EQ(runs[0].err.find("null device"), std::string::npos) << runs[0].err;
   EXPECT_NE(runs[1].err.find("vro_gl: the null device draws nothing (KVT_NULL_DEVICE)\n"), std::string::npos)
       << runs[1].err;
-  const std::vector<std::string> drawn = lines_of(folders[0] + "/checksum.txt"),
-                                 null = lines_of(folders[1] + "/checksum.txt");
-  const size_t common = std::min(drawn.size(), null.size());
-  EXPECT_GE(common, 100u) << "the game mode was reached for fewer than 100 steps";
-  for (size_t i = 0; i < common; i++)
-    ASSERT_EQ(drawn[i], null[i]) << "the games part at step " << drawn[i].substr(0, drawn[i].find(' '));
+  EXPECT_NE(runs[2].err.find("vro_gl: the null device draws only the frames pictured (KVT_NULL_DEVICE)\n"),
+            std::string::npos)
+      << runs[2].err;
+  const std::vector<std::string> drawn = lines_of(folders[0] + "/checksum.txt");
+  for (int run = 1; run < runs_count; run++) {
+    const std::vector<std::string> other = lines_of(folders[run] + "/checksum.txt");
+    const size_t common = std::min(drawn.size(), other.size());
+    EXPECT_GE(common, 100u) << devices[run] << ": the game mode was reached for fewer than 100 steps";
+    for (size_t i = 0; i < common; i++)
+      ASSERT_EQ(drawn[i], other[i]) << devices[run] << ": the games part at step "
+                                    << drawn[i].substr(0, drawn[i].find(' '));
+  }
+  for (const char *name : pictured) {
+    const std::string real = bytes_of(folders[0] + "/" + name + ".bmp"),
+                      only = bytes_of(folders[2] + "/" + name + ".bmp");
+    ASSERT_GT(real.size(), 54u) << "no picture " << name << " with the OpenGL device";
+    EXPECT_TRUE(real == only) << "the picture " << name << " differs when only the pictured frames are drawn";
+  }
   for (const std::string &folder : folders) startup_remove_folder(folder);
 }
 
