@@ -4,27 +4,39 @@
 #   tools/check_includes.sh <source root>          check
 #   tools/check_includes.sh --write <source root>  record today's figures and redraw the graph
 #   tools/check_includes.sh --print <source root>  print today's counts: from, to, lines
+#   tools/check_includes.sh --order <source root>  search the game layer's best order (python3)
 #
 # Every `#include "..."` of a .cpp or .h in src/*/, native/, port/ and net/ that names a file of
 # those folders counts once for its pair of folders (a file in src/<f>/ belongs to <f>, src/main.cpp
 # to app). The folders form three layers:
 #   engine  core gfx sound native port net   knows nothing of game rules
-#   game    units world environment player items monsters vfx game ui menus
+#   game    vfx units items world player ui environment monsters game menus (GAME_ORDER below)
 #   root    app                              wires everything together; nothing includes it
+# The game layer's folders stand in an order, lowest first: an include line from a folder to one
+# above it runs against the order. The order is fixed in GAME_ORDER; --order searches the one with
+# the fewest lines against it over today's counts (tools/include_order.py), for the day the code
+# has moved enough to change it.
 # The check fails when the engine includes the game or the root, when the game includes the root,
 # when a folder belongs to no layer, and when a pair's count rises above its figure in
-# tools/include_figures.txt (a pair missing there has the figure 0). Lowering a figure is how the
-# code gets better: the check says when one can be lowered, and --write records the counts. Raising
-# one needs a reason in the commit. --write also draws the graph of the folders in
+# tools/include_figures.txt (a pair missing there has the figure 0), a game pair against the order
+# included. Lowering a figure is how the code gets better: the check says when one can be lowered,
+# and --write records the counts. Raising one needs a reason in the commit. The check prints the
+# game layer's figures: the pairs of its folders that include each other both ways and the lines
+# against the order. --write also draws the graph of the folders and the order in
 # docs/include-graph.md.
 set -eu
 WRITE=0
 PRINT=0
+ORDER=0
 case "${1:-}" in
   --write) WRITE=1; shift ;;
   --print) PRINT=1; shift ;;
+  --order) ORDER=1; shift ;;
 esac
-ROOT=${1:?usage: check_includes.sh [--write | --print] <source root>}
+ROOT=${1:?usage: check_includes.sh [--write | --print | --order] <source root>}
+# The game layer from its lowest folder to its highest: the order with the fewest include lines
+# against it when it was fixed (found by --order).
+GAME_ORDER="vfx units items world player ui environment monsters game menus"
 FIGURES="$ROOT/tools/include_figures.txt"
 GRAPH="$ROOT/docs/include-graph.md"
 [ -d "$ROOT/src" ] || { echo "check_includes: no src/ folder in $ROOT" >&2; exit 2; }
@@ -61,14 +73,41 @@ if [ "$PRINT" = 1 ]; then
   cat "$WORK/counts"
   exit 0
 fi
+if [ "$ORDER" = 1 ]; then
+  # shellcheck disable=SC2086
+  python3 "$(dirname "$0")/include_order.py" "$WORK/counts" $GAME_ORDER
+  exit $?
+fi
 
 layer() {  # folder
+  case " $GAME_ORDER " in
+    *" $1 "*) echo game; return ;;
+  esac
   case "$1" in
     core | gfx | sound | native | port | net) echo engine ;;
-    units | world | environment | player | items | monsters | vfx | game | ui | menus) echo game ;;
     app) echo root ;;
     *) echo none ;;
   esac
+}
+
+# The game pairs against the order, "from to lines", from the lowest folder up.
+awk -v order="$GAME_ORDER" '
+  BEGIN { n = split(order, o, " "); for (i = 1; i <= n; i++) rank[o[i]] = i }
+  ($1 in rank) && ($2 in rank) && rank[$1] < rank[$2] { print rank[$1], rank[$2], $0 }' "$WORK/counts" |
+  LC_ALL=C sort -n -k1,1 -k2,2 | cut -d' ' -f3- > "$WORK/against"
+# The game layer's figures: the pairs of its folders that include each other both ways, of all its
+# pairs, and the lines against the order.
+game_figures() {
+  awk -v order="$GAME_ORDER" -v against="$WORK/against" '
+    BEGIN { n = split(order, o, " "); for (i = 1; i <= n; i++) game[o[i]] = 1 }
+    ($1 in game) && ($2 in game) { lines[$1 " " $2] = $3 }
+    END {
+      for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++)
+        if (lines[o[i] " " o[j]] > 0 && lines[o[j] " " o[i]] > 0) both++
+      while ((getline l < against) > 0) { split(l, p, " "); up += p[3] }
+      printf "%d of %d pairs of game folders include each other both ways; %d include lines run against the order\n",
+        both, n * (n - 1) / 2, up
+    }' "$WORK/counts"
 }
 
 FAIL=0
@@ -91,8 +130,14 @@ while read -r from to count; do
   esac
   figure=$(awk -v a="$from" -v b="$to" '$1 == a && $2 == b { print $3 }' "$WORK/figures")
   if [ "$count" -gt "${figure:-0}" ] && [ "$WRITE" = 0 ]; then
-    echo "check_includes: $from -> $to has $count include lines, above its figure ${figure:-0}" \
-      "in tools/include_figures.txt" >&2
+    if grep -q "^$from $to " "$WORK/against"; then
+      echo "check_includes: $from -> $to runs against the game layer's order ($(echo "$GAME_ORDER" | sed 's/ / < /g'))" \
+        "with $count include lines, above its figure ${figure:-0} in tools/include_figures.txt:" >&2
+      awk -v a="$from" -v b="$to" '$1 == a && $2 == b { print "  " $3 ": \"" $4 "\"" }' "$WORK/lines" | head -20 >&2
+    else
+      echo "check_includes: $from -> $to has $count include lines, above its figure ${figure:-0}" \
+        "in tools/include_figures.txt" >&2
+    fi
     FAIL=1
   fi
 done < "$WORK/counts"
@@ -113,13 +158,32 @@ if [ "$WRITE" = 1 ]; then
     echo
     echo "- **Root** (src/app, src/main.cpp): the start-up wiring, the image-init sequence, the automation"
     echo "  and test hooks and the add-ons that drive menus and game state. It may include anything."
-    echo "- **Game** (units, world, environment, player, items, monsters, vfx, game, ui, menus): the rules."
-    echo "  Its folders call each other where the rules do."
+    echo "- **Game** ($(echo "$GAME_ORDER" | sed 's/ /, /g')): the rules."
+    echo "  Its folders call each other where the rules do, in an order (below)."
     echo "- **Engine** (core, gfx, sound, native, port, net): files, window, drawing, sound, input routing,"
     echo "  the link. It knows nothing of game rules: what it needs from the game comes in as values, handler"
     echo "  tables or hooks that the game or the root installs."
     echo
     echo "A new file goes in the lowest layer whose headers are enough for it."
+    echo
+    echo "## The game layer's order"
+    echo
+    echo "From the lowest folder to the highest (\`GAME_ORDER\` in the script; \`--order\` searches the order"
+    echo "with the fewest lines against it over today's counts):"
+    echo
+    echo "    $(echo "$GAME_ORDER" | sed 's/ / < /g')"
+    echo
+    echo "A folder's include of a header of a folder above it runs against the order. Today:"
+    echo
+    echo "- $(game_figures | sed 's/; /;\n- /')."
+    echo
+    echo "The pairs against the order, each held to its figure like every pair:"
+    echo
+    echo "| from | to | lines |"
+    echo "|---|---|---:|"
+    while read -r from to count; do
+      echo "| $from | $to | $count |"
+    done < "$WORK/against"
     echo
     echo "## Include lines per pair (from → to)"
     echo
@@ -136,7 +200,7 @@ if [ "$WRITE" = 1 ]; then
     echo "  rankdir=BT; node [shape=box];"
     for l in root game engine; do
       printf '  subgraph cluster_%s { label="%s";' "$l" "$l"
-      for f in app core gfx sound native port net units world environment player items monsters vfx game ui menus; do
+      for f in app core gfx sound native port net $GAME_ORDER; do
         [ "$(layer "$f")" = "$l" ] && printf ' "%s";' "$f"
       done
       echo " }"
@@ -156,4 +220,5 @@ if [ -s "$WORK/lower" ]; then
   echo "check_includes: these pairs have fewer include lines than their figures; run --write to lower them:"
   cat "$WORK/lower"
 fi
+echo "check_includes: game layer $(echo "$GAME_ORDER" | sed 's/ / < /g'): $(game_figures)"
 echo "check_includes: ok ($(wc -l < "$WORK/files") files, $(awk '{ s += $3 } END { print s + 0 }' "$WORK/counts") include lines across folders)"

@@ -8,13 +8,13 @@
 #include "core/ec_fileio.h"
 #include "core/ec_memory.h"
 #include "core/kvt_image.h"
-#include "game/g_game.h"
 #include "gfx/vro_sprite.h"
 #include "player/g_player.h"
 #include "player/g_player_draw.h"
 #include "player/g_player_gfx.h"
 #include "player/g_player_move.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "world/g_dungeon.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_texture.h"
-#include "monsters/g_monsters.h"
+#include "monsters/g_monsters_gfx.h"
 #include "player/g_player_gfx.h"
 #include "sound/ec_fmod.h"
 #include "ui/g_ui.h"

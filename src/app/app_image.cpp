@@ -30,7 +30,7 @@
 #include "menus/g_news.h"
 #include "menus/g_options_menu.h"
 #include "monsters/g_monsters.h"
-#include "monsters/g_monsters_ai.h"
+#include "monsters/g_monsters_gfx.h"
 #include "monsters/g_npcs.h"
 #include "monsters/monster_defs.h"
 #include "player/g_player.h"

@@ -31,6 +31,8 @@
 #include "items/g_items_world.h"
 #include "menus/g_char_slot.h"
 #include "monsters/g_monsters.h"
+#include "monsters/g_monsters_create.h"
+#include "monsters/g_monsters_death.h"
 #include "monsters/g_npcs.h"
 #include "monsters/monster_record.h"
 #include "player/g_player.h"

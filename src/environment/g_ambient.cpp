@@ -11,13 +11,13 @@
 #include "core/ec_trig.h"
 #include "core/kvt_image.h"
 #include "environment/environment_defs.h"
-#include "game/g_game.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_texture.h"
 #include "player/g_player.h"
 #include "player/g_player_move.h"
 #include "units/g_client.h"
 #include "units/g_collision.h"
+#include "units/g_game_globals.h"
 #include "world/g_dungeon.h"
 #include "world/g_dungeon_query.h"
 
@@ -310,12 +310,11 @@ void ambients_free() {
 }
 
 void ambients_process() {
-  client_data *saved = game_globals.client;
   for (uint32_t c = 0; c < 4; c++) {
     if (client[c].player_id == invalid_id) continue;
     unit *player = unit_from_id(client[c].player_id);
     if (!player) continue;
-    game_globals.client = &client[c];
+    client_scope scope(&client[c]);
     unit *pet = ambient_pet_list[c];
     for (int32_t steps = 0; pet && steps < max_units; steps++) {
       unit *next = pet->type_next;
@@ -334,7 +333,6 @@ void ambients_process() {
       pet = next;
     }
   }
-  game_globals.client = saved;
 }
 
 bool ambient_check_warp(unit *pet, unit *player) {

@@ -7,9 +7,9 @@
 #include "core/ec_trig.h"
 #include "core/kvt_image.h"
 #include "environment/g_environment.h"
-#include "game/g_game.h"
 #include "player/g_player.h"
 #include "sound/ec_fmod.h"
+#include "units/g_game_globals.h"
 #include "units/g_units.h"
 #include "world/g_dungeon.h"
 

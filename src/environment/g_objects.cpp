@@ -11,7 +11,6 @@
 #include "core/kvt_image.h"
 #include "environment/environment_defs.h"
 #include "environment/objects_local.h"
-#include "game/g_game.h"
 #include "items/g_items_create.h"
 #include "items/g_items_world.h"
 #include "player/g_player.h"
@@ -21,6 +20,7 @@
 #include "ui/g_ui_selection.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "vfx/g_effects.h"
 #include "vfx/g_emitters.h"
 #include "world/g_dungeon.h"
@@ -69,17 +69,15 @@ void place_homestone(unit *object) {
   if (!game_globals.client) return;
   player_all_clear_homestone_id();
   // Each player records it as its own current client's.
-  client_data *const current = game_globals.client;
   for (client_data &c : client) {
     if (c.player_id == invalid_id) continue;
     unit *player = unit_from_id(c.player_id);
     if (!player) continue;
     const uint32_t had = player_get_homestone_id(player);
     KVT_ASSERT_TEXT(had == invalid_id || had == object->id, "homestone_id == invalid_id");
-    game_globals.client = &c;
+    client_scope scope(&c);
     player_set_homestone_id(object->id);
   }
-  game_globals.client = current;
 }
 
 void place_by_class(unit *object) {

@@ -9,7 +9,6 @@
 #include "core/ec_strings.h"
 #include "environment/environment_defs.h"
 #include "environment/objects_local.h"
-#include "game/g_game.h"
 #include "items/g_items_pickup.h"
 #include "items/item_defs.h"
 #include "player/g_player_death.h"
@@ -24,6 +23,7 @@
 #include "ui/g_ui_popup.h"
 #include "ui/g_ui_storage.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "world/g_dungeon.h"
 
 namespace {

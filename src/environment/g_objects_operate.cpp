@@ -6,7 +6,6 @@
 #include "core/ec_random.h"
 #include "environment/environment_defs.h"
 #include "environment/objects_local.h"
-#include "game/g_game.h"
 #include "items/g_items.h"
 #include "items/g_items_affix.h"
 #include "items/g_items_create.h"
@@ -20,6 +19,7 @@
 #include "player/g_player_survival.h"
 #include "sound/ec_fmod.h"
 #include "units/g_collision.h"
+#include "units/g_game_globals.h"
 #include "world/g_dungeon.h"
 #include "world/g_dungeon_query.h"
 

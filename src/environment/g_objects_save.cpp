@@ -10,11 +10,11 @@
 #include "environment/environment_defs.h"
 #include "environment/g_environment.h"
 #include "environment/objects_local.h"
-#include "game/g_game.h"
 #include "items/item_defs.h"
 #include "player/g_player_buildings.h"
 #include "player/g_player_porting.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "world/g_dungeon.h"
 #include "world/g_dungeon_query.h"
 

@@ -10,7 +10,6 @@
 #include "environment/environment_defs.h"
 #include "environment/g_environment.h"
 #include "environment/objects_local.h"
-#include "game/g_game.h"
 #include "items/g_items_affix.h"
 #include "player/g_player.h"
 #include "player/g_player_survival.h"
@@ -20,6 +19,7 @@
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"
 #include "units/g_collision.h"
+#include "units/g_game_globals.h"
 #include "vfx/g_effects.h"
 #include "vfx/g_emitters.h"
 #include "world/g_dungeon.h"
@@ -170,13 +170,11 @@ void aura_test(unit *stone) {
 
 void homestone_step(unit *stone) {
   if (!KVT_ASSERT(stone->unit_class == object_type_homestone) || game_tick_count % 60 != 0) return;
-  client_data *saved = game_globals.client;
   for (client_data &c : client) {
     if (c.player_id == invalid_id || c.client_id >= max_clients) continue;
-    game_globals.client = &c;
+    client_scope scope(&c);
     aura_test(stone);
   }
-  game_globals.client = saved;
 }
 
 void run_emitters(unit *object, bool run) {

@@ -6,7 +6,6 @@
 #include "core/ec_random.h"
 #include "environment/environment_defs.h"
 #include "environment/objects_local.h"
-#include "game/g_game.h"
 #include "game/g_quests.h"
 #include "items/g_items_create.h"
 #include "items/g_items_use.h"
@@ -22,6 +21,7 @@
 #include "ui/g_ui_story_log.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "world/g_dungeon.h"
 #include "world/g_dungeon_rooms.h"
 

@@ -10,9 +10,9 @@
 #include "core/kvt_image.h"
 #include "environment/environment_local.h"
 #include "environment/g_environment.h"
-#include "game/g_game.h"
 #include "gfx/vro_view.h"
 #include "items/item_defs.h"
+#include "units/g_game_globals.h"
 
 KVT_STATE cloud_record clouds[max_clouds];
 KVT_STATE cloud_record rain_clouds[max_clouds];

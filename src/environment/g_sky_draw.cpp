@@ -12,7 +12,6 @@
 #include "core/kvt_image.h"
 #include "environment/g_environment.h"
 #include "environment/g_sky.h"
-#include "game/g_game.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_sprite.h"
@@ -21,6 +20,7 @@
 #include "player/g_player.h"
 #include "player/g_player_forms.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "world/g_dungeon.h"
 
 KVT_STATE sky_graphics_data sky_gfx;

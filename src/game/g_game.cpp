@@ -1,12 +1,11 @@
-// Game flow: the game-wide state record, the game mode's row of the app-mode table, and each
-// client's game state with its transitions (pause menu, windows, leaving the game).
+// Game flow: the game mode's row of the app-mode table, and each client's game state with its
+// transitions (pause menu, windows, leaving the game).
 #include "game/g_game.h"
 
 #include "core/ec_assert.h"
 #include "core/ec_config.h"
 #include "core/ec_controller.h"
 #include "core/gdi_main.h"
-#include "core/kvt_image.h"
 #include "game/g_game_controller.h"
 #include "game/g_game_frame.h"
 #include "game/g_game_input.h"
@@ -32,24 +31,6 @@
 #include "ui/g_ui_survival.h"
 #include "ui/g_ui_town.h"
 #include "units/g_client.h"
-
-KVT_STATE game_globals_data game_globals;
-KVT_STATE bool load_character[max_local_player_flags];
-KVT_STATE int32_t character_slot[max_local_player_flags];
-KVT_STATE bool player_may_save[max_local_player_flags];
-KVT_STATE bool game_start_flags[num_game_start_flags];
-KVT_STATE int32_t num_local_players;
-KVT_STATE int32_t num_views;
-KVT_STATE int32_t game_style;
-KVT_STATE version_upgrade_flags_data version_upgrade_flags;
-KVT_STATE bool game_ui_ready;
-
-client_scope::client_scope(const unit *player) : previous(game_globals.client) {
-  for (client_data &c : client)
-    if (player && c.player_id == player->id) game_globals.client = &c;
-}
-
-client_scope::~client_scope() { game_globals.client = previous; }
 
 namespace {
 
@@ -170,10 +151,6 @@ bool game_is_ui_state() {
   client_data *c = current();
   return c && (c->game_state == game_state_window_open || c->game_state == game_state_menu_paused);
 }
-
-bool game_is_dungeon_style() { return game_style == 3 || game_style == 4; }
-bool game_is_survival_style() { return game_is_dungeon_style(); }
-bool game_is_needs_style() { return game_style == 0 || game_style == 2; }
 
 void game_save_state_pre_menu_pause() {
   client_data *c = current();

@@ -25,7 +25,9 @@
 #include "items/g_items_create.h"
 #include "items/g_items_draw.h"
 #include "monsters/g_monsters.h"
+#include "monsters/g_monsters_draw.h"
 #include "monsters/g_npcs.h"
+#include "monsters/g_npcs_draw.h"
 #include "native/native_platform.h"
 #include "player/g_player.h"
 #include "player/g_player_needs.h"
@@ -153,6 +155,8 @@ bool game_automated_run() {
   return (frames && *frames) || (keys && *keys);
 }
 
+// The frame walks the clients: each loop makes every client current in turn, and the last one
+// stays current after it (no client is put back).
 void appmode_game_frame() {
   game_process_clients();
   for (client_data &c : client) {
@@ -169,6 +173,7 @@ void appmode_game_frame() {
   vro_game_render_present(num_views);
 }
 
+// Walks the clients as the frame does: each is made current in turn, the last one stays current.
 void game_process_clients() {
   const bool step_due = game_tick_ready();
   bool all_asleep = true;

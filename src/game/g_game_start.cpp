@@ -27,7 +27,11 @@
 #include "items/g_items_draw.h"
 #include "items/g_items_pickup.h"
 #include "monsters/g_monsters.h"
+#include "monsters/g_monsters_ai_dispatch.h"
+#include "monsters/g_monsters_draw.h"
+#include "monsters/g_monsters_gfx.h"
 #include "monsters/g_npcs.h"
+#include "monsters/g_npcs_draw.h"
 #include "player/g_player.h"
 #include "player/g_player_create.h"
 #include "player/g_player_experience.h"
@@ -377,16 +381,14 @@ void game_init() {
 }
 
 void player_free_all() {
-  client_data *saved = game_globals.client;
-  if (!saved) return;
+  if (!game_globals.client) return;
   for (client_data &c : client) {
     if (c.player_id == invalid_id) continue;
-    game_globals.client = &c;
+    client_scope scope(&c);
     unit *player = unit_from_id(c.player_id);
     if (!KVT_ASSERT(player)) break;
     do_player_free(player);
   }
-  game_globals.client = saved;
 }
 
 void appmode_game_exit() {

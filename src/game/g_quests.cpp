@@ -265,15 +265,13 @@ void mark_objective(unit *player, uint32_t quest_id, uint32_t bit, uint32_t done
     if (KVT_ASSERT_TEXT(player, "player")) mark(player);
     return;
   }
-  client_data *previous = game_globals.client;
   for (client_data &c : client) {
     if (c.player_id == invalid_id) continue;
     unit *p = unit_from_id(c.player_id);
     if (!p) continue;
-    game_globals.client = &c;
+    client_scope scope(&c);
     mark(p);
   }
-  game_globals.client = previous;
 }
 
 void mark_player_objective(int32_t quest, int32_t objective, int32_t mask) {

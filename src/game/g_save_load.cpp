@@ -210,13 +210,11 @@ void tell_save_failed(int32_t slot) {
   save_failed_slot = slot;
   safestring text;
   safestring_create_from_char(&text, "The game could not be saved: the last save was kept.");
-  client_data *current = game_globals.client;
   for (int32_t c = 0; c < max_clients && c < num_local_players; c++) {
     if (client[c].player_id == invalid_id) continue;
-    game_globals.client = &client[c];
+    client_scope scope(&client[c]);
     ui_message_add_str(&text, save_failed_colour, 0);
   }
-  game_globals.client = current;
 }
 
 // Account, town (when used), each client's character, world: every temporary is written first,
@@ -230,15 +228,13 @@ bool save_all_files(int32_t slot, bool uses_town) {
   // characters, or the other way round, would double or lose the items moved in between).
   bool ok = KVT_ASSERT_TEXT(game_save_account_temp(), "save_ok");
   if (ok && uses_town) ok = KVT_ASSERT_TEXT(game_save_town_temp(), "save_ok");
-  client_data *current = game_globals.client;
   for (int32_t c = 0; ok && c < max_clients; c++) {
     if (client[c].player_id == invalid_id || !unit_from_id(client[c].player_id)) continue;
-    game_globals.client = &client[c];
+    client_scope scope(&client[c]);
     set.slot[c] = character_slot[c];
     ok = KVT_ASSERT_TEXT(character_file_temp(c, character_slot[c]), "save_ok");
     set.character[c] = ok;
   }
-  game_globals.client = current;
   ok = ok && KVT_ASSERT_TEXT(world_file_temp(slot, uses_town), "save_ok");
   ok = ok && KVT_ASSERT_TEXT(commit_save_set(set), "save_ok");
   if (!ok) discard_save_set(set);

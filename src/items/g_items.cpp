@@ -7,12 +7,12 @@
 #include "core/ec_assert.h"
 #include "core/ec_matrix.h"
 #include "core/kvt_image.h"
-#include "game/g_game.h"
 #include "items/item_defs.h"
 #include "items/items_local.h"
 #include "player/g_player.h"
 #include "player/g_player_gold.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "units/g_units.h"
 
 KVT_STATE unit *item_active_list;

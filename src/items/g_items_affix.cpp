@@ -4,11 +4,11 @@
 #include "items/g_items_affix.h"
 
 #include "core/ec_assert.h"
-#include "game/g_game.h"
 #include "game/g_loading.h"
 #include "items/g_items.h"
 #include "items/items_local.h"
 #include "player/g_player.h"
+#include "units/g_game_globals.h"
 #include "world/g_rlg.h"
 
 namespace {

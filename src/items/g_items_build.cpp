@@ -6,12 +6,12 @@
 #include <cmath>
 
 #include "core/ec_assert.h"
-#include "game/g_game.h"
 #include "items/g_items.h"
 #include "items/g_items_affix.h"
 #include "items/g_items_create.h"
 #include "items/items_local.h"
 #include "player/g_player.h"
+#include "units/g_game_globals.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
-#include "game/g_game.h"
 #include "items/g_items.h"
 #include "items/g_items_create.h"
 #include "items/g_items_world.h"
@@ -13,6 +12,7 @@
 #include "player/g_player.h"
 #include "player/g_player_gold.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "vfx/g_effects.h"
 #include "world/g_blueprint.h"
 

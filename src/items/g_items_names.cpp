@@ -9,7 +9,6 @@
 #include "core/ec_config.h"
 #include "core/ec_controller.h"
 #include "core/kvt_image.h"
-#include "game/g_game.h"
 #include "items/g_items.h"
 #include "items/g_items_ancient.h"
 #include "items/g_items_create.h"
@@ -19,7 +18,7 @@
 #include "items/g_items_use.h"
 #include "items/g_items_world.h"
 #include "items/items_local.h"
-#include "monsters/g_monsters.h"
+#include "monsters/g_monster_scaling.h"
 #include "player/g_player.h"
 #include "player/g_player_survival.h"
 #include "ui/g_ui_altar.h"
@@ -27,6 +26,7 @@
 #include "ui/g_ui_popup.h"
 #include "ui/g_ui_storage.h"
 #include "ui/g_ui_vendor.h"
+#include "units/g_game_globals.h"
 
 KVT_STATE uint8_t popup_hint_added;
 KVT_STATE uint8_t popup_short_form;

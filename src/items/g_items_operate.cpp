@@ -6,7 +6,6 @@
 #include "core/ec_assert.h"
 #include "environment/g_environment.h"
 #include "environment/g_objects.h"
-#include "game/g_game.h"
 #include "game/g_quests.h"
 #include "items/g_items_ancient.h"
 #include "items/g_items_create.h"
@@ -27,6 +26,7 @@
 #include "sound/ec_fmod.h"
 #include "ui/g_ui_cursor.h"
 #include "ui/g_ui_messages.h"
+#include "units/g_game_globals.h"
 #include "vfx/g_effects.h"
 #include "world/g_dungeon_query.h"
 

@@ -8,6 +8,8 @@
 #include <initializer_list>
 
 #include "core/ec_assert.h"
+#include "game/g_game.h"
+#include "game/g_quests.h"
 #include "items/g_items_affix.h"
 #include "items/g_items_create.h"
 #include "items/g_items_pickup.h"
@@ -16,7 +18,7 @@
 #include "items/g_treasure.h"
 #include "items/items_local.h"
 #include "menus/g_account.h"
-#include "monsters/g_npcs.h"
+#include "monsters/g_npcs_farm.h"
 #include "player/g_player.h"
 #include "player/g_player_death.h"
 #include "player/g_player_experience.h"

@@ -8,7 +8,6 @@
 #include <initializer_list>
 
 #include "core/ec_assert.h"
-#include "game/g_game.h"
 #include "items/g_items.h"
 #include "items/g_items_affix.h"
 #include "items/g_items_create.h"
@@ -21,6 +20,7 @@
 #include "player/g_player_save.h"
 #include "player/g_player_survival.h"
 #include "units/g_character_class.h"
+#include "units/g_game_globals.h"
 #include "world/g_dungeon.h"
 #include "world/g_dungeon_query.h"
 

@@ -4,7 +4,6 @@
 #include "items/g_items_socket.h"
 
 #include "core/ec_assert.h"
-#include "game/g_game.h"
 #include "game/g_quests.h"
 #include "items/g_items.h"
 #include "items/g_items_world.h"
@@ -12,6 +11,7 @@
 #include "sound/ec_fmod.h"
 #include "ui/g_ui_achievement.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "units/g_units.h"
 
 namespace {

@@ -7,7 +7,6 @@
 #include "core/ec_controller.h"
 #include "environment/g_environment.h"
 #include "environment/g_objects.h"
-#include "game/g_game.h"
 #include "items/g_items.h"
 #include "items/g_items_ancient.h"
 #include "items/g_items_create.h"
@@ -20,6 +19,7 @@
 #include "ui/g_ui_ancient.h"
 #include "ui/g_ui_core.h"
 #include "ui/g_ui_popup.h"
+#include "units/g_game_globals.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "items/g_items_read.h"
 #include "items/g_items_stack.h"
 #include "items/items_local.h"
-#include "monsters/g_monsters.h"
+#include "monsters/g_monsters_create.h"
 #include "player/g_player.h"
 #include "player/g_player_death.h"
 #include "player/g_player_needs.h"

@@ -8,7 +8,6 @@
 #include "core/ec_random.h"
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
-#include "game/g_game.h"
 #include "game/g_save_load.h"
 #include "gfx/vro_model.h"
 #include "menus/g_character_create.h"
@@ -20,6 +19,7 @@
 #include "ui/g_ui_core.h"
 #include "ui/g_ui_cursor.h"
 #include "ui/g_ui_font.h"
+#include "units/g_game_globals.h"
 #include "units/unit_defs.h"
 
 KVT_STATE safestring player_names[max_clients];

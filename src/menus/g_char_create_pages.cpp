@@ -7,7 +7,6 @@
 #include "core/ec_overlay.h"
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
-#include "game/g_game.h"
 #include "gfx/vro_engine.h"
 #include "gfx/vro_model.h"
 #include "menus/g_char_slot.h"
@@ -19,6 +18,7 @@
 #include "ui/g_ui_cursor.h"
 #include "ui/g_ui_font.h"
 #include "units/g_character_class.h"
+#include "units/g_game_globals.h"
 
 KVT_STATE char_create_buttons_data cc_buttons;
 

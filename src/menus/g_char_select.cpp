@@ -10,7 +10,6 @@
 #include "core/ec_overlay.h"
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
-#include "game/g_game.h"
 #include "game/g_save_load.h"
 #include "gfx/vro_engine.h"
 #include "gfx/vro_material.h"
@@ -30,6 +29,7 @@
 #include "ui/g_ui_selection.h"
 #include "units/g_character_class.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 
 KVT_STATE char_select_state_data char_select_state;
 KVT_STATE bar_definition_data cs_scroll_bar;

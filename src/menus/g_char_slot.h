@@ -8,8 +8,8 @@
 #pragma once
 #include <cstdint>
 
-#include "game/g_game.h"
 #include "player/player_defs.h"
+#include "units/g_game_globals.h"
 
 constexpr int num_character_slots = 10;
 constexpr int num_idle_frames = 4;

@@ -9,7 +9,6 @@
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
 #include "environment/g_sky.h"
-#include "game/g_game.h"
 #include "game/g_save_load.h"
 #include "gfx/vro_engine.h"
 #include "gfx/vro_material.h"
@@ -26,6 +25,7 @@
 #include "ui/g_ui_font.h"
 #include "ui/g_ui_map.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 
 KVT_STATE button_definition_data main_menu_buttons[num_main_menu_buttons];
 KVT_STATE button_definition_data *menu_controller_button;

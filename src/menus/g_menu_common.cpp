@@ -15,7 +15,6 @@
 #include "core/kvt_image.h"
 #include "environment/g_environment.h"
 #include "environment/g_sky.h"
-#include "game/g_game.h"
 #include "gfx/vro_engine.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
@@ -28,6 +27,7 @@
 #include "ui/g_ui_cursor.h"
 #include "ui/g_ui_font.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 
 KVT_STATE uint32_t menu_common_material;
 KVT_STATE uint32_t menu_tint_model;

@@ -5,7 +5,6 @@
 #include "core/ec_overlay.h"
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
-#include "game/g_game.h"
 #include "gfx/vro_engine.h"
 #include "items/item_defs.h"
 #include "menus/g_menu_common.h"
@@ -13,6 +12,7 @@
 #include "ui/g_ui_cursor.h"
 #include "ui/g_ui_font.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 
 KVT_STATE int32_t multi_select_input_p1;
 KVT_STATE int32_t multi_select_input_p2;

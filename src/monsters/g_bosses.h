@@ -1,7 +1,10 @@
 // The dungeon bosses' behaviours: the heart with its eyes, the snake, the beam boss with its eye
 // rings, boss5 with its orbiting eyes and beam pod, the badlands minibosses with their hearts and
 // the badlands boss. Each runs as the step of its unit_mode in the monster dispatch; the set-up at
-// creation and the deaths of the parts are in the boss set-up and death modules.
+// creation and the deaths of the parts are in the boss set-up and death modules. The heart, the
+// snake and the beam boss live in g_bosses_heart.cpp with the shared operations, boss5 and the
+// badlands bosses in g_bosses_boss5.cpp; the beholder, Krampus and Mogravain have headers of their
+// own (g_bosses_beholder.h, g_bosses_krampus.h, g_bosses_mogravain.h).
 //
 // Use: the dispatch table calls the boss_mode_* steps; the others are the bosses' building blocks.
 // Every step checks its unit and class and reports a failed check; a part id that names no unit or
@@ -13,7 +16,6 @@
 
 struct unit;
 struct monster_definition_data;
-struct anim_data;
 
 // ---- the steps of the boss modes (dispatch table entries) ---------------------------------------
 void boss_mode_heart(unit *monster, monster_custom_data *mcd, const monster_definition_data *def);       // 4
@@ -75,8 +77,3 @@ void badlands_boss_attack_run(unit *boss);
 void badlands_boss_fall(unit *boss);
 void badlands_boss_bolt_attack(unit *boss, int32_t count, int32_t missile_kind);
 void boss_do_pbaoe_damage_and_dig(unit *boss, float radius);
-
-// ---- services of the walking monsters' module ----------------------------------------------------
-// The spray attack of a walker at its target (true: it started); the spray pose.
-bool monster_attempt_spray_attack(unit *monster, unit *target);
-extern const anim_data monster_anim_spray;

@@ -2,19 +2,23 @@
 // difficulty, bouncing in straight lines above it) and fights with an aimed shot, a ring of
 // missiles and a beam it charges before firing. The charge needs full speed, which it builds up
 // through wall contacts.
+#include "monsters/g_bosses_beholder.h"
+
 #include <cmath>
 
 #include "core/ec_assert.h"
 #include "core/ec_config.h"
 #include "core/ec_random.h"
 #include "core/ec_trig.h"
-#include "game/g_game.h"
-#include "monsters/g_bosses.h"
+#include "monsters/g_monsters_ai.h"
+#include "monsters/g_monsters_create.h"
+#include "monsters/g_monsters_hit.h"
 #include "monsters/monster_defs.h"
-#include "monsters/monsters_ai_local.h"
+#include "monsters/monsters_local.h"
 #include "player/g_player.h"
 #include "sound/ec_fmod.h"
 #include "units/g_collision.h"
+#include "units/g_game_globals.h"
 #include "units/g_missiles.h"
 #include "vfx/g_effects.h"
 #include "vfx/g_emitters.h"

@@ -2,13 +2,17 @@
 // (rings of missiles) and a minion mode in which it hides and fights through three orbs or one
 // wisp until they are dead, then comes back at one of three spots round its home. Its eyes follow
 // the target and two hands swing beside it.
+#include "monsters/g_bosses_krampus.h"
+
 #include <cmath>
 
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
 #include "core/ec_trig.h"
 #include "monsters/g_bosses.h"
-#include "monsters/monsters_ai_local.h"
+#include "monsters/g_monsters_create.h"
+#include "monsters/g_monsters_hit.h"
+#include "monsters/monsters_local.h"
 #include "units/g_missiles.h"
 #include "vfx/g_effects.h"
 #include "vfx/g_particles.h"

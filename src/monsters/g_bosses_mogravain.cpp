@@ -3,6 +3,8 @@
 // shielded and growing until the minion is gone; after either it fires a ring of missiles and
 // teleports to another spot of the room. An orb that lives out its time heals the boss and
 // explodes.
+#include "monsters/g_bosses_mogravain.h"
+
 #include <cmath>
 
 #include "core/ec_assert.h"
@@ -10,7 +12,11 @@
 #include "core/ec_trig.h"
 #include "core/gdi_main.h"
 #include "monsters/g_bosses.h"
-#include "monsters/monsters_ai_local.h"
+#include "monsters/g_monsters.h"
+#include "monsters/g_monsters_create.h"
+#include "monsters/g_monsters_death.h"
+#include "monsters/g_monsters_hit.h"
+#include "monsters/monsters_local.h"
 #include "sound/ec_fmod.h"
 #include "units/g_collision.h"
 #include "units/g_damage.h"

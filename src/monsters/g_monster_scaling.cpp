@@ -1,6 +1,7 @@
 // Monster level and stat scaling: the lookups over the 110-row scaling table.
+#include "monsters/g_monster_scaling.h"
+
 #include "core/ec_assert.h"
-#include "monsters/g_monsters.h"
 #include "monsters/monster_defs.h"
 
 int32_t monster_get_expected_armor(int32_t level) {

@@ -8,6 +8,7 @@
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
 #include "core/kvt_image.h"
+#include "monsters/g_monsters_create.h"
 #include "monsters/monster_defs.h"
 #include "monsters/monsters_local.h"
 #include "units/g_buffdebuff.h"

@@ -1,18 +1,26 @@
 // The building blocks of the ordinary monster AI: sight and targets, idling and wandering,
 // starting attacks, the melee hit, the attack delay, the seeking modes and the boss reach test.
 // The ranged shots of every class are in g_monsters_ai_ranged.cpp.
+#include "monsters/g_monsters_ai.h"
+
 #include <cmath>
 
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
-#include "game/g_game.h"
 #include "items/item_defs.h"
+#include "monsters/g_monsters.h"
+#include "monsters/g_monsters_hit.h"
+#include "monsters/g_monsters_move.h"
+#include "monsters/g_monsters_stats.h"
+#include "monsters/monster_defs.h"
 #include "monsters/monsters_ai_local.h"
+#include "monsters/monsters_local.h"
 #include "player/g_player_buildings.h"
 #include "player/g_player_death.h"
 #include "sound/ec_fmod.h"
 #include "units/g_collision.h"
 #include "units/g_damage.h"
+#include "units/g_game_globals.h"
 #include "units/g_teams.h"
 #include "vfx/g_effects.h"
 #include "world/g_dungeon.h"

@@ -2,6 +2,8 @@
 // zero hit points, disabled and knocked-back states), the behaviour of its unit_mode by a table of
 // handlers, and the common tail (paladin ground, hit-point bar). Also the services around it:
 // rescaling to a new difficulty, the nightmare-buff draw, the knockback end and the fire emitter.
+#include "monsters/g_monsters_ai_dispatch.h"
+
 #include <cmath>
 
 #include "core/ec_assert.h"
@@ -9,17 +11,29 @@
 #include "core/ec_trig.h"
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
-#include "game/g_game.h"
 #include "game/g_loading.h"
 #include "items/item_defs.h"
 #include "monsters/g_bosses.h"
+#include "monsters/g_bosses_beholder.h"
+#include "monsters/g_bosses_krampus.h"
+#include "monsters/g_bosses_mogravain.h"
+#include "monsters/g_monsters.h"
+#include "monsters/g_monsters_ai.h"
+#include "monsters/g_monsters_ai_ranged.h"
+#include "monsters/g_monsters_create.h"
+#include "monsters/g_monsters_death.h"
 #include "monsters/g_monsters_fliers.h"
+#include "monsters/g_monsters_hit.h"
+#include "monsters/g_monsters_move.h"
+#include "monsters/g_monsters_pets.h"
+#include "monsters/g_monsters_stats.h"
 #include "monsters/g_monsters_walkers.h"
 #include "monsters/monster_defs.h"
-#include "monsters/monsters_ai_local.h"
+#include "monsters/monsters_local.h"
 #include "sound/ec_fmod.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "world/g_dungeon.h"
 #include "world/g_dungeon_dig.h"
 #include "world/g_dungeon_query.h"
@@ -182,9 +196,10 @@ void do_samhain(unit *m, monster_custom_data *mcd, const monster_definition_data
 }
 
 // The bosses, fliers, pets and per-kind walkers run their steps in their own modules
-// (g_bosses.h, g_monsters.h, g_monsters_fliers.h, g_monsters_walkers.h). Modes without a behaviour
-// leave the table entry empty: the dead (27), the black-white boss (52), which has none of its
-// own, and the numbers no monster uses.
+// (g_bosses.h, g_bosses_beholder.h, g_bosses_krampus.h, g_bosses_mogravain.h, g_monsters_fliers.h,
+// g_monsters_pets.h, g_monsters_walkers.h). Modes without a behaviour leave the table entry empty:
+// the dead (27), the black-white boss (52), which has none of its own, and the numbers no monster
+// uses.
 // clang-format off
 const mode_step mode_steps[num_monster_modes] = {
   /*  0 */ do_idle,       do_wander,      do_fly,

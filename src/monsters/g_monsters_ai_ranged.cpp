@@ -1,11 +1,16 @@
 // The shots of a ranged monster attack: missiles by class, with their start points, directions and
 // the random spreads of the classes that scatter.
+#include "monsters/g_monsters_ai_ranged.h"
+
 #include <cmath>
 
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
 #include "core/ec_trig.h"
-#include "monsters/monsters_ai_local.h"
+#include "monsters/g_monsters_create.h"
+#include "monsters/g_monsters_hit.h"
+#include "monsters/monster_defs.h"
+#include "monsters/monsters_local.h"
 #include "player/g_player.h"
 #include "sound/ec_fmod.h"
 #include "units/g_missiles.h"

@@ -1,6 +1,8 @@
 // Boss set-up at creation: the per-kind start values of the bosses, their eyes and hearts made
 // as monsters of their own and chained by unit ids, and the snake boss's path along a spline of
 // five knots through fixed markers of its room.
+#include "monsters/g_monsters_boss.h"
+
 #include <cmath>
 
 #include "core/ec_assert.h"
@@ -8,9 +10,12 @@
 #include "core/ec_spline.h"
 #include "core/ec_trig.h"
 #include "core/kvt_image.h"
-#include "game/g_game.h"
 #include "items/item_defs.h"
+#include "monsters/g_monsters.h"
+#include "monsters/g_monsters_create.h"
+#include "monsters/monster_defs.h"
 #include "monsters/monsters_local.h"
+#include "units/g_game_globals.h"
 #include "world/g_dungeon.h"
 #include "world/g_dungeon_rooms.h"
 

@@ -1,6 +1,8 @@
 // Monster creation and set-up: monster_create with its fixed order of draws, the shared set-up
 // of creation and load, the class's modes, the pet master, the town relocation, the end of the
 // weapon and the two particles of the hit-point bar.
+#include "monsters/g_monsters_create.h"
+
 #include <cmath>
 
 #include "core/ec_assert.h"
@@ -8,10 +10,15 @@
 #include "core/ec_strings.h"
 #include "core/ec_trig.h"
 #include "core/gdi_main.h"
-#include "game/g_game.h"
 #include "items/item_defs.h"
+#include "monsters/g_bosses_mogravain.h"
+#include "monsters/g_monsters.h"
+#include "monsters/g_monsters_boss.h"
+#include "monsters/g_monsters_hit.h"
+#include "monsters/g_monsters_stats.h"
 #include "monsters/monster_defs.h"
 #include "monsters/monsters_local.h"
+#include "units/g_game_globals.h"
 #include "units/g_teams.h"
 #include "vfx/g_emitters.h"
 #include "vfx/g_particles.h"

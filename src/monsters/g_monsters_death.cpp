@@ -1,6 +1,8 @@
 // Monster death, experience and drops: the shared clean-up, the rewards of monster_die in their
 // fixed order (experience, drops, boss parts and rewards, shake, gore, sound, deletion) and the
 // deaths of boss parts.
+#include "monsters/g_monsters_death.h"
+
 #include <cmath>
 
 #include "core/ec_assert.h"
@@ -11,12 +13,14 @@
 #include "core/gdi_main.h"
 #include "environment/g_environment.h"
 #include "environment/g_objects.h"
-#include "game/g_game.h"
 #include "items/g_items_create.h"
 #include "items/g_items_world.h"
 #include "items/g_treasure.h"
 #include "items/item_defs.h"
+#include "monsters/g_monsters.h"
+#include "monsters/g_monsters_stats.h"
 #include "monsters/g_npcs.h"
+#include "monsters/monster_defs.h"
 #include "monsters/monsters_local.h"
 #include "player/g_player_quests.h"
 #include "player/g_player_skills.h"
@@ -28,6 +32,7 @@
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"
 #include "units/g_damage.h"
+#include "units/g_game_globals.h"
 #include "units/g_missiles.h"
 #include "vfx/g_effects.h"
 #include "vfx/g_emitters.h"

@@ -1,17 +1,24 @@
 // monster_die: the one road by which a monster dies with its consequences, in a fixed order of
 // steps and random draws (experience, drops, boss rewards, per-class consequences, shake, gore,
 // sound, deletion).
+#include "monsters/g_monsters_die.h"
+
 #include <cmath>
 
 #include "core/ec_assert.h"
 #include "core/ec_config.h"
 #include "core/ec_random.h"
 #include "core/ec_trig.h"
-#include "game/g_game.h"
 #include "game/g_quests.h"
 #include "items/g_items_create.h"
 #include "items/g_items_world.h"
 #include "items/item_defs.h"
+#include "monsters/g_bosses_krampus.h"
+#include "monsters/g_bosses_mogravain.h"
+#include "monsters/g_monsters.h"
+#include "monsters/g_monsters_create.h"
+#include "monsters/g_monsters_death.h"
+#include "monsters/g_monsters_stats.h"
 #include "monsters/monster_defs.h"
 #include "monsters/monsters_local.h"
 #include "player/g_player.h"
@@ -23,6 +30,7 @@
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"
 #include "units/g_damage.h"
+#include "units/g_game_globals.h"
 #include "units/g_missiles.h"
 #include "vfx/g_effects.h"
 #include "vfx/g_particles.h"

@@ -2,6 +2,8 @@
 // (light, status tints, hit flash, darkness and infrared), its name label, the rotating wand with
 // the wand tip it records for ranged shots, the boss music, and the compositions of the bosses that
 // draw themselves. The vertices go to the monster's model.
+#include "monsters/g_monsters_draw.h"
+
 #include <cmath>
 
 #include "core/ec_assert.h"
@@ -9,16 +11,18 @@
 #include "core/ec_trig.h"
 #include "core/kvt_image.h"
 #include "environment/g_environment.h"
-#include "game/g_game.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_view.h"
 #include "items/item_defs.h"
+#include "monsters/g_monsters.h"
+#include "monsters/g_monsters_gfx.h"
 #include "monsters/monster_defs.h"
-#include "monsters/monsters_ai_local.h"
+#include "monsters/monsters_local.h"
 #include "sound/ec_fmod.h"
 #include "ui/g_ui.h"
 #include "ui/g_ui_boss_hp_bar.h"
 #include "ui/g_ui_font.h"
+#include "units/g_game_globals.h"
 #include "vfx/g_effects.h"
 #include "world/g_dungeon.h"
 

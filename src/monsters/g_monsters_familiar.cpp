@@ -1,9 +1,10 @@
 // The start of a familiar's elemental area effect: the effect's length, element and rank, its
 // emitter and the shake that announces it. The familiar's step then pulses the effect.
+#include "monsters/g_monsters_familiar.h"
+
 #include "core/ec_assert.h"
 #include "core/ec_config.h"
 #include "core/ec_random.h"
-#include "monsters/g_monsters.h"
 #include "monsters/monsters_local.h"
 #include "player/g_player.h"
 #include "vfx/g_effects.h"

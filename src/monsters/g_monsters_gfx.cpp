@@ -1,6 +1,8 @@
 // Monster graphics: each sprite sheet's texture, material and model, the difficulty palettes of the
 // palette sheets, the 19 recoloured slots of unique monsters with their hue shift, and the two
 // cell tables of the monster drawing.
+#include "monsters/g_monsters_gfx.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -9,14 +11,14 @@
 #include "core/ec_memory.h"
 #include "core/ec_random.h"
 #include "core/kvt_image.h"
-#include "game/g_game.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_sprite.h"
 #include "gfx/vro_texture.h"
 #include "items/item_defs.h"
 #include "monsters/monster_defs.h"
-#include "monsters/monsters_ai_local.h"
+#include "monsters/monsters_local.h"
+#include "units/g_game_globals.h"
 
 KVT_STATE unique_monster_gfx_data unique_gfx[max_unique_monsters];
 KVT_STATE monster_cell_uv monster_cell_uvs[16];

@@ -1,14 +1,19 @@
 // Targets, hits and status effects: choosing and keeping a player target, facing and aiming, the
 // reaction to a hit with its hit-point bar, healing, falling and dropping off walls, knockback,
 // yanks, and the per-step damage of status effects with their spreading.
+#include "monsters/g_monsters_hit.h"
+
 #include <cmath>
 
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
 #include "core/ec_trig.h"
 #include "core/gdi_main.h"
-#include "game/g_game.h"
 #include "items/item_defs.h"
+#include "monsters/g_monsters.h"
+#include "monsters/g_monsters_create.h"
+#include "monsters/g_monsters_stats.h"
+#include "monsters/monster_defs.h"
 #include "monsters/monsters_ai_local.h"
 #include "monsters/monsters_local.h"
 #include "player/g_player_buildings.h"
@@ -18,6 +23,7 @@
 #include "units/g_client.h"
 #include "units/g_collision.h"
 #include "units/g_damage.h"
+#include "units/g_game_globals.h"
 #include "vfx/g_particles.h"
 #include "world/g_dungeon.h"
 

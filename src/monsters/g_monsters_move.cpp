@@ -2,12 +2,20 @@
 // reads, the platform advice, falling, walking with its steps, hops, jumps and gap crossings,
 // flying with height keeping, wall walking round the outside of blocks, the ice cube's slide and
 // the walk back to the spawn column.
+#include "monsters/g_monsters_move.h"
+
 #include <cmath>
 
 #include "core/ec_assert.h"
 #include "core/kvt_image.h"
 #include "environment/g_objects.h"
+#include "monsters/g_monsters.h"
+#include "monsters/g_monsters_ai.h"
+#include "monsters/g_monsters_ai_ranged.h"
+#include "monsters/g_monsters_hit.h"
+#include "monsters/g_monsters_stats.h"
 #include "monsters/monsters_ai_local.h"
+#include "monsters/monsters_local.h"
 #include "units/g_collision.h"
 #include "world/g_dungeon.h"
 #include "world/g_dungeon_query.h"

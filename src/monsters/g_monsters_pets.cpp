@@ -1,18 +1,28 @@
 // The monsters on the players' side: pets that follow their master and fight what comes near,
 // the familiar's pulsing elemental area effect, and the violet eye that drifts round its anchor
 // for its lifetime.
+#include "monsters/g_monsters_pets.h"
+
 #include <cmath>
 #include <cstdint>
 
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
-#include "game/g_game.h"  // client_scope: the master's client for its familiar's heal
+#include "monsters/g_monsters.h"
+#include "monsters/g_monsters_ai.h"
+#include "monsters/g_monsters_create.h"
+#include "monsters/g_monsters_death.h"
 #include "monsters/g_monsters_fliers.h"
+#include "monsters/g_monsters_hit.h"
+#include "monsters/g_monsters_move.h"
+#include "monsters/monster_defs.h"
 #include "monsters/monsters_ai_local.h"
+#include "monsters/monsters_local.h"
 #include "player/g_player_move.h"
 #include "player/g_player_skills.h"
 #include "units/g_collision.h"
 #include "units/g_damage.h"
+#include "units/g_game_globals.h"  // client_scope: the master's client for its familiar's heal
 #include "world/g_dungeon.h"
 
 // clang-format off

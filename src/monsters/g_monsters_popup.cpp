@@ -1,11 +1,13 @@
 // The hover popup of a monster under the cursor: name, level coloured by the gap to the player's
 // level (with the experience share beyond ten levels), kind, health, nightmare buff and unique
 // affix.
+#include "monsters/g_monsters_popup.h"
+
 #include "core/ec_assert.h"
 #include "core/ec_strings.h"
 #include "monsters/g_monsters.h"
+#include "monsters/g_monsters_stats.h"
 #include "monsters/monster_defs.h"
-#include "monsters/monsters_local.h"
 #include "player/g_player.h"
 #include "ui/g_ui_popup.h"
 #include "units/g_units.h"

@@ -1,10 +1,16 @@
 // Monster save records: the monster's part of a unit save record (its 2112-byte record, then one
 // 488-byte buff record per buff, in list order), its load, the remap of the unit ids it keeps and
 // the upgrade of older records after a whole load.
+#include "monsters/g_monsters_save.h"
+
 #include <cstring>
 
 #include "core/ec_assert.h"
 #include "core/kvt_image.h"
+#include "monsters/g_monsters.h"
+#include "monsters/g_monsters_boss.h"
+#include "monsters/g_monsters_create.h"
+#include "monsters/g_monsters_gfx.h"
 #include "monsters/monsters_local.h"
 #include "units/g_buffdebuff_display.h"
 #include "units/g_teams.h"

@@ -1,18 +1,23 @@
 // Monster spawning: the classes of each zone, unique monsters with their minions, the single
 // night monsters near the surface and the night-time town invasion.
+#include "monsters/g_monsters_spawn.h"
+
 #include <cmath>
 
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
 #include "core/kvt_image.h"
-#include "game/g_game.h"
 #include "game/g_loading.h"
 #include "items/item_defs.h"
+#include "monsters/g_monsters_create.h"
+#include "monsters/g_monsters_gfx.h"
+#include "monsters/g_monsters_stats.h"
 #include "monsters/g_npcs.h"
 #include "monsters/monster_defs.h"
 #include "monsters/monsters_local.h"
 #include "ui/g_ui_messages.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "vfx/g_effects.h"
 #include "world/g_dungeon.h"
 #include "world/g_dungeon_create.h"

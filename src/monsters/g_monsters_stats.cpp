@@ -1,16 +1,19 @@
 // Monster level and stat scaling: the level at a depth, the scaling-table lookups, the base
 // stats of a new monster, unique bonuses, live stats after buffs and the walking speed.
+#include "monsters/g_monsters_stats.h"
+
 #include <cmath>
 
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
 #include "core/ec_trig.h"
-#include "game/g_game.h"
 #include "game/g_loading.h"
 #include "items/item_defs.h"
+#include "monsters/g_monsters.h"
 #include "monsters/monster_defs.h"
 #include "monsters/monsters_local.h"
 #include "units/g_buffdebuff.h"
+#include "units/g_game_globals.h"
 #include "world/g_rlg.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "core/ec_matrix.h"
 
 struct unit;
+struct anim_data;
 struct monster_custom_data;
 struct monster_definition_data;
 
@@ -35,6 +36,9 @@ constexpr int32_t dig_worm_out          = 2;
 constexpr int32_t dig_worm_sinking      = 3;
 // clang-format on
 
+// A digger monster digs the column ahead (two rows above its feet, or its feet row when its target
+// is below) once its dig pause has run out.
+void monster_try_dig(unit *monster);
 void imp_rider_adjust_wand(unit *monster);
 void monster_do_mulvor_seeking(unit *monster);
 // Fills boss_vectors[0..3] with the standing spots found around the point (count in boss_ints[1]).
@@ -50,6 +54,8 @@ void monster_do_ww(unit *monster);
 void monster_do_ww_skeleton(unit *monster);
 // Enters the spray mode facing the target; false when the target cannot be sprayed now.
 bool monster_attempt_spray_attack(unit *monster, unit *target);
+// The spray pose (cell 16, held), shared with the minibosses.
+extern const anim_data monster_anim_spray;
 void monster_do_zombie_ogre_seek(unit *monster);
 // Makes one big jelly of two small ones where it fits; false (both kept) where none fits.
 bool jellies_merge(unit *jelly, unit *other);

@@ -7,6 +7,7 @@
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
 #include "core/kvt_image.h"
+#include "monsters/g_npcs_farm.h"
 #include "monsters/npcs_local.h"
 #include "player/g_player.h"
 #include "ui/g_ui_storage.h"

@@ -2,18 +2,20 @@
 // yellow or red outline while the current client's cursor selects it and the watcher's turning head
 // in front. The quads of all NPCs of a view collect in one list that the frame hands to the NPC
 // sheet's model.
+#include "monsters/g_npcs_draw.h"
+
 #include <cmath>
 
 #include "core/ec_splash.h"
 #include "core/ec_trig.h"
 #include "core/kvt_image.h"
-#include "game/g_game.h"
 #include "gfx/vro_model.h"
 #include "items/item_defs.h"
-#include "monsters/g_monsters_ai.h"
+#include "monsters/g_monsters_draw.h"
 #include "monsters/g_npcs.h"
 #include "ui/g_ui_selection.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "world/g_dungeon.h"
 
 KVT_STATE monster_vertex npc_vertices[max_npc_verts];

@@ -2,6 +2,8 @@
 // pile up on the animal (at most three, shown by a marker above it) until the player collects
 // them; the hublen grows mushrooms on the mounds beside him; the barn cow brings the runeword
 // vendor to the barn. Markers are run-time particles, made again after a load.
+#include "monsters/g_npcs_farm.h"
+
 #include <cmath>
 
 #include "core/ec_assert.h"
@@ -10,6 +12,8 @@
 #include "game/g_game.h"
 #include "items/g_items_create.h"
 #include "items/g_items_world.h"
+#include "monsters/g_npcs.h"
+#include "monsters/g_npcs_step.h"
 #include "monsters/npcs_local.h"
 #include "player/g_player.h"
 #include "player/g_player_inventory.h"

@@ -1,10 +1,15 @@
 // Using a town NPC: the recipe gate of the NPCs a player must first learn about, the class
 // actions (sounds, the town panels, the farm produce, the seasonal quest visits) and the vendors'
 // trade panels.
+#include "monsters/g_npcs_interact.h"
+
 #include "core/ec_assert.h"
 #include "core/kvt_image.h"
 #include "game/g_quests.h"
 #include "monsters/g_npcs.h"
+#include "monsters/g_npcs_farm.h"
+#include "monsters/g_npcs_step.h"
+#include "monsters/g_npcs_vendors.h"
 #include "monsters/npcs_local.h"
 #include "player/g_player.h"
 #include "player/g_player_gold.h"

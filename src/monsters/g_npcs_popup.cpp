@@ -1,8 +1,10 @@
 // Town NPCs' hover popup: the title, the trade line of a vendor and the pick-up hint of a building.
+#include "monsters/g_npcs_popup.h"
+
 #include "core/ec_assert.h"
 #include "core/ec_controller.h"
 #include "core/ec_strings.h"
-#include "monsters/npcs_local.h"
+#include "monsters/g_npcs.h"
 #include "ui/g_ui_popup.h"
 #include "units/g_units.h"
 

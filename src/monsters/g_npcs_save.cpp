@@ -1,9 +1,13 @@
 // NPC save records: the 200-byte NPC part of a unit record, its load, and the upgrades of older
 // data versions after a unit list is loaded.
+#include "monsters/g_npcs_save.h"
+
 #include <cstring>
 
 #include "core/ec_assert.h"
 #include "game/g_game.h"
+#include "monsters/g_npcs.h"
+#include "monsters/g_npcs_farm.h"
 #include "monsters/npcs_local.h"
 #include "units/g_units.h"
 

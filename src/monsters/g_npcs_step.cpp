@@ -1,18 +1,22 @@
 // Town NPCs' step: animation, the stock refresh requests, facing the player, the firefly's drift,
 // the watcher's head and blink, the banker's vault, the seasonal quest markers and sounds.
+#include "monsters/g_npcs_step.h"
+
 #include <cmath>
 
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
 #include "core/ec_trig.h"
-#include "game/g_game.h"
 #include "game/g_mod_hooks.h"
+#include "monsters/g_npcs.h"
+#include "monsters/g_npcs_farm.h"
 #include "monsters/npcs_local.h"
 #include "player/g_player.h"
 #include "player/g_player_clock.h"
 #include "port/mod_season.h"
 #include "sound/ec_fmod.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "units/g_units.h"
 #include "vfx/g_effects.h"
 #include "world/g_dungeon.h"

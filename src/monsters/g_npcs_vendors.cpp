@@ -3,14 +3,16 @@
 // purchase from a list. Stock items are ordinary items that lie nowhere until bought. Every local
 // player has lists of its own: the spawn fill and the day's refresh serve the clients one by one
 // in client order.
+#include "monsters/g_npcs_vendors.h"
+
 #include <iterator>
 
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
-#include "game/g_game.h"
 #include "game/g_save_load.h"
 #include "items/g_items_create.h"
 #include "items/g_items_save.h"
+#include "monsters/g_npcs.h"
 #include "monsters/npcs_local.h"
 #include "player/g_player.h"
 #include "player/g_player_clock.h"
@@ -22,6 +24,7 @@
 #include "ui/g_ui_recipes.h"
 #include "ui/g_ui_vendor.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "units/g_units.h"
 
 namespace {
@@ -141,13 +144,11 @@ void run_refresh(int32_t npc_class, uint32_t world_id, npc_custom_data *ncd) {
 // Runs fn once for every client slot with a player, in slot order, each made current.
 template <typename Fn>
 void for_each_player_client(Fn fn) {
-  client_data *saved = game_globals.client;
   for (client_data &c : client) {
     if (c.player_id == invalid_id) continue;
-    game_globals.client = &c;
+    client_scope scope(&c);
     fn();
   }
-  game_globals.client = saved;
 }
 
 }  // namespace

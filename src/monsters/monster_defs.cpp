@@ -4,7 +4,7 @@
 #include "core/ec_assert.h"
 #include "core/ec_tables.h"
 #include "core/kvt_image.h"
-#include "monsters/g_monsters.h"
+#include "monsters/g_monsters_gfx.h"
 
 KVT_STATE monster_sprite_definition_data *monster_sprite_sheet_definitions;
 KVT_STATE int32_t num_monster_sprite_sheet_definitions;

@@ -1,8 +1,7 @@
-// Monster folder's private declarations of the behaviour, movement and drawing modules: the mode
-// values, the tile codes and surroundings grid of the walkers, and the shared animations.
+// Monster folder's private declarations of the behaviour, movement and drawing modules: the tile
+// codes of the walkers, the platform advice, the wall-walk steps and the shared falling animation.
 #pragma once
-#include "monsters/g_monsters_ai.h"
-#include "monsters/monsters_local.h"
+#include "monsters/monster_record.h"
 
 // clang-format off
 constexpr uint8_t tile_code_solid        = 0x01;

@@ -3,8 +3,10 @@
 #pragma once
 #include <initializer_list>
 
-#include "monsters/g_monsters.h"
+#include "monsters/monster_record.h"
 #include "world/g_dungeon.h"  // dungeon_wrap_toward, the seam rule of every monster
+
+struct monster_definition_data;
 
 // Classes by number.
 // clang-format off

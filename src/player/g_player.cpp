@@ -88,14 +88,9 @@ int32_t player_buff_rank(unit *player, int32_t type) {
   return unit_find_buffdebuff_rank(player, type);
 }
 
-bool player_select_client(unit *player, client_data **previous) {
-  *previous = game_globals.client;
-  for (client_data &c : client) {
-    if (c.player_id == player->id) {
-      game_globals.client = &c;
-      return true;
-    }
-  }
+bool player_has_client(const unit *player) {
+  for (const client_data &c : client)
+    if (c.player_id == player->id) return true;
   KVT_ASSERT_TEXT(false, "game_globals.client != NULL");
   return false;
 }

@@ -8,7 +8,6 @@
 #include "core/ec_assert.h"
 #include "core/ec_controller.h"
 #include "core/ec_cursor.h"
-#include "game/g_game.h"
 #include "gfx/vro_view.h"
 #include "items/g_items.h"
 #include "items/g_items_world.h"
@@ -19,6 +18,7 @@
 #include "player/player_actions_local.h"
 #include "ui/g_ui_selection.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 
 namespace {
 

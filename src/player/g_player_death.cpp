@@ -14,6 +14,7 @@
 #include "items/g_items_pickup.h"
 #include "items/g_items_world.h"
 #include "monsters/g_monsters.h"
+#include "monsters/g_monsters_death.h"
 #include "player/g_player.h"
 #include "player/g_player_actions.h"
 #include "player/g_player_create.h"
@@ -43,8 +44,8 @@ constexpr int32_t max_restart_tries = 4096;  // column draws of the surface sear
 void player_get_hit(unit *player, bool flash, bool sound) {
   pcd_data *pcd = pcd_of(player);
   if (!pcd) return;
-  client_data *previous = nullptr;
-  if (!player_select_client(player, &previous) && !previous) return;
+  if (!player_has_client(player) && !game_globals.client) return;
+  client_scope scope(player);  // without a client of its own, the current client's interface
   if (sound) player_imports.play_sound(27, 1.0f);
   if (flash) {
     player->flags |= player_flag_hurt_flash;
@@ -56,7 +57,6 @@ void player_get_hit(unit *player, bool flash, bool sound) {
   player_break_bat(player);
   player_close_storage_uis();
   player_refresh_hp_bar();
-  game_globals.client = previous;
 }
 
 void player_heal_amount(int32_t amount) {
@@ -101,20 +101,19 @@ static void player_resurrect(unit *player) {
 
 void player_die(unit *player) {
   if (!pcd_of(player)) return;
-  client_data *previous = nullptr;
   if (player->stats.attribute_flags & 0x1000000) {
-    if (!player_select_client(player, &previous)) return;
+    if (!player_has_client(player)) return;
+    client_scope scope(player);
     player_resurrect(player);
-    game_globals.client = previous;
     return;
   }
   if (player->stats.attribute_flags & 0x400) {
     player->stats.hit_points = 1;
     return;
   }
-  if (!player_select_client(player, &previous)) return;  // no client: the death needs its interface
+  if (!player_has_client(player)) return;  // no client: the death needs its interface
+  client_scope scope(player);
   do_player_die(player);
-  game_globals.client = previous;
 }
 
 // The final death menu's one entry: the menu closes (resuming a banner it paused), then the game
@@ -126,15 +125,13 @@ static void dead_menu_quit(client_data *, int32_t) {
 
 void dead_menu_select(client_data *c, int32_t entry) {
   if (!KVT_ASSERT(c)) return;
-  client_data *previous = game_globals.client;
-  game_globals.client = c;
+  client_scope scope(c);
   player_restart(entry == 0);
   if (c->game_state == game_state_dead) {
     c->key_flags = 0;
     c->game_state = game_state_playing;
   }
   ui_menu_close();
-  game_globals.client = previous;
 }
 
 static constexpr int32_t death_menu_hard_entries[1] = {75};

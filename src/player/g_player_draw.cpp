@@ -9,7 +9,6 @@
 #include "core/ec_strings.h"
 #include "core/ec_trig.h"
 #include "core/kvt_image.h"
-#include "game/g_game.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_view.h"
 #include "items/item_defs.h"
@@ -17,6 +16,7 @@
 #include "player/g_player_gfx.h"
 #include "player/player_actions_local.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "vfx/g_effects.h"
 #include "world/g_dungeon.h"
 

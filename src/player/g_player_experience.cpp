@@ -8,7 +8,6 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_strings.h"
-#include "game/g_game.h"
 #include "game/game_defs.h"
 #include "items/g_items_ancient.h"
 #include "menus/g_account.h"
@@ -20,6 +19,7 @@
 #include "ui/g_ui_messages.h"
 #include "units/g_character_class.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "vfx/g_emitters.h"
 
 constexpr uint64_t exp_needed_failed = 4294967295u;

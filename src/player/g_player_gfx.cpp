@@ -9,10 +9,10 @@
 #include "core/ec_config.h"
 #include "core/ec_memory.h"
 #include "core/kvt_image.h"
-#include "game/g_game.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_sprite.h"
 #include "gfx/vro_texture.h"
+#include "units/g_game_globals.h"
 
 KVT_STATE pgfx_location_data shared_pgfx_sprites[num_pgfx_shared_locations];
 KVT_STATE pgfx_location_data human_pgfx_sprites[num_pgfx_race_locations];

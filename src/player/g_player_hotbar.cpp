@@ -2,7 +2,6 @@
 // smaller containers: equipment, altar, refrigerator and the block inventory.
 #include "core/ec_assert.h"
 #include "core/ec_controller.h"
-#include "game/g_game.h"
 #include "game/g_game_controller.h"
 #include "game/g_quests.h"
 #include "items/g_items.h"
@@ -27,6 +26,7 @@
 #include "ui/g_ui_selection.h"
 #include "ui/g_ui_storage.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "units/g_units.h"
 #include "world/g_dungeon.h"
 

@@ -1,7 +1,6 @@
 // Using what the hotbar and the inventory hold: the controller hotbar buttons, ancient items,
 // planting from the selected slot, operating an item, and a closet cosmetic taken onto the cursor.
 #include "core/ec_assert.h"
-#include "game/g_game.h"
 #include "game/g_game_controller.h"
 #include "game/g_quests.h"
 #include "items/g_items.h"
@@ -22,6 +21,7 @@
 #include "ui/g_ui_selection.h"
 #include "ui/g_ui_vendor.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "units/g_units.h"
 #include "world/g_dungeon.h"
 

@@ -3,7 +3,6 @@
 #include "player/g_player_inventory.h"
 
 #include "core/ec_assert.h"
-#include "game/g_game.h"
 #include "game/g_game_controller.h"
 #include "items/g_items.h"
 #include "items/g_items_create.h"
@@ -21,6 +20,7 @@
 #include "ui/g_ui_storage.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "units/g_units.h"
 #include "world/g_dungeon.h"
 

@@ -7,7 +7,7 @@
 #include "core/ec_random.h"
 #include "core/ec_trig.h"
 #include "core/kvt_image.h"
-#include "monsters/g_monsters.h"
+#include "monsters/g_monsters_hit.h"
 #include "player/g_player_actions.h"
 #include "player/g_player_create.h"
 #include "player/g_player_death.h"

@@ -9,7 +9,6 @@
 #include "core/ec_controller.h"
 #include "core/ec_random.h"
 #include "core/kvt_image.h"
-#include "game/g_game.h"
 #include "game/g_story.h"
 #include "items/g_items_pickup.h"
 #include "player/g_player_actions.h"
@@ -25,6 +24,7 @@
 #include "units/g_client.h"
 #include "units/g_collision.h"
 #include "units/g_damage.h"
+#include "units/g_game_globals.h"
 #include "vfx/g_effects.h"
 #include "world/g_dungeon.h"
 

@@ -10,13 +10,14 @@
 #include "core/ec_assert.h"
 #include "core/ec_strings.h"
 #include "environment/g_objects.h"
-#include "game/g_game.h"
 #include "game/g_loading.h"
 #include "game/g_quests.h"
 #include "game/g_story.h"
 #include "items/g_items_create.h"
 #include "items/g_items_world.h"
 #include "monsters/g_monsters.h"
+#include "monsters/g_monsters_death.h"
+#include "monsters/g_monsters_gfx.h"
 #include "player/g_player.h"
 #include "player/g_player_create.h"
 #include "player/g_player_death.h"
@@ -32,6 +33,7 @@
 #include "ui/g_ui_messages.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "units/g_units.h"
 #include "vfx/g_emitters.h"
 #include "world/g_dungeon.h"
@@ -389,11 +391,10 @@ bool player_attempt_secret_surface() {
   for (const client_data &c : client) {
     if (c.player_id == invalid_id) continue;
     unit *other = unit_from_id(c.player_id);
-    client_data *previous = nullptr;
     // The warp moves the current client's player: each player is made current for its own.
-    if (!other || other->unit_type != unit_type_player || !player_select_client(other, &previous)) continue;
+    if (!other || other->unit_type != unit_type_player || !player_has_client(other)) continue;
+    client_scope scope(other);
     player_warp_to_main_world(other);
-    game_globals.client = previous;
   }
   for (int32_t y = 0; y < secret_surface_rows; y++)
     for (dungeon_location &loc : world_list[world_secret].dungeon[y])

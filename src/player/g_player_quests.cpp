@@ -8,7 +8,6 @@
 #include "core/ec_config.h"
 #include "core/ec_controller.h"
 #include "core/ec_strings.h"
-#include "game/g_game.h"
 #include "game/game_defs.h"
 #include "items/g_items_cosmetic.h"
 #include "items/g_items_pickup.h"
@@ -20,6 +19,7 @@
 #include "ui/g_ui_key_name.h"
 #include "ui/g_ui_messages.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 
 static bool quest_id_ok(uint32_t quest_id) {
   if (!KVT_ASSERT(quest_id != invalid_id)) return false;

@@ -11,7 +11,6 @@
 #include "core/ec_strings.h"
 #include "core/kvt_image.h"
 #include "environment/environment_defs.h"
-#include "game/g_game.h"
 #include "game/g_loading.h"
 #include "gfx/vro_model.h"
 #include "player/g_player_create.h"
@@ -19,6 +18,7 @@
 #include "units/g_buffdebuff.h"
 #include "units/g_buffdebuff_display.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "units/g_teams.h"
 #include "world/g_dungeon.h"
 
@@ -387,7 +387,7 @@ client_data *player_load(const uint8_t *in, uint32_t avail, unit *player, uint32
   client_data *previous = game_globals.client;
   client_data *c = client_add(player);
   if (!KVT_ASSERT_TEXT(c, "client")) return nullptr;
-  game_globals.client = c;
+  game_globals.client = c;  // stays current when the load succeeds; a failed one puts back the previous
   int32_t hit_points = player->stats.hit_points, mana = player->stats.mana;
   player->buffdebuff_list = invalid_id;  // the header's index names no entry of this table
   const game_setting_snapshot settings = game_settings_keep();

@@ -4,7 +4,6 @@
 #include <initializer_list>
 
 #include "core/ec_assert.h"
-#include "game/g_game.h"
 #include "items/g_items.h"
 #include "items/g_items_save.h"
 #include "items/g_items_socket.h"
@@ -14,6 +13,7 @@
 #include "player/g_player_save.h"
 #include "player/player_local.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "world/g_dungeon.h"
 #include "world/g_dungeon_create.h"
 

@@ -13,6 +13,8 @@
 #include "items/g_items_create.h"
 #include "items/item_defs.h"
 #include "monsters/g_monsters.h"
+#include "monsters/g_monsters_create.h"
+#include "monsters/g_monsters_death.h"
 #include "player/g_player_inventory.h"
 #include "player/g_player_needs.h"
 #include "player/player_economy_local.h"

@@ -8,11 +8,10 @@
 
 #include "core/ec_assert.h"
 #include "core/kvt_image.h"
-#include "game/g_game.h"
 #include "items/g_items.h"
 #include "items/g_items_ancient.h"
 #include "items/item_defs.h"
-#include "monsters/g_monsters.h"
+#include "monsters/g_monsters_hit.h"
 #include "player/g_player.h"
 #include "player/g_player_actions.h"
 #include "player/g_player_inventory.h"
@@ -20,6 +19,7 @@
 #include "player/player_defs.h"
 #include "player/player_local.h"
 #include "units/g_buffdebuff.h"
+#include "units/g_game_globals.h"
 #include "world/g_dungeon.h"
 
 KVT_STATE bool skill_targeting_active;

@@ -8,7 +8,7 @@
 #include "core/ec_random.h"
 #include "items/g_items.h"
 #include "items/g_items_ancient.h"
-#include "monsters/g_monsters.h"
+#include "monsters/g_monsters_hit.h"
 #include "player/g_player.h"
 #include "player/g_player_death.h"
 #include "player/g_player_forms.h"

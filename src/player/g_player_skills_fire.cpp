@@ -13,7 +13,7 @@
 #include "core/ec_random.h"
 #include "core/ec_trig.h"
 #include "items/g_items_ancient.h"
-#include "monsters/g_monsters.h"
+#include "monsters/g_monsters_hit.h"
 #include "player/g_player.h"
 #include "player/g_player_forms.h"
 #include "player/g_player_skills.h"

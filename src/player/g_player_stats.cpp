@@ -7,7 +7,6 @@
 #include <initializer_list>
 
 #include "core/ec_assert.h"
-#include "game/g_game.h"
 #include "items/g_items.h"
 #include "items/g_items_create.h"
 #include "items/g_items_socket.h"
@@ -18,6 +17,7 @@
 #include "player/player_local.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_character_class.h"
+#include "units/g_game_globals.h"
 #include "units/unit_defs.h"
 
 // Tables indexed by tree node levels and buff ranks (saved data: every index is clamped).

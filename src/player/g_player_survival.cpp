@@ -10,7 +10,6 @@
 #include "core/ec_assert.h"
 #include "core/ec_strings.h"
 #include "environment/g_objects.h"
-#include "game/g_game.h"
 #include "game/game_defs.h"
 #include "items/g_items_cosmetic.h"
 #include "player/g_player.h"
@@ -18,6 +17,7 @@
 #include "ui/g_ui_messages.h"
 #include "ui/g_ui_recipes.h"
 #include "ui/g_ui_survival.h"
+#include "units/g_game_globals.h"
 #include "vfx/g_emitters.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "items/g_items_stack.h"
 #include "items/g_items_use.h"
 #include "items/g_items_world.h"
-#include "monsters/g_monsters.h"
+#include "monsters/g_monsters_hit.h"
 #include "player/g_player_actions.h"
 #include "player/g_player_buildings.h"
 #include "player/g_player_forms.h"

@@ -17,10 +17,10 @@
 
 #include "core/ec_matrix.h"
 #include "core/ec_types.h"
-#include "game/g_game.h"
 #include "game/game_defs.h"
 #include "items/item_defs.h"
 #include "ui/ui_defs.h"
+#include "units/g_game_globals.h"
 #include "units/g_units.h"
 
 constexpr int num_game_styles = 5;

@@ -47,9 +47,9 @@ pcd_data *pcd_of(unit *player);
 buffdebuff_data *player_current_buff_table();
 // The rank of the player's buff, -1 without it.
 int32_t player_buff_rank(unit *player, int32_t type);
-// Makes the client of player current; answers the previous one in *previous; false when no
-// client holds the player (reported).
-bool player_select_client(unit *player, client_data **previous);
+// Whether a client holds the player; false when none does (reported). A caller that goes on makes
+// that client current with client_scope.
+bool player_has_client(const unit *player);
 // The row of the levels table for a level; null (reported) for a level below 1 or a row that does
 // not carry its level; null silently past the table's end (past_end set).
 const level_definition_data *player_level_row(int32_t level, bool *past_end);

@@ -8,7 +8,6 @@
 #include "core/ec_assert.h"
 #include "core/ec_splash.h"
 #include "core/kvt_image.h"
-#include "game/g_game.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_quad.h"
@@ -45,6 +44,7 @@
 #include "ui/ui_sheet_pieces.h"
 #include "units/g_buffdebuff_display.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 
 KVT_STATE float ui_scale;
 KVT_STATE float ui_scale_x3;

@@ -8,6 +8,7 @@
 #include "core/ec_assert.h"
 #include "core/ec_controller.h"
 #include "core/kvt_image.h"
+#include "game/g_game.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_view.h"
 #include "player/g_player.h"

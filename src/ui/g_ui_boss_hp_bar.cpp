@@ -5,13 +5,13 @@
 
 #include "core/ec_assert.h"
 #include "core/kvt_image.h"
-#include "game/g_game.h"
 #include "gfx/vro_model.h"
 #include "items/item_defs.h"
 #include "ui/g_ui.h"
 #include "ui/g_ui_crafting.h"
 #include "ui/g_ui_font.h"
 #include "ui/ui_local.h"
+#include "units/g_game_globals.h"
 
 KVT_STATE boss_bar_caption_data boss_bar_caption[4];
 KVT_STATE uint32_t boss_bar_model;

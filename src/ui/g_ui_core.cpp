@@ -6,11 +6,11 @@
 #include "core/ec_assert.h"
 #include "core/ec_cursor.h"
 #include "core/kvt_image.h"
-#include "game/g_game.h"
 #include "items/item_defs.h"
 #include "ui/g_ui_selection.h"
 #include "ui/ui_local.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 
 KVT_STATE ui_core_data ui_core[4];
 KVT_STATE int32_t current_ancient_id;

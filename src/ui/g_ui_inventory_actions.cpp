@@ -6,7 +6,6 @@
 #include "core/ec_assert.h"
 #include "core/ec_controller.h"
 #include "core/ec_cursor.h"
-#include "game/g_game.h"
 #include "game/g_quests.h"
 #include "items/g_items_pickup.h"
 #include "items/g_items_socket.h"
@@ -22,6 +21,7 @@
 #include "ui/g_ui_storage.h"
 #include "ui/g_ui_vendor.h"
 #include "ui/ui_local.h"
+#include "units/g_game_globals.h"
 #include "units/g_units.h"
 
 namespace {

@@ -7,7 +7,6 @@
 #include "core/ec_assert.h"
 #include "core/ec_controller.h"
 #include "core/gdi_main.h"
-#include "game/g_game.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_view.h"
 #include "items/g_items.h"
@@ -28,6 +27,7 @@
 #include "ui/g_ui_storage.h"
 #include "ui/g_ui_vendor.h"
 #include "ui/ui_local.h"
+#include "units/g_game_globals.h"
 #include "units/g_units.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "core/ec_config.h"
 #include "core/ec_controller.h"
 #include "core/kvt_image.h"
+#include "game/g_game.h"
 #include "game/g_quests.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_view.h"

@@ -8,7 +8,6 @@
 #include "core/ec_random.h"
 #include "core/kvt_image.h"
 #include "environment/g_environment.h"
-#include "game/g_game.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_view.h"
 #include "player/g_player.h"
@@ -19,6 +18,7 @@
 #include "ui/g_ui_font.h"
 #include "ui/ui_local.h"
 #include "units/g_character_class.h"
+#include "units/g_game_globals.h"
 #include "units/g_units.h"
 #include "world/g_dungeon_create.h"
 

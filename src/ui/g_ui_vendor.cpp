@@ -14,7 +14,7 @@
 #include "items/g_items_names.h"
 #include "items/g_items_stack.h"
 #include "items/g_items_world.h"
-#include "monsters/g_npcs.h"
+#include "monsters/g_npcs_vendors.h"
 #include "player/g_player.h"
 #include "player/g_player_gold.h"
 #include "player/g_player_inventory.h"

@@ -5,11 +5,11 @@
 
 #include "core/ec_assert.h"
 #include "core/kvt_image.h"
-#include "game/g_game.h"
 #include "items/item_defs.h"
 #include "units/buffdebuff_local.h"
 #include "units/g_buffdebuff_display.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "vfx/g_emitters.h"
 
 KVT_STATE buffdebuff_data monster_buff_debuffs[max_monster_buff_debuffs];
@@ -239,17 +239,17 @@ buffdebuff_data *player_get_buff_debuff_table(unit *player, uint32_t *capacity) 
 uint32_t unit_buffdebuff_add(unit *u, int32_t buffdebuff_type, int32_t rank, uint32_t item_id) {
   if (!KVT_ASSERT(u)) return invalid_id;
   if (!KVT_ASSERT(buffdebuff_type >= 0) || !KVT_ASSERT(buffdebuff_type < num_bdtypes)) return invalid_id;
-  client_data *remembered = game_globals.client;
+  // A player's entry is added with the player's own client current; any other unit's with the
+  // current one.
+  client_data *own = game_globals.client;
   if (u->unit_type == unit_type_player) {
-    client_data *own = nullptr;
+    own = nullptr;
     for (int i = 0; i < max_clients; i++)
       if (client[i].player_id == u->id) own = &client[i];
     if (!KVT_ASSERT_TEXT(own, "game_globals.client")) return invalid_id;
-    game_globals.client = own;
   }
-  uint32_t index = add_to_pool(u, buffdebuff_type, rank, item_id);
-  game_globals.client = remembered;
-  return index;
+  client_scope scope(own);
+  return add_to_pool(u, buffdebuff_type, rank, item_id);
 }
 
 uint32_t unit_find_buffdebuff_type(unit *u, int32_t type) {

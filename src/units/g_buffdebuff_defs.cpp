@@ -5,15 +5,17 @@
 // a flag bit is or-ed in. S is the entry's stack_size, R its stats.rank.
 #include "core/ec_assert.h"
 #include "core/kvt_image.h"
-#include "game/g_game.h"
 #include "items/g_items_ancient.h"
-#include "monsters/g_monsters.h"
+#include "monsters/g_monsters_ai_dispatch.h"
+#include "monsters/g_monsters_hit.h"
+#include "monsters/g_monsters_stats.h"
 #include "monsters/monster_defs.h"
 #include "player/g_player.h"
 #include "player/g_player_forms.h"
 #include "units/buffdebuff_local.h"
 #include "units/g_character_class.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "vfx/g_emitters.h"
 
 KVT_STATE buffdebuff_definition_data buffdebuff_definition_records[num_bdtypes];

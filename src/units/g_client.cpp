@@ -4,8 +4,8 @@
 #include "core/ec_assert.h"
 #include "core/ec_config.h"
 #include "core/kvt_image.h"
-#include "game/g_game.h"
 #include "items/item_defs.h"
+#include "units/g_game_globals.h"
 #include "units/g_units.h"
 
 KVT_STATE client_data client[max_clients];

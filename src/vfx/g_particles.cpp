@@ -8,10 +8,10 @@
 #include "core/ec_splash.h"
 #include "core/ec_trig.h"
 #include "core/kvt_image.h"
-#include "game/g_game.h"
 #include "gfx/vro_model.h"
 #include "player/g_player.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "vfx/vfx_local.h"
 #include "world/g_dungeon.h"
 

@@ -7,8 +7,8 @@
 #include "core/ec_assert.h"
 #include "core/ec_memory.h"
 #include "core/kvt_image.h"
-#include "game/g_game.h"
 #include "items/item_defs.h"
+#include "units/g_game_globals.h"
 #include "world/world_defs.h"
 #include "world/world_local.h"
 

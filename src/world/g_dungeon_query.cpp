@@ -5,9 +5,9 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_config.h"
-#include "game/g_game.h"
 #include "items/item_defs.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "units/g_units.h"
 #include "world/g_dungeon_geo.h"
 #include "world/world_defs.h"

@@ -3,9 +3,9 @@
 
 #include "core/ec_assert.h"
 #include "core/kvt_image.h"
-#include "game/g_game.h"
 #include "items/item_defs.h"
 #include "player/g_player_death.h"
+#include "units/g_game_globals.h"
 #include "units/g_units.h"
 #include "world/g_dungeon.h"
 #include "world/g_dungeon_create.h"

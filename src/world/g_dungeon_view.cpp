@@ -4,11 +4,11 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_config.h"
-#include "game/g_game.h"
 #include "gfx/vro_view.h"
 #include "items/item_defs.h"
 #include "native_input.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "units/g_units.h"
 #include "vfx/g_effects.h"
 #include "world/g_dungeon.h"

@@ -5,8 +5,8 @@
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
 #include "core/kvt_image.h"
-#include "game/g_game.h"
 #include "items/item_defs.h"
+#include "units/g_game_globals.h"
 #include "world/g_rlg_local.h"
 
 KVT_STATE int32_t layout_64x32[layout_64x32_height][layout_64x32_width];

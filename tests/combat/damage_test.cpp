@@ -11,11 +11,11 @@
 #include "combat/combat_fixture.h"
 #include "core/ec_random.h"
 #include "core/gdi_main.h"
-#include "game/g_game.h"
 #include "items/item_defs.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"
 #include "units/g_damage.h"
+#include "units/g_game_globals.h"
 
 namespace {
 

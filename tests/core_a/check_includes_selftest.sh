@@ -67,6 +67,32 @@ echo '#include "app/a.h"' >> "$WORK/src/world/w.cpp"
 expect_fail "world (game) includes app (root)" "the game including the root"
 sed -i '$d' "$WORK/src/world/w.cpp"
 
+# The game layer's order: units stands below world, so units including world runs against it; the
+# check names the pair and its lines, --write records them and shows them in the graph, and the
+# check prints the layer's figures (player including world is one way only, along the order).
+mkdir -p "$WORK/src/units" "$WORK/src/player"
+echo '#include "world/w.h"' > "$WORK/src/player/p.cpp"
+echo '// units header' > "$WORK/src/units/u.h"
+echo '#include "world/w.h"' > "$WORK/src/units/u.cpp"
+echo '#include "world/w.h"' > "$WORK/src/units/u2.cpp"
+echo '#include "units/u.h"' >> "$WORK/src/world/w.cpp"
+expect_fail "units -> world runs against the game layer's order (vfx < units < items < world" "a line against the order"
+grep -q 'src/units/u.cpp: "world/w.h"' "$WORK/err" || fail "the line against the order was not named"
+grep -q "world -> units has 1 include lines, above its figure 0" "$WORK/err" || fail "a new line along the order passed"
+sh "$CHECK" --write "$WORK" > /dev/null || fail "--write refused lines against the order"
+grep -q "^units world 2$" "$WORK/tools/include_figures.txt" || fail "--write did not record the pair against the order"
+grep -q "^| units | world | 2 |$" "$WORK/docs/include-graph.md" || fail "the graph lacks the pair against the order"
+grep -q "vfx < units < items < world < player" "$WORK/docs/include-graph.md" || fail "the graph lacks the order"
+sh "$CHECK" "$WORK" > "$WORK/out" 2> "$WORK/err" || fail "the recorded lines against the order were refused"
+grep -q "1 of 45 pairs of game folders include each other both ways; 2 include lines run against the order" \
+  "$WORK/out" || fail "the game layer's figures are wrong: $(cat "$WORK/out")"
+# The search finds that world below units leaves one line against the order instead of two.
+sh "$CHECK" --order "$WORK" > "$WORK/out" || fail "--order failed"
+grep -q "^best order: vfx < world < items < units < player" "$WORK/out" || fail "--order: $(cat "$WORK/out")"
+grep -q "^lines against it: 1$" "$WORK/out" || fail "--order counted: $(cat "$WORK/out")"
+rm -r "$WORK/src/units" "$WORK/src/player"
+sed -i '$d' "$WORK/src/world/w.cpp"
+
 # A folder outside every layer must be placed first.
 mkdir -p "$WORK/src/screens"
 echo '// new' > "$WORK/src/screens/s.cpp"

@@ -11,7 +11,7 @@
 #include "environment/environment_defs.h"
 #include "game/game_defs.h"
 #include "items/item_defs.h"
-#include "monsters/g_monsters.h"
+#include "monsters/g_monsters_gfx.h"
 #include "monsters/monster_defs.h"
 #include "sound/sound_defs.h"
 #include "support/assert_log.h"

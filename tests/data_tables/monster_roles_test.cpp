@@ -9,7 +9,7 @@
 #include "core/ec_fileio.h"
 #include "core/ec_strings.h"
 #include "data_tables_support.h"
-#include "monsters/g_monsters.h"
+#include "monsters/g_monsters_spawn.h"
 #include "monsters/monster_defs.h"
 #include "units/g_units.h"
 

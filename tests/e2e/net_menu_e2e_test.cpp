@@ -7,6 +7,7 @@
 // keeps its progress, shows who left on the menu's message and runs on. The password shows nowhere
 // but in the test's own key script. Started by restart instead, the host's copy comes home when
 // the joiner's is gone and lists its game again under the same password.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -64,17 +65,30 @@ int last_mode(const std::string &err) {
   return at == std::string::npos ? -1 : atoi(err.c_str() + at + key.size());
 }
 
+// A process's arguments as /proc gives them; empty when it is gone (processes of other work on the
+// machine come and go while the list is read: a read of one that ended fails, and is no error).
+std::string process_arguments(const fs::path &process) {
+  std::string text;
+  const int fd = open((process / "cmdline").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, (size_t)n);
+  close(fd);
+  return text;
+}
+
 // True when a process whose arguments hold marker runs outside home (in a session folder).
 bool process_in_session_with(const std::string &marker, const std::string &home) {
-  for (const auto &entry : fs::directory_iterator("/proc", fs::directory_options::skip_permission_denied)) {
+  std::error_code error;
+  const fs::path own_home = fs::weakly_canonical(home, error);
+  for (const auto &entry : fs::directory_iterator("/proc", fs::directory_options::skip_permission_denied, error)) {
     const std::string pid = entry.path().filename().string();
     if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-    std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (cmdline.find(marker) == std::string::npos) continue;
-    std::error_code error;
+    if (process_arguments(entry.path()).find(marker) == std::string::npos) continue;
     const fs::path cwd = fs::read_symlink(entry.path() / "cwd", error);
-    if (!error && fs::weakly_canonical(cwd) != fs::weakly_canonical(home)) return true;
+    if (error) continue;
+    const fs::path where = fs::weakly_canonical(cwd, error);
+    if (!error && where != own_home) return true;
   }
   return false;
 }

@@ -5,10 +5,10 @@
 #include "core/gdi_main.h"
 #include "environment/environment_defs.h"
 #include "environment/g_environment.h"
-#include "game/g_game.h"
 #include "items/item_defs.h"
 #include "units/g_client.h"
 #include "units/g_collision.h"
+#include "units/g_game_globals.h"
 
 object_world *objects_rec;
 object_definition_data objects_test::rows[num_object_types];

@@ -9,10 +9,10 @@
 #include "core/gdi_main.h"
 #include "environment/g_environment.h"
 #include "environment/objects_local.h"
-#include "game/g_game.h"
 #include "items/item_defs.h"
 #include "objects_fixture.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "vfx/g_emitters.h"
 
 namespace {

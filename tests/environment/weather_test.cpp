@@ -13,13 +13,13 @@
 #include "environment/g_environment.h"
 #include "environment/g_leaves.h"
 #include "environment/g_sky.h"
-#include "game/g_game.h"
 #include "gfx/vro_view.h"
 #include "items/item_defs.h"
 #include "sound/ec_fmod.h"
 #include "sound/sound_defs.h"
 #include "support/assert_log.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "world/g_dungeon.h"
 
 using namespace sound_test;

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/ec_controller.h"
-#include "game/g_game.h"
 #include "game/g_game_controller.h"
 #include "player/player_fixture.h"
 #include "support/assert_log.h"
@@ -19,6 +18,7 @@
 #include "ui/g_ui_selection.h"
 #include "ui/g_ui_storage.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 
 // The calls of the wrapped services, shared with game_controller_test.cpp (seeds, the left button).
 extern std::vector<std::string> controller_log_calls;

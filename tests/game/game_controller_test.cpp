@@ -11,13 +11,13 @@
 
 #include "core/ec_controller.h"
 #include "core/ec_cursor.h"
-#include "game/g_game.h"
 #include "game/g_game_controller.h"
 #include "gfx/vro_view.h"
 #include "player/g_player_skills.h"
 #include "player/player_fixture.h"
 #include "ui/g_ui_core.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "vfx/g_effects.h"
 #include "vfx/g_particles.h"
 

@@ -2,11 +2,11 @@
 #include "game_fixture.h"
 
 #include "core/gdi_main.h"
-#include "game/g_game.h"
 #include "game/g_game_frame.h"
 #include "game/g_loading.h"
 #include "items/item_defs.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 
 game_calls *game_record;
 

@@ -1,12 +1,12 @@
 // The game start: its progress steps, the loads of one and two local players and their failures,
 // and the loading screen's geometry.
 #include "core/ec_random.h"
-#include "game/g_game.h"
 #include "game/g_loading.h"
 #include "game_fixture.h"
 #include "items/item_defs.h"
 #include "ui/g_ui.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 
 #include "core/ec_random.h"
 #include "core/gdi_main.h"
-#include "game/g_game.h"
 #include "game/g_intro.h"
 #include "game/g_story.h"
 #include "game/game_defs.h"
@@ -19,6 +18,7 @@
 #include "items/item_defs.h"
 #include "support/assert_log.h"
 #include "ui/g_ui_font.h"
+#include "units/g_game_globals.h"
 
 namespace {
 

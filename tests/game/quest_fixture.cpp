@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/g_game.h"
 #include "game/g_quests.h"
 #include "game/game_defs.h"
 #include "port/mod_start_flow.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "units/unit_defs.h"
 
 quest_calls *quest_record;

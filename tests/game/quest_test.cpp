@@ -4,7 +4,6 @@
 
 #include "app/app_test_hooks.h"
 #include "core/gdi_main.h"
-#include "game/g_game.h"
 #include "game/g_game_world.h"
 #include "game/g_quests.h"
 #include "game/g_story.h"
@@ -12,6 +11,7 @@
 #include "player/g_player_quests.h"
 #include "port/mod_start_flow.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 
 using Quests = QuestWorld;
 

@@ -9,11 +9,11 @@
 
 #include "core/ec_strings.h"
 #include "core/gdi_main.h"
-#include "game/g_game.h"
 #include "game/g_save_load.h"
 #include "menus/g_account.h"
 #include "player/g_player_save.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 
 #include "core/gdi_main.h"
 #include "environment/g_environment.h"
-#include "game/g_game.h"
 #include "game/g_save_load.h"
 #include "game/save_fixture.h"
 #include "game/save_load_local.h"
@@ -22,6 +21,7 @@
 #include "player/g_player_save.h"
 #include "support/assert_log.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "units/g_units_save.h"
 #include "world/g_dungeon.h"
 #include "world/world_defs.h"

@@ -2,12 +2,12 @@
 // render texture shows in the window as it was drawn there; the full-screen pass does not take
 // over the blend state the last material left bound.
 #include "core/ec_config.h"
-#include "game/g_game.h"
 #include "gfx/vro_engine.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_view.h"
 #include "gfx_fixture.h"
+#include "units/g_game_globals.h"
 
 namespace {
 

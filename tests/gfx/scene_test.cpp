@@ -5,12 +5,12 @@
 
 #include "core/ec_config.h"
 #include "core/ec_fileio.h"
-#include "game/g_game.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_sprite.h"
 #include "gfx/vro_texture.h"
 #include "gfx_fixture.h"
+#include "units/g_game_globals.h"
 #include "vro_gl_core.h"
 
 namespace {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/ec_random.h"
-#include "game/g_game.h"
 #include "game/g_loading.h"
 #include "items/g_items.h"
 #include "items/g_items_affix.h"
@@ -16,8 +15,9 @@
 #include "items/g_items_create.h"
 #include "items/g_treasure.h"
 #include "items/item_fixture.h"
-#include "monsters/g_monsters.h"
+#include "monsters/g_monster_scaling.h"
 #include "support/assert_log.h"
+#include "units/g_game_globals.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "core/ec_random.h"
-#include "game/g_game.h"
 #include "game/g_loading.h"
 #include "items/g_items.h"
 #include "items/g_items_world.h"
@@ -12,6 +11,7 @@
 #include "monsters/monster_defs.h"
 #include "player/g_player.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 
 item_test_services services;
 

@@ -8,7 +8,6 @@
 #include "environment/environment_defs.h"
 #include "environment/g_environment.h"
 #include "environment/g_objects.h"
-#include "game/g_game.h"
 #include "items/g_items.h"
 #include "items/g_items_create.h"
 #include "items/g_items_use.h"
@@ -19,6 +18,7 @@
 #include "support/assert_log.h"
 #include "ui/g_ui.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "units/g_units.h"
 
 // ---- wrapped services of the operating tests ------------------------------------------------------

@@ -3,13 +3,13 @@
 #include <cstring>
 #include <string>
 
-#include "game/g_game.h"
 #include "items/g_items.h"
 #include "items/g_items_create.h"
 #include "items/g_items_save.h"
 #include "items/g_items_world.h"
 #include "items/item_fixture.h"
 #include "support/assert_log.h"
+#include "units/g_game_globals.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "game/g_game.h"
 #include "items/g_items.h"
 #include "items/g_items_create.h"
 #include "items/g_items_pickup.h"
@@ -25,6 +24,7 @@
 #include "ui/g_ui_cursor.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "world/g_dungeon_create.h"
 
 // ---- wrapped services of this binary -------------------------------------------------------------

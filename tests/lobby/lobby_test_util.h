@@ -13,6 +13,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -63,6 +64,10 @@ class server {
     const std::string port_text = std::to_string(port);
     pid_ = fork();
     if (pid_ == 0) {
+      // The server ends with the test: a test that fails hard (no destructor runs) must not leave
+      // it running with the test runner's output open, which keeps the runner waiting for ever.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (getppid() == 1) _exit(127);
       dup2(out[1], 1);
       if (clock == server_clock::manual) {
         dup2(in[0], 0);

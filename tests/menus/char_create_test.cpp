@@ -4,11 +4,11 @@
 #include "core/ec_config.h"
 #include "core/ec_random.h"
 #include "core/gdi_main.h"
-#include "game/g_game.h"
 #include "menus/g_character_create.h"
 #include "menus/menus_local.h"
 #include "ui/g_ui_core.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 
 namespace {
 

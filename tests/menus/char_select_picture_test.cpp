@@ -8,7 +8,6 @@
 
 #include "char_menus_support.h"
 #include "core/gdi_main.h"
-#include "game/g_game.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_texture.h"
@@ -18,6 +17,7 @@
 #include "menus/g_char_slot.h"
 #include "ui/g_ui.h"
 #include "ui/g_ui_core.h"
+#include "units/g_game_globals.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 
 #include "char_menus_support.h"
 #include "core/gdi_main.h"
-#include "game/g_game.h"
 #include "game/g_save_load.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_sprite.h"
@@ -17,6 +16,7 @@
 #include "menus/g_char_slot.h"
 #include "player/g_player_gfx.h"
 #include "ui/g_ui.h"
+#include "units/g_game_globals.h"
 
 namespace {
 

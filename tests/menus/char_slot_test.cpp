@@ -10,7 +10,6 @@
 #include "core/ec_cursor.h"
 #include "core/ec_random.h"
 #include "core/gdi_main.h"
-#include "game/g_game.h"
 #include "game/g_save_load.h"
 #include "gfx/vro_view.h"
 #include "menus/g_char_select.h"
@@ -18,6 +17,7 @@
 #include "ui/g_ui.h"
 #include "ui/g_ui_bars.h"
 #include "ui/g_ui_core.h"
+#include "units/g_game_globals.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include "core/ec_controller.h"
 #include "core/ec_overlay.h"
 #include "core/ec_strings.h"
-#include "game/g_game.h"
 #include "game/g_save_load.h"
 #include "gfx/vro_view.h"
 #include "items/item_defs.h"
@@ -16,6 +15,7 @@
 #include "support/assert_log.h"
 #include "ui/g_ui_core.h"
 #include "ui/g_ui_font.h"
+#include "units/g_game_globals.h"
 
 namespace {
 

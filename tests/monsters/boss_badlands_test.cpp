@@ -3,9 +3,13 @@
 #include <cmath>
 
 #include "core/ec_random.h"
-#include "game/g_game.h"
 #include "monsters/boss_fixture.h"
+#include "monsters/g_bosses.h"
+#include "monsters/g_monsters_die.h"
+#include "monsters/monster_defs.h"
 #include "monsters/monster_records.h"
+#include "monsters/monsters_local.h"
+#include "units/g_game_globals.h"
 
 namespace {
 using Boss5 = BossWorld;

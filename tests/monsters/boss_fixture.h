@@ -6,11 +6,9 @@
 #include <vector>
 
 #include "core/gdi_main.h"
-#include "game/g_game.h"
-#include "monsters/g_bosses.h"
-#include "monsters/g_monsters_ai.h"
 #include "monsters/monster_fixture.h"
-#include "monsters/monsters_local.h"
+#include "monsters/monster_record.h"
+#include "units/g_game_globals.h"
 #include "units/g_missiles.h"
 #include "units/unit_defs.h"
 #include "world/g_dungeon.h"

@@ -3,8 +3,14 @@
 #include <cmath>
 
 #include "core/ec_random.h"
-#include "game/g_game.h"
 #include "monsters/boss_fixture.h"
+#include "monsters/g_bosses.h"
+#include "monsters/g_monsters.h"
+#include "monsters/g_monsters_ai.h"
+#include "monsters/g_monsters_boss.h"
+#include "monsters/g_monsters_die.h"
+#include "monsters/monsters_local.h"
+#include "units/g_game_globals.h"
 #include "vfx/g_particles.h"
 
 namespace {

@@ -9,15 +9,17 @@
 #include <functional>
 #include <vector>
 
-#include "game/g_game.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_texture.h"
 #include "gfx_fixture.h"
-#include "monsters/g_monsters_ai.h"
+#include "monsters/g_bosses_krampus.h"
+#include "monsters/g_bosses_mogravain.h"
+#include "monsters/g_monsters_draw.h"
 #include "monsters/monster_defs.h"
 #include "monsters/monster_fixture.h"
 #include "monsters/monsters_local.h"
+#include "units/g_game_globals.h"
 
 extern "C++" int32_t picture_channel_play(uint32_t, float) asm("__wrap__Z12channel_playjf");
 int32_t picture_channel_play(uint32_t, float) { return -1; }

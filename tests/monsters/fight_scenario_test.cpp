@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "core/gdi_main.h"
-#include "game/g_game.h"
 #include "game/g_game_input.h"
 #include "game/g_game_world.h"
 #include "items/g_items.h"
 #include "items/g_items_create.h"
 #include "items/g_items_world.h"
 #include "items/item_defs.h"
+#include "monsters/g_monsters.h"
 #include "monsters/monster_fixture.h"
 #include "player/g_player_actions.h"
 #include "player/g_player_gold.h"
@@ -29,6 +29,7 @@
 #include "support/assert_log.h"
 #include "ui/g_ui_core.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "units/g_missiles.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/gdi_main.h"
+#include "monsters/g_monsters.h"
 #include "monsters/g_monsters_ai.h"
 #include "monsters/g_monsters_fliers.h"
 #include "monsters/monster_fixture.h"

@@ -5,11 +5,18 @@
 #include <string>
 
 #include "core/ec_random.h"
-#include "game/g_game.h"
+#include "monsters/g_monsters.h"
 #include "monsters/g_monsters_ai.h"
+#include "monsters/g_monsters_ai_dispatch.h"
+#include "monsters/g_monsters_draw.h"
+#include "monsters/g_monsters_gfx.h"
+#include "monsters/g_monsters_move.h"
+#include "monsters/g_monsters_popup.h"
+#include "monsters/g_monsters_stats.h"
 #include "monsters/monster_fixture.h"
 #include "ui/g_ui_boss_hp_bar.h"
 #include "ui/g_ui_popup.h"
+#include "units/g_game_globals.h"
 #include "units/g_teams.h"
 #include "world/g_dungeon.h"
 

@@ -2,9 +2,12 @@
 #include <cstring>
 
 #include "core/ec_random.h"
-#include "game/g_game.h"
 #include "game/g_loading.h"
+#include "monsters/g_monsters.h"
+#include "monsters/g_monsters_create.h"
+#include "monsters/g_monsters_stats.h"
 #include "monsters/monster_fixture.h"
+#include "units/g_game_globals.h"
 #include "units/g_teams.h"
 #include "world/g_dungeon.h"
 

@@ -5,6 +5,8 @@
 
 #include "core/ec_random.h"
 #include "game/g_loading.h"
+#include "monsters/g_monsters_create.h"
+#include "monsters/g_monsters_gfx.h"
 #include "world/g_dungeon_create.h"
 #include "world/g_rlg.h"
 

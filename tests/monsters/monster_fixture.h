@@ -6,7 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "monsters/g_monsters.h"
+#include "monsters/monster_defs.h"
+#include "monsters/monster_record.h"
 #include "player/player_fixture.h"
 
 constexpr int32_t fixture_monster_classes = 82;

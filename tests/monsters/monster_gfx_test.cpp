@@ -7,11 +7,11 @@
 
 #include "assets/assets_test_util.h"
 #include "core/ec_random.h"
-#include "game/g_game.h"
-#include "monsters/g_monsters_ai.h"
+#include "monsters/g_monsters_gfx.h"
 #include "monsters/monster_fixture.h"
 #include "monsters/monster_records.h"
 #include "rz6/rz6_encode.h"
+#include "units/g_game_globals.h"
 
 namespace {
 constexpr uint32_t red = 0xFFFF0000u, green = 0xFF00FF00u, grey = 0xFF808080u;

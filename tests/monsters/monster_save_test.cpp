@@ -4,6 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#include "monsters/g_monsters.h"
+#include "monsters/g_monsters_ai_dispatch.h"
+#include "monsters/g_monsters_gfx.h"
+#include "monsters/g_monsters_save.h"
 #include "monsters/monster_fixture.h"
 #include "support/assert_log.h"
 #include "units/g_buffdebuff.h"

@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "game/g_game.h"
 #include "monsters/g_npcs.h"
+#include "monsters/g_npcs_interact.h"
 #include "monsters/monster_fixture.h"
+#include "units/g_game_globals.h"
 #include "world/g_dungeon_create.h"
 
 namespace {

@@ -7,8 +7,11 @@
 
 #include "core/ec_splash.h"
 #include "core/ec_strings.h"
-#include "monsters/g_monsters_ai.h"
 #include "monsters/g_npcs.h"
+#include "monsters/g_npcs_draw.h"
+#include "monsters/g_npcs_popup.h"
+#include "monsters/g_npcs_save.h"
+#include "monsters/g_npcs_step.h"
 #include "monsters/monster_fixture.h"
 #include "player/g_player_clock.h"
 #include "support/assert_log.h"

@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "monsters/g_monsters.h"
 #include "monsters/g_monsters_ai.h"
+#include "monsters/g_monsters_create.h"
 #include "monsters/g_monsters_fliers.h"
+#include "monsters/g_monsters_pets.h"
 #include "monsters/monster_fixture.h"
 #include "support/assert_log.h"
 #include "units/g_buffdebuff.h"

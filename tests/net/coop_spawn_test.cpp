@@ -5,9 +5,9 @@
 #include <string>
 
 #include "app/mod_coop_spawn.h"
-#include "game/g_game.h"
 #include "support/game_image.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "units/g_units.h"
 #include "world/g_dungeon.h"
 

@@ -13,7 +13,6 @@
 #include "core/ec_controller.h"
 #include "core/ec_splash.h"
 #include "core/gdi_main.h"
-#include "game/g_game.h"
 #include "gfx/vro_present.h"
 #include "menus/g_multi_select.h"
 #include "native_local.h"
@@ -22,6 +21,7 @@
 #include "net_fixture.h"
 #include "port/vro_gl_backend.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "units/g_missiles.h"
 #include "world/g_rlg.h"
 

@@ -6,10 +6,10 @@
 #include <iterator>
 #include <random>
 
-#include "game/g_game.h"
 #include "gfx/vro_view.h"
 #include "net_fixture.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "core/ec_config.h"
-#include "game/g_game.h"
 #include "player/g_player_move.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 
 player_fixture_world fixture_world;
 

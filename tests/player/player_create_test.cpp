@@ -2,7 +2,6 @@
 // set-up, the mushroom deal and copy, the hat tech, the class and map buffs, and removal.
 #include <algorithm>
 
-#include "game/g_game.h"
 #include "game/g_save_load.h"
 #include "menus/g_character_create.h"
 #include "player/g_player.h"
@@ -10,6 +9,7 @@
 #include "player/player_fixture.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "units/g_teams.h"
 #include "world/g_dungeon.h"
 

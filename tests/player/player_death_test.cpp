@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "game/g_game.h"
 #include "player/g_player_death.h"
 #include "player/player_fixture.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "world/g_dungeon.h"
 
 using PlayerDeath = PlayerWorld;

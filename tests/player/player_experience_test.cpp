@@ -1,9 +1,9 @@
 // Experience and levels: the share of a monster's experience by the level gap, the quest gate,
 // the split between local players, level-ups and their marks, level 100, points and respec.
-#include "game/g_game.h"
 #include "player/g_player_experience.h"
 #include "player/player_fixture.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 
 using PlayerExperience = PlayerWorld;
 

@@ -5,12 +5,12 @@
 
 #include "core/ec_random.h"
 #include "core/gdi_main.h"
-#include "game/g_game.h"
 #include "game/game_defs.h"
 #include "items/item_defs.h"
 #include "player/g_player_create.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "units/g_teams.h"
 #include "units/unit_defs.h"
 #include "world/g_dungeon.h"

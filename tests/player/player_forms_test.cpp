@@ -5,7 +5,6 @@
 #include <cmath>
 #include <string>
 
-#include "game/g_game.h"
 #include "items/g_items_create.h"
 #include "player/g_player.h"
 #include "player/g_player_forms.h"
@@ -16,6 +15,7 @@
 #include "support/assert_log.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 
 namespace {
 

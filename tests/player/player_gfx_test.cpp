@@ -6,11 +6,11 @@
 
 #include "assets/assets_test_util.h"
 #include "core/ec_config.h"
-#include "game/g_game.h"
 #include "player/g_player_gfx.h"
 #include "rz6/rz6_encode.h"
 #include "support/assert_log.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 
 namespace {
 

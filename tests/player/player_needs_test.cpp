@@ -1,11 +1,11 @@
 // Hunger, energy and sleep: the hunger intervals, starvation, eating, energy and the sleep checks.
 #include "core/gdi_main.h"
-#include "game/g_game.h"
 #include "player/g_player_needs.h"
 #include "player/g_player_step.h"
 #include "player/player_fixture.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "vfx/g_particles.h"
 
 using PlayerNeeds = PlayerWorld;

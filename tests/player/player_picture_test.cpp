@@ -4,7 +4,6 @@
 // covers the window with the middle half of its cell.
 #include <gtest/gtest.h>
 
-#include "game/g_game.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_sprite.h"
 #include "gfx/vro_texture.h"
@@ -13,6 +12,7 @@
 #include "player/g_player_draw.h"
 #include "player/g_player_gfx.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "units/units_fixture.h"
 
 namespace {

@@ -13,7 +13,6 @@
 #include "environment/environment_defs.h"
 #include "environment/g_environment.h"
 #include "environment/g_objects.h"
-#include "game/g_game.h"
 #include "game/g_game_input.h"
 #include "items/g_items.h"
 #include "items/g_items_create.h"
@@ -33,6 +32,7 @@
 #include "ui/g_ui_hotbar.h"
 #include "ui/g_ui_inventory.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "world/g_dungeon.h"
 
 namespace {

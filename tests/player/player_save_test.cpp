@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "core/ec_config.h"
-#include "game/g_game.h"
 #include "game/g_loading.h"
 #include "player/g_player.h"
 #include "player/g_player_forms.h"
@@ -17,6 +16,7 @@
 #include "player/player_fixture.h"
 #include "units/g_buffdebuff_display.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "units/g_units_save.h"
 
 namespace {

@@ -2,12 +2,12 @@
 // the use rules.
 #include <string>
 
-#include "game/g_game.h"
 #include "items/g_items.h"
 #include "player/g_player_stats.h"
 #include "player/player_fixture.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_character_class.h"
+#include "units/g_game_globals.h"
 
 using PlayerStats = PlayerWorld;
 

@@ -3,11 +3,11 @@
 #include "core/ec_strings.h"
 #include "core/gdi_main.h"
 #include "environment/g_leaves.h"
-#include "game/g_game.h"
 #include "player/g_player_death.h"
 #include "player/g_player_step.h"
 #include "player/player_fixture.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 
 using PlayerStep = PlayerWorld;
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "environment/g_objects.h"
-#include "game/g_game.h"
 #include "game/game_defs.h"
 #include "items/g_items.h"
 #include "items/g_items_create.h"
@@ -19,6 +18,7 @@
 #include "player/g_player_survival.h"
 #include "support/assert_log.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "world/g_dungeon.h"
 #include "world/g_dungeon_create.h"
 

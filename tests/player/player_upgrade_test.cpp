@@ -9,7 +9,6 @@
 
 #include "core/ec_config.h"
 #include "environment/g_ambient.h"
-#include "game/g_game.h"
 #include "items/g_items.h"
 #include "items/g_items_create.h"
 #include "items/g_items_socket.h"
@@ -24,6 +23,7 @@
 #include "ui/g_ui_survival.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "units/g_units_save.h"
 #include "world/g_dungeon.h"
 

@@ -15,7 +15,6 @@
 #include "core/ec_fileio.h"
 #include "core/ec_tables.h"
 #include "core/kvt_image.h"
-#include "game/g_game.h"
 #include "gfx/vro_engine.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
@@ -25,6 +24,7 @@
 #include "port/vro_gl_backend.h"
 #include "sound/ec_fmod.h"
 #include "startup_support.h"
+#include "units/g_game_globals.h"
 
 namespace {
 

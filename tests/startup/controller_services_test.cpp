@@ -14,11 +14,11 @@
 #include "core/ec_memory.h"
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
-#include "game/g_game.h"
 #include "items/item_defs.h"
 #include "support/assert_log.h"
 #include "support/game_image.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include "core/kvt_image.h"
 #include "core/s_cmd.h"
 #include "core_a/core_a_test_util.h"
-#include "game/g_game.h"
 #include "gfx/vro_engine.h"
 #include "gfx/vro_texture.h"
 #include "gfx/vro_view.h"
 #include "items/item_defs.h"
 #include "support/assert_log.h"
 #include "support/game_image.h"
+#include "units/g_game_globals.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "core/ec_splash.h"
-#include "game/g_game.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_texture.h"
 #include "gfx/vro_view.h"
@@ -19,6 +18,7 @@
 #include "ui/g_ui_font.h"
 #include "ui/ui_local.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "vro_gl_backend.h"
 
 namespace {

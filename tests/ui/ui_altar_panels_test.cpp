@@ -10,7 +10,6 @@
 
 #include "core/ec_config.h"
 #include "core/ec_strings.h"
-#include "game/g_game.h"
 #include "game/g_save_load.h"
 #include "gfx/vro_view.h"
 #include "items/g_items_create.h"
@@ -33,6 +32,7 @@
 #include "ui/g_ui_town.h"
 #include "ui/ui_panel_fixture.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "vfx/g_effects.h"
 
 namespace {

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "core/ec_controller.h"
-#include "game/g_game.h"
 #include "gfx/vro_view.h"
 #include "gfx_fixture.h"
 #include "ui/g_ui.h"
@@ -13,6 +12,7 @@
 #include "ui/g_ui_font.h"
 #include "ui_picture_pixels.h"
 #include "ui_picture_sheet.h"
+#include "units/g_game_globals.h"
 
 namespace {
 bool controller_drives = false;

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <vector>
 
-#include "game/g_game.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_view.h"
 #include "gfx_fixture.h"
@@ -15,6 +14,7 @@
 #include "ui/g_ui_font.h"
 #include "ui_picture_pixels.h"
 #include "ui_picture_sheet.h"
+#include "units/g_game_globals.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "../units/buff_entries.h"
-#include "game/g_game.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_texture.h"
@@ -20,6 +19,7 @@
 #include "units/g_buffdebuff.h"
 #include "units/g_buffdebuff_display.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "units/units_fixture.h"
 
 namespace {

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "core/ec_cursor.h"
-#include "game/g_game.h"
 #include "gfx/vro_view.h"
 #include "items/item_defs.h"
 #include "support/assert_log.h"
 #include "ui/g_ui_core.h"
 #include "ui/g_ui_selection.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 
 namespace {
 

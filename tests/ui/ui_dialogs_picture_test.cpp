@@ -4,7 +4,6 @@
 // drawn with its model emptied, and with its texts emptied.
 #include <vector>
 
-#include "game/g_game.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_texture.h"
@@ -23,6 +22,7 @@
 #include "ui_picture_pixels.h"
 #include "ui_picture_sheet.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 // back, and each slot's box compared with the frame drawn while the items have none of them.
 #include <vector>
 
-#include "game/g_game.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_texture.h"
@@ -19,6 +18,7 @@
 #include "ui_picture_sheet.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 
 namespace {
 

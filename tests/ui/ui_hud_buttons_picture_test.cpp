@@ -4,7 +4,6 @@
 // with that button's model emptied. Each icon shows inside the window its clicks go to.
 #include <vector>
 
-#include "game/g_game.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
 #include "items/item_fixture.h"
@@ -19,6 +18,7 @@
 #include "ui_picture_pixels.h"
 #include "ui_picture_sheet.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 
 namespace {
 

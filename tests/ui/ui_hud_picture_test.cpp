@@ -5,7 +5,6 @@
 
 #include <vector>
 
-#include "game/g_game.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_texture.h"
@@ -19,6 +18,7 @@
 #include "ui/g_ui_status.h"
 #include "ui_picture_player.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "units/units_fixture.h"
 
 namespace {

@@ -12,7 +12,6 @@
 #include "core/ec_config.h"
 #include "core/ec_cursor.h"
 #include "core/ec_strings.h"
-#include "game/g_game.h"
 #include "game/g_quests.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
@@ -41,6 +40,7 @@
 #include "units/g_buffdebuff.h"
 #include "units/g_buffdebuff_display.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 
 #include "core/ec_controller.h"
 #include "core/ec_cursor.h"
-#include "game/g_game.h"
 #include "gfx/vro_view.h"
 #include "items/g_items_create.h"
 #include "items/g_items_pickup.h"
@@ -24,6 +23,7 @@
 #include "ui/g_ui_selection.h"
 #include "ui/ui_panel_fixture.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 
 // ---- wrapped services: what the panel hands on ---------------------------------------------------
 

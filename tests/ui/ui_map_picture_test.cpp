@@ -8,7 +8,6 @@
 
 #include "core/ec_config.h"
 #include "core/ec_strings.h"
-#include "game/g_game.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_texture.h"
@@ -23,6 +22,7 @@
 #include "ui/g_ui_map.h"
 #include "ui_picture_player.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "units/units_fixture.h"
 
 namespace {

@@ -8,7 +8,6 @@
 
 #include "core/ec_config.h"
 #include "core/ec_memory.h"
-#include "game/g_game.h"
 #include "gfx/vro_view.h"
 #include "items/item_fixture.h"
 #include "monsters/g_monsters.h"
@@ -19,6 +18,7 @@
 #include "ui/g_ui.h"
 #include "ui/g_ui_map.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "world/g_dungeon.h"
 #include "world/g_dungeon_create.h"
 

@@ -9,7 +9,6 @@
 
 #include "combat/combat_fixture.h"
 #include "core/gdi_main.h"
-#include "game/g_game.h"
 #include "gfx/vro_model.h"
 #include "gfx_fixture.h"
 #include "items/g_items.h"
@@ -31,6 +30,7 @@
 #include "ui/g_ui_vendor.h"
 #include "ui/ui_panel_pieces.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
-#include "game/g_game.h"
 #include "gfx_fixture.h"
 #include "player/player_defs.h"
 #include "ui/g_ui.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "units/g_units.h"
 
 inline unit *ui_picture_player_start(int32_t width, int32_t height) {

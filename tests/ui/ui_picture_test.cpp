@@ -2,7 +2,6 @@
 // frame through the font and interface materials, reads back where the layout puts it.
 #include <vector>
 
-#include "game/g_game.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_texture.h"
@@ -11,6 +10,7 @@
 #include "ui/g_ui.h"
 #include "ui/g_ui_font.h"
 #include "ui/g_ui_messages.h"
+#include "units/g_game_globals.h"
 
 namespace {
 

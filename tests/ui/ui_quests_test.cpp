@@ -8,7 +8,6 @@
 #include "core/ec_config.h"
 #include "core/ec_strings.h"
 #include "core/gdi_main.h"
-#include "game/g_game.h"
 #include "game/game_defs.h"
 #include "gfx/vro_view.h"
 #include "items/g_items_create.h"
@@ -30,6 +29,7 @@
 #include "ui/ui_defs.h"
 #include "ui/ui_panel_fixture.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 
 namespace {
 struct drawn_text {

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "combat/combat_fixture.h"
-#include "game/g_game.h"
 #include "gfx/vro_model.h"
 #include "player/g_player.h"
 #include "player/player_defs.h"
@@ -13,6 +12,7 @@
 #include "ui/g_ui_storage.h"
 #include "ui/ui_picture_sheet.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 
 #include "core/ec_controller.h"
 #include "core/ec_strings.h"
-#include "game/g_game.h"
 #include "gfx/vro_view.h"
 #include "items/g_items_create.h"
 #include "items/g_items_stack.h"
@@ -27,6 +26,7 @@
 #include "ui/g_ui_storage.h"
 #include "ui/ui_panel_fixture.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 
 // ---- wrapped services: what the panels hand on ---------------------------------------------------
 

@@ -7,7 +7,6 @@
 
 #include "core/ec_cursor.h"
 #include "core/ec_strings.h"
-#include "game/g_game.h"
 #include "gfx/vro_view.h"
 #include "items/item_defs.h"
 #include "support/assert_log.h"
@@ -16,6 +15,7 @@
 #include "ui/g_ui_font.h"
 #include "ui/g_ui_messages.h"
 #include "ui/g_ui_popup.h"
+#include "units/g_game_globals.h"
 
 namespace {
 

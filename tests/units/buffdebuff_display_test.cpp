@@ -7,13 +7,13 @@
 
 #include "buff_entries.h"
 #include "buffs_fixture.h"
-#include "game/g_game.h"
 #include "items/item_defs.h"
 #include "ui/g_ui.h"
 #include "ui/g_ui_boss_hp_bar.h"
 #include "ui/g_ui_core.h"
 #include "ui/g_ui_selection.h"
 #include "units/g_buffdebuff_display.h"
+#include "units/g_game_globals.h"
 
 namespace {
 

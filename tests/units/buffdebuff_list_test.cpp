@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "game/g_game.h"
 #include "items/item_defs.h"
 #include "support/assert_log.h"
 #include "units/buffs_fixture.h"
+#include "units/g_game_globals.h"
 
 namespace {
 

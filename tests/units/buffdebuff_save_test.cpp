@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "buffs_fixture.h"
-#include "game/g_game.h"
 #include "items/item_defs.h"
 #include "units/g_buffdebuff_display.h"
+#include "units/g_game_globals.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #pragma once
 #include <cstring>
 
-#include "game/g_game.h"
 #include "items/item_defs.h"
 #include "units/buffdebuff_local.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_character_class.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "units/units_fixture.h"
 
 struct buff_fakes {

@@ -1,15 +1,15 @@
-// Clients for one and two local players, the full client table, and the character class rows
-// with their leveling ancient items.
+// Clients for one and two local players, the full client table, the client scope, and the
+// character class rows with their leveling ancient items.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
 #include "core/ec_config.h"
-#include "game/g_game.h"
 #include "items/item_defs.h"
 #include "units/g_character_class.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "units/unit_defs.h"
 #include "units/units_fixture.h"
 
@@ -91,6 +91,57 @@ TEST_F(Clients, TheResetFreesEverySlot) {
     EXPECT_EQ(memcmp(&client[i], &want, sizeof want), 0) << i;
   }
   EXPECT_EQ(num_clients, 0);
+}
+
+TEST_F(Clients, TheScopeMakesAClientCurrentAndPutsThePreviousBack) {
+  clients_init();
+  unit *first = unit_new(unit_type_player, 0, world_main);
+  unit *second = unit_new(unit_type_player, 0, world_main);
+  unit *stranger = unit_new(unit_type_player, 0, world_main);  // holds no client
+  ASSERT_EQ(client_add(first), &client[0]);
+  ASSERT_EQ(client_add(second), &client[1]);
+  struct scope_case {
+    const char *name;
+    client_data *before;
+    const unit *player;  // the scope's player when by_client is false
+    client_data *made;   // the scope's client when by_client is true
+    bool by_client;
+    client_data *inside;  // current while the scope lasts
+  };
+  const scope_case cases[] = {
+      {"a player's client", &client[0], second, nullptr, false, &client[1]},
+      {"from no client", nullptr, first, nullptr, false, &client[0]},
+      {"a player without a client", &client[1], stranger, nullptr, false, &client[1]},
+      {"no player", &client[0], nullptr, nullptr, false, &client[0]},
+      {"a client", &client[0], nullptr, &client[3], true, &client[3]},
+      {"no client", &client[2], nullptr, nullptr, true, nullptr},
+  };
+  for (const scope_case &c : cases) {
+    game_globals.client = c.before;
+    {
+      if (c.by_client) {
+        client_scope scope(c.made);
+        EXPECT_EQ(game_globals.client, c.inside) << c.name;
+        game_globals.client = &client[2];  // what the scope's body does to the current client
+      } else {
+        client_scope scope(c.player);
+        EXPECT_EQ(game_globals.client, c.inside) << c.name;
+        game_globals.client = &client[2];
+      }
+    }
+    EXPECT_EQ(game_globals.client, c.before) << c.name;
+  }
+  // Nested scopes put back in reverse order.
+  game_globals.client = nullptr;
+  {
+    client_scope outer(first);
+    {
+      client_scope inner(&client[1]);
+      EXPECT_EQ(game_globals.client, &client[1]);
+    }
+    EXPECT_EQ(game_globals.client, &client[0]);
+  }
+  EXPECT_EQ(game_globals.client, nullptr);
 }
 
 // ---- character classes -----------------------------------------------------------------------

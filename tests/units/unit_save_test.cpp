@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "game/g_game.h"
 #include "monsters/monster_defs.h"
 #include "player/g_player_save.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "units/g_units_save.h"
 #include "units/units_fixture.h"
 

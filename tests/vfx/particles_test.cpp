@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "core/ec_splash.h"
-#include "game/g_game.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "vfx/g_particles.h"
 #include "vfx_fixture.h"
 #include "world/g_dungeon.h"

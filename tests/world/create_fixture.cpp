@@ -3,9 +3,8 @@
 
 #include "core/ec_memory.h"
 #include "environment/g_objects.h"
-#include "game/g_game.h"
 #include "items/item_defs.h"
-#include "monsters/g_monsters.h"
+#include "units/g_game_globals.h"
 
 fake_generator *active_generator;
 std::vector<created_monster> created_monsters;

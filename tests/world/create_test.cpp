@@ -6,11 +6,11 @@
 
 #include "create_fixture.h"
 #include "environment/g_objects.h"
-#include "game/g_game.h"
 #include "items/item_defs.h"
-#include "monsters/g_monsters.h"
+#include "monsters/g_monsters_spawn.h"
 #include "monsters/monster_defs.h"
 #include "support/assert_log.h"
+#include "units/g_game_globals.h"
 #include "world/g_dungeon_rooms.h"
 
 namespace {

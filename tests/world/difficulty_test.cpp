@@ -1,10 +1,10 @@
 // The dungeon difficulty rows: start levels and ranges of the three worlds.
 #include <gtest/gtest.h>
 
-#include "game/g_game.h"
 #include "game/g_loading.h"
 #include "items/item_defs.h"
 #include "support/assert_log.h"
+#include "units/g_game_globals.h"
 
 namespace {
 

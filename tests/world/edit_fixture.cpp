@@ -3,10 +3,10 @@
 
 #include "core/ec_random.h"
 #include "environment/g_environment.h"
-#include "game/g_game.h"
 #include "items/item_defs.h"
 #include "units/g_client.h"
 #include "units/g_collision.h"
+#include "units/g_game_globals.h"
 
 edit_world *edit;
 prop_definition_data edit_test::props[3];

@@ -1,9 +1,9 @@
 // The tile grid: tile initialisation, hit points, props, alternate seeds, corner occlusion,
 // dirt overlays, room ids, column ground, the box and point tests, and the seam between
 // column 511 and column 0.
-#include "game/g_game.h"
 #include "items/item_defs.h"
 #include "support/assert_log.h"
+#include "units/g_game_globals.h"
 #include "world_fixture.h"
 
 namespace {

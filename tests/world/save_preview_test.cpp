@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/gdi_main.h"
-#include "game/g_game.h"
 #include "player/g_player.h"
 #include "units/g_client.h"
+#include "units/g_game_globals.h"
 #include "world/g_dungeon_save.h"
 #include "world/g_dungeon_select.h"
 #include "world_fixture.h"

@@ -9,9 +9,9 @@
 
 #include "core/ec_random.h"
 #include "core/gdi_main.h"
-#include "game/g_game.h"
 #include "items/item_defs.h"
 #include "support/assert_log.h"
+#include "units/g_game_globals.h"
 #include "world/g_dungeon_create.h"
 #include "world/g_dungeon_save.h"
 #include "world/g_rlg.h"

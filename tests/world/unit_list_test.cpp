@@ -1,8 +1,8 @@
 // Per-tile unit lists: placing, removing, moving across the seam, warping and transferring, and
 // the start position for units off the world.
-#include "game/g_game.h"
 #include "items/item_defs.h"
 #include "support/assert_log.h"
+#include "units/g_game_globals.h"
 #include "world/g_dungeon_create.h"
 #include "world/g_rlg.h"
 #include "world_fixture.h"

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "core/ec_config.h"
-#include "game/g_game.h"
 #include "gfx/vro_view.h"
 #include "items/item_defs.h"
 #include "support/assert_log.h"
+#include "units/g_game_globals.h"
 #include "view_settings_fixture.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // focus reads, and puts the configuration's values back afterwards; client 0 is the current one.
 #pragma once
 #include "core/ec_config.h"
-#include "game/g_game.h"
 #include "gfx/vro_view.h"
+#include "units/g_game_globals.h"
 #include "world_fixture.h"
 
 class world_view_test : public world_unit_test {

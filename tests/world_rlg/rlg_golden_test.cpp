@@ -3,8 +3,8 @@
 // difficulty. They pin the draw order of every step: one draw more or less anywhere changes them.
 #include <gtest/gtest.h>
 
-#include "game/g_game.h"
 #include "rlg_test_util.h"
+#include "units/g_game_globals.h"
 
 namespace {
 

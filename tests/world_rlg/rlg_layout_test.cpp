@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "game/g_game.h"
 #include "rlg_test_util.h"
 #include "support/assert_log.h"
+#include "units/g_game_globals.h"
 
 namespace {
 

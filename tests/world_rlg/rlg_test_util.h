@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "core/ec_random.h"
-#include "game/g_game.h"
 #include "items/item_defs.h"
+#include "units/g_game_globals.h"
 #include "world/g_rlg.h"
 #include "world/g_rlg_local.h"
 
