@@ -73,6 +73,7 @@ bool is_format_flag(wchar16 unit) {
 
 }  // namespace
 
+// Long on purpose: one pass over the format with one copy of the arguments, taken by each conversion in turn.
 int KVT_vswprintf(wchar16 *buffer, size_t count, const wchar16 *format, va_list arguments) {
   wide_out out{buffer, count, 0};
   va_list args;

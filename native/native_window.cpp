@@ -134,8 +134,6 @@ void native_track_key_event(const SDL_Event *event) {
   if (code >= 0 && code < native_num_keys) key_state[code] = event->type == SDL_KEYDOWN ? 1 : 0;
 }
 
-void native_clear_key_state() { memset(key_state, 0, sizeof(key_state)); }
-
 uint32_t __wrap_SDL_GetMouseState(int *x, int *y) {
   if (KVT_input_active()) return KVT_input_mouse(x, y);
   return SDL_GetMouseState(x, y);

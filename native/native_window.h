@@ -56,8 +56,6 @@ int __wrap_SDL_GameControllerClose(SDL_GameController *controller);
 
 // Keeps the keyboard state from a key event (any other event is ignored).
 void native_track_key_event(const SDL_Event *event);
-// Clears the kept keyboard state.
-void native_clear_key_state();
 // Resizes the game window. The offscreen video driver keeps the drawing surface at its first
 // size, so there the window and its context are made again at the new size (before any drawing
 // object exists); answers the window to use from then on (null when it could not be made again).

@@ -837,8 +837,6 @@ void mod_net_menu_masked_password(char *out, int size) {
   out[n] = 0;
 }
 
-void mod_net_menu_choose() { choose_line(menu.cursor); }
-
 void mod_net_menu_reset() {
   close_lobby();
   const mod_net_menu_services *services = menu.game;

@@ -127,7 +127,5 @@ void mod_net_menu_masked_password(char *out, int size);
 // the mouse over one, which sets the cursor to its game, to Refresh or to Back.
 void mod_net_menu_list_button(int id);
 void mod_net_menu_list_hover(int id);
-// Chooses the cursor line as Enter does.
-void mod_net_menu_choose();
 // Forgets everything (closing the lobby connection).
 void mod_net_menu_reset();

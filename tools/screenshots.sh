@@ -22,8 +22,8 @@
 #          trade screen, the bank, the vault; then a strong monster (KVT_TEST_MONSTER) until the
 #          character dies: the death screen
 #   panels the collector and the mayor (KVT_TEST_NPCS) and an altar and a refrigerator
-#          (KVT_TEST_OBJECTS) beside a new character, an ancient in its hotbar (KVT_TEST_GIVE): the
-#          collector's and the town's popups, the ancient tree, the altar, the refrigerator
+#          (KVT_TEST_OBJECTS) beside a new wizard, its first ancient in its hotbar (KVT_TEST_GIVE):
+#          the collector's and the town's popups, the ancient tree, the altar, the refrigerator
 #   save   a new character saved and quit through the pause menu; once it is written:
 #   host   Play (the play menu), Host a game, its form; it lists a game on a kvt-lobby started
 #          here on a free port
@@ -126,17 +126,24 @@ run_game town 1620 "$town_keys" KVT_TEST_HOOKS_STEP=690 KVT_TEST_NPCS="99 99 99 
   KVT_TEST_MONSTER=51,800,4,-4 KVT_WATCH_PLAYER=1 &
 town=$!
 
-# panels: the collector three tiles left of the player and the mayor three right (E talks to
-# them), an altar at the player and a refrigerator six tiles left (a right click uses them), and
-# an ancient given into the hotbar's second slot (moved into the bag with the inventory open, a
-# right click on it there ranks it in the ancient tree). Escape then closes the inventory, so the
-# right clicks on the altar and the refrigerator reach the world. They come last: a panel that
-# does not open leaves Escape to the pause menu.
-panels_keys="$plain_character M1160,640 20 K101 30 S:collector 2 X 20 M1400,640 20 K101 30 S:town-popup 2 X 20"
-panels_keys="$panels_keys K105 30 M881,1380 10 L 2 R 20 M884,1248 10 L 2 R 20 W 2 w 30 S:ancient-tree 2 X 20"
-panels_keys="$panels_keys M1280,640 20 W 2 w 30 S:altar 2 W 2 w 20 M1040,640 20 W 2 w 30 S:refrigerator 2"
-run_game panels 1450 "$panels_keys" KVT_TEST_HOOKS_STEP=690 KVT_TEST_NPCS="99 99 99 8 99 21" \
-  KVT_TEST_OBJECTS="99999 99999 127 99999 86" KVT_TEST_GIVE="700,265,1" &
+# panels: a wizard (a right click on the class button: the tree ancients are the wizard's and the
+# warrior's) in the casual style (a right click on the style button: in the normal style a
+# refrigerator serves only a player who has learnt its recipe). The collector three tiles left of
+# the player and the mayor three right, the altar a tile right and a refrigerator a tile left of
+# the player (the town's beehive stands at the player), each used as a player does: the pointer on
+# it and E, which uses what the pointer selects within reach (3.5 tiles). The wizard's first ancient
+# is given into the hotbar's second slot; with the inventory open it is moved onto the ancient bar,
+# and E with the pointer on that slot ranks it, which opens its tree; the tree's cancel button
+# closes it. The pointer leaves each panel before its picture, so no popup covers it. The altar and
+# the refrigerator come last: a panel that does not open leaves Escape to the pause menu.
+panels_character="P 2 E 20 C1 30 M640,696 10 W 2 w 20 E 20 E 20 T:Ada 20 E 20 M640,516 10 W 2 w 20 E 20 E 20 E 20"
+panels_character="$panels_character E 60 X 250"
+panels_keys="$panels_character M1160,640 20 K101 30 S:collector 2 X 20 M1400,640 20 K101 30 S:town-popup 2 X 20"
+panels_keys="$panels_keys K105 30 M881,1380 10 L 2 R 20 M1330,1380 10 L 2 R 20 K101 20 M2200,300 20 S:ancient-tree 2"
+panels_keys="$panels_keys M1588,368 10 L 2 R 20 M1320,700 20 K101 20 M2200,300 20 S:altar 2 X 20"
+panels_keys="$panels_keys M1240,700 20 K101 20 M2200,300 20 S:refrigerator 2"
+run_game panels 1560 "$panels_keys" KVT_TEST_HOOKS_STEP=690 KVT_TEST_NPCS="99 99 99 8 99 21" \
+  KVT_TEST_OBJECTS="86@1 127@-1" KVT_TEST_GIVE="700,265,1" &
 panels=$!
 
 # day: the day of play from a new character (seed 1234, as the day's own test plays it).

@@ -53,6 +53,7 @@ target_link_options(ui_inventory_tests PRIVATE
   "LINKER:--wrap=_Z25ui_banker_get_slot_buttoni"
   "LINKER:--wrap=_Z31ui_refrigerator_get_slot_buttoni"
   "LINKER:--wrap=_Z20ui_vendor_get_buttoni"
+  "LINKER:--wrap=_Z19ui_font_draw_stringffPK10safestringjfb"
   "LINKER:--wrap=_Z27ui_font_draw_outline_stringffPK10safestringjfb"
   "LINKER:--wrap=_Z28ui_bar_check_nub_is_selectedP19bar_definition_dataii"
   "LINKER:--wrap=_Z16ui_bar_mousemoveii"

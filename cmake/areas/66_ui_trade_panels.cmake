@@ -14,6 +14,7 @@ target_link_options(ui_trade_panels_tests PRIVATE
   "LINKER:--wrap=_Z19ui_font_draw_stringffPK10safestringjfb"
   "LINKER:--wrap=_Z20ui_font_pixel_strlenPK10safestringf"
   "LINKER:--wrap=_Z23ui_message_add_timed_idijii"
+  "LINKER:--wrap=_Z20controller_is_activev"
   "LINKER:--wrap=_Z19ui_banker_is_activev"
   "LINKER:--wrap=_Z25ui_refrigerator_is_activev"
   "LINKER:--wrap=_Z15ui_banker_closev"

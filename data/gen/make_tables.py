@@ -787,12 +787,17 @@ FAMILIES = [
     ("runeword", ranges((892, 971), (1003, 1012))),
     ("axe", ranges(41, 45)),
 ]
-TREE_ANCIENTS = {265, 267, 268, 370, 371, 459, 460, 461, 462, 463}
+# The skill-tree ancients are the warrior's and the wizard's levelling ancients (levels 1, 5, 10,
+# 15 and 20 in this order, as the character upgrade that reset them names them): an ancient is
+# made upgradeable, and so gets its tree, only as a class's levelling ancient.
+TREE_CLASS_ANCIENTS = [459, 461, 460, 462, 463, 265, 268, 267, 370, 371]
+TREE_ANCIENTS = set(TREE_CLASS_ANCIENTS)
 
 
 def class_ancients(fam):
-    """The five levelling ancients of each class (40 classes, tree ancients left out)."""
-    return [c for c in sorted(fam) if fam[c] == "ancient" and c not in TREE_ANCIENTS][:40]
+    """The five levelling ancients of each class, in the order of CLASSES (40 classes)."""
+    plain = [c for c in sorted(fam) if fam[c] == "ancient" and c not in TREE_ANCIENTS]
+    return plain[:30] + TREE_CLASS_ANCIENTS
 
 
 RECIPE_LOCKED = {43: 2, 44: 3, 47: 7, 77: 204, 78: 201, 79: 201, 356: 141, 407: 162, 408: 162,
@@ -1235,7 +1240,9 @@ def make_objects():
                  is_chopable=tree or growing or o in (26, 56, 60, 71), can_select=True,
                  can_operate=door or o in OPERATED,
                  can_pickup=o not in (11, 14, 19, 22, 124, 34) and not door,
-                 shift_pickup=o in (5, 6, 7, 8, 36), is_tall_object=tree, open_crafting=o in (5, 6, 7, 8, 36),
+                 # Picked up with Shift and a right click; a plain right click opens the refrigerator.
+                 shift_pickup=o in (5, 6, 7, 8, 36, 127), is_tall_object=tree,
+                 open_crafting=o in (5, 6, 7, 8, 36),
                  interact_quantity=3 if tree else (1 if o in (26, 56, 60, 71, 28) else 0),
                  interact_item=41 if tree else (514 if o in (26, 56, 60, 71) else (-1 if o != 28 else 520)),
                  extra_percent=10 if tree else 0, replace=replace,

@@ -379,6 +379,21 @@ void test_season(uint32_t s) {
   objects_update_seasons_gfx();
 }
 
+// A place dx tiles right of the player on its row (x wrapped into the world), raised out of solid
+// ground onto its top: the ground rises and falls beside the player, and a unit put into a solid
+// tile is a fault of its own (the dungeon's placement asserts that its tile is free).
+vector2d place_beside(const unit *player, uint32_t world_id, float dx) {
+  vector2d at{player->position.x + dx, player->position.y};
+  if (at.x < 0.0f) at.x += (float)irlg_width;
+  if (at.x >= (float)irlg_width) at.x -= (float)irlg_width;
+  for (int rise = 0; rise < 8; rise++) {
+    const float row = std::floor(at.y - 0.001f);  // the tile the unit's feet stand in
+    if (row < 0.0f || !dungeon_location_is_solid(world_id, (int32_t)at.x, (int32_t)row)) break;
+    at.y = row - 0.0001f;  // on its top, as a unit standing on the ground
+  }
+  return at;
+}
+
 void test_npcs(uint32_t s) {
   const char *text = getenv("KVT_TEST_NPCS");
   if (!text || s != hooks_start_step()) return;
@@ -389,7 +404,7 @@ void test_npcs(uint32_t s) {
     char *end = nullptr;
     const long npc_class = strtol(p, &end, 10);
     if (end == p) break;
-    const vector2d at{player->position.x - 12.0f + 3.0f * (float)i, player->position.y};
+    const vector2d at = place_beside(player, world_main, -12.0f + 3.0f * (float)i);
     if (npc_class >= 0 && npc_class < num_npc_types) npc_spawn(world_main, &at, (int32_t)npc_class);
     i++;
     p = end;
@@ -398,8 +413,10 @@ void test_npcs(uint32_t s) {
 
 // KVT_TEST_OBJECTS="class class ...": at the hooks' step the objects of those classes stand on the
 // player's row, three tiles apart from twelve tiles left of the player, as KVT_TEST_NPCS places its
-// NPCs (so the pictures can open an altar's or a refrigerator's panel). A class the objects table
-// lacks keeps its place and is skipped.
+// NPCs; "class@dx" puts one dx tiles right of the player instead (left when negative, at most 12),
+// so that an object stands within the player's reach (3.5 tiles) beside NPCs that take the three
+// places there (the pictures open an altar's and a refrigerator's panel). A class the objects table
+// lacks keeps its place and is skipped; an offset that is not a number up to 12 skips its entry.
 void test_objects(uint32_t s) {
   const char *text = getenv("KVT_TEST_OBJECTS");
   if (!text || s != hooks_start_step()) return;
@@ -410,9 +427,17 @@ void test_objects(uint32_t s) {
     char *end = nullptr;
     const long object_class = strtol(p, &end, 10);
     if (end == p) break;
-    const vector2d at{player->position.x - 12.0f + 3.0f * (float)i, player->position.y};
-    if (object_class >= 0 && object_class < num_object_definitions)
+    float dx = -12.0f + 3.0f * (float)i;
+    bool ok = object_class >= 0 && object_class < num_object_definitions;
+    if (*end == '@') {
+      const char *offset = end + 1;
+      dx = strtof(offset, &end);
+      ok = ok && end != offset && std::isfinite(dx) && std::fabs(dx) <= 12.0f;
+    }
+    if (ok) {
+      const vector2d at = place_beside(player, player->world_id, dx);
       object_create(player->world_id, &at, (int32_t)object_class, 0);
+    }
     i++;
     p = end;
   }

@@ -139,17 +139,6 @@ int32_t text_to_int(const char *text) {
   return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : (int32_t)value;
 }
 
-// Clamps to lo..hi; a value that is not a number gives lo.
-float clamp_float(float value, float lo, float hi) {
-  if (!(value >= lo)) return lo;
-  return value > hi ? hi : value;
-}
-
-int32_t clamp_int(int32_t value, int32_t below_zero_gives, int32_t limit, int32_t at_limit_gives) {
-  if (value < 0) return below_zero_gives;
-  return value >= limit ? at_limit_gives : value;
-}
-
 void set_key_default(config_data *record, int index) {
   char *field = (char *)record + config_keys[index].offset;
   switch (config_keys[index].kind) {
@@ -167,6 +156,57 @@ void set_key_default(config_data *record, int index) {
 
 // The camera distance follows the window: wide windows see further.
 void camera_follows_window() { config.camera_dist = home_camera_dist(config.window_width, config.window_height); }
+
+// What a loaded value of a key becomes: below min it gives min (a float that is not a number
+// too), above max it gives above_max; the rest stays as read. After the window size the camera
+// distance follows the window. Keys without a row keep what was read.
+struct config_clamp {
+  int key;
+  double min, max, above_max;
+  bool camera_follows;
+};
+
+// clang-format off
+constexpr config_clamp config_clamps[] = {
+    {key_window_width,     1024, INT32_MAX, INT32_MAX, true},
+    {key_window_height,    720,  INT32_MAX, INT32_MAX, true},
+    {key_camera_dist,      20.0, 41.5,      41.5,      false},
+    {key_gamma,            0.1,  2.0,       2.0,       false},
+    {key_quality_lighting, 0,    3,         2,         false},
+    {key_music_volume,     0.0,  1.0,       1.0,       false},
+    {key_combat_volume,    0.0,  1.0,       1.0,       false},
+    {key_sfx_volume,       0.0,  1.0,       1.0,       false},
+    {key_default_style,    0,    4,         4,         false},
+    {key_map_mode,         0,    3,         3,         false},
+    {key_map_transparency, 0.0,  1.0,       1.0,       false},
+    {key_latest_news,      0,    245,       245,       false},
+};
+// clang-format on
+
+const config_clamp *clamp_of(int key) {
+  for (const config_clamp &clamp : config_clamps)
+    if (clamp.key == key) return &clamp;
+  return nullptr;
+}
+
+// Applies a key's clamp to its field (compared in the field's own type).
+void apply_clamp(const config_clamp &clamp, char *field, config_kind kind) {
+  if (kind == kind_float) {
+    float &value = *(float *)field;
+    const float lo = (float)clamp.min, hi = (float)clamp.max;
+    if (!(value >= lo))
+      value = lo;
+    else if (value > hi)
+      value = (float)clamp.above_max;
+  } else {
+    int32_t &value = *(int32_t *)field;
+    if (value < (int32_t)clamp.min)
+      value = (int32_t)clamp.min;
+    else if (value > (int32_t)clamp.max)
+      value = (int32_t)clamp.above_max;
+  }
+  if (clamp.camera_follows) camera_follows_window();
+}
 
 }  // namespace
 
@@ -281,48 +321,7 @@ void config_set_value(int index, const char *text) {
       *(int32_t *)field = text_to_int(text);
       break;
   }
-  switch (index) {
-    case key_window_width:
-      if (config.window_width < 1024) config.window_width = 1024;
-      camera_follows_window();
-      break;
-    case key_window_height:
-      if (config.window_height < 720) config.window_height = 720;
-      camera_follows_window();
-      break;
-    case key_camera_dist:
-      config.camera_dist = clamp_float(config.camera_dist, 20.0f, 41.5f);
-      break;
-    case key_gamma:
-      config.gamma = clamp_float(config.gamma, 0.1f, 2.0f);
-      break;
-    case key_quality_lighting:
-      config.quality_lighting = clamp_int(config.quality_lighting, 0, 4, 2);
-      break;
-    case key_music_volume:
-      config.music_volume = clamp_float(config.music_volume, 0.0f, 1.0f);
-      break;
-    case key_combat_volume:
-      config.combat_volume = clamp_float(config.combat_volume, 0.0f, 1.0f);
-      break;
-    case key_sfx_volume:
-      config.sfx_volume = clamp_float(config.sfx_volume, 0.0f, 1.0f);
-      break;
-    case key_default_style:
-      config.default_style = clamp_int(config.default_style, 0, 5, 4);
-      break;
-    case key_map_mode:
-      config.map_mode = clamp_int(config.map_mode, 0, 4, 3);
-      break;
-    case key_map_transparency:
-      config.map_transparency = clamp_float(config.map_transparency, 0.0f, 1.0f);
-      break;
-    case key_latest_news:
-      config.latest_news = clamp_int(config.latest_news, 0, 246, 245);
-      break;
-    default:
-      break;
-  }
+  if (const config_clamp *clamp = clamp_of(index)) apply_clamp(*clamp, field, config_keys[index].kind);
 }
 
 int get_next_word(const char *source, const char *source_end, char *dest) {

@@ -149,6 +149,7 @@ int get_next_word_in_line(const char *source, const char *source_end, char *dest
   return copied;
 }
 
+// Long on purpose: the loader's steps in order, each checking the outside input the next relies on.
 bool excel_parse_text(excel_parse_table *table, const char *file_data, uint32_t file_size) {
   if (!KVT_ASSERT(table)) return false;
   if (!KVT_ASSERT(file_data)) return false;

@@ -28,11 +28,6 @@ void environment_defs_image_init() {
   data_table_describe(table_ambient, "xls\\ambient.zdt", &ambient_definitions, &num_ambient_definitions);
 }
 
-const object_definition_data *object_definition_get(int32_t object_class) {
-  return DATA_TABLE_ROW(object_definitions, num_object_definitions, object_class,
-                        "object_class < num_object_definitions");
-}
-
 const ambient_definition_data *ambient_definition_get(int32_t type) {
   return DATA_TABLE_ROW(ambient_definitions, num_ambient_definitions, type, "type < num_ambient_definitions");
 }

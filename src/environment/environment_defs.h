@@ -100,7 +100,6 @@ extern int32_t num_ambient_definitions;
 
 // Checked row access: the row, or null with an assertion when the index lies outside the table
 // actually loaded.
-const object_definition_data *object_definition_get(int32_t object_class);
 const ambient_definition_data *ambient_definition_get(int32_t type);
 // Describes these tables to the data-table loader with their derived fields (image-init).
 void environment_defs_image_init();

@@ -192,10 +192,6 @@ void save_file_discard_temp(const wchar16 *name) {
   KVT_DeleteFileW(temp_path.text);
 }
 
-bool save_file_write(const wchar16 *name, const wchar16 *bak_name, const void *data, uint32_t size) {
-  return save_file_write_temp(name, data, size) && save_file_commit(name, bak_name);
-}
-
 bool save_files_set_aside(const wchar16 *const *names, int32_t count) {
   for (int32_t copy = 0; copy < max_set_aside_copies; copy++) {
     bool free_ending = true;

@@ -206,11 +206,9 @@ uint32_t header_save(int32_t client_index, uint8_t *buffer, bool world);
 bool header_load(const uint8_t *buffer, uint32_t size);
 // Reads the header of slot index's character file into loaded_header; false when unreadable.
 bool save_header_read_slot(int32_t slot);
-// Writes data as the appdata file name through a flushed temporary file renamed over it; with a
-// bak_name, the old file first gets that second name. False (old files as they were) on failure.
-bool save_file_write(const wchar16 *name, const wchar16 *bak_name, const void *data, uint32_t size);
-// The two halves of save_file_write: "<name>.tmp" written and flushed (false, and no temporary
-// left, on failure); then put in place, the old file first named bak_name when given.
+// Writing data as the appdata file name, in two steps: "<name>.tmp" written and flushed (false,
+// and no temporary left, on failure); then put in place, the old file first named bak_name when
+// given (false, the temporary removed and the old file in place, when the rename fails).
 bool save_file_write_temp(const wchar16 *name, const void *data, uint32_t size);
 bool save_file_commit(const wchar16 *name, const wchar16 *bak_name);
 // Removes "<name>.tmp" of a save given up.

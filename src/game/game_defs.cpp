@@ -26,7 +26,3 @@ void game_defs_image_init() {
                       init_player_level_definitions);
   data_table_describe(table_story, "xls\\story.zdt", &story_definitions, &num_story_definitions);
 }
-
-const level_definition_data *level_definition_get(int32_t row) {
-  return DATA_TABLE_ROW(level_definitions, num_level_definitions, row, "row < num_level_definitions");
-}

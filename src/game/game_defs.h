@@ -78,8 +78,5 @@ extern int32_t num_level_definitions;
 extern story_definition_data *story_definitions;
 extern int32_t num_story_definitions;
 
-// Checked row access: the row, or null with an assertion when the index lies outside the table
-// actually loaded.
-const level_definition_data *level_definition_get(int32_t row);
 // Describes these tables to the data-table loader with their derived fields (image-init).
 void game_defs_image_init();

@@ -56,20 +56,6 @@ constexpr class_value fixed_cooldowns[] = {
     {250, 300}, {252, 900}, {678, 900}, {254, 1800}, {275, 1800}, {257, 18000}, {274, 600}, {452, 600}, {460, 600},
     {461, 600}, {534, 600}, {659, 600}, {660, 600},  {676, 600},  {463, 480},   {657, 480}, {662, 480}, {546, 180},
 };
-// The buff type behind each class's lasting effect (toggles and the buffs a reset removes).
-constexpr class_value buff_types[] = {
-    {250, 17},  {251, 19},  {253, 21},  {255, 22},  {256, 23},  {257, 24},  {258, 10},  {260, 11},
-    {261, 13},  {262, 12},  {263, 14},  {264, 15},  {265, 25},  {266, 26},  {268, 134}, {270, 28},
-    {271, 29},  {272, 30},  {275, 33},  {276, 35},  {364, 36},  {365, 16},  {366, 31},  {367, 34},
-    {368, 38},  {370, 94},  {405, 193}, {434, 65},  {435, 67},  {436, 68},  {437, 69},  {460, 80},
-    {461, 81},  {462, 82},  {463, 87},  {478, 83},  {534, 102}, {546, 107}, {578, 104}, {579, 105},
-    {580, 108}, {653, 148}, {656, 149}, {659, 150}, {660, 151}, {661, 152}, {662, 153}, {675, 159},
-    {676, 161}, {677, 162}, {678, 163}, {679, 164}, {680, 165}, {681, 167}, {682, 166},
-};
-// The classes whose use is a plain toggle of their buff type (the rest act by code below).
-constexpr int32_t plain_toggles[] = {250, 251, 253, 255, 256, 258, 260, 261, 262, 263, 264, 265, 266,
-                                     272, 276, 364, 365, 366, 367, 370, 405, 434, 435, 436, 437, 462,
-                                     478, 578, 579, 653, 656, 661, 675, 677, 679, 680, 681, 682};
 // Classes a right click on the ancient bar leaves alone (used by key only, or at the cursor).
 constexpr int32_t key_only_classes[] = {269, 274, 366, 546, 655, 657, 662, 581, 654, 658};
 
@@ -86,15 +72,6 @@ constexpr const class_value *find_class(const class_value (&list)[N], int32_t it
     if (e.item_class == item_class) return &e;
   return nullptr;
 }
-
-constexpr bool every_toggle_has_a_buff_type() {
-  for (int32_t c : plain_toggles)
-    if (!find_class(buff_types, c)) return false;
-  for (int32_t c : {257, 268, 460, 461, 659, 660})
-    if (!find_class(buff_types, c)) return false;
-  return true;
-}
-static_assert(every_toggle_has_a_buff_type());
 
 // The entry of a table at an index from an item record; false (reported) outside the table.
 template <size_t N>
@@ -236,111 +213,155 @@ void use_firestorm(unit *item, unit *player) {
   do_firestorm_opus(player, item->stats.rank, 100);
 }
 
-// The action of the class; the cooldown it leaves (the class's length unless the action replaces
-// it; 0 when the use is refused or dropped).
+// One use of an ancient: the item, its record, the player, the class's cooldown length, the rank
+// and the row's buff type.
+struct activation {
+  unit *item;
+  item_custom_data *icd;
+  unit *player;
+  int32_t cooldown, rank, buff_type;
+};
+
+// A plain toggle of the row's buff type.
+int32_t toggle(const activation &a) { return toggle_ancient_item_buff(a.item, a.player, a.buff_type); }
+
+// The bracers and the tower shield of a kind exclude each other: the partner goes off first.
+template <int32_t partner>
+int32_t toggle_after_partner(const activation &a) {
+  player_turn_off_ancient(partner);
+  return toggle(a);
+}
+
+// An action that refuses with a message when it cannot act.
+int32_t cooldown_or_refuse(bool acted, const activation &a, int32_t string_id) {
+  if (acted) return a.cooldown;
+  refuse(string_id);
+  return 0;
+}
+
+// What using an ancient of a class does and the buff type behind its lasting effect (-1: none;
+// a reset removes that buff). `use` answers the cooldown to leave: the class's length unless the
+// action replaces it, 0 when the use is refused or dropped. Any class not listed acts with no
+// effect and keeps its cooldown.
+struct ancient_row {
+  int32_t item_class, buff_type;
+  int32_t (*use)(const activation &a);
+};
+
+// clang-format off
+constexpr ancient_row ancient_rows[] = {
+    {250, 17,  toggle},
+    {251, 19,  toggle},
+    {252, -1,  [](const activation &a) {
+       if (KVT_ASSERT_TEXT(a.rank >= 0, "rank >= 0")) unit_buffdebuff_add(a.player, 20, a.rank, a.item->id);
+       return a.cooldown;
+     }},
+    {253, 21,  toggle},
+    {254, -1,  [](const activation &a) { use_seal(a.item, a.player); return a.cooldown; }},
+    {255, 22,  toggle},
+    {256, 23,  toggle},
+    {257, 24,  [](const activation &a) {
+       const int32_t result = toggle(a);
+       return result > 0 ? vial_off_cooldown : result;
+     }},
+    {258, 10,  toggle},
+    {260, 11,  toggle},
+    {261, 13,  toggle},
+    {262, 12,  toggle},
+    {263, 14,  toggle},
+    {264, 15,  toggle},
+    {265, 25,  toggle},
+    {266, 26,  toggle},
+    {267, -1,  [](const activation &a) {
+       return cooldown_or_refuse(player_t_translocate(a.item->id, a.icd->ancient_tree), a, string_no_landing);
+     }},
+    {268, 134, [](const activation &a) {
+       if (a.icd->ancient_tree[8] != 0) return toggle(a);
+       player_use_t_firestorm(a.item->id, a.icd->ancient_tree);
+       return a.cooldown;
+     }},
+    {269, -1,  [](const activation &a) { player_use_jade_skull(); return a.cooldown; }},
+    {270, 28,  [](const activation &a) { player_use_amulet(a.rank); return a.cooldown; }},
+    {271, 29,  [](const activation &a) { return use_ancient_wisp(a.item, a.player); }},
+    {272, 30,  toggle},
+    {273, -1,  [](const activation &a) { return player_use_ice_skull(a.rank) ? a.cooldown : 0; }},
+    {274, -1,  [](const activation &a) { player_use_scythe(a.rank); return a.cooldown; }},
+    {275, 33,  [](const activation &a) { unit_buffdebuff_add(a.player, 33, a.rank, a.item->id); return a.cooldown; }},
+    {276, 35,  toggle},
+    {364, 36,  toggle},
+    {365, 16,  toggle},
+    {366, 31,  toggle},
+    {367, 34,  toggle},
+    {368, 38,  [](const activation &a) { return toggle_soul_jar(a.item, a.player); }},
+    {369, -1,  [](const activation &a) { player_use_phial(a.icd->stack_count); return a.cooldown; }},
+    {370, 94,  toggle},
+    {371, -1,  [](const activation &a) { use_t_ancient_thunderstorm(a.item, a.player); return a.cooldown; }},
+    {405, 193, toggle},
+    {434, 65,  toggle},
+    {435, 67,  toggle},
+    {436, 68,  toggle},
+    {437, 69,  toggle},
+    {452, -1,  [](const activation &a) { use_endless_elixir(a.item, a.player); return a.cooldown; }},
+    {459, -1,  [](const activation &) { return 0; }},  // worn, never used
+    {460, 80,  toggle_after_partner<461>},
+    {461, 81,  toggle_after_partner<460>},
+    {462, 82,  toggle},
+    {463, 87,  [](const activation &a) { return player_start_t_whirlwind(a.item->id, a.icd->ancient_tree) ? a.cooldown : 0; }},
+    {478, 83,  toggle},
+    {534, 102, [](const activation &a) { return use_ancient_bat(a.item, a.player); }},
+    {546, 107, [](const activation &a) {
+       unit_buffdebuff_add(a.player, 107, a.rank, invalid_id);
+       player_use_ancient_bracers();
+       return a.cooldown;
+     }},
+    {578, 104, toggle},
+    {579, 105, toggle},
+    {580, 108, [](const activation &a) { use_ancient_holy_gloves(a.item, a.player); return a.cooldown; }},
+    {581, -1,  [](const activation &a) { return cooldown_or_refuse(player_dash(581, 1), a, string_no_dash); }},
+    {653, 148, toggle},
+    {654, -1,  [](const activation &a) { return cooldown_or_refuse(player_translocate(), a, string_no_landing); }},
+    {655, -1,  [](const activation &a) { use_firestorm(a.item, a.player); return a.cooldown; }},
+    {656, 149, toggle},
+    {657, -1,  [](const activation &a) { player_use_thunderstorm(a.rank); return a.cooldown; }},
+    {658, -1,  [](const activation &a) {
+       if (a.player->flags & player_flag_whirlwind) return 0;
+       return cooldown_or_refuse(player_dash(0, 0), a, string_no_dash);
+     }},
+    {659, 150, toggle_after_partner<660>},
+    {660, 151, toggle_after_partner<659>},
+    {661, 152, toggle},
+    {662, 153, [](const activation &a) { return player_start_whirlwind(a.rank) ? a.cooldown : 0; }},
+    {675, 159, toggle},
+    {676, 161, [](const activation &a) { unit_buffdebuff_add(a.player, 161, a.icd->stack_count, a.item->id); return a.cooldown; }},
+    {677, 162, toggle},
+    {678, 163, [](const activation &a) { unit_buffdebuff_add(a.player, 163, a.icd->stack_count, a.item->id); return a.cooldown; }},
+    {679, 164, toggle},
+    {680, 165, toggle},
+    {681, 167, toggle},
+    {682, 166, toggle},
+};
+// clang-format on
+
+constexpr bool every_toggle_has_a_buff_type() {
+  for (const ancient_row &row : ancient_rows)
+    if ((row.use == toggle || row.use == toggle_after_partner<460> || row.use == toggle_after_partner<461> ||
+         row.use == toggle_after_partner<659> || row.use == toggle_after_partner<660>)&&row.buff_type < 0)
+      return false;
+  return true;
+}
+static_assert(every_toggle_has_a_buff_type());
+
+const ancient_row *ancient_row_of(int32_t item_class) {
+  for (const ancient_row &row : ancient_rows)
+    if (row.item_class == item_class) return &row;
+  return nullptr;
+}
+
+// The action of the class; the cooldown it leaves (see ancient_row).
 int32_t act(unit *item, item_custom_data *icd, unit *player, int32_t cooldown) {
-  const int32_t item_class = item->unit_class;
-  const int32_t rank = item->stats.rank;
-  if (listed(plain_toggles, item_class))
-    return toggle_ancient_item_buff(item, player, find_class(buff_types, item_class)->value);
-  switch (item_class) {
-    case 252:
-      if (KVT_ASSERT_TEXT(rank >= 0, "rank >= 0")) unit_buffdebuff_add(player, 20, rank, item->id);
-      return cooldown;
-    case 254:
-      use_seal(item, player);
-      return cooldown;
-    case 257: {
-      const int32_t result = toggle_ancient_item_buff(item, player, 24);
-      return result > 0 ? vial_off_cooldown : result;
-    }
-    case 267:
-      if (player_t_translocate(item->id, icd->ancient_tree)) return cooldown;
-      refuse(string_no_landing);
-      return 0;
-    case 268:
-      if (icd->ancient_tree[8] != 0) return toggle_ancient_item_buff(item, player, 134);
-      player_use_t_firestorm(item->id, icd->ancient_tree);
-      return cooldown;
-    case 269:
-      player_use_jade_skull();
-      return cooldown;
-    case 270:
-      player_use_amulet(rank);
-      return cooldown;
-    case 271:
-      return use_ancient_wisp(item, player);
-    case 273:
-      return player_use_ice_skull(rank) ? cooldown : 0;
-    case 274:
-      player_use_scythe(rank);
-      return cooldown;
-    case 275:
-      unit_buffdebuff_add(player, 33, rank, item->id);
-      return cooldown;
-    case 368:
-      return toggle_soul_jar(item, player);
-    case 369:
-      player_use_phial(icd->stack_count);
-      return cooldown;
-    case 371:
-      use_t_ancient_thunderstorm(item, player);
-      return cooldown;
-    case 452:
-      use_endless_elixir(item, player);
-      return cooldown;
-    case 459:  // worn, never used
-      return 0;
-    case 460:
-    case 461:
-    case 659:
-    case 660: {
-      // The bracers and the tower shield of a kind exclude each other.
-      static constexpr class_value partners[] = {{460, 461}, {461, 460}, {659, 660}, {660, 659}};
-      player_turn_off_ancient(find_class(partners, item_class)->value);
-      return toggle_ancient_item_buff(item, player, find_class(buff_types, item_class)->value);
-    }
-    case 463:
-      return player_start_t_whirlwind(item->id, icd->ancient_tree) ? cooldown : 0;
-    case 534:
-      return use_ancient_bat(item, player);
-    case 546:
-      unit_buffdebuff_add(player, 107, rank, invalid_id);
-      player_use_ancient_bracers();
-      return cooldown;
-    case 580:
-      use_ancient_holy_gloves(item, player);
-      return cooldown;
-    case 581:
-      if (player_dash(581, 1)) return cooldown;
-      refuse(string_no_dash);
-      return 0;
-    case 654:
-      if (player_translocate()) return cooldown;
-      refuse(string_no_landing);
-      return 0;
-    case 655:
-      use_firestorm(item, player);
-      return cooldown;
-    case 657:
-      player_use_thunderstorm(rank);
-      return cooldown;
-    case 658:
-      if (player->flags & player_flag_whirlwind) return 0;
-      if (player_dash(0, 0)) return cooldown;
-      refuse(string_no_dash);
-      return 0;
-    case 662:
-      return player_start_whirlwind(rank) ? cooldown : 0;
-    case 676:
-      unit_buffdebuff_add(player, 161, icd->stack_count, item->id);
-      return cooldown;
-    case 678:
-      unit_buffdebuff_add(player, 163, icd->stack_count, item->id);
-      return cooldown;
-    default:
-      return cooldown;
-  }
+  const ancient_row *row = ancient_row_of(item->unit_class);
+  if (!row) return cooldown;
+  return row->use({item, icd, player, cooldown, item->stats.rank, row->buff_type});
 }
 
 // The item's parts for an id of an ancient (false, silently, for any other item).
@@ -400,8 +421,8 @@ uint32_t item_ancient_can_activate_from_inventory(uint32_t item_id) {
 
 int32_t ancient_item_get_buff_type(unit *item) {
   if (!KVT_ASSERT(item)) return -1;
-  const class_value *e = find_class(buff_types, item->unit_class);
-  return e ? e->value : -1;
+  const ancient_row *row = ancient_row_of(item->unit_class);
+  return row ? row->buff_type : -1;
 }
 
 const uint8_t *item_get_ancient_tree(unit *item) {

@@ -144,9 +144,11 @@ uint32_t *set_word(unit *item) {
   return nullptr;
 }
 
-bool is_unique_armor(int32_t c) {
-  return c == 357 || c == 358 || in(c, 372, 388) || in(c, 500, 502) || in(c, 777, 797);
-}
+struct unique_armour_row;
+// The row of a unique armour class (the table is further down); null for any other class.
+const unique_armour_row *unique_armour_row_of(int32_t item_class);
+
+bool is_unique_armor(int32_t c) { return unique_armour_row_of(c) != nullptr; }
 
 // A count of prefix-or-suffix affixes.
 void add_affixes(unit *item, int32_t count) {
@@ -279,13 +281,6 @@ int32_t lvl(const unit *item, int32_t x) {
   return v > 1 ? v : 1;
 }
 
-void regen_piece(unit_stats &s, int32_t armor_percent, int32_t regen_percent) {
-  s.armor_percent = armor_percent;
-  s.attribute_flags |= 0x10;
-  s.hit_point_regen_percent = regen_percent;
-  s.regen_set = 1;
-}
-
 void int_or_dex(unit *item, int32_t amount) {
   if (player_uses_int())
     item->stats.intelligence = amount;
@@ -293,149 +288,119 @@ void int_or_dex(unit *item, int32_t amount) {
     item->stats.dexterity = amount;
 }
 
-// The extras of one unique armour class (after its slot template); false for an unlisted class.
-bool unique_extras(unit *item) {
-  unit_stats &s = item->stats;
-  const int32_t L = item->level;
-  switch (item->unit_class) {
-    case 357:
-      s.trigger_flags |= 0x2000;
-      return true;
-    case 358:
-      s.rate_modifier = 20 + ITEM_DRAW_MOD(11), s.attribute_flags |= 0x20000, s.speed = lvl(item, 25);
-      return true;
-    case 372:
-      s.attribute_flags |= 0x80020;
-      return true;
-    case 373:
-      regen_piece(s, 4, 1);
-      return true;
-    case 374:
-      s.attack_power_scaled = 25;
-      return true;
-    case 375:
-      s.armor_scaled = unique_item_roll_stat(200, L);
-      return true;
-    case 376:
-      regen_piece(s, 10, 2);
-      return true;
-    case 377:
-      s.attribute_flags |= 0x80000000;
-      return true;
-    case 378:
-      s.exp_percent = 25;
-      return true;
-    case 379:
-      regen_piece(s, 7, 1);
-      return true;
-    case 380:
-      s.attribute_flags |= 0x20000;
-      return true;
-    case 381:
-      regen_piece(s, 4, 1);
-      return true;
-    case 382:
-      s.rate_modifier = 20;
-      return true;
-    case 383:
-      s.resistances[4] = lvl(item, 10) + 50, s.ele_damage[4] = lvl(item, 20) + 20;
-      return true;
-    case 384:
-      s.luck_rating = s.gold_find = L > 1 ? L : 1;
-      return true;
-    case 385:
-      s.resistances[3] = lvl(item, 10) + 50, s.ele_damage[3] = lvl(item, 20) + 20;
-      return true;
-    case 386:
-      s.resistances[5] = lvl(item, 10) + 50, s.ele_damage[5] = lvl(item, 20) + 20;
-      return true;
-    case 387:
-      s.vigor_scaled = 25;
-      return true;
-    case 388:
-      s.resistances[2] = lvl(item, 10) + 50, s.ele_damage[2] = lvl(item, 20) + 20;
-      return true;
-    case 500:
-      s.ele_damage[1] = lvl(item, 20) + 20;
-      return true;
-    case 501:
-      s.attribute2_flags |= 0x10;
-      return true;
-    case 502:
-      s.attribute2_flags |= 0x8;
-      return true;
-    case 777:
-      s.attribute_flags |= 0x20, int_or_dex(item, lvl(item, 20));
-      return true;
-    case 778:
-      s.expansion_stats[0] |= 0x10, s.hit_points_percent = lvl(item, 20);
-      return true;
-    case 779:
-      s.critical_hit = 5 + ITEM_DRAW_MOD(6), s.crit_damage_percent = 10 + ITEM_DRAW_MOD(11);
-      return true;
-    case 780:
-      s.critical_hit = 10 + ITEM_DRAW_MOD(11), s.expansion_stats[0] |= 0x4;
-      s.crit_damage_percent = 15 + ITEM_DRAW_MOD(11);
-      return true;
-    case 781:
-      s.expansion_stats[0] |= 0x80, s.dexterity = lvl(item, 25);
-      return true;
-    case 782:
-      s.attack_power = unique_item_roll_stat(25, L), s.hit_points_percent = -50;
-      s.rate_modifier = 30 + ITEM_DRAW_MOD(16);
-      return true;
-    case 783:
-      s.expansion_stats[0] |= 0x8;
-      return true;
-    case 784:
-      if (ITEM_DRAW_MOD(100) < 50)
-        s.expansion_stats[2] = -25, s.expansion_stats[1] = 25;
-      else
-        s.expansion_stats[2] = 25, s.expansion_stats[1] = -25;
-      return true;
-    case 785:
-      s.expansion_stats[0] |= 0x2, s.vigor = lvl(item, 32);
-      return true;
-    case 786:
-      s.expansion_stats[0] |= 0x1;
-      return true;
-    case 787:
-      for (int32_t j = 2; j <= 5; j++) s.elemental_crit[j] = lvl(item, 25);
-      return true;
-    case 788:
-      s.attack_power = s.vitality = s.vigor = lvl(item, 20);
-      int_or_dex(item, lvl(item, 20));
-      return true;
-    case 789:
-      s.expansion_stats[0] |= 0x20, s.armor_percent = 50;
-      return true;
-    case 790:
-      s.dodge_percent = 10 + unique_item_roll_stat(20, L);
-      s.block_percent = 10 + unique_item_roll_stat(20, L);
-      return true;
-    case 791:
-      s.expansion_stats[0] |= 0x80, s.vigor = lvl(item, 32);
-      return true;
-    case 792:
-      s.trigger2_flags |= 0x100000, s.vigor = lvl(item, 32);
-      return true;
-    case 793:
-      s.attribute2_flags |= 0x80000, s.expansion_stats[0] |= 0x40;
-      return true;
-    case 794:
-      s.attribute_flags |= 0x180;
-      return true;
-    case 795:
-      s.trigger2_flags |= 0x200000;
-      return true;
-    case 796:
-      s.trigger2_flags |= 0x400000;
-      return true;
-    case 797:
-      s.trigger2_flags |= 0x800000;
-      return true;
-    default:
-      return false;
+// The regen pieces' extras (their attribute bit 0x10 is in the row).
+void regen_piece(unit_stats &s, int32_t armor_percent, int32_t regen_percent) {
+  s.armor_percent = armor_percent;
+  s.hit_point_regen_percent = regen_percent;
+  s.regen_set = 1;
+}
+
+void resist_and_damage(unit *item, int32_t element) {
+  item->stats.resistances[element] = lvl(item, 10) + 50, item->stats.ele_damage[element] = lvl(item, 20) + 20;
+}
+
+enum unique_slot : uint8_t { slot_chest, slot_helm, slot_leg, slot_boot };
+// The flag word a row's bits are or-ed into.
+enum stat_word : uint8_t { word_none, word_attribute, word_attribute2, word_trigger, word_trigger2, word_expansion };
+
+// One unique armour class: its slot template, one flag word's bits, then the values it sets or
+// rolls (in draw order).
+struct unique_armour_row {
+  int32_t item_class;
+  unique_slot slot;
+  stat_word word;
+  uint32_t bits;
+  void (*extras)(unit *item, unit_stats &s);
+};
+
+void no_extras(unit *, unit_stats &) {}
+
+// clang-format off
+constexpr unique_armour_row unique_armour_rows[] = {
+    {357, slot_chest, word_trigger,    0x2000,     no_extras},
+    {358, slot_chest, word_attribute,  0x20000,    [](unit *item, unit_stats &s) { s.rate_modifier = 20 + ITEM_DRAW_MOD(11), s.speed = lvl(item, 25); }},
+    {372, slot_helm,  word_attribute,  0x80020,    no_extras},
+    {373, slot_helm,  word_attribute,  0x10,       [](unit *, unit_stats &s) { regen_piece(s, 4, 1); }},
+    {374, slot_helm,  word_none,       0,          [](unit *, unit_stats &s) { s.attack_power_scaled = 25; }},
+    {375, slot_chest, word_none,       0,          [](unit *item, unit_stats &s) { s.armor_scaled = unique_item_roll_stat(200, item->level); }},
+    {376, slot_chest, word_attribute,  0x10,       [](unit *, unit_stats &s) { regen_piece(s, 10, 2); }},
+    {377, slot_leg,   word_attribute,  0x80000000, no_extras},
+    {378, slot_leg,   word_none,       0,          [](unit *, unit_stats &s) { s.exp_percent = 25; }},
+    {379, slot_leg,   word_attribute,  0x10,       [](unit *, unit_stats &s) { regen_piece(s, 7, 1); }},
+    {380, slot_boot,  word_attribute,  0x20000,    no_extras},
+    {381, slot_boot,  word_attribute,  0x10,       [](unit *, unit_stats &s) { regen_piece(s, 4, 1); }},
+    {382, slot_boot,  word_none,       0,          [](unit *, unit_stats &s) { s.rate_modifier = 20; }},
+    {383, slot_chest, word_none,       0,          [](unit *item, unit_stats &) { resist_and_damage(item, 4); }},
+    {384, slot_chest, word_none,       0,          [](unit *item, unit_stats &s) { s.luck_rating = s.gold_find = item->level > 1 ? item->level : 1; }},
+    {385, slot_helm,  word_none,       0,          [](unit *item, unit_stats &) { resist_and_damage(item, 3); }},
+    {386, slot_leg,   word_none,       0,          [](unit *item, unit_stats &) { resist_and_damage(item, 5); }},
+    {387, slot_leg,   word_none,       0,          [](unit *, unit_stats &s) { s.vigor_scaled = 25; }},
+    {388, slot_boot,  word_none,       0,          [](unit *item, unit_stats &) { resist_and_damage(item, 2); }},
+    {500, slot_boot,  word_none,       0,          [](unit *item, unit_stats &s) { s.ele_damage[1] = lvl(item, 20) + 20; }},
+    {501, slot_leg,   word_attribute2, 0x10,       no_extras},
+    {502, slot_chest, word_attribute2, 0x8,        no_extras},
+    {777, slot_helm,  word_attribute,  0x20,       [](unit *item, unit_stats &) { int_or_dex(item, lvl(item, 20)); }},
+    {778, slot_helm,  word_expansion,  0x10,       [](unit *item, unit_stats &s) { s.hit_points_percent = lvl(item, 20); }},
+    {779, slot_helm,  word_none,       0,          [](unit *, unit_stats &s) { s.critical_hit = 5 + ITEM_DRAW_MOD(6), s.crit_damage_percent = 10 + ITEM_DRAW_MOD(11); }},
+    {780, slot_chest, word_expansion,  0x4,        [](unit *, unit_stats &s) { s.critical_hit = 10 + ITEM_DRAW_MOD(11), s.crit_damage_percent = 15 + ITEM_DRAW_MOD(11); }},
+    {781, slot_chest, word_expansion,  0x80,       [](unit *item, unit_stats &s) { s.dexterity = lvl(item, 25); }},
+    {782, slot_chest, word_none,       0,          [](unit *item, unit_stats &s) {
+       s.attack_power = unique_item_roll_stat(25, item->level), s.hit_points_percent = -50, s.rate_modifier = 30 + ITEM_DRAW_MOD(16);
+     }},
+    {783, slot_chest, word_expansion,  0x8,        no_extras},
+    {784, slot_chest, word_none,       0,          [](unit *, unit_stats &s) {
+       if (ITEM_DRAW_MOD(100) < 50)
+         s.expansion_stats[2] = -25, s.expansion_stats[1] = 25;
+       else
+         s.expansion_stats[2] = 25, s.expansion_stats[1] = -25;
+     }},
+    {785, slot_chest, word_expansion,  0x2,        [](unit *item, unit_stats &s) { s.vigor = lvl(item, 32); }},
+    {786, slot_chest, word_expansion,  0x1,        no_extras},
+    {787, slot_chest, word_none,       0,          [](unit *item, unit_stats &s) { for (int32_t j = 2; j <= 5; j++) s.elemental_crit[j] = lvl(item, 25); }},
+    {788, slot_leg,   word_none,       0,          [](unit *item, unit_stats &s) {
+       s.attack_power = s.vitality = s.vigor = lvl(item, 20);
+       int_or_dex(item, lvl(item, 20));
+     }},
+    {789, slot_leg,   word_expansion,  0x20,       [](unit *, unit_stats &s) { s.armor_percent = 50; }},
+    {790, slot_leg,   word_none,       0,          [](unit *item, unit_stats &s) {
+       s.dodge_percent = 10 + unique_item_roll_stat(20, item->level);
+       s.block_percent = 10 + unique_item_roll_stat(20, item->level);
+     }},
+    {791, slot_leg,   word_expansion,  0x80,       [](unit *item, unit_stats &s) { s.vigor = lvl(item, 32); }},
+    {792, slot_leg,   word_trigger2,   0x100000,   [](unit *item, unit_stats &s) { s.vigor = lvl(item, 32); }},
+    {793, slot_boot,  word_attribute2, 0x80000,    [](unit *, unit_stats &s) { s.expansion_stats[0] |= 0x40; }},
+    {794, slot_boot,  word_attribute,  0x180,      no_extras},
+    {795, slot_boot,  word_trigger2,   0x200000,   no_extras},
+    {796, slot_boot,  word_trigger2,   0x400000,   no_extras},
+    {797, slot_boot,  word_trigger2,   0x800000,   no_extras},
+};
+// clang-format on
+
+const unique_armour_row *unique_armour_row_of(int32_t item_class) {
+  for (const unique_armour_row &row : unique_armour_rows)
+    if (row.item_class == item_class) return &row;
+  return nullptr;
+}
+
+void or_into_word(unit_stats &s, stat_word word, uint32_t bits) {
+  switch (word) {
+    case word_none:
+      break;
+    case word_attribute:
+      s.attribute_flags |= bits;
+      break;
+    case word_attribute2:
+      s.attribute2_flags |= bits;
+      break;
+    case word_trigger:
+      s.trigger_flags |= bits;
+      break;
+    case word_trigger2:
+      s.trigger2_flags |= bits;
+      break;
+    case word_expansion:
+      s.expansion_stats[0] |= (int32_t)bits;
+      break;
   }
 }
 
@@ -446,26 +411,28 @@ void set_standard_helm_armor(unit *item) { standard_template(item); }
 void set_standard_leg_armor(unit *item) { standard_template(item); }
 void set_standard_boot_armor(unit *item) { standard_template(item); }
 
-// The slot template a unique armour class starts from.
-static void unique_slot_template(unit *item) {
-  const int32_t c = item->unit_class;
-  if (c == 372 || c == 373 || c == 374 || c == 385 || in(c, 777, 779))
-    set_standard_helm_armor(item);
-  else if (in(c, 377, 379) || c == 386 || c == 387 || c == 501 || in(c, 788, 792))
-    set_standard_leg_armor(item);
-  else if (in(c, 380, 382) || c == 388 || c == 500 || in(c, 793, 797))
-    set_standard_boot_armor(item);
-  else
-    set_standard_chest_armor(item);
-}
-
 void unique_item_set_stats(unit *item) {
   item_custom_data *icd;
   const item_definition_data *row;
   if (!builder_parts(item, &icd, &row)) return;
   if (!KVT_ASSERT_TEXT(is_unique_armor(item->unit_class), "item->unit_class < 0")) return;
-  unique_slot_template(item);
-  unique_extras(item);
+  const unique_armour_row *unique = unique_armour_row_of(item->unit_class);
+  switch (unique->slot) {
+    case slot_chest:
+      set_standard_chest_armor(item);
+      break;
+    case slot_helm:
+      set_standard_helm_armor(item);
+      break;
+    case slot_leg:
+      set_standard_leg_armor(item);
+      break;
+    case slot_boot:
+      set_standard_boot_armor(item);
+      break;
+  }
+  or_into_word(item->stats, unique->word, unique->bits);
+  unique->extras(item, item->stats);
 }
 
 void enhance_armor(unit *item) {
@@ -541,6 +508,86 @@ int32_t create_crystal(unit *item) {
   return new_class;
 }
 
+namespace {
+
+// The set word a set ring belongs to (none for the other rings).
+enum ring_set : uint8_t {
+  set_none,
+  set_aspire,
+  set_cosmic,
+  set_future_0,
+  set_future_1,
+  set_future_2,
+  set_future_3,
+  set_future_4
+};
+
+// One ring class: the bits or-ed into one flag word, resistances[1..5] (0: left alone), whether it
+// becomes an ultra item, its set word (a set ring becomes a set item), and the values it sets.
+struct ring_row {
+  int32_t item_class;
+  stat_word word;
+  uint32_t bits;
+  int32_t resist;
+  bool ultra;
+  ring_set set;
+  void (*extras)(unit_stats &s);
+};
+
+void no_ring_extras(unit_stats &) {}
+
+// clang-format off
+constexpr ring_row ring_rows[] = {
+    {205, word_none,       0,          0,  false, set_none,     [](unit_stats &s) { s.hit_points_crit_steal = 5, s.critical_hit = 10; }},
+    {207, word_none,       0,          0,  false, set_none,     [](unit_stats &s) { s.armor_percent = 25; }},
+    {209, word_attribute,  0x20,       0,  false, set_none,     no_ring_extras},
+    {211, word_attribute,  0x200,      0,  false, set_none,     no_ring_extras},
+    {213, word_attribute,  0x100,      0,  false, set_none,     no_ring_extras},
+    {215, word_attribute,  0x80000000, 0,  false, set_none,     no_ring_extras},
+    {217, word_none,       0,          0,  false, set_none,     [](unit_stats &s) { s.expansion_stats[5] = 25; }},
+    {219, word_attribute,  0x80,       0,  false, set_none,     no_ring_extras},
+    {221, word_none,       0,          20, false, set_none,     no_ring_extras},
+    {223, word_attribute,  0x20000,    0,  false, set_none,     no_ring_extras},
+    {225, word_attribute,  0x40000,    0,  false, set_none,     no_ring_extras},
+    {227, word_attribute,  0x80000,    0,  false, set_none,     no_ring_extras},
+    {323, word_attribute,  0x80000,    0,  false, set_aspire,   no_ring_extras},
+    {328, word_attribute,  0xC0000,    0,  false, set_cosmic,   no_ring_extras},
+    {539, word_trigger,    0x8,        10, true,  set_none,     no_ring_extras},
+    {542, word_trigger,    0x8,        20, true,  set_none,     no_ring_extras},
+    {874, word_trigger,    0x8,        30, true,  set_none,     no_ring_extras},
+    {739, word_attribute,  0xC0100,    0,  false, set_future_0, no_ring_extras},
+    {744, word_attribute,  0x440000,   0,  false, set_future_1, [](unit_stats &s) { s.execute = 5; }},
+    {749, word_attribute,  0x40000,    0,  false, set_future_2, [](unit_stats &s) { s.armor_penetration = 10; }},
+    {754, word_attribute,  0x40000,    0,  false, set_future_3, [](unit_stats &s) { s.dexterity_scaled = 20; }},
+    {759, word_attribute,  0x40000,    0,  false, set_future_4, [](unit_stats &s) { s.hit_points_scaled = 2000; }},
+    {805, word_attribute2, 0x10000,    0,  false, set_none,     no_ring_extras},
+    {807, word_attribute2, 0x20000,    0,  false, set_none,     no_ring_extras},
+    {809, word_none,       0,          0,  false, set_none,     [](unit_stats &s) { s.luck_rating = 25; }},
+    {811, word_attribute2, 0x40000,    0,  false, set_none,     no_ring_extras},
+};
+// clang-format on
+
+uint32_t *ring_set_word(unit_stats &s, ring_set set) {
+  switch (set) {
+    case set_none:
+      return nullptr;
+    case set_aspire:
+      return &s.aspire_set;
+    case set_cosmic:
+      return &s.cosmic_set;
+    case set_future_0:
+    case set_future_1:
+    case set_future_2:
+    case set_future_3:
+    case set_future_4:
+      return &s.future_sets[set - set_future_0];
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// Any other ring gets nothing.
 void create_ring(unit *item) {
   item_custom_data *icd;
   const item_definition_data *row;
@@ -548,96 +595,20 @@ void create_ring(unit *item) {
   if (!KVT_ASSERT_TEXT(row->slot == equipment_slot_ring,
                        "item_definitions[ item_class ].equipment_slot == equipment_slot_ring"))
     return;
+  const ring_row *ring = nullptr;
+  for (const ring_row &r : ring_rows)
+    if (r.item_class == item->unit_class) ring = &r;
+  if (!ring) return;
   unit_stats &s = item->stats;
-  auto resist = [&](int32_t x) {
-    for (int32_t j = 1; j <= 5; j++) s.resistances[j] = x;
-  };
-  auto set_ring = [&](uint32_t *word) {
+  or_into_word(s, ring->word, ring->bits);
+  if (ring->resist != 0)
+    for (int32_t j = 1; j <= 5; j++) s.resistances[j] = ring->resist;
+  if (ring->ultra) icd->item_quality = item_quality_ultra;
+  if (uint32_t *word = ring_set_word(s, ring->set)) {
     icd->item_quality = item_quality_set;
     *word = 1;
-  };
-  switch (item->unit_class) {
-    case 205:
-      s.hit_points_crit_steal = 5, s.critical_hit = 10;
-      break;
-    case 207:
-      s.armor_percent = 25;
-      break;
-    case 209:
-      s.attribute_flags |= 0x20;
-      break;
-    case 211:
-      s.attribute_flags |= 0x200;
-      break;
-    case 213:
-      s.attribute_flags |= 0x100;
-      break;
-    case 215:
-      s.attribute_flags |= 0x80000000;
-      break;
-    case 217:
-      s.expansion_stats[5] = 25;
-      break;
-    case 219:
-      s.attribute_flags |= 0x80;
-      break;
-    case 221:
-      resist(20);
-      break;
-    case 223:
-      s.attribute_flags |= 0x20000;
-      break;
-    case 225:
-      s.attribute_flags |= 0x40000;
-      break;
-    case 227:
-      s.attribute_flags |= 0x80000;
-      break;
-    case 323:
-      s.attribute_flags |= 0x80000, set_ring(&s.aspire_set);
-      break;
-    case 328:
-      s.attribute_flags |= 0xC0000, set_ring(&s.cosmic_set);
-      break;
-    case 539:
-      s.trigger_flags |= 0x8, resist(10), icd->item_quality = item_quality_ultra;
-      break;
-    case 542:
-      s.trigger_flags |= 0x8, resist(20), icd->item_quality = item_quality_ultra;
-      break;
-    case 874:
-      s.trigger_flags |= 0x8, resist(30), icd->item_quality = item_quality_ultra;
-      break;
-    case 739:
-      s.attribute_flags |= 0xC0100, set_ring(&s.future_sets[0]);
-      break;
-    case 744:
-      s.attribute_flags |= 0x440000, s.execute = 5, set_ring(&s.future_sets[1]);
-      break;
-    case 749:
-      s.attribute_flags |= 0x40000, s.armor_penetration = 10, set_ring(&s.future_sets[2]);
-      break;
-    case 754:
-      s.attribute_flags |= 0x40000, s.dexterity_scaled = 20, set_ring(&s.future_sets[3]);
-      break;
-    case 759:
-      s.attribute_flags |= 0x40000, s.hit_points_scaled = 2000, set_ring(&s.future_sets[4]);
-      break;
-    case 805:
-      s.attribute2_flags |= 0x10000;
-      break;
-    case 807:
-      s.attribute2_flags |= 0x20000;
-      break;
-    case 809:
-      s.luck_rating = 25;
-      break;
-    case 811:
-      s.attribute2_flags |= 0x40000;
-      break;
-    default:
-      break;
   }
+  ring->extras(s);
 }
 
 void create_enchant_book(unit *item) {

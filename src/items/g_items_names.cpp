@@ -406,6 +406,7 @@ void popup_add_item_description(int32_t item_class, bool blank_after, uint32_t c
 
 // ---- popups ----
 
+// Long on purpose: the popup's blocks in their fixed order; the later ones read the result and hint so far.
 bool item_popup(unit *item, bool short_form) {
   item_custom_data *icd = nullptr;
   const item_definition_data *row = nullptr;

@@ -169,31 +169,11 @@ unit *armed_item(int32_t cursor_type, const uint32_t *ids, item_custom_data **ic
 
 }  // namespace
 
-uint32_t item_read(unit *item) {
-  const item_definition_data *row = item ? item_get_definition(item) : nullptr;
-  if (!KVT_ASSERT(row)) return invalid_id;
-  unit *player = item_current_player();
-  if (!KVT_ASSERT(player)) return invalid_id;
-  const int32_t c = item->unit_class;
-  int32_t i;
-  if ((i = index_of(c, {181, 182, 183, 184})) >= 0) {
-    const int32_t kinds[4] = {1, 0, 2, 3};
-    add_buff(player, kinds[i]);
-    return invalid_id;
-  }
-  if ((i = index_of(c, {769, 770, 771, 772, 773, 774, 775, 776})) >= 0) {
-    const int32_t kinds[8] = {180, 181, 182, 183, 185, 186, 184, 187};
-    add_buff(player, kinds[i]);
-    return invalid_id;
-  }
-  if ((i = ring_recipe_group(c)) >= 0) return learn_unless_known(player, i);
-  if (index_of(c, {339, 340, 341, 342, 610, 611, 973, 974, 975, 976}) >= 0) return read_bank_page(player, item->id);
-  if (index_of(c, {728, 729, 730, 731}) >= 0) return arm_cursor(cursor_type_enchant, enchant_book_id, item->id);
-  if ((i = index_of(c, {284, 285, 286})) >= 0) return redo(i);
-  if ((i = index_of(c, {977, 978, 999, 1000, 1015, 1016})) >= 0) {
-    const int32_t levels[6] = {5, 6, 8, 9, 10, 11};
-    return redo(levels[i]);
-  }
+namespace {
+
+// The readable classes that act on their own (scrolls, recipe books, the town transfer, ...);
+// any other class cannot be read now.
+uint32_t read_one_of_a_kind(unit *item, unit *player, int32_t c) {
   switch (c) {
     case 185:
       return arm_cursor(cursor_type_identify, identify_scroll_id, item->id);
@@ -281,6 +261,36 @@ uint32_t item_read(unit *item) {
     default:
       return not_now;
   }
+}
+
+}  // namespace
+
+uint32_t item_read(unit *item) {
+  const item_definition_data *row = item ? item_get_definition(item) : nullptr;
+  if (!KVT_ASSERT(row)) return invalid_id;
+  unit *player = item_current_player();
+  if (!KVT_ASSERT(player)) return invalid_id;
+  const int32_t c = item->unit_class;
+  int32_t i;
+  if ((i = index_of(c, {181, 182, 183, 184})) >= 0) {
+    const int32_t kinds[4] = {1, 0, 2, 3};
+    add_buff(player, kinds[i]);
+    return invalid_id;
+  }
+  if ((i = index_of(c, {769, 770, 771, 772, 773, 774, 775, 776})) >= 0) {
+    const int32_t kinds[8] = {180, 181, 182, 183, 185, 186, 184, 187};
+    add_buff(player, kinds[i]);
+    return invalid_id;
+  }
+  if ((i = ring_recipe_group(c)) >= 0) return learn_unless_known(player, i);
+  if (index_of(c, {339, 340, 341, 342, 610, 611, 973, 974, 975, 976}) >= 0) return read_bank_page(player, item->id);
+  if (index_of(c, {728, 729, 730, 731}) >= 0) return arm_cursor(cursor_type_enchant, enchant_book_id, item->id);
+  if ((i = index_of(c, {284, 285, 286})) >= 0) return redo(i);
+  if ((i = index_of(c, {977, 978, 999, 1000, 1015, 1016})) >= 0) {
+    const int32_t levels[6] = {5, 6, 8, 9, 10, 11};
+    return redo(levels[i]);
+  }
+  return read_one_of_a_kind(item, player, c);
 }
 
 bool item_use_identify_scroll(uint32_t item_id) {

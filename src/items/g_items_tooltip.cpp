@@ -281,6 +281,7 @@ void popup_add_multiline_string(int32_t string_id, uint32_t colour) {
 
 // ---- the stat list ----
 
+// Long on purpose: one line per stat in the tooltip's fixed order; a split would only cut the list.
 bool popup_item_stats(unit *item, uint32_t colour, int32_t player_level) {
   item_custom_data *icd = nullptr;
   const item_definition_data *row = nullptr;

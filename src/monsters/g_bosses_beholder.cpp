@@ -168,7 +168,7 @@ void beholder_fly(unit *m) {
     if (hard())
       do_nightmare_move(m, mcd);
     else
-      do_normal_move(m, mcd);
+      beholder_do_normal_move(m);
   }
   if (mcd->boss_ints[1] > 0) {
     if (--mcd->boss_ints[1] > 0) return;

@@ -64,93 +64,103 @@ void own_animation(unit *m, bool as_default) {
   if (as_default) m->default_anim = &monster_anim_own;
 }
 
-// Per-class flags, lights and parts of the shared set-up.
+// How a class animates: the shared walk or flight, or its own row (also as its default).
+enum class_animation : uint8_t { anim_shared, anim_own, anim_own_default };
+
+// One class's part of the shared set-up: unit and monster flag bits, a light (radius 0: none),
+// the animation, then what the class sets beyond that (draws included, in this order).
+struct class_setup {
+  int32_t monster_class;
+  uint32_t unit_flags, monster_flags;
+  float light_radius, light_intensity;
+  uint32_t light_colour;
+  class_animation animation;
+  void (*extras)(unit *m, monster_custom_data *mcd);
+};
+
+void no_class_extras(unit *, monster_custom_data *) {}
+
+// The named pair's three name parts: a fixed first part and two drawn ones.
+void random_name(unit *, monster_custom_data *mcd) {
+  mcd->name_string_ids[0] = 1154;
+  mcd->name_string_ids[1] = 1155 + (uint32_t)(KVT_RAND() % 4);
+  mcd->name_string_ids[2] = 1159 + (uint32_t)(KVT_RAND() % 4);
+}
+
+void timed_special(unit *, monster_custom_data *mcd) {
+  mcd->boss_dwords[0] = 900;
+  mcd->boss_dwords[1] = (uint32_t)(KVT_RAND() % 180 + 120);
+  mcd->boss_dwords[2] = game_tick_count;
+}
+
+constexpr uint32_t no_splash = unit_flag_no_splash, ghost = unit_flag_ghost;
+constexpr uint32_t special = monster_flags_special;
+
+// clang-format off
+constexpr class_setup class_setups[] = {
+    {5,  no_splash,   monster_flags_named,        0.0f,  0.0f,   0,           anim_shared, random_name},
+    {55, no_splash,   monster_flags_named,        0.0f,  0.0f,   0,           anim_shared, random_name},
+    {15, no_splash,   0,                          -8.0f, 250.0f, 0xFFFF8080u, anim_shared, no_class_extras},
+    {21, no_splash,   0,                          -8.0f, 250.0f, 0xFFFF4040u, anim_shared, [](unit *, monster_custom_data *mcd) {
+       for (int32_t i = 0; i < 5; i++) mcd->boss_dwords[i] = invalid_id;
+       mcd->boss_ints[0] = 0;
+       mcd->boss_bools[0] = 0;
+     }},
+    {22, no_splash,   0,                          0.0f,  0.0f,   0,           anim_own,    [](unit *, monster_custom_data *mcd) { mcd->boss_ints[4] = KVT_RAND() % 60 + 60; }},
+    {23, 0,           monster_flags_aggravated,   0.0f,  0.0f,   0,           anim_shared, no_class_extras},
+    {41, 0,           monster_flags_aggravated,   0.0f,  0.0f,   0,           anim_shared, no_class_extras},
+    {26, ghost,       0,                          0.0f,  0.0f,   0,           anim_shared, no_class_extras},
+    {56, ghost,       0,                          0.0f,  0.0f,   0,           anim_shared, no_class_extras},
+    {69, ghost,       0,                          0.0f,  0.0f,   0,           anim_shared, no_class_extras},
+    {28, 0x08100000u, special,                    0.0f,  0.0f,   0,           anim_shared, [](unit *m, monster_custom_data *mcd) {
+       mcd->wand_direction = {0.0f, 1.0f};
+       m->forces.x = 1.0f;
+     }},
+    {30, ghost,       0,                          -4.0f, 250.0f, 0xFFFFFF00u, anim_shared, no_class_extras},
+    {32, no_splash,   0,                          0.0f,  0.0f,   0,           anim_shared, no_class_extras},
+    {37, no_splash,   0,                          0.0f,  0.0f,   0,           anim_shared, no_class_extras},
+    {43, no_splash,   0,                          0.0f,  0.0f,   0,           anim_shared, no_class_extras},
+    {34, ghost,       0,                          -3.0f, 250.0f, 0xFFFFFF00u, anim_shared, no_class_extras},
+    {39, no_splash,   special,                    0.0f,  0.0f,   0,           anim_shared, no_class_extras},
+    {50, no_splash,   special,                    0.0f,  0.0f,   0,           anim_shared, no_class_extras},
+    {76, no_splash,   special,                    0.0f,  0.0f,   0,           anim_shared, no_class_extras},
+    {44, no_splash,   special,                    0.0f,  0.0f,   0,           anim_shared, timed_special},
+    {45, no_splash,   special,                    0.0f,  0.0f,   0,           anim_shared, timed_special},
+    {72, no_splash,   special,                    0.0f,  0.0f,   0,           anim_shared, timed_special},
+    {46, 0x08100000u, 0,                          0.0f,  0.0f,   0,           anim_shared, [](unit *m, monster_custom_data *) {
+       emitter_create(m->id, 39, vector2d{0.0f, 0.0f}, -1);
+     }},
+    {49, no_splash,   0,                          10.0f, 250.0f, 0xFFFFFFFFu, anim_shared, [](unit *m, monster_custom_data *) {
+       emitter_create(m->id, 44, vector2d{0.0f, -m->height / 2.0f}, -1);
+     }},
+    {57, 0,           0,                          0.0f,  0.0f,   0,           anim_own_default, no_class_extras},
+    {66, 0,           0,                          0.0f,  0.0f,   0,           anim_own_default, no_class_extras},
+    {58, 0,           monster_flags_unselectable, 0.0f,  0.0f,   0,           anim_shared, [](unit *m, monster_custom_data *mcd) {
+       mcd->boss_ints[0] = 0;
+       m->collision_shape = unit_collision_shape_none;
+     }},
+    {59, 0,           special,                    0.0f,  0.0f,   0,           anim_shared, no_class_extras},
+    {65, no_splash,   0,                          15.0f, 250.0f, 0xFFFF0000u, anim_shared, [](unit *m, monster_custom_data *) { m->forces.x = 1.0f; }},
+    {70, 0x08100000u, special,                    0.0f,  0.0f,   0,           anim_shared, no_class_extras},
+    {73, no_splash,   special,                    0.0f,  0.0f,   0,           anim_own_default, no_class_extras},
+    {77, no_splash,   special,                    0.0f,  0.0f,   0,           anim_own_default, no_class_extras},
+    {74, ghost,       0,                          -4.0f, 250.0f, 0xFFFFFFFFu, anim_shared, no_class_extras},
+    {75, ghost,       special,                    -3.0f, 128.0f, 0xFFFFFFFFu, anim_shared, no_class_extras},
+    {78, 0x00102000u, 0x80000005u,                0.0f,  0.0f,   0,           anim_own_default, no_class_extras},
+    {monster_type_mogravain_orb, 0, 0x15u,        0.0f,  0.0f,   0,           anim_shared, no_class_extras},
+};
+// clang-format on
+
+// Per-class flags, lights and parts of the shared set-up; a class without a row gets none.
 void init_common_by_class(unit *m, monster_custom_data *mcd) {
-  const int32_t c = m->unit_class;
-  if (class_in(c, {5, 55})) {
-    m->flags |= unit_flag_no_splash;
-    mcd->flags |= monster_flags_named;
-    mcd->name_string_ids[0] = 1154;
-    mcd->name_string_ids[1] = 1155 + (uint32_t)(KVT_RAND() % 4);
-    mcd->name_string_ids[2] = 1159 + (uint32_t)(KVT_RAND() % 4);
-  } else if (c == 15) {
-    m->flags |= unit_flag_no_splash;
-    set_light(m, -8.0f, 250.0f, 0xFFFF8080u);
-  } else if (c == 21) {
-    m->flags |= unit_flag_no_splash;
-    set_light(m, -8.0f, 250.0f, 0xFFFF4040u);
-    for (int32_t i = 0; i < 5; i++) mcd->boss_dwords[i] = invalid_id;
-    mcd->boss_ints[0] = 0;
-    mcd->boss_bools[0] = 0;
-  } else if (c == 22) {
-    m->flags |= unit_flag_no_splash;
-    own_animation(m, false);
-    mcd->boss_ints[4] = KVT_RAND() % 60 + 60;
-  } else if (class_in(c, {23, 41})) {
-    mcd->flags |= monster_flags_aggravated;
-  } else if (class_in(c, {26, 56, 69})) {
-    m->flags |= unit_flag_ghost;
-  } else if (c == 28) {
-    m->flags |= 0x08100000u;
-    mcd->flags |= monster_flags_special;
-    mcd->wand_direction = {0.0f, 1.0f};
-    m->forces.x = 1.0f;
-  } else if (c == 30) {
-    m->flags |= unit_flag_ghost;
-    set_light(m, -4.0f, 250.0f, 0xFFFFFF00u);
-  } else if (class_in(c, {32, 37, 43})) {
-    m->flags |= unit_flag_no_splash;
-  } else if (c == 34) {
-    m->flags |= unit_flag_ghost;
-    set_light(m, -3.0f, 250.0f, 0xFFFFFF00u);
-  } else if (class_in(c, {39, 50, 76})) {
-    m->flags |= unit_flag_no_splash;
-    mcd->flags |= monster_flags_special;
-  } else if (class_in(c, {44, 45, 72})) {
-    m->flags |= unit_flag_no_splash;
-    mcd->flags |= monster_flags_special;
-    mcd->boss_dwords[0] = 900;
-    mcd->boss_dwords[1] = (uint32_t)(KVT_RAND() % 180 + 120);
-    mcd->boss_dwords[2] = game_tick_count;
-  } else if (c == 46) {
-    m->flags |= 0x08100000u;
-    emitter_create(m->id, 39, vector2d{0.0f, 0.0f}, -1);
-  } else if (c == 49) {
-    m->flags |= unit_flag_no_splash;
-    set_light(m, 10.0f, 250.0f, 0xFFFFFFFFu);
-    emitter_create(m->id, 44, vector2d{0.0f, -m->height / 2.0f}, -1);
-  } else if (class_in(c, {57, 66})) {
-    own_animation(m, true);
-  } else if (c == 58) {
-    mcd->boss_ints[0] = 0;
-    mcd->flags |= monster_flags_unselectable;
-    m->collision_shape = unit_collision_shape_none;
-  } else if (c == 59) {
-    mcd->flags |= monster_flags_special;
-  } else if (c == 65) {
-    m->flags |= unit_flag_no_splash;
-    set_light(m, 15.0f, 250.0f, 0xFFFF0000u);
-    m->forces.x = 1.0f;
-  } else if (c == 70) {
-    m->flags |= 0x08100000u;
-    mcd->flags |= monster_flags_special;
-  } else if (class_in(c, {73, 77})) {
-    m->flags |= unit_flag_no_splash;
-    mcd->flags |= monster_flags_special;
-    own_animation(m, true);
-  } else if (c == 74) {
-    m->flags |= unit_flag_ghost;
-    set_light(m, -4.0f, 250.0f, 0xFFFFFFFFu);
-  } else if (c == 75) {
-    m->flags |= unit_flag_ghost;
-    mcd->flags |= monster_flags_special;
-    set_light(m, -3.0f, 128.0f, 0xFFFFFFFFu);
-  } else if (c == 78) {
-    m->flags |= 0x00102000u;
-    mcd->flags |= 0x80000005u;
-    own_animation(m, true);
-  } else if (c == monster_type_mogravain_orb) {
-    mcd->flags |= 0x15u;
+  for (const class_setup &row : class_setups) {
+    if (row.monster_class != m->unit_class) continue;
+    m->flags |= row.unit_flags;
+    mcd->flags |= row.monster_flags;
+    if (row.light_radius != 0.0f) set_light(m, row.light_radius, row.light_intensity, row.light_colour);
+    if (row.animation != anim_shared) own_animation(m, row.animation == anim_own_default);
+    row.extras(m, mcd);
+    return;
   }
 }
 

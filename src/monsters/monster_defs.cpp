@@ -42,7 +42,3 @@ const monster_definition_data *monster_definition_get(int32_t monster_class) {
   return DATA_TABLE_ROW(monster_definitions, num_monster_definitions, monster_class,
                         "monster_class < num_monster_definitions");
 }
-
-const monster_scaling_definition_data *scaling_definition_get(int32_t row) {
-  return DATA_TABLE_ROW(scaling_definitions, num_scaling_definitions, row, "row < num_scaling_definitions");
-}

@@ -138,6 +138,5 @@ extern int32_t num_scaling_definitions;
 // Checked row access: the row, or null with an assertion when the index lies outside the table
 // actually loaded.
 const monster_definition_data *monster_definition_get(int32_t monster_class);
-const monster_scaling_definition_data *scaling_definition_get(int32_t row);
 // Describes these tables to the data-table loader with their derived fields (image-init).
 void monster_defs_image_init();

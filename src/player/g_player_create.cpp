@@ -41,7 +41,7 @@ constexpr int32_t player_model_vertices = 48;
 static void player_initialize_look(unit *player, pcd_data *pcd, uint32_t client_id) {
   if (!KVT_ASSERT(client_id < (uint32_t)max_clients)) return;
   safestring_copy(&player->name, &player_names[client_id]);
-  pcd->look = cc_looks[client_id];
+  character_create_get_look(client_id, &pcd->look);
   pcd->race = pcd->look.race;
   player_update_texture(&pcd->look, false);
 }

@@ -22,7 +22,3 @@ void derive_sounds() {
 void sound_defs_image_init() {
   data_table_describe(table_sounds, "xls\\sounds.zdt", &sound_definitions, &num_sound_definitions, derive_sounds);
 }
-
-const sound_definition_data *sound_definition_get(int32_t id) {
-  return DATA_TABLE_ROW(sound_definitions, num_sound_definitions, id, "id < num_sound_definitions");
-}

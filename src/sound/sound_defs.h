@@ -38,8 +38,5 @@ static_assert(offsetof(sound_definition_data, filename4) == 272);
 extern sound_definition_data *sound_definitions;
 extern int32_t num_sound_definitions;
 
-// Checked row access: the row, or null with an assertion when the index lies outside the table
-// actually loaded.
-const sound_definition_data *sound_definition_get(int32_t id);
 // Describes these tables to the data-table loader with their derived fields (image-init).
 void sound_defs_image_init();

@@ -490,6 +490,78 @@ void ui_ancient_fill_popup(int32_t node) {
   ui_set_popup(true, true);
 }
 
+namespace {
+
+// The tree's square under the nodes: the class's colour at the bottom, a quarter of it at the top.
+void tree_gradient(const unit *item, float x0, float y0, float s) {
+  const uint32_t c = ancient_tree_get_colour(item->unit_class);
+  const uint32_t top =
+      (c & 0xFF000000u) | (((c >> 16 & 0xFF) / 4) << 16) | (((c >> 8 & 0xFF) / 4) << 8) | ((c & 0xFF) / 4);
+  const box &b = ui_uv_boxes[piece_plain];
+  const float l = x0 + 6.0f * s, t = y0 + 26.0f * s, r = l + 152.0f * s, bt = t + 152.0f * s;
+  ui_add_vert(l, t, b.x0, b.y0, top);
+  ui_add_vert(r, t, b.x1, b.y0, top);
+  ui_add_vert(l, bt, b.x0, b.y1, c);
+  ui_add_vert(r, t, b.x1, b.y0, top);
+  ui_add_vert(r, bt, b.x1, b.y1, c);
+  ui_add_vert(l, bt, b.x0, b.y1, c);
+}
+
+// One node's icon and border (grey, lit when ranked, red when locked) and its "rank/max" text.
+void node_icon(unit *item, const uint8_t *ranks, const ancient_tree_node &n, int32_t i, float x0, float y0, float s) {
+  auto cell = [](int32_t k) {
+    return box{(float)(k % 16) / 16.0f, (float)(k / 16) / 8.0f, (float)(k % 16 + 1) / 16.0f,
+               (float)(k / 16 + 1) / 8.0f};
+  };
+  const float cx = x0 + (13.0f + 30.0f * (float)n.column + ((n.flags & 0x80) ? 15.0f : 0.0f)) * s;
+  const float cy = y0 + (30.0f + 31.0f * (float)n.row) * s;
+  const int32_t r = rank_of(ranks, n.rank_byte);
+  uint32_t tint = 0xFF404040u;
+  int32_t frame = 1;
+  if (r > 0)
+    tint = 0xFF606060u, frame = 2;
+  else if (ancient_node_locked(item, i))
+    tint = 0xFF800000u, frame = 0;
+  const box icon = cell(n.icon), border = cell(frame);
+  ui_add_polys(cx, cy, cx + 20.0f * s, cy + 20.0f * s, &icon, tint);
+  ui_add_polys(cx, cy, cx + 20.0f * s, cy + 20.0f * s, &border, white);
+  if (r > 0) {
+    safestring t;
+    safestring_create_from_char(&t, "");
+    safestring_concat_int(&t, r);
+    safestring_concat_charstr(&t, "/");
+    safestring_concat_int(&t, n.max_rank);
+    const float w = ui_font_pixel_strlen(&t, 1.0f);
+    ui_font_draw_outline_string(cx + (20.0f * s - w) / 2.0f, cy + (20.0f * s - 16.0f) / 2.0f, &t, rank_colour, 1.0f,
+                                true);
+  }
+}
+
+// The orbs and gold of the player, the item's name and the page line.
+void panel_texts(unit *item, unit *player, int32_t page, float x0, float y0, float s) {
+  safestring t;
+  const wchar16 orb[2] = {142, 0}, gold[2] = {128, 0};
+  safestring_create_from_char(&t, "");
+  safestring_concat_int(&t, player_get_orbs(player));
+  safestring_concat_str(&t, orb);
+  ui_font_draw_string(x0 + 6.0f * s + 8.0f, y0 + 17.0f * s, &t, white, 1.0f, true);
+  safestring_create_from_char(&t, "");
+  safestring_concat_int(&t, player_get_gold(player));
+  safestring_concat_str(&t, gold);
+  ui_font_draw_string(x0 + 158.0f * s - 8.0f - ui_font_pixel_strlen(&t, 1.0f), y0 + 17.0f * s, &t, white, 1.0f, true);
+  if (const safestring *name = item_get_name(item->id))
+    ui_font_draw_string(x0 + 6.0f * s + (152.0f * s - ui_font_pixel_strlen(name, 1.0f)) / 2.0f, y0 + 7.0f * s, name,
+                        white, 1.0f, true);
+  safestring_create_from_id(&t, 2512);
+  safestring_concat_int(&t, page + 1);
+  safestring_concat_from_id(&t, 1108);
+  safestring_concat_int(&t, ancient_panel.num_current_ancients);
+  ui_font_draw_string(x0 + 16.0f * s + (132.0f * s - ui_font_pixel_strlen(&t, 1.0f)) / 2.0f, y0 + 182.0f * s, &t, white,
+                      1.0f, true);
+}
+
+}  // namespace
+
 void ancient_panel_draw() {
   if (ancient_panel_model != invalid_id) vro_model_reset_vertices(ancient_panel_model);
   if (ancient_icon_model != invalid_id) vro_model_reset_vertices(ancient_icon_model);
@@ -509,19 +581,7 @@ void ancient_panel_draw() {
   };
   num_ui_verts = 0;
   quad(0, 0, 164, 194, piece_background, white);
-  {
-    const uint32_t c = ancient_tree_get_colour(item->unit_class);
-    const uint32_t top =
-        (c & 0xFF000000u) | (((c >> 16 & 0xFF) / 4) << 16) | (((c >> 8 & 0xFF) / 4) << 8) | ((c & 0xFF) / 4);
-    const box &b = ui_uv_boxes[piece_plain];
-    const float l = x0 + 6.0f * s, t = y0 + 26.0f * s, r = l + 152.0f * s, bt = t + 152.0f * s;
-    ui_add_vert(l, t, b.x0, b.y0, top);
-    ui_add_vert(r, t, b.x1, b.y0, top);
-    ui_add_vert(l, bt, b.x0, b.y1, c);
-    ui_add_vert(r, t, b.x1, b.y0, top);
-    ui_add_vert(r, bt, b.x1, b.y1, c);
-    ui_add_vert(l, bt, b.x0, b.y1, c);
-  }
+  tree_gradient(item, x0, y0, s);
   for (int32_t i = 0; i < count; i++) {
     const ancient_tree_node &n = list[i];
     const float cx = 13.0f + 30.0f * (float)n.column + ((n.flags & 0x80) ? 15.0f : 0.0f);
@@ -547,53 +607,7 @@ void ancient_panel_draw() {
     return;
   }
   ui_copy_verts_to_model(ancient_panel_model, max_ancient_panel_vertices, "num_ui_verts <= max_ancient_panel_vertices");
-  auto cell = [](int32_t k) {
-    return box{(float)(k % 16) / 16.0f, (float)(k / 16) / 8.0f, (float)(k % 16 + 1) / 16.0f,
-               (float)(k / 16 + 1) / 8.0f};
-  };
-  for (int32_t i = 0; i < count; i++) {
-    const ancient_tree_node &n = list[i];
-    const float cx = x0 + (13.0f + 30.0f * (float)n.column + ((n.flags & 0x80) ? 15.0f : 0.0f)) * s;
-    const float cy = y0 + (30.0f + 31.0f * (float)n.row) * s;
-    const int32_t r = rank_of(ranks, n.rank_byte);
-    uint32_t tint = 0xFF404040u;
-    int32_t frame = 1;
-    if (r > 0)
-      tint = 0xFF606060u, frame = 2;
-    else if (ancient_node_locked(item, i))
-      tint = 0xFF800000u, frame = 0;
-    const box icon = cell(n.icon), border = cell(frame);
-    ui_add_polys(cx, cy, cx + 20.0f * s, cy + 20.0f * s, &icon, tint);
-    ui_add_polys(cx, cy, cx + 20.0f * s, cy + 20.0f * s, &border, white);
-    if (r > 0) {
-      safestring t;
-      safestring_create_from_char(&t, "");
-      safestring_concat_int(&t, r);
-      safestring_concat_charstr(&t, "/");
-      safestring_concat_int(&t, n.max_rank);
-      const float w = ui_font_pixel_strlen(&t, 1.0f);
-      ui_font_draw_outline_string(cx + (20.0f * s - w) / 2.0f, cy + (20.0f * s - 16.0f) / 2.0f, &t, rank_colour, 1.0f,
-                                  true);
-    }
-  }
+  for (int32_t i = 0; i < count; i++) node_icon(item, ranks, list[i], i, x0, y0, s);
   ui_copy_verts_to_model(ancient_icon_model, max_ancient_icon_vertices, "num_ui_verts <= max_ancient_icon_vertices");
-  safestring t;
-  const wchar16 orb[2] = {142, 0}, gold[2] = {128, 0};
-  safestring_create_from_char(&t, "");
-  safestring_concat_int(&t, player_get_orbs(player));
-  safestring_concat_str(&t, orb);
-  ui_font_draw_string(x0 + 6.0f * s + 8.0f, y0 + 17.0f * s, &t, white, 1.0f, true);
-  safestring_create_from_char(&t, "");
-  safestring_concat_int(&t, player_get_gold(player));
-  safestring_concat_str(&t, gold);
-  ui_font_draw_string(x0 + 158.0f * s - 8.0f - ui_font_pixel_strlen(&t, 1.0f), y0 + 17.0f * s, &t, white, 1.0f, true);
-  if (const safestring *name = item_get_name(item->id))
-    ui_font_draw_string(x0 + 6.0f * s + (152.0f * s - ui_font_pixel_strlen(name, 1.0f)) / 2.0f, y0 + 7.0f * s, name,
-                        white, 1.0f, true);
-  safestring_create_from_id(&t, 2512);
-  safestring_concat_int(&t, page + 1);
-  safestring_concat_from_id(&t, 1108);
-  safestring_concat_int(&t, ancient_panel.num_current_ancients);
-  ui_font_draw_string(x0 + 16.0f * s + (132.0f * s - ui_font_pixel_strlen(&t, 1.0f)) / 2.0f, y0 + 182.0f * s, &t, white,
-                      1.0f, true);
+  panel_texts(item, player, page, x0, y0, s);
 }

@@ -89,27 +89,6 @@ void concat_component_name(safestring *s, int32_t item_class) {
   safestring_concat_from_id(s, (uint32_t)item_get_class_name_id(item_class));
 }
 
-// The one line of the client's message list that names the crafting key.
-void add_key_line(int32_t display_time) {
-  messages_data &m = messages[ui_client_index()];
-  if (!KVT_ASSERT_TEXT(m.num_messages < num_message_lines, "num_messages < max_messages")) return;
-  message_line_data &line = m.message_buffer[m.num_messages];
-  line = message_line_data{};
-  if (controller_is_active()) {
-    safestring_create_from_id(&line.text, 3734);
-    ui_font_append_glyph(&line.text, get_ps_special_char(6));
-  } else {
-    safestring_create_from_id(&line.text, 244);
-    if (config.key_crafting != -1) safestring_concat_key(&line.text, config.key_crafting, true);
-  }
-  line.message_string_id = -1;
-  line.message_colour = grey;
-  line.timer = display_time;
-  line.message_size = 1.0f;
-  line.message_type = 0;
-  m.num_messages++;
-}
-
 }  // namespace
 
 const recipe_definition_data *recipe_row(int32_t recipe) {
@@ -175,7 +154,7 @@ void ui_unlock_recipes(unit *player, int32_t group, bool silent) {
     const int32_t text = group_text_id(group);
     const int32_t display_time = text != -1 ? announce_long : announce_short;
     ui_message_add_timed_id(243, yellow, display_time, 0);
-    add_key_line(display_time);
+    ui_message_add_timed_both_ids(244, config.key_crafting, true, 3734, 6, grey, display_time, 1);
     if (text != -1) {
       ui_message_add_timed_id(1163, white, display_time, 0);
       ui_message_add_timed_id(text, white, display_time, 0);
@@ -189,6 +168,7 @@ void ui_unlock_recipes(unit *player, int32_t group, bool silent) {
   }
 }
 
+// Long on purpose: the popup's lines in their fixed order; each also decides whether the recipe can be made.
 void ui_recipe_fill_popup(int32_t recipe) {
   if (!KVT_ASSERT(recipe >= 0 && recipe < num_recipes)) return;
   const recipe_definition_data *row = recipe_row(recipe);

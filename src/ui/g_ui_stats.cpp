@@ -94,197 +94,290 @@ int32_t expansion_rating(int32_t v) {
   return round_rating(f / (100.0f + f) * 1000.0f);
 }
 
-// Line 0..51 of the page; true when the line is followed by a gap.
+// The pieces of the page that are not one label and one value.
+void name_line(const stat_pen &pen, unit *player) {
+  safestring s{};
+  safestring_copy(&s, &player->name);
+  draw(pen, pen.label_x, &s);
+}
+
+void class_line(const stat_pen &pen, unit *player) {
+  safestring s{};
+  safestring_create_from_id(&s, (uint32_t)character_class_get_name_id(player->unit_class));
+  draw(pen, pen.label_x, &s);
+}
+
+void level_line(const stat_pen &pen, int32_t level) {
+  safestring s{};
+  safestring_create_from_id(&s, 20);
+  safestring_concat_int(&s, level);
+  draw(pen, pen.label_x, &s);
+  safestring_create_from_id(&s, 282);
+  safestring_concat_int(&s, player_get_survival_rank());
+  draw(pen, pen.label_x + 35.0f * ui_scale_x3, &s);
+}
+
+// An attribute without a share: label in the label column, value in the value column, yellow.
+void attribute_line(const stat_pen &pen, int32_t label, int32_t value) {
+  safestring s{};
+  text(&s, label);
+  draw(pen, pen.label_x, &s, yellow);
+  safestring_create_from_char(&s, "");
+  safestring_concat_int(&s, value);
+  draw(pen, pen.value_x, &s, yellow);
+}
+
+void damage_line(const stat_pen &pen, unit *player) {
+  const unit_stats &st = player->stats;
+  safestring s{};
+  text(&s, 297);
+  safestring_concat_int(&s, player_get_attribute_damage(player, st.min_damage));
+  safestring_concat_charstr(&s, "-");
+  safestring_concat_int(&s, player_get_attribute_damage(player, st.max_damage));
+  draw(pen, pen.label_x, &s);
+}
+
+void attack_time_line(const stat_pen &pen, unit *player) {
+  safestring s{};
+  text(&s, 298);
+  const int32_t rate = player->stats.attack_rate != 0 ? player_calculate_attack_rate(player) : 0;
+  if (rate > 0) {
+    safestring_concat_float2(&s, 60.0f / (float)rate);
+    safestring_concat_from_id(&s, 322);
+  } else {
+    safestring_concat_from_id(&s, 1319);
+  }
+  draw(pen, pen.label_x, &s);
+}
+
+void recharge_line(const stat_pen &pen, unit *player) {
+  safestring s{};
+  text(&s, 2221);
+  safestring_concat_float2(&s, (float)player->stats.recharge_speed / 60.0f);
+  safestring_concat_charstr(&s, "s");
+  draw(pen, pen.label_x, &s);
+}
+
+void damage_type_line(const stat_pen &pen, unit *player) {
+  safestring s{};
+  text(&s, 296);
+  safestring_concat_from_id(&s, (uint32_t)(342 + player->stats.damage_type));
+  draw(pen, pen.label_x, &s);
+}
+
+void crit_steal_line(const stat_pen &pen, unit *player) {
+  safestring s{};
+  text(&s, 1401);
+  safestring_concat_float1(&s, (float)player->stats.hit_points_crit_steal / 10.0f);
+  percent(&s);
+  draw(pen, pen.label_x, &s);
+}
+
+void heading_line(const stat_pen &pen, int32_t label) {
+  safestring s{};
+  safestring_create_from_id(&s, (uint32_t)label);
+  draw(pen, pen.label_x, &s);
+}
+
+enum stat_line_kind : uint8_t {
+  line_name,         // the player's name
+  line_class,        // the class's name
+  line_level,        // level and survival rank
+  line_share,        // share line, with the divisor in `arg`
+  line_share_int,    // share line of the attribute the class uses: the label, or `arg` with dexterity
+  line_attribute,    // yellow label and value
+  line_value,        // label + 246 + value
+  line_percent,      // label + 246 + value + %
+  line_percent_int,  // as line_percent, the label or `arg` by the attribute the class uses
+  line_rating,       // rating line, with the rating of `rating`
+  line_chance,       // chance line at the player's level
+  line_damage,       // minimum and maximum damage
+  line_attack_time,  // seconds per attack
+  line_recharge,     // recharge seconds
+  line_damage_type,  // the damage type's name
+  line_crit_steal,   // tenths of a percent
+  line_heading,      // the label alone
+};
+
+enum stat_rating : uint8_t {
+  rating_none,
+  rating_speed,
+  rating_block,
+  rating_crit,
+  rating_elemental,
+  rating_expansion,
+  rating_magic_find
+};
+
+int32_t rating_of(stat_rating rating, int32_t value) {
+  switch (rating) {
+    case rating_none:
+      return 0;
+    case rating_speed:
+      return speed_rating(value);
+    case rating_block:
+      return block_rating(value);
+    case rating_crit:
+      return crit_rating(value);
+    case rating_elemental:
+      return elemental_rating(value);
+    case rating_expansion:
+      return expansion_rating(value);
+    case rating_magic_find:
+      return player_get_magic_find_x10();
+  }
+  return 0;
+}
+
+// One line of the page: what it shows, its label, the quantity (null for lines that read their own),
+// the divisor or second label, the rating, and whether a gap follows.
+struct stat_line {
+  stat_line_kind kind;
+  int32_t label;
+  int32_t (*value)(unit *player);
+  int32_t arg;
+  stat_rating rating;
+  bool gap;
+};
+
+constexpr bool gap = true, no_gap = false;
+constexpr int32_t no_label = 0;
+
+bool doubled_block(const unit *player) { return (player->flags & unit_flag_double_block) != 0; }
+
+// The quantity of a line: an expression of the player's stats `st` (or of the player `p`).
+#define STAT(expression)             \
+  [](unit *p) -> int32_t {           \
+    const unit_stats &st = p->stats; \
+    (void)st;                        \
+    return (expression);             \
+  }
+
+// clang-format off
+constexpr stat_line stat_lines[num_stat_lines] = {
+    {line_name,        no_label, nullptr,                                   0,    rating_none,       no_gap},  // 0
+    {line_class,       no_label, nullptr,                                   0,    rating_none,       no_gap},
+    {line_level,       no_label, nullptr,                                   0,    rating_none,       gap},
+    {line_share,       286,  STAT(st.attack_power),                         25,   rating_none,       no_gap},
+    {line_attribute,   290,  STAT(st.vitality),                             0,    rating_none,       no_gap},
+    {line_share_int,   291,  nullptr,                                       1493, rating_none,       no_gap},  // 5
+    {line_attribute,   1494, STAT(st.vigor),                                0,    rating_none,       gap},
+    {line_rating,      293,  STAT(st.speed),                                0,    rating_speed,      gap},
+    {line_value,       287,  STAT((st.warrior_flags & warrior_flag_double_armour) && doubled_block(p) ? st.armor * 2 : st.armor),
+                                                                            0,    rating_none,       no_gap},
+    {line_rating,      1498, STAT(doubled_block(p) ? st.block_percent * 2 : st.block_percent),
+                                                                            0,    rating_block,      no_gap},
+    {line_rating,      1527, STAT(st.dodge_percent),                        0,    rating_block,      no_gap},  // 10
+    {line_percent,     4040, STAT(st.armor_percent),                        0,    rating_none,       gap},
+    {line_damage,      no_label, nullptr,                                   0,    rating_none,       no_gap},
+    {line_attack_time, no_label, nullptr,                                   0,    rating_none,       no_gap},
+    {line_percent,     1306, STAT(st.rate_modifier),                        0,    rating_none,       no_gap},
+    {line_recharge,    no_label, nullptr,                                   0,    rating_none,       no_gap},  // 15
+    {line_damage_type, no_label, nullptr,                                   0,    rating_none,       no_gap},
+    {line_percent,     2245, STAT(st.armor_penetration),                    0,    rating_none,       no_gap},
+    {line_value,       4102, STAT(st.min_plus),                             0,    rating_none,       no_gap},
+    {line_value,       4103, STAT(st.max_plus),                             0,    rating_none,       gap},
+    {line_rating,      294,  STAT(st.critical_hit),                         0,    rating_crit,       no_gap},  // 20
+    {line_rating,      2497, STAT(st.elemental_crit[0]),                    0,    rating_elemental,  no_gap},
+    {line_rating,      2498, STAT(st.elemental_crit[1]),                    0,    rating_elemental,  no_gap},
+    {line_rating,      2499, STAT(st.elemental_crit[3]),                    0,    rating_elemental,  no_gap},
+    {line_rating,      2500, STAT(st.elemental_crit[2]),                    0,    rating_elemental,  no_gap},
+    {line_percent,     1303, STAT(st.crit_damage_percent + 200),            0,    rating_none,       no_gap},  // 25
+    {line_crit_steal,  no_label, nullptr,                                   0,    rating_none,       no_gap},
+    {line_percent,     1409, STAT(st.execute),                              0,    rating_none,       gap},
+    {line_value,       1585, STAT(st.hit_point_regen),                      0,    rating_none,       no_gap},
+    {line_percent,     1584, STAT(st.hit_point_regen_percent),              0,    rating_none,       gap},
+    {line_heading,     2129, nullptr,                                       0,    rating_none,       no_gap},  // 30
+    {line_chance,      1304, STAT(st.resistances[2]),                       0,    rating_none,       no_gap},
+    {line_chance,      1305, STAT(st.resistances[3]),                       0,    rating_none,       no_gap},
+    {line_chance,      1308, STAT(st.resistances[5]),                       0,    rating_none,       no_gap},
+    {line_chance,      1307, STAT(st.resistances[4]),                       0,    rating_none,       gap},
+    {line_percent,     1309, STAT(st.undead_percent),                       0,    rating_none,       no_gap},  // 35
+    {line_percent,     1310, STAT(st.demon_percent),                        0,    rating_none,       gap},
+    {line_percent,     1543, STAT(st.ele_damage[1]),                        0,    rating_none,       no_gap},
+    {line_percent,     1314, STAT(st.ele_damage[2]),                        0,    rating_none,       no_gap},
+    {line_percent,     1315, STAT(st.ele_damage[3]),                        0,    rating_none,       no_gap},
+    {line_percent,     1317, STAT(st.ele_damage[5]),                        0,    rating_none,       no_gap},  // 40
+    {line_percent,     1316, STAT(st.ele_damage[4]),                        0,    rating_none,       gap},
+    {line_percent,     4098, STAT((int32_t)st.future_sets[11]),             0,    rating_none,       no_gap},
+    {line_percent_int, 4099, nullptr,                                       4100, rating_none,       no_gap},
+    {line_percent,     4101, STAT((int32_t)st.future_sets[14]),             0,    rating_none,       gap},
+    {line_rating,      4160, STAT(st.expansion_stats[5]),                   0,    rating_expansion,  no_gap},  // 45
+    {line_rating,      4161, STAT(st.expansion_stats[6]),                   0,    rating_expansion,  gap},
+    {line_percent,     1311, STAT(st.gold_find),                            0,    rating_none,       no_gap},
+    {line_rating,      1312, STAT(st.luck_rating),                          0,    rating_magic_find, no_gap},
+    {line_percent,     1313, STAT(st.exp_percent),                          0,    rating_none,       gap},
+    {line_value,       1824, STAT(player_get_event_currency(p, 1)), 0,    rating_none,       no_gap},  // 50
+    {line_value,       4299, STAT(player_get_event_currency(p, 5)), 0,    rating_none,       no_gap},
+};
+// clang-format on
+#undef STAT
+
+// Line 0..51 of the page (a line past the table draws the last one); true when a gap follows.
 bool draw_line(const stat_pen &pen, int32_t line, unit *player) {
   const unit_stats &st = player->stats;
   const int32_t level = player_get_level();
-  safestring s{};
-  switch (line) {
-    case 0:
-      safestring_copy(&s, &player->name);
-      draw(pen, pen.label_x, &s);
-      return false;
-    case 1:
-      safestring_create_from_id(&s, (uint32_t)character_class_get_name_id(player->unit_class));
-      draw(pen, pen.label_x, &s);
-      return false;
-    case 2:
-      safestring_create_from_id(&s, 20);
-      safestring_concat_int(&s, level);
-      draw(pen, pen.label_x, &s);
-      safestring_create_from_id(&s, 282);
-      safestring_concat_int(&s, player_get_survival_rank());
-      draw(pen, pen.label_x + 35.0f * ui_scale_x3, &s);
-      return true;
-    case 3:
-      share_line(pen, st.attack_power, 286, 25);
-      return false;
-    case 4:
-    case 6:
-      text(&s, line == 4 ? 290 : 1494);
-      draw(pen, pen.label_x, &s, yellow);
-      safestring_create_from_char(&s, "");
-      safestring_concat_int(&s, line == 4 ? st.vitality : st.vigor);
-      draw(pen, pen.value_x, &s, yellow);
-      return line == 6;
-    case 5:
+  const stat_line &row = stat_lines[line >= 0 && line < num_stat_lines ? line : num_stat_lines - 1];
+  switch (row.kind) {
+    case line_name:
+      name_line(pen, player);
+      break;
+    case line_class:
+      class_line(pen, player);
+      break;
+    case line_level:
+      level_line(pen, level);
+      break;
+    case line_share:
+      share_line(pen, row.value(player), row.label, row.arg);
+      break;
+    case line_share_int:
       if (player_uses_int())
-        share_line(pen, st.intelligence, 291, 50);
+        share_line(pen, st.intelligence, row.label, 50);
       else
-        share_line(pen, st.dexterity, 1493, 50);
-      return false;
-    case 7:
-      rating_line(pen, st.speed, 293, speed_rating(st.speed));
-      return true;
-    case 8: {
-      const bool doubled = (st.warrior_flags & warrior_flag_double_armour) && (player->flags & unit_flag_double_block);
-      value_line(pen, 287, doubled ? st.armor * 2 : st.armor, false);
-      return false;
-    }
-    case 9: {
-      const int32_t v = (player->flags & unit_flag_double_block) ? st.block_percent * 2 : st.block_percent;
-      rating_line(pen, v, 1498, block_rating(v));
-      return false;
-    }
-    case 10:
-      rating_line(pen, st.dodge_percent, 1527, block_rating(st.dodge_percent));
-      return false;
-    case 11:
-      value_line(pen, 4040, st.armor_percent, true);
-      return true;
-    case 12:
-      text(&s, 297);
-      safestring_concat_int(&s, player_get_attribute_damage(player, st.min_damage));
-      safestring_concat_charstr(&s, "-");
-      safestring_concat_int(&s, player_get_attribute_damage(player, st.max_damage));
-      draw(pen, pen.label_x, &s);
-      return false;
-    case 13: {
-      text(&s, 298);
-      const int32_t rate = st.attack_rate != 0 ? player_calculate_attack_rate(player) : 0;
-      if (rate > 0) {
-        safestring_concat_float2(&s, 60.0f / (float)rate);
-        safestring_concat_from_id(&s, 322);
-      } else {
-        safestring_concat_from_id(&s, 1319);
-      }
-      draw(pen, pen.label_x, &s);
-      return false;
-    }
-    case 14:
-      value_line(pen, 1306, st.rate_modifier, true);
-      return false;
-    case 15:
-      text(&s, 2221);
-      safestring_concat_float2(&s, (float)st.recharge_speed / 60.0f);
-      safestring_concat_charstr(&s, "s");
-      draw(pen, pen.label_x, &s);
-      return false;
-    case 16:
-      text(&s, 296);
-      safestring_concat_from_id(&s, (uint32_t)(342 + st.damage_type));
-      draw(pen, pen.label_x, &s);
-      return false;
-    case 17:
-      value_line(pen, 2245, st.armor_penetration, true);
-      return false;
-    case 18:
-      value_line(pen, 4102, st.min_plus, false);
-      return false;
-    case 19:
-      value_line(pen, 4103, st.max_plus, false);
-      return true;
-    case 20:
-      rating_line(pen, st.critical_hit, 294, crit_rating(st.critical_hit));
-      return false;
-    case 21:
-    case 22:
-    case 23:
-    case 24: {
-      constexpr int32_t labels[4] = {2497, 2498, 2499, 2500}, kinds[4] = {0, 1, 3, 2};
-      const int32_t e = st.elemental_crit[kinds[line - 21]];
-      rating_line(pen, e, labels[line - 21], elemental_rating(e));
-      return false;
-    }
-    case 25:
-      value_line(pen, 1303, st.crit_damage_percent + 200, true);
-      return false;
-    case 26:
-      text(&s, 1401);
-      safestring_concat_float1(&s, (float)st.hit_points_crit_steal / 10.0f);
-      percent(&s);
-      draw(pen, pen.label_x, &s);
-      return false;
-    case 27:
-      value_line(pen, 1409, st.execute, true);
-      return true;
-    case 28:
-      value_line(pen, 1585, st.hit_point_regen, false);
-      return false;
-    case 29:
-      value_line(pen, 1584, st.hit_point_regen_percent, true);
-      return true;
-    case 30:
-      safestring_create_from_id(&s, 2129);
-      draw(pen, pen.label_x, &s);
-      return false;
-    case 31:
-    case 32:
-    case 33:
-    case 34: {
-      constexpr int32_t labels[4] = {1304, 1305, 1308, 1307}, kinds[4] = {2, 3, 5, 4};
-      chance_line(pen, st.resistances[kinds[line - 31]], labels[line - 31], level);
-      return line == 34;
-    }
-    case 35:
-      value_line(pen, 1309, st.undead_percent, true);
-      return false;
-    case 36:
-      value_line(pen, 1310, st.demon_percent, true);
-      return true;
-    case 37:
-    case 38:
-    case 39:
-    case 40:
-    case 41: {
-      constexpr int32_t labels[5] = {1543, 1314, 1315, 1317, 1316}, kinds[5] = {1, 2, 3, 5, 4};
-      value_line(pen, labels[line - 37], st.ele_damage[kinds[line - 37]], true);
-      return line == 41;
-    }
-    case 42:
-      value_line(pen, 4098, (int32_t)st.future_sets[11], true);
-      return false;
-    case 43:
+        share_line(pen, st.dexterity, row.arg, 50);
+      break;
+    case line_attribute:
+      attribute_line(pen, row.label, row.value(player));
+      break;
+    case line_value:
+    case line_percent:
+      value_line(pen, row.label, row.value(player), row.kind == line_percent);
+      break;
+    case line_percent_int:
       if (player_uses_int())
-        value_line(pen, 4099, (int32_t)st.future_sets[12], true);
+        value_line(pen, row.label, (int32_t)st.future_sets[12], true);
       else
-        value_line(pen, 4100, (int32_t)st.future_sets[13], true);
-      return false;
-    case 44:
-      value_line(pen, 4101, (int32_t)st.future_sets[14], true);
-      return true;
-    case 45:
-    case 46: {
-      const int32_t v = st.expansion_stats[line == 45 ? 5 : 6];
-      rating_line(pen, v, line == 45 ? 4160 : 4161, expansion_rating(v));
-      return line == 46;
+        value_line(pen, row.arg, (int32_t)st.future_sets[13], true);
+      break;
+    case line_rating: {
+      const int32_t value = row.value(player);
+      rating_line(pen, value, row.label, rating_of(row.rating, value));
+      break;
     }
-    case 47:
-      value_line(pen, 1311, st.gold_find, true);
-      return false;
-    case 48:
-      rating_line(pen, st.luck_rating, 1312, player_get_magic_find_x10());
-      return false;
-    case 49:
-      value_line(pen, 1313, st.exp_percent, true);
-      return true;
-    case 50:
-      value_line(pen, 1824, player_get_event_currency(player, 1), false);
-      return false;
-    default:
-      value_line(pen, 4299, player_get_event_currency(player, 5), false);
-      return false;
+    case line_chance:
+      chance_line(pen, row.value(player), row.label, level);
+      break;
+    case line_damage:
+      damage_line(pen, player);
+      break;
+    case line_attack_time:
+      attack_time_line(pen, player);
+      break;
+    case line_recharge:
+      recharge_line(pen, player);
+      break;
+    case line_damage_type:
+      damage_type_line(pen, player);
+      break;
+    case line_crit_steal:
+      crit_steal_line(pen, player);
+      break;
+    case line_heading:
+      heading_line(pen, row.label);
+      break;
   }
+  return row.gap;
 }
 
 void draw_counters(unit *player, float x0, float y0) {

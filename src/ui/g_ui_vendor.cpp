@@ -392,6 +392,56 @@ void vendor_item_price(uint32_t item_id, int32_t currency, bool buyback, int32_t
     item_get_currency_class_stack_cost(item_id, currency, &item_class, count, &max_count, price);
 }
 
+namespace {
+
+// The panel's pieces: background, page arrows, the buy-back button with gold, the controller focus.
+void panel_pieces(const vendor_panel_data &p, uint32_t c, float x0, float y0) {
+  const bool stock = p.vendor_showing_stock;
+  quad(piece_background, x0, y0, 100.0f * u(), 170.0f * u());
+  const bool left_on = p.vendor_page > 0 && stock;
+  const bool right_on = p.vendor_page + 1 < p.vendor_num_pages && stock;
+  quad(left_on ? piece_left : piece_left_dimmed, x0 + 5.0f * u(), y0 + 146.0f * u(), 9.0f * u(), 9.0f * u());
+  quad(right_on ? piece_right : piece_right_dimmed, x0 + 86.0f * u(), y0 + 146.0f * u(), 9.0f * u(), 9.0f * u());
+  if (p.vendor_currency == 0)
+    quad(ui_core_get_button_state(&p.vendor_buyback_button) == 0 ? piece_buyback : piece_buyback_lit, x0 + 18.0f * u(),
+         y0 + 156.0f * u(), 64.0f * u(), 9.0f * u());
+  const button_definition_data *focus = ui_core[c].game_ui_controller_button;
+  if (controller_is_active() && focus) {
+    for (const button_definition_data &b : p.vendor_slot_buttons)
+      if (b.button_id == focus->button_id)
+        quad(piece_focus, x0 + (float)b.x, y0 + (float)b.y, (float)b.width, (float)b.height);
+  }
+}
+
+// One entry's two texts at (x, y): its name with the count (cut to the column), then its price.
+void entry_texts(const vendor_panel_data &p, uint32_t e, int32_t price, int32_t n, uint32_t tint, float x, float y,
+                 safestring *s) {
+  const safestring *name = item_get_name(e);
+  if (name)
+    safestring_copy(s, name);
+  else
+    safestring_create_from_char(s, "");
+  if (n >= 2) {
+    safestring_concat_charstr(s, " (");
+    safestring_concat_int(s, n);
+    safestring_concat_charstr(s, ")");
+  }
+  while (s->length > 0 && ui_font_pixel_strlen(s, ui_scale) > 60.0f * u()) safestring_truncate(s, s->length - 1);
+  ui_font_draw_string(x, y + 2.0f * u(), s, tint, ui_scale, true);
+  if (price >= 1) {
+    safestring_create_from_char(s, "");
+    safestring_concat_int(s, price);
+    const int32_t glyph = p.vendor_currency >= 0 && p.vendor_currency < 6 ? currency_glyphs[p.vendor_currency] : 128;
+    ui_font_append_glyph(s, glyph);
+    if (n >= 2) safestring_concat_from_id(s, 1106);
+  } else {
+    safestring_create_from_id(s, 1297);
+  }
+  ui_font_draw_string(x, y + 4.0f * u() + 16.0f * ui_scale, s, white, ui_scale, true);
+}
+
+}  // namespace
+
 void ui_vendor_draw() {
   const uint32_t c = ui_client_index();
   for (uint32_t id : {vendor_panel_model, vendor_icon_model})
@@ -404,20 +454,7 @@ void ui_vendor_draw() {
   const float y0 = std::round(view_h - 32.0f * u() - 170.0f * u() - 4.0f) - 0.5f;
   const bool stock = p.vendor_showing_stock;
   const bool gold = p.vendor_currency == 0;
-  quad(piece_background, x0, y0, 100.0f * u(), 170.0f * u());
-  const bool left_on = p.vendor_page > 0 && stock;
-  const bool right_on = p.vendor_page + 1 < p.vendor_num_pages && stock;
-  quad(left_on ? piece_left : piece_left_dimmed, x0 + 5.0f * u(), y0 + 146.0f * u(), 9.0f * u(), 9.0f * u());
-  quad(right_on ? piece_right : piece_right_dimmed, x0 + 86.0f * u(), y0 + 146.0f * u(), 9.0f * u(), 9.0f * u());
-  if (gold)
-    quad(ui_core_get_button_state(&p.vendor_buyback_button) == 0 ? piece_buyback : piece_buyback_lit, x0 + 18.0f * u(),
-         y0 + 156.0f * u(), 64.0f * u(), 9.0f * u());
-  const button_definition_data *focus = ui_core[c].game_ui_controller_button;
-  if (controller_is_active() && focus) {
-    for (const button_definition_data &b : p.vendor_slot_buttons)
-      if (b.button_id == focus->button_id)
-        quad(piece_focus, x0 + (float)b.x, y0 + (float)b.y, (float)b.width, (float)b.height);
-  }
+  panel_pieces(p, c, x0, y0);
   if (!ui_copy_verts_to_model(vendor_panel_model, max_vendor_panel_vertices,
                               "num_ui_verts <= max_vendor_panel_vertices"))
     return;
@@ -453,30 +490,7 @@ void ui_vendor_draw() {
     if (e == invalid_id) continue;
     int32_t price, n;
     vendor_item_price(e, p.vendor_currency, !stock, &price, &n);
-    const uint32_t tint = price > amount ? red : white;
-    const float y = y0 + (float)(17 + 22 * i) * u();
-    const safestring *name = item_get_name(e);
-    if (name)
-      safestring_copy(&s, name);
-    else
-      safestring_create_from_char(&s, "");
-    if (n >= 2) {
-      safestring_concat_charstr(&s, " (");
-      safestring_concat_int(&s, n);
-      safestring_concat_charstr(&s, ")");
-    }
-    while (s.length > 0 && ui_font_pixel_strlen(&s, ui_scale) > 60.0f * u()) safestring_truncate(&s, s.length - 1);
-    ui_font_draw_string(x0 + 28.0f * u(), y + 2.0f * u(), &s, tint, ui_scale, true);
-    if (price >= 1) {
-      safestring_create_from_char(&s, "");
-      safestring_concat_int(&s, price);
-      const int32_t glyph = p.vendor_currency >= 0 && p.vendor_currency < 6 ? currency_glyphs[p.vendor_currency] : 128;
-      ui_font_append_glyph(&s, glyph);
-      if (n >= 2) safestring_concat_from_id(&s, 1106);
-    } else {
-      safestring_create_from_id(&s, 1297);
-    }
-    ui_font_draw_string(x0 + 28.0f * u(), y + 4.0f * u() + 16.0f * ui_scale, &s, white, ui_scale, true);
+    entry_texts(p, e, price, n, price > amount ? red : white, x0 + 28.0f * u(), y0 + (float)(17 + 22 * i) * u(), &s);
   }
   if (!KVT_ASSERT_TEXT(p.vendor_title != -1, "vendor[ client_id ].vendor_title != invalid_id")) return;
   safestring_create_from_id(&s, (uint32_t)(stock ? p.vendor_title : 1117));

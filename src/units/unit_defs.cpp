@@ -31,7 +31,3 @@ void unit_defs_image_init() {
   data_table_describe(table_character_classes, "xls\\character_classes.zdt", &character_class_definitions,
                       &num_character_class_definitions);
 }
-
-const missile_definition_data *missile_definition_get(int32_t type) {
-  return DATA_TABLE_ROW(missile_definitions, num_missile_definitions, type, "type < num_missile_definitions");
-}

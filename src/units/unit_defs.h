@@ -77,8 +77,5 @@ extern int32_t num_missile_definitions;
 extern character_class_definition_data *character_class_definitions;
 extern int32_t num_character_class_definitions;
 
-// Checked row access: the row, or null with an assertion when the index lies outside the table
-// actually loaded.
-const missile_definition_data *missile_definition_get(int32_t type);
 // Describes these tables to the data-table loader with their derived fields (image-init).
 void unit_defs_image_init();

@@ -201,140 +201,100 @@ void tile_place(int rx, int ry, int value) {
   }
 }
 
+namespace {
+
+// What one layout character places (the room's fill, its alt tile or a code of its own) and when.
+enum layout_value : uint8_t { value_code, value_fill, value_alt };
+enum layout_when : uint8_t {
+  when_always,
+  when_fifty,        // a draw mod 100 of 50 or more
+  when_below_fifty,  // a draw mod 100 of 49 or less
+  when_flag,         // the layout flag `flag` of this layout's draw
+};
+
+struct layout_char {
+  char ch;
+  layout_value value;
+  int32_t code;
+  layout_when when;
+  int32_t flag;
+};
+
+// clang-format off
+constexpr layout_char layout_chars[] = {
+    {'#', value_fill, 0,            when_always,      0},
+    {'*', value_fill, 0,            when_fifty,       0},
+    {'D', value_alt,  0,            when_always,      0},
+    {'d', value_alt,  0,            when_fifty,       0},
+    {'0', value_fill, 0,            when_flag,        0},
+    {'1', value_fill, 0,            when_flag,        1},
+    {'2', value_fill, 0,            when_flag,        2},
+    {'3', value_fill, 0,            when_flag,        3},
+    {'4', value_alt,  0,            when_flag,        4},
+    {'(', value_code, 115,          when_always,      0},
+    {')', value_code, 116,          when_always,      0},
+    {'+', value_code, code_cleared, when_always,      0},
+    {'-', value_code, 49,           when_fifty,       0},
+    {'s', value_code, 49,           when_always,      0},
+    {'<', value_code, 44,           when_always,      0},
+    {'F', value_code, 42,           when_always,      0},
+    {'f', value_code, 42,           when_fifty,       0},
+    {'I', value_code, 108,          when_always,      0},
+    {'i', value_code, 108,          when_fifty,       0},
+    {'L', value_code, 25,           when_always,      0},
+    {'b', value_code, 60,           when_always,      0},
+    {'M', value_code, 151,          when_always,      0},
+    {'m', value_code, 151,          when_fifty,       0},
+    {'B', value_code, 152,          when_always,      0},
+    {'}', value_code, 153,          when_always,      0},
+    {'T', value_code, 154,          when_always,      0},
+    {'t', value_code, 154,          when_fifty,       0},
+    {'P', value_code, 155,          when_always,      0},
+    {'C', value_code, 156,          when_always,      0},
+    {'c', value_code, 157,          when_below_fifty, 0},
+    {'[', value_code, 160,          when_always,      0},
+    {']', value_code, 160,          when_fifty,       0},
+    {'S', value_code, 163,          when_always,      0},
+    {'E', value_code, 172,          when_always,      0},
+    {'e', value_code, 173,          when_always,      0},
+    {'A', value_code, 174,          when_always,      0},
+    {'r', value_code, 185,          when_always,      0},
+    {'{', value_code, 192,          when_always,      0},
+    {'~', value_code, 193,          when_always,      0},
+    {'a', value_code, 213,          when_always,      0},
+    {'n', value_code, 219,          when_always,      0},
+};
+// clang-format on
+
+const layout_char *layout_char_of(char ch) {
+  for (const layout_char &row : layout_chars)
+    if (row.ch == ch) return &row;
+  return nullptr;
+}
+
+// Whether the character places its value this time (the chance rows draw once).
+bool layout_char_allowed(const layout_char &row) {
+  switch (row.when) {
+    case when_always:
+      return true;
+    case when_fifty:
+      return fifty();
+    case when_below_fifty:
+      return KVT_RAND() % 100 <= 49;
+    case when_flag:
+      return layout_flags[row.flag];
+  }
+  return true;
+}
+
+}  // namespace
+
+// Any character without a row (a blank, '.') places 0.
 void layout_char_place(int rx, int ry, char ch, int fill, int alt) {
   int value = 0;
-  switch (ch) {
-    case '#':
-      value = fill;
-      break;
-    case '*':
-      if (!fifty()) return;
-      value = fill;
-      break;
-    case 'D':
-      value = alt;
-      break;
-    case 'd':
-      if (!fifty()) return;
-      value = alt;
-      break;
-    case '0':
-    case '1':
-    case '2':
-    case '3':
-      if (!layout_flags[ch - '0']) return;
-      value = fill;
-      break;
-    case '4':
-      if (!layout_flags[4]) return;
-      value = alt;
-      break;
-    case '(':
-      value = 115;
-      break;
-    case ')':
-      value = 116;
-      break;
-    case '+':
-      value = code_cleared;
-      break;
-    case '-':
-      if (!fifty()) return;
-      value = 49;
-      break;
-    case 's':
-      value = 49;
-      break;
-    case '<':
-      value = 44;
-      break;
-    case 'F':
-      value = 42;
-      break;
-    case 'f':
-      if (!fifty()) return;
-      value = 42;
-      break;
-    case 'I':
-      value = 108;
-      break;
-    case 'i':
-      if (!fifty()) return;
-      value = 108;
-      break;
-    case 'L':
-      value = 25;
-      break;
-    case 'b':
-      value = 60;
-      break;
-    case 'M':
-      value = 151;
-      break;
-    case 'm':
-      if (!fifty()) return;
-      value = 151;
-      break;
-    case 'B':
-      value = 152;
-      break;
-    case '}':
-      value = 153;
-      break;
-    case 'T':
-      value = 154;
-      break;
-    case 't':
-      if (!fifty()) return;
-      value = 154;
-      break;
-    case 'P':
-      value = 155;
-      break;
-    case 'C':
-      value = 156;
-      break;
-    case 'c':
-      if (KVT_RAND() % 100 > 49) return;
-      value = 157;
-      break;
-    case '[':
-      value = 160;
-      break;
-    case ']':
-      if (!fifty()) return;
-      value = 160;
-      break;
-    case 'S':
-      value = 163;
-      break;
-    case 'E':
-      value = 172;
-      break;
-    case 'e':
-      value = 173;
-      break;
-    case 'A':
-      value = 174;
-      break;
-    case 'r':
-      value = 185;
-      break;
-    case '{':
-      value = 192;
-      break;
-    case '~':
-      value = 193;
-      break;
-    case 'a':
-      value = 213;
-      break;
-    case 'n':
-      value = 219;
-      break;
-    default:
-      value = 0;
-      break;
+  if (const layout_char *row = layout_char_of(ch)) {
+    if (!layout_char_allowed(*row)) return;
+    value = row->value == value_fill ? fill : row->value == value_alt ? alt : row->code;
   }
   tile_place(rx, ry, value);
 }

@@ -238,23 +238,85 @@ TEST_F(Ancients, ToggleBuffTypesOfTheActivationTable) {
   EXPECT_EQ(ancient_item_get_buff_type(unit_of(make(581))), -1);
 }
 
+TEST_F(Ancients, EveryClassOfTheActivationTableHasItsBuffTypeAndAction) {
+  // Class, buff type for resets (-1 none), and whether one use is a plain toggle of that type.
+  struct activation_case {
+    int32_t item_class, buff_type;
+    bool plain_toggle;
+  };
+  // clang-format off
+  const activation_case cases[] = {
+      {250, 17, true},   {251, 19, true},   {252, -1, false},  {253, 21, true},   {254, -1, false},
+      {255, 22, true},   {256, 23, true},   {257, 24, false},  {258, 10, true},   {260, 11, true},
+      {261, 13, true},   {262, 12, true},   {263, 14, true},   {264, 15, true},   {265, 25, true},
+      {266, 26, true},   {267, -1, false},  {268, 134, false}, {269, -1, false},  {270, 28, false},
+      {271, 29, false},  {272, 30, true},   {273, -1, false},  {274, -1, false},  {275, 33, false},
+      {276, 35, true},   {364, 36, true},   {365, 16, true},   {366, 31, true},   {367, 34, true},
+      {368, 38, false},  {369, -1, false},  {370, 94, true},   {371, -1, false},  {405, 193, true},
+      {434, 65, true},   {435, 67, true},   {436, 68, true},   {437, 69, true},   {452, -1, false},
+      {459, -1, false},  {460, 80, false},  {461, 81, false},  {462, 82, true},   {463, 87, false},
+      {478, 83, true},   {534, 102, false}, {546, 107, false}, {578, 104, true},  {579, 105, true},
+      {580, 108, false}, {581, -1, false},  {653, 148, true},  {654, -1, false},  {655, -1, false},
+      {656, 149, true},  {657, -1, false},  {658, -1, false},  {659, 150, false}, {660, 151, false},
+      {661, 152, true},  {662, 153, false}, {675, 159, true},  {676, 161, false}, {677, 162, true},
+      {678, 163, false}, {679, 164, true},  {680, 165, true},  {681, 167, true},  {682, 166, true},
+  };
+  // clang-format on
+  for (const activation_case &c : cases) {
+    row(c.item_class).is_ancient = 1;
+    const uint32_t id = make(c.item_class, 0, false, 3);
+    EXPECT_EQ(ancient_item_get_buff_type(unit_of(id)), c.buff_type) << c.item_class;
+    if (!c.plain_toggle) continue;
+    EXPECT_TRUE(use(id)) << c.item_class;
+    EXPECT_EQ(ticks(id), -1) << c.item_class;
+    EXPECT_EQ(buffs_of(c.buff_type), 1) << c.item_class;
+    EXPECT_EQ(unit_find_buffdebuff_rank(player, c.buff_type), 3) << c.item_class << ": the stack count";
+    EXPECT_EQ(unit_find_buffdebuff_item_id(player, c.buff_type), id) << c.item_class;
+    unit_remove_all_buffdebuffs(player, true);
+  }
+  // The buffs an action adds by itself: type, value (rank 2 or stack count 3) and source.
+  struct buff_case {
+    int32_t item_class, buff_type, value;
+    bool item_is_source;
+  };
+  const buff_case added[] = {{252, 20, 2, true}, {275, 33, 2, true}, {676, 161, 3, true}, {678, 163, 3, true}};
+  for (const buff_case &c : added) {
+    row(c.item_class).is_ancient = 1;
+    const uint32_t id = make(c.item_class, 2, true, 3);
+    EXPECT_TRUE(use(id)) << c.item_class;
+    EXPECT_GT(ticks(id), 0) << c.item_class << ": the class's cooldown starts";
+    EXPECT_EQ(buffs_of(c.buff_type), 1) << c.item_class;
+    EXPECT_EQ(unit_find_buffdebuff_rank(player, c.buff_type), c.value) << c.item_class;
+    EXPECT_EQ(unit_find_buffdebuff_item_id(player, c.buff_type), c.item_is_source ? id : invalid_id) << c.item_class;
+    unit_remove_all_buffdebuffs(player, true);
+  }
+}
+
 TEST_F(Ancients, HolyVialOffCoolsSixtyAndPairsExcludeEachOther) {
   const uint32_t vial = make(257);
   EXPECT_TRUE(use(vial));
   EXPECT_EQ(ticks(vial), -1);
   EXPECT_TRUE(use(vial));
   EXPECT_EQ(ticks(vial), 60);
-  // The tower shield on the bar is switched off by the bracers.
-  const uint32_t bracers = make(460), shield = make(461);
-  pcd->ancient_bar[1] = bracers;
-  pcd->ancient_bar[2] = shield;
-  EXPECT_TRUE(use(shield));
-  EXPECT_EQ(buffs_of(81), 1);
-  EXPECT_TRUE(use(bracers));
-  EXPECT_EQ(ticks(bracers), -1);
-  EXPECT_EQ(buffs_of(80), 1);
-  EXPECT_EQ(ticks(shield), 600);
-  EXPECT_EQ(buffs_of(81), 0);
+  // The tower shield on the bar is switched off by the bracers of its kind, and the other way.
+  struct pair_case {
+    int32_t first, first_buff, second, second_buff;
+  };
+  const pair_case pairs[] = {{461, 81, 460, 80}, {460, 80, 461, 81}, {660, 151, 659, 150}, {659, 150, 660, 151}};
+  for (const pair_case &p : pairs) {
+    row(p.first).is_ancient = row(p.second).is_ancient = 1;
+    const uint32_t first = make(p.first), second = make(p.second);
+    pcd->ancient_bar[1] = first;
+    pcd->ancient_bar[2] = second;
+    EXPECT_TRUE(use(first)) << p.first;
+    EXPECT_EQ(buffs_of(p.first_buff), 1) << p.first;
+    EXPECT_TRUE(use(second)) << p.second;
+    EXPECT_EQ(ticks(second), -1) << p.second;
+    EXPECT_EQ(buffs_of(p.second_buff), 1) << p.second;
+    EXPECT_EQ(ticks(first), 600) << p.first;
+    EXPECT_EQ(buffs_of(p.first_buff), 0) << p.first;
+    unit_remove_all_buffdebuffs(player, true);
+  }
 }
 
 TEST_F(Ancients, RefusedSkillsShowTheirMessageAndStayReady) {

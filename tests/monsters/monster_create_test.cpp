@@ -7,6 +7,7 @@
 #include "monsters/g_monsters_create.h"
 #include "monsters/g_monsters_stats.h"
 #include "monsters/monster_fixture.h"
+#include "support/assert_log.h"
 #include "units/g_game_globals.h"
 #include "units/g_teams.h"
 #include "world/g_dungeon.h"
@@ -149,6 +150,75 @@ TEST_F(Creation, draws_of_a_creation_by_class) {
     KVT_native_rand_step_start();
     ASSERT_NE(make(c.monster_class), nullptr);
     EXPECT_EQ(KVT_native_rand_calls(), c.draws);
+  }
+}
+
+// The per-class part of the shared set-up, row by row: unit and monster flag bits, the light, and
+// the classes that run their own animation row (frames 8..11), also as their default.
+TEST_F(Creation, per_class_flags_lights_and_animations) {
+  struct setup_case {
+    int32_t monster_class;
+    uint32_t unit_flags, monster_flags;
+    float light_radius, light_intensity;
+    uint32_t light_colour;
+    int32_t own_animation;  // 0 shared, 1 own, 2 own and default
+  };
+  constexpr uint32_t splash = 0x00100000u, ghost = 0x08000000u;
+  // clang-format off
+  const setup_case cases[] = {
+      {5,  splash,      monster_flags_named,        0,   0,   0,           0},
+      {55, splash,      monster_flags_named,        0,   0,   0,           0},
+      {15, splash,      0,                          -8,  250, 0xFFFF8080u, 0},
+      {21, splash,      0,                          -8,  250, 0xFFFF4040u, 0},
+      {22, splash,      0,                          0,   0,   0,           1},
+      {23, 0,           monster_flags_aggravated,   0,   0,   0,           0},
+      {41, 0,           monster_flags_aggravated,   0,   0,   0,           0},
+      {26, ghost,       0,                          0,   0,   0,           0},
+      {56, ghost,       0,                          0,   0,   0,           0},
+      {69, ghost,       0,                          0,   0,   0,           0},
+      {28, 0x08100000u, monster_flags_special,      0,   0,   0,           0},
+      {30, ghost,       0,                          -4,  250, 0xFFFFFF00u, 0},
+      {32, splash,      0,                          0,   0,   0,           0},
+      {37, splash,      0,                          0,   0,   0,           0},
+      {43, splash,      0,                          0,   0,   0,           0},
+      {34, ghost,       0,                          -3,  250, 0xFFFFFF00u, 0},
+      {39, splash,      monster_flags_special,      0,   0,   0,           0},
+      {50, splash,      monster_flags_special,      0,   0,   0,           0},
+      {76, splash,      monster_flags_special,      0,   0,   0,           0},
+      {44, splash,      monster_flags_special,      0,   0,   0,           0},
+      {45, splash,      monster_flags_special,      0,   0,   0,           0},
+      {72, splash,      monster_flags_special,      0,   0,   0,           0},
+      {46, 0x08100000u, 0,                          0,   0,   0,           0},
+      {49, splash,      0,                          10,  250, 0xFFFFFFFFu, 0},
+      {57, 0,           0,                          0,   0,   0,           2},
+      {66, 0,           0,                          0,   0,   0,           2},
+      {58, 0,           monster_flags_unselectable, 0,   0,   0,           0},
+      {59, 0,           monster_flags_special,      0,   0,   0,           0},
+      {65, splash,      0,                          15,  250, 0xFFFF0000u, 0},
+      {70, 0x08100000u, monster_flags_special,      0,   0,   0,           0},
+      {73, splash,      monster_flags_special,      0,   0,   0,           2},
+      {77, splash,      monster_flags_special,      0,   0,   0,           2},
+      {74, ghost,       0,                          -4,  250, 0xFFFFFFFFu, 0},
+      {75, ghost,       monster_flags_special,      -3,  128, 0xFFFFFFFFu, 0},
+      {78, 0x00102000u, 0x80000005u,                0,   0,   0,           2},
+      {80, 0,           0x15u,                      0,   0,   0,           0},
+      {2,  0,           0,                          0,   0,   0,           0},  // a class without a row
+  };
+  // clang-format on
+  for (const setup_case &c : cases) {
+    SCOPED_TRACE(c.monster_class);
+    unit *m = nullptr;
+    logged_asserts([&] { m = make(c.monster_class); });
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->flags & c.unit_flags, c.unit_flags);
+    EXPECT_EQ(mcd(m)->flags & c.monster_flags, c.monster_flags);
+    EXPECT_EQ(m->light_radius, c.light_radius);
+    EXPECT_EQ(m->light_intensity, c.light_intensity);
+    EXPECT_EQ(m->light_color, c.light_colour);
+    ASSERT_NE(m->default_anim, nullptr);
+    EXPECT_EQ(m->default_anim->frame[0] == 8, c.own_animation == 2);
+    ASSERT_NE(m->anim, nullptr);
+    EXPECT_EQ(m->anim->frame[0] == 8, c.own_animation != 0);
   }
 }
 

@@ -105,6 +105,41 @@ TEST_F(TestHooks, objects_stand_three_tiles_apart_from_twelve_left_of_the_player
   num_object_definitions = 0;
 }
 
+// An object given "@dx" stands dx tiles from the player (offsets past 12 tiles or not numbers are
+// left out), and an object or NPC whose place lies in solid ground stands on the ground's top.
+TEST_F(TestHooks, objects_take_their_offsets_and_units_rise_out_of_solid_ground) {
+  make_player(2, 0, 1, 100.5f);
+  static object_definition_data rows[200];
+  object_definitions = rows;
+  num_object_definitions = 200;
+  objects_image_init();
+  // A wall two tiles high at column 97 and one tile high at column 103, on the player's row.
+  const int32_t walls[][2] = {{97, 99}, {97, 98}, {103, 99}};
+  for (const auto &w : walls) world_list[world_main].dungeon[w[1]][w[0]].flags |= dbits_collide;
+  setenv("KVT_TEST_OBJECTS", "86@-2.5 127@3 5@13 28 5@x 6", 1);  // 28 takes the fourth place: x 97.5
+  setenv("KVT_TEST_NPCS", "99 99 99 14", 1);                     // the fourth place too
+  run(300);
+  std::string objects = " ";
+  for (int32_t i = 0; i < max_units; i++) {
+    const unit &u = unit_hash_table[i];
+    if (!unit_slot_is_live(i) || u.unit_type != unit_type_object) continue;
+    char at[64];
+    snprintf(at, sizeof at, "%d:%.2f,%.4f ", u.unit_class, (double)u.position.x, (double)u.position.y);
+    objects += at;
+  }
+  EXPECT_NE(objects.find(" 86:98.00,99.9999 "), std::string::npos) << objects;
+  EXPECT_NE(objects.find(" 127:103.50,98.9999 "), std::string::npos) << objects;
+  EXPECT_NE(objects.find(" 28:97.50,97.9999 "), std::string::npos) << objects;
+  EXPECT_EQ(objects.find(" 5:"), std::string::npos) << objects;
+  EXPECT_EQ(objects.find(" 6:"), std::string::npos) << objects;  // the bad offset ends the list
+  ASSERT_EQ(num_npcs, 1);
+  EXPECT_FLOAT_EQ(npc_list->position.x, 97.5f);
+  EXPECT_NEAR(npc_list->position.y, 98.0f, 0.001f);
+  for (const auto &w : walls) world_list[world_main].dungeon[w[1]][w[0]].flags &= ~dbits_collide;
+  object_definitions = nullptr;
+  num_object_definitions = 0;
+}
+
 TEST_F(TestHooks, the_town_watch_prints_every_120_steps_with_the_player_and_each_npc) {
   setenv("KVT_WATCH_TOWN", "1", 1);
   ASSERT_NE(make_player(2, 0, 1, 100.5f), nullptr);

@@ -1,5 +1,7 @@
 // The inventory panel: where window 112 goes, which buttons it adds with which ids and controller
 // neighbours, the block pages' clicks, the equipment and side-button actions, and the cell texts.
+#include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,7 +15,9 @@
 #include "items/g_items_world.h"
 #include "items/item_fixture.h"
 #include "player/g_player.h"
+#include "player/g_player_gold.h"
 #include "player/g_player_inventory.h"
+#include "player/g_player_survival.h"
 #include "support/assert_log.h"
 #include "ui/g_ui.h"
 #include "ui/g_ui_core.h"
@@ -22,6 +26,7 @@
 #include "ui/g_ui_popup.h"
 #include "ui/g_ui_selection.h"
 #include "ui/ui_panel_fixture.h"
+#include "units/g_character_class.h"
 #include "units/g_client.h"
 #include "units/g_game_globals.h"
 
@@ -83,6 +88,20 @@ KVT_WRAP(float, _Z27ui_font_draw_outline_stringffPK10safestringjfb,
            std::string out;
            for (int32_t i = 0; i < text->length; i++) out += (char)text->text[i];
            outlined.push_back(drawn_text{out, x, y, colour});
+           return 0.0f;
+         })
+
+// The plain texts the panel draws (the statistics page): text, x, y, colour.
+namespace {
+std::vector<drawn_text> plain;
+}  // namespace
+KVT_WRAP(float, _Z19ui_font_draw_stringffPK10safestringjfb,
+         (float x, float y, const safestring *text, uint32_t colour, float, bool), {
+           // Read within the record, as the font's own loops do: the panel's title is left unset
+           // when its string row is missing (as in this fixture, which loads no strings).
+           std::string out;
+           for (int32_t i = 0; i < text->length && i < max_string_size; i++) out += (char)text->text[i];
+           plain.push_back(drawn_text{out, x, y, colour});
            return 0.0f;
          })
 
@@ -607,6 +626,134 @@ TEST_F(InventoryPanel, TheWheelScrollsOnlyOverTheStatisticsPage) {
   ui_core_mousemove(1000, 400);
   EXPECT_TRUE(inventory_mousewheel(1));
   EXPECT_EQ(inventory_panel[0].stats_scroll, 40);
+}
+
+// The 52 lines of the statistics page in table order, with their gaps: each scroll position shows
+// its first line at the top, and at the last position the page ends with lines 40..51.
+TEST_F(InventoryPanel, TheStatisticsPageShowsItsLinesInTableOrder) {
+  unit_stats &st = player->stats;
+  safestring_create_from_char(&player->name, "Tess");
+  st.attack_power = 10, st.vitality = 11, st.intelligence = 12, st.dexterity = 13, st.vigor = 14, st.speed = 50;
+  st.armor = 16, st.block_percent = 20, st.dodge_percent = 80, st.armor_percent = 17, st.min_damage = 2;
+  st.max_damage = 5, st.attack_rate = 0, st.rate_modifier = 18, st.recharge_speed = 120, st.damage_type = 1;
+  st.armor_penetration = 19, st.min_plus = 21, st.max_plus = 22, st.critical_hit = 25;
+  st.elemental_crit[0] = 50, st.elemental_crit[1] = 0, st.elemental_crit[2] = 150, st.elemental_crit[3] = 100;
+  st.crit_damage_percent = 23, st.hit_points_crit_steal = 15, st.execute = 24, st.hit_point_regen = 26;
+  st.hit_point_regen_percent = 27, st.resistances[2] = 0, st.resistances[3] = 10, st.resistances[4] = 20;
+  st.resistances[5] = 30, st.undead_percent = 28, st.demon_percent = 29;
+  for (int32_t e = 1; e <= 5; e++) st.ele_damage[e] = 30 + e;
+  st.future_sets[11] = 36, st.future_sets[12] = 37, st.future_sets[13] = 38, st.future_sets[14] = 39;
+  st.expansion_stats[5] = 100, st.expansion_stats[6] = 300, st.gold_find = 41, st.luck_rating = 42;
+  st.exp_percent = 43;
+  player->level = 30;
+  // Every string id shows as "[id]", so each label is seen.
+  std::vector<string_definition_data> strings(4400);
+  for (size_t i = 0; i < strings.size(); i++)
+    safestring_create_from_char(&strings[i].string, ("[" + std::to_string(i) + "]").c_str());
+  string_definition_data *const saved_strings = string_definitions;
+  const int32_t saved_count = num_string_definitions;
+  string_definitions = strings.data();
+  num_string_definitions = (int32_t)strings.size();
+  const auto id = [](int32_t n) {
+    safestring s{};
+    safestring_create_from_id(&s, (uint32_t)n);
+    return ui_plain_text(&s);
+  };
+  const auto label = [&](int32_t n) { return id(n) + id(246); };
+  const auto num = [](int32_t v) { return std::to_string(v); };
+  const bool uses_int = player_uses_int();
+  const int32_t level = player_get_level();
+  ASSERT_EQ(level, 30);
+  // Texts of a line joined by '|'; a yellow line starts with '*'.
+  // clang-format off
+  const std::string want[52] = {
+      "Tess",
+      id(character_class_get_name_id(player->unit_class)),
+      id(20) + num(level) + "|" + id(282) + num(player_get_survival_rank()),
+      "*" + label(286) + "|10 (+40%)",
+      "*" + label(290) + "|11",
+      uses_int ? "*" + label(291) + "|12 (+24%)" : "*" + label(1493) + "|13 (+26%)",
+      "*" + label(1494) + "|14",
+      label(293) + "50 (250.0%)",
+      label(287) + "16",
+      label(1498) + "20 (15.0%)",
+      label(1527) + "80 (24.0%)",
+      label(4040) + "17%",
+      label(297) + num(player_get_attribute_damage(player, 2)) + "-" + num(player_get_attribute_damage(player, 5)),
+      label(298) + id(1319),
+      label(1306) + "18%",
+      label(2221) + "2.00s",
+      label(296) + id(343),
+      label(2245) + "19%",
+      label(4102) + "21",
+      label(4103) + "22",
+      label(294) + "25 (25.0%)",
+      label(2497) + "50 (7.5%)",
+      label(2498) + "0 (0.0%)",
+      label(2499) + "100 (10.0%)",
+      label(2500) + "150 (11.3%)",
+      label(1303) + "223%",
+      label(1401) + "1.5%",
+      label(1409) + "24%",
+      label(1585) + "26",
+      label(1584) + "27%",
+      id(2129),
+      label(1304) + "0" + id(2127) + "40" + id(2128),
+      label(1305) + "10" + id(2127) + "50" + id(2128),
+      label(1308) + "30" + id(2127) + "70" + id(2128),
+      label(1307) + "20" + id(2127) + "60" + id(2128),
+      label(1309) + "28%",
+      label(1310) + "29%",
+      label(1543) + "31%",
+      label(1314) + "32%",
+      label(1315) + "33%",
+      label(1317) + "35%",
+      label(1316) + "34%",
+      label(4098) + "36%",
+      uses_int ? label(4099) + "37%" : label(4100) + "38%",
+      label(4101) + "39%",
+      label(4160) + "100 (50.0%)",
+      label(4161) + "300 (75.0%)",
+      label(1311) + "41%",
+      label(1312) + "42 (" + [] { char b[16]; snprintf(b, sizeof b, "%0.1f", player_get_magic_find_x10() / 10.0); return std::string(b); }() + "%)",
+      label(1313) + "43%",
+      label(1824) + num(player_get_event_currency(player, 1)),
+      label(4299) + num(player_get_event_currency(player, 5)),
+  };
+  // clang-format on
+  const std::vector<int32_t> gaps = {2, 6, 7, 11, 19, 27, 29, 34, 36, 41, 44, 46, 49};
+  std::string seen[52];
+  bool gap_seen[52] = {};
+  const float h = 20.0f * ui_scale, label_column = 98.0f * ui_scale_x3;
+  for (int32_t scroll = 0; scroll <= max_stats_scroll; scroll++) {
+    inventory_panel[0].stats_scroll = scroll;
+    plain.clear();
+    draw_player_stats(0, 0.0f, 0.0f);
+    // The page's texts by line (the counters under the paper doll lie left of the label column).
+    std::vector<std::pair<float, std::string>> lines;
+    for (const drawn_text &d : plain) {
+      if (d.x < label_column) continue;
+      const bool same_line = !lines.empty() && lines.back().first == d.y;
+      const std::string piece = (!same_line && d.colour == 0xFFFFFF00u ? "*" : "") + d.text;
+      if (same_line)
+        lines.back().second += "|" + piece;
+      else
+        lines.push_back({d.y, piece});
+    }
+    for (size_t k = 0; k < lines.size(); k++) {
+      const int32_t line = scroll + (int32_t)k;
+      if (line >= 52) continue;
+      if (seen[line].empty()) seen[line] = lines[k].second;
+      if (k + 1 < lines.size()) gap_seen[line] = lines[k + 1].first - lines[k].first > 1.25f * h;
+    }
+  }
+  for (int32_t line = 0; line < 52; line++) EXPECT_EQ(seen[line], want[line]) << "line " << line;
+  for (int32_t line = 0; line < 51; line++) {
+    const bool want_gap = std::find(gaps.begin(), gaps.end(), line) != gaps.end();
+    EXPECT_EQ(gap_seen[line], want_gap) << "line " << line;
+  }
+  string_definitions = saved_strings;
+  num_string_definitions = saved_count;
 }
 
 TEST_F(InventoryPanel, ToggleOpensInTheBagAndClosingReturnsTheCarriedItem) {

@@ -9,13 +9,16 @@
 
 #include "combat/combat_fixture.h"
 #include "core/gdi_main.h"
+#include "environment/g_objects.h"
 #include "gfx/vro_model.h"
 #include "gfx_fixture.h"
 #include "items/g_items.h"
 #include "items/g_items_create.h"
+#include "items/g_items_world.h"
 #include "menus/g_account.h"
 #include "player/g_player.h"
 #include "player/player_defs.h"
+#include "support/assert_log.h"
 #include "support/ui_pixels.h"
 #include "ui/g_ui.h"
 #include "ui/g_ui_altar.h"
@@ -23,6 +26,7 @@
 #include "ui/g_ui_core.h"
 #include "ui/g_ui_crafting.h"
 #include "ui/g_ui_font.h"
+#include "ui/g_ui_hotbar.h"
 #include "ui/g_ui_inventory.h"
 #include "ui/g_ui_recipes.h"
 #include "ui/g_ui_storage.h"
@@ -269,7 +273,6 @@ struct AncientPixels : PanelPixels {
   ui_pixel_rect panel{};
   void open() {
     const uint32_t id = item(265, 1);
-    custom(id)->can_upgrade = 1;
     custom(id)->ancient_tree[0] = 2;
     pcd->ancient_bar[0] = id;
     ui_ancient_activate(unit_from_id(id));
@@ -292,6 +295,29 @@ struct AncientPixels : PanelPixels {
     return n;
   }
 };
+
+// The tree ancients as the pack makes them, each the levelling ancient of its class: put on the
+// ancient bar of a player of that class, the slot's operate action (the interact key over the slot)
+// ranks it, which opens its tree, and nothing on the way asserts (its level requirement and the
+// root's level come from the class's row).
+TEST_F(AncientPixels, each_tree_ancient_of_the_pack_opens_its_tree_from_the_ancient_bar) {
+  const struct {
+    int32_t character_class;
+    int32_t items[5];
+  } owners[] = {{6, {459, 461, 460, 462, 463}}, {7, {265, 268, 267, 370, 371}}};
+  for (const auto &o : owners)
+    for (const int32_t c : o.items) {
+      player->unit_class = o.character_class;
+      const std::string asserts = logged_asserts([&] {
+        pcd->ancient_bar[0] = item(c, 1);
+        EXPECT_TRUE(ancient_operate_item(hotbar_ancient_id_start)) << c;
+      });
+      EXPECT_EQ(asserts, "") << c;
+      ASSERT_TRUE(panel_open) << c;
+      EXPECT_GT(ui_pixels_model_shows(ancient_panel_model, ui_pixels_window_rect(ancient_window_id)), 20000) << c;
+      ui_ancient_close();
+    }
+}
 
 TEST_F(AncientPixels, owned_nodes_show_their_rank_above_the_icons) {
   open();
@@ -435,6 +461,28 @@ TEST_F(PanelPixels, the_refrigerator_shows_its_panel_icons_and_counts) {
   EXPECT_GT(ui_pixels_model_shows(font_model, panel.part(6, 5, 54, 10, u)), 40);  // the title
   EXPECT_EQ(ui_pixels_model_shows(font_top_model, panel), 0);
   ui_refrigerator_close();
+}
+
+// The pack's refrigerator, right-clicked as the selection does (object_pick_up without Shift): it
+// is opened and stays; with Shift it is picked up. (In the casual style it serves without its
+// recipe.)
+TEST_F(PanelPixels, a_right_click_opens_the_packs_refrigerator_and_a_shift_right_click_picks_it_up) {
+  game_style = 1;
+  const vector2d at{player->position.x + 1.0f, player->position.y};
+  unit *fridge = unit_from_id(object_create(world_main, &at, 127, 0));
+  ASSERT_NE(fridge, nullptr);
+  object_pick_up(fridge, false);
+  EXPECT_TRUE(ui_refrigerator_is_active());
+  EXPECT_EQ(fridge->flags & unit_flag_delete, 0u);
+  EXPECT_GT(ui_pixels_model_shows(refrigerator_panel_model, ui_pixels_window_rect(refrigerator_window_id)), 20000);
+  object_pick_up(fridge, true);
+  EXPECT_FALSE(ui_refrigerator_is_active());
+  EXPECT_NE(fridge->flags & unit_flag_delete, 0u);
+  int32_t picked = 0;
+  for (uint32_t id : pcd->inventory)
+    picked += id != invalid_id && item_get_class(id) == object_definitions[127].pickup_item;
+  EXPECT_EQ(picked, 1);
+  game_style = 0;
 }
 
 // ---- the town and collector popups -------------------------------------------------------------------------------

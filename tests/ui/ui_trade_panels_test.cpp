@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ec_config.h"
 #include "core/ec_strings.h"
 #include "core/gdi_main.h"
 #include "environment/environment_defs.h"
@@ -51,6 +52,7 @@ struct panel_services {
   bool buy_keeps = false;
   int32_t component_count = 0;
   bool nearby = true;
+  bool controller = false;
 };
 panel_services ps;
 void record(const char *name, int64_t arg) { ps.calls.push_back(std::string(name) + " " + std::to_string(arg)); }
@@ -71,6 +73,7 @@ KVT_WRAP(float, _Z20ui_font_pixel_strlenPK10safestringf, (const safestring *text
 KVT_WRAP(void, _Z23ui_message_add_timed_idijii, (int32_t id, uint32_t colour, int32_t timer, int32_t), {
   ps.timed_messages.insert(ps.timed_messages.end(), {id, (int32_t)colour, timer});
 })
+KVT_WRAP(bool, _Z20controller_is_activev, (), { return ps.controller; })
 KVT_WRAP(bool, _Z19ui_banker_is_activev, (), { return ps.bank; })
 KVT_WRAP(bool, _Z25ui_refrigerator_is_activev, (), { return ps.fridge; })
 KVT_WRAP(void, _Z15ui_banker_closev, (), {
@@ -535,6 +538,42 @@ TEST_F(Recipes, AnnouncementsLastLongerForTheTableGroups) {
     EXPECT_EQ(line.message_size, 1.0f);
     EXPECT_EQ(ps.sounds, (std::vector<uint32_t>{61})) << c.group;
   }
+}
+
+// The key line names the crafting key, or with a controller the crafting button (6) by its glyph.
+TEST_F(Recipes, TheKeyLineNamesTheCraftingKeyOrWithAControllerItsButton) {
+  struct key_case {
+    bool controller;
+    std::string text;
+  };
+  const key_case cases[] = {{false, "[244]P'"}, {true, "[3734]" + std::string(1, (char)154)}};
+  config.key_crafting = 'p';
+  for (const key_case &c : cases) {
+    ps = panel_services{};
+    ps.controller = c.controller;
+    messages[0] = messages_data{};
+    pcd->recipe_states[14] = 0;  // not known yet
+    group({14}, 4);
+    ui_unlock_recipes(player, 4, false);
+    ASSERT_EQ(messages[0].num_messages, 1) << c.controller;
+    const message_line_data &line = messages[0].message_buffer[0];
+    EXPECT_EQ(ui_plain_text(&line.text), c.text);
+    EXPECT_EQ(line.message_string_id, -1);
+    EXPECT_EQ(line.message_colour, 0xFF808080u);
+    EXPECT_EQ(line.timer, 240);
+    EXPECT_EQ(line.message_size, 1.0f);
+  }
+}
+
+// The key line is one of the message adders: a full list drops it with the adders' own report.
+TEST_F(Recipes, AFullMessageListDropsTheKeyLineWithTheMessageListReport) {
+  messages[0].num_messages = num_message_lines;
+  group({14}, 4);
+  const std::string log = logged_asserts([&] { ui_unlock_recipes(player, 4, false); });
+  EXPECT_EQ(log, "ASSERT( messages[ client_id ].num_messages < num_message_lines )\r\n");
+  EXPECT_EQ(messages[0].num_messages, num_message_lines);
+  EXPECT_EQ(ps.timed_messages, (std::vector<int32_t>{243, (int32_t)yellow, 240}));
+  EXPECT_EQ(ps.sounds, (std::vector<uint32_t>{61}));
 }
 
 TEST_F(Recipes, UnlockingReopensAnOpenPanelWithTheNewRecipes) {

@@ -419,6 +419,7 @@ uint32_t jewel(int i) {
 const uint32_t wood = 0xFF8A5A2Eu;
 const uint32_t leather = 0xFF7A4A2Au;
 
+// Long on purpose: a picture drawn stroke by stroke, one block per kind; a split would only cut the list.
 void item_icon(canvas &c, const std::string &k, int i, int x0, int y0) {
   auto X = [&](double v) { return x0 + v; };
   auto Y = [&](double v) { return y0 + v; };
@@ -779,6 +780,7 @@ uint32_t body_color(const std::string &n) {
 
 // One frame of a creature in a 32 x 32 box, facing right: `frame` steps the walk or flap, `attack`
 // lunges forward with an open mouth. `eye_ink` is the pupil colour (direct black on 8-bit sheets).
+// Long on purpose: a picture drawn stroke by stroke, one block per kind; a split would only cut the list.
 void creature(canvas &c, body_plan plan, uint32_t body, const std::string &name, int x0, int y0, int frame, bool attack,
               uint32_t eye_ink) {
   double bob = frame % 2 ? -1 : 0, step = (frame % 4) - 1.5, lunge = attack ? 2 + (frame % 2) : 0;
@@ -975,6 +977,7 @@ void draw_figures(canvas &c, const assets_sheet &s) {
 // A player layer: the part of the figure its name says, the same pose in every cell with a small
 // walk across each row, so the composed layers line up. Skin and hair use the recoloured ramp
 // (indices 0..4, dark to light), eyes the fixed black and cheeks the blush entry.
+// Long on purpose: a picture drawn stroke by stroke, one block per kind; a split would only cut the list.
 void draw_player(canvas &c, const assets_sheet &s) {
   const std::string &e = s.entry;
   auto is = [&](const char *w) { return e.find(w) != std::string::npos; };
@@ -1388,6 +1391,7 @@ void draw_inventory_background(canvas &c, const ui_pixel_box &b) {
   }
 }
 
+// Long on purpose: a picture drawn stroke by stroke, one block per kind; a split would only cut the list.
 void draw_ui(canvas &c) {
   constexpr ui_sheet_piece_table table = ui_sheet_pieces();
   auto box = [&](int i) { return table.b[i]; };
