@@ -8,9 +8,8 @@
 #pragma once
 #include <cstdint>
 
-#include "monsters/monster_record.h"
-
 struct unit;
+struct anim_data;
 
 // The modes these behaviours run.
 // clang-format off

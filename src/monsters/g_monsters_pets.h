@@ -6,9 +6,8 @@
 #pragma once
 #include <cstdint>
 
-#include "monsters/monster_record.h"  // anim_data
-
 struct unit;
+struct anim_data;
 struct collision_result;
 
 // The modes these behaviours run.
