@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "generated/kvt_ids.h"
 #include "native_input.h"
 #include "native_main.h"
 #include "native_window.h"
@@ -16,7 +17,6 @@ constexpr unsigned key_backspace = 8, key_tab = 9, key_return = 13, key_escape =
 constexpr unsigned key_down = 0x40000051u, key_up = 0x40000052u, key_keypad_enter = 0x40000058u;
 constexpr int button_event_play = 100;
 constexpr int slot_button_first = 100, slot_button_last = 199;
-constexpr int sound_click = 1;
 constexpr int stick_axis = 1, stick_push = 12000;
 constexpr int pad_confirm = 0, pad_back = 1, pad_up = 11, pad_down = 12;
 constexpr int notice_passes = 90;
@@ -73,7 +73,7 @@ bool restarted_copy() { return getenv("KVT_NET_FD") != nullptr; }
 
 void copy_text(char *out, int size, const char *text) { snprintf(out, (size_t)size, "%s", text ? text : ""); }
 
-void click() { game().play_sound(sound_click); }
+void click() { game().play_sound(sound_ui_click); }
 
 void close_lobby() {
   if (menu.connected) lobby_disconnect();

@@ -14,10 +14,12 @@
 #pragma once
 #include <cstdint>
 
+#include "generated/kvt_ids.h"
+
 constexpr int mod_season_art_pixels = 131072;     // 256 rows of 512 pixels (524,288 bytes)
 constexpr int mod_season_outfit_pixels = 131072;  // a 512 x 256 NPC sheet
-constexpr int32_t mod_season_currency_class = 1022;
-constexpr int32_t mod_season_autumn_currency_class = 533;
+constexpr int32_t mod_season_currency_class = item_class_currency_1022;
+constexpr int32_t mod_season_autumn_currency_class = item_class_currency_533;
 
 // Re-arms the building switch for the next game.
 void KVT_mod_season_buildings_loading();

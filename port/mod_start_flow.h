@@ -15,9 +15,11 @@
 #pragma once
 #include <cstdint>
 
+#include "generated/kvt_ids.h"
+
 constexpr int32_t mod_start_flow_no_change = -2;
-constexpr int32_t mod_start_flow_potion_class = 175;
-constexpr int32_t mod_start_flow_homestone_class = 114;
+constexpr int32_t mod_start_flow_potion_class = item_class_potion_175;
+constexpr int32_t mod_start_flow_homestone_class = item_class_misc_114;
 
 // Decides and applies the order for the current character.
 void KVT_mod_start_flow();

@@ -7,6 +7,7 @@
 #include "core/ec_strings.h"
 #include "core/kvt_image.h"
 #include "game/g_game.h"
+#include "generated/kvt_ids.h"
 #include "items/item_defs.h"
 #include "native_input.h"
 #include "ui/g_ui_messages.h"
@@ -19,7 +20,6 @@ KVT_STATE static bool loading_seen;
 
 namespace {
 
-constexpr int32_t homestone_class = 34;
 constexpr size_t max_greeting = 99;
 
 void greet_joiner() {
@@ -37,7 +37,7 @@ bool find_homestone(vector2d *at) {
   for (int slot = 0; unit_hash_table && slot < unit_slots_reached && slot < unit_hash_size; slot++) {
     if (!unit_slot_is_live(slot)) continue;
     const unit &u = unit_hash_table[slot];
-    if (u.unit_type == unit_type_object && u.unit_class == homestone_class && u.world_id == 0) {
+    if (u.unit_type == unit_type_object && u.unit_class == object_class_homestone && u.world_id == 0) {
       *at = u.position;
       return true;
     }

@@ -8,10 +8,11 @@
 // objects, town characters, pets, effects, buff icons) are kept here for the game's drawing.
 #pragma once
 #include "core/ec_types.h"
+#include "generated/kvt_ids.h"
 
 constexpr int max_logo_verts = 6;
 constexpr int max_bar_verts = 18;
-constexpr uint32_t splash_logo_sound = 0;
+constexpr uint32_t splash_logo_sound = sound_ui_hover;
 constexpr uint32_t splash_background_red = 231, splash_background_green = 224, splash_background_blue = 195;
 constexpr uint32_t splash_bar_colour = 0xFF600000u;
 constexpr int splash_layer = 2;  // drawing layers of the splash and of the shared sheets

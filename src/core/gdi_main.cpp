@@ -18,6 +18,7 @@
 #include "core/ec_tables.h"
 #include "core/kvt_image.h"
 #include "core/s_cmd.h"
+#include "generated/kvt_ids.h"
 #include "gfx/vro_engine.h"
 #include "gfx/vro_view.h"
 #include "native_input.h"
@@ -418,7 +419,7 @@ static bool find_install_path() {
 }
 
 // String-table rows of the "Fatal Error" boxes shown here.
-constexpr uint32_t display_size_failed_string_id = 78;
+constexpr uint32_t display_size_failed_string_id = string_id_fatal_display_mode;
 
 // A failed start-up releases everything start-up made (whichever path failed: the window and SDL
 // too, and the save buffers), so only blocks that really leaked are reported as unfreed.

@@ -6,6 +6,7 @@
 #pragma once
 #include "core/ec_strings.h"
 #include "core/ec_types.h"
+#include "generated/kvt_ids.h"
 
 constexpr int console_width = 1024;
 constexpr int console_height = 768;
@@ -14,7 +15,7 @@ constexpr int max_console_commands = 3;  // two commands and the empty end recor
 constexpr int console_glyph_width = 8;
 constexpr int console_glyph_height = 12;
 constexpr uint32_t console_text_colour = 0xFFFFFF;
-constexpr uint32_t console_unknown_command_string_id = 6;
+constexpr uint32_t console_unknown_command_string_id = string_id_console_unknown_command;
 
 struct console_command_data {
   wchar16 name[32];

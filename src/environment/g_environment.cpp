@@ -13,6 +13,7 @@
 #include "environment/g_leaves.h"
 #include "environment/g_objects.h"
 #include "environment/g_sky.h"
+#include "generated/kvt_ids.h"
 #include "items/item_defs.h"
 #include "monsters/g_monsters_spawn.h"
 #include "player/g_player_clock.h"
@@ -43,11 +44,11 @@ constexpr int32_t new_game_time = 5400;  // 09:00
 constexpr int32_t new_game_hour = 9;
 constexpr int32_t noon = 12;
 constexpr int32_t invasion_roll_hour = 20;
-constexpr int32_t string_new_day = 1710;
-constexpr int32_t string_season_name = 1702;
-constexpr int32_t string_season_starts = 1706;
-constexpr int32_t string_season_late = 1707;
-constexpr int32_t string_season_ends = 1708;
+constexpr int32_t string_new_day = string_id_season_day;
+constexpr int32_t string_season_name = string_id_season_spring;
+constexpr int32_t string_season_starts = string_id_season_first_day;
+constexpr int32_t string_season_late = string_id_season_late;
+constexpr int32_t string_season_ends = string_id_season_last_day;
 constexpr uint32_t colour_white = 0xFFFFFFFFu;
 constexpr uint32_t colour_yellow = 0xFFFFFF00u;
 constexpr int32_t rain_chance_range = 1000;

@@ -10,12 +10,13 @@
 #include <cstdint>
 
 #include "core/ec_matrix.h"
+#include "generated/kvt_ids.h"
 
 constexpr int max_leaves = 128;
 constexpr int leaves_wanted = 32;
 constexpr int max_fireworks = 8;
-constexpr uint32_t firework_launch_sound = 91;
-constexpr uint32_t firework_burst_sound = 92;
+constexpr uint32_t firework_launch_sound = sound_heal;
+constexpr uint32_t firework_burst_sound = sound_mana_restore;
 
 enum leaf_mode_id : int32_t { leaf_mode_free = -1, leaf_mode_fade_in = 0, leaf_mode_shown = 1, leaf_mode_fade_out = 2 };
 enum firework_mode_id : int32_t { firework_mode_idle = -1, firework_mode_rising = 0, firework_mode_explode = 1 };

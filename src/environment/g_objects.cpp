@@ -11,6 +11,7 @@
 #include "core/kvt_image.h"
 #include "environment/environment_defs.h"
 #include "environment/objects_local.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items_create.h"
 #include "items/g_items_world.h"
 #include "player/g_player.h"
@@ -179,7 +180,7 @@ int32_t objects_aura_buff() { return game_style == 3 || game_style == 4 ? homest
 
 void objects_error(int32_t string_id) {
   ui_message_add_id(string_id, message_red, 0);
-  channel_play(error_sound, 1.0f);
+  channel_play(sound_ui_refuse, 1.0f);
 }
 
 void objects_shake(const unit *object, float magnitude, int32_t frames, float decay) {
@@ -476,7 +477,7 @@ void object_free(unit *object) {
   if (object->client_flags[objects_client_index()] & client_flag_selected) ui_clear_selected();
   if (is_tall_clearing_class(object->unit_class))
     dungeon_set_tall_obj_flag(object->world_id, tile_x(object), tile_y(object) - tall_object_rows, false);
-  if (object->unit_class == object_type_homestone) {
+  if (object->unit_class == object_class_homestone) {
     unit *player = objects_player();
     if (player && player_get_homestone_id(player) == object->id) player_all_clear_homestone_id();
   }

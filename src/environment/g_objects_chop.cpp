@@ -6,6 +6,7 @@
 #include "core/ec_random.h"
 #include "environment/environment_defs.h"
 #include "environment/objects_local.h"
+#include "generated/kvt_ids.h"
 #include "player/g_player_survival.h"
 #include "sound/ec_fmod.h"
 #include "vfx/g_effects.h"
@@ -71,7 +72,7 @@ bool object_chop(uint32_t object_id, int32_t min_damage, int32_t max_damage, int
     return false;
   const object_definition_data &row = object_definitions[object->unit_class];
   ocd *d = object_ocd(object);
-  channel_play(20, 1.0f);
+  channel_play(sound_sword_hit, 1.0f);
   const int32_t roll = min_damage + KVT_RAND() % (max_damage - min_damage + 1);
   object->stats.hit_points -= roll + roll * attack_power / 20;
   if (object->stats.hit_points > 0) {
@@ -101,7 +102,7 @@ void split_tree_for_timber(unit *object, int32_t top_class, int32_t base_class) 
     t->timber_angle = 0.0f;
     const unit *player = objects_player();
     t->timber_speed = player && object->position.x < player->position.x ? -0.01f : 0.01f;
-    channel_play(63, 1.0f);
+    channel_play(sound_portal_open, 1.0f);
   }
   object->unit_class = base_class;
   ocd *d = object_ocd(object);

@@ -9,6 +9,7 @@
 #include "core/ec_strings.h"
 #include "environment/environment_defs.h"
 #include "environment/objects_local.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items_pickup.h"
 #include "items/item_defs.h"
 #include "player/g_player_death.h"
@@ -76,13 +77,13 @@ void operate_altar() {
     ui_altar_close();
   else
     ui_altar_activate(game_globals.client->client_id);
-  channel_play(1, 1.0f);
+  channel_play(sound_ui_click, 1.0f);
 }
 
 void operate_composter() {
   if (!player_can_interact_object(128, 3372)) return;
   ui_set_cursor_type(cursor_type_composter);
-  channel_play(1, 1.0f);
+  channel_play(sound_ui_click, 1.0f);
   if (!ui_inventory_open()) ui_toggle_inventory();
 }
 

@@ -6,6 +6,7 @@
 #include "core/ec_random.h"
 #include "environment/environment_defs.h"
 #include "environment/objects_local.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items.h"
 #include "items/g_items_affix.h"
 #include "items/g_items_create.h"
@@ -26,8 +27,8 @@
 namespace {
 
 constexpr int32_t message_inventory_full = 138;
-constexpr int32_t gold_item_class = 0;
-constexpr int32_t random_seed_item_class = 512;
+constexpr int32_t gold_item_class = item_class_currency_0;
+constexpr int32_t random_seed_item_class = item_class_misc_512;
 
 // The row of an operable object of the given classes; null (asserted) otherwise.
 const object_definition_data *operable_row(const unit *object, int32_t first, int32_t last, bool need_operate) {

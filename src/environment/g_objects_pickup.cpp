@@ -8,6 +8,7 @@
 #include "environment/environment_defs.h"
 #include "environment/objects_local.h"
 #include "game/g_quests.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items.h"
 #include "items/g_items_create.h"
 #include "items/g_items_pickup.h"
@@ -90,7 +91,7 @@ void general_pick_up(unit *object, unit *player) {
   }
   const uint32_t skills = game_globals.client ? player_get_survival_flags(2) : 0;
   ocd *d = object_ocd(object);
-  if (object->unit_class == object_type_homestone) {
+  if (object->unit_class == object_class_homestone) {
     player_all_clear_homestone_id();
     d->object_flags &= ~homestone_aura;
     objects_remove_aura_buff();
@@ -204,11 +205,11 @@ void object_pick_up(unit *object, bool shift) {
   } else if (c == 118 || c == 119 || c == 120 || c == 121 || c == 132 || c == 134 || c == 159 || c == 160) {
     if (!player_can_interact_object(c, message_not_allowed)) return;
   } else if (c == 133) {
-    channel_play(47, 0.75f);
+    channel_play(sound_footstep_stone, 0.75f);
     object_delete(object);
     return;
   } else if (c == object_type_big_platform) {
-    channel_play(3, 0.75f);
+    channel_play(sound_ui_open, 0.75f);
     platform_remove(object);
     object_delete(object);
     return;

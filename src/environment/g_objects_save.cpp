@@ -10,6 +10,7 @@
 #include "environment/environment_defs.h"
 #include "environment/g_environment.h"
 #include "environment/objects_local.h"
+#include "generated/kvt_ids.h"
 #include "items/item_defs.h"
 #include "player/g_player_buildings.h"
 #include "player/g_player_porting.h"
@@ -110,9 +111,9 @@ bool object_load(const uint8_t *buffer, int32_t size, unit *object) {
     d->object_flags &= ~object_flag_rot;
   }
   d->object_flags &= ~seen;
-  if (object->unit_class == object_type_mound_108 && !(object->flags & unit_flag_delete) && !stands_on_building(object))
+  if (object->unit_class == object_class_mound && !(object->flags & unit_flag_delete) && !stands_on_building(object))
     object_delete(object);
-  if (object->unit_class == object_type_homestone) d->object_flags |= homestone_aura;
+  if (object->unit_class == object_class_homestone) d->object_flags |= homestone_aura;
   return true;
 }
 
@@ -203,7 +204,7 @@ void object_remove_from_world(unit *object) {
   d->object_flags &= ~object_flag_in_world;
   const int32_t x = (int32_t)floorf(object->position.x) & (irlg_width - 1), y = (int32_t)floorf(object->position.y);
   const int32_t c = object->unit_class;
-  if (c == object_type_homestone) {
+  if (c == object_class_homestone) {
     player_all_clear_homestone_id();
     d->object_flags &= ~homestone_aura;
     objects_remove_aura_buff();

@@ -124,7 +124,7 @@ void timber_step(unit *top, ocd *d) {
   unit *stump = d->timber_base_id == invalid_id ? nullptr : unit_from_id(d->timber_base_id);
   if (stump && object_is_valid(stump) && !(stump->flags & unit_flag_delete)) leave_stump_mounds(stump);
   drop_timber(top, d->timber_speed);
-  channel_play(64, 1.0f);
+  channel_play(sound_portal_close, 1.0f);
   objects_shake(top, 0.5f, 15, 0.033333335f);
 }
 
@@ -169,7 +169,7 @@ void aura_test(unit *stone) {
 }
 
 void homestone_step(unit *stone) {
-  if (!KVT_ASSERT(stone->unit_class == object_type_homestone) || game_tick_count % 60 != 0) return;
+  if (!KVT_ASSERT(stone->unit_class == object_class_homestone) || game_tick_count % 60 != 0) return;
   for (client_data &c : client) {
     if (c.player_id == invalid_id || c.client_id >= max_clients) continue;
     client_scope scope(&c);

@@ -7,6 +7,7 @@
 #include "environment/environment_defs.h"
 #include "environment/objects_local.h"
 #include "game/g_quests.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items_create.h"
 #include "items/g_items_use.h"
 #include "player/g_player.h"
@@ -67,7 +68,7 @@ void count_shrine(unit *player) {
 }  // namespace
 
 void operate_homestone(unit *object) {
-  if (!class_row(object, object_type_homestone, false) || player_is_porting()) return;
+  if (!class_row(object, object_class_homestone, false) || player_is_porting()) return;
   if (!player_has_return_set()) {
     objects_error(337);
     return;
@@ -81,7 +82,7 @@ void operate_homestone(unit *object) {
 }
 
 void operate_shrine(unit *object) {
-  const object_definition_data *row = class_row(object, object_type_shrine, false);
+  const object_definition_data *row = class_row(object, object_class_shrine, false);
   unit *player = objects_player();
   if (!row || !KVT_ASSERT(player)) return;
   if (row->replace != -1) spawn_object_replacement(object);
@@ -159,7 +160,7 @@ void operate_badlands_portal(unit *object) {
   if (!dest) dest = first_of_class(object_inactive_list, object_type_badlands_portal, target);
   if (!KVT_ASSERT_TEXT(dest, "dest")) return;
   player_transfer_worlds(&dest->position, target);
-  channel_play(15, 1.0f);
+  channel_play(sound_dig_ore, 1.0f);
   mark_objective(player, 44, 1, 3);
   mark_objective(player, 44, 2, 3);
 }

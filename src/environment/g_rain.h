@@ -7,11 +7,13 @@
 #pragma once
 #include <cstdint>
 
+#include "generated/kvt_ids.h"
+
 constexpr int32_t num_rain_modes = 4;
 constexpr int32_t rain_ramp_steps = 600;      // steps of starting and of stopping
 constexpr int32_t rain_max_delay = 1859;      // longest delay the clock sets (60 + 1799)
 constexpr int32_t rain_max_duration = 14399;  // longest raining spell (3600 + 10799)
-constexpr uint32_t rain_sound_id = 81;
+constexpr uint32_t rain_sound_id = sound_furnace;
 
 enum rain_mode_id : int32_t {
   rain_mode_waiting = 0,

@@ -2,6 +2,7 @@
 #include "core/ec_splash.h"
 #include "core/gdi_main.h"
 #include "environment/g_environment.h"
+#include "generated/kvt_ids.h"
 #include "gfx/vro_sprite.h"
 #include "gfx/vro_texture.h"
 #include "monsters/g_npcs.h"
@@ -12,7 +13,7 @@
 namespace {
 
 constexpr int32_t npc_class_decoration = 12;
-constexpr int32_t first_decoration_object = 146, last_decoration_object = 148;
+constexpr int32_t first_decoration_object = object_class_object_146, last_decoration_object = object_class_windmill;
 
 int32_t season() { return current_season; }
 bool game_mode() { return current_app_mode == appmode_game; }

@@ -1,39 +1,33 @@
 // Declarations shared by the object modules (record, step, chopping, saving, drawing, use).
 #pragma once
 #include "environment/g_objects.h"
+#include "generated/kvt_ids.h"
 #include "world/g_dungeon_place.h"  // platforms and the tall-object flag of placed objects
 
 struct client_data;
 
-// Classes with rules of their own.
-// clang-format off
-constexpr int32_t object_type_torch            = 0;
-constexpr int32_t object_type_stump            = 9;
-constexpr int32_t object_type_homestone        = 34;
-constexpr int32_t object_type_platform         = 35;
-constexpr int32_t object_type_dirt_mound       = 72;
-constexpr int32_t object_type_fertile_mound    = 73;
-constexpr int32_t object_type_closed_chest     = 74;
-constexpr int32_t object_type_closed_rare_chest = 76;
-constexpr int32_t object_type_shrine           = 84;
-constexpr int32_t object_type_secret_portal    = 88;
-constexpr int32_t object_type_runeword_chest_closed = 106;
-constexpr int32_t object_type_mound_108        = 108;
-constexpr int32_t object_type_bank             = 109;
-constexpr int32_t object_type_boss_door        = 136;
-constexpr int32_t object_type_mound_152        = 152;
-constexpr int32_t object_type_mound_153        = 153;
-constexpr int32_t object_type_story_stand      = 154;
-constexpr int32_t object_type_badlands_portal  = 161;
-constexpr int32_t object_type_big_platform     = 178;
-// clang-format on
+// Classes with rules of their own, each set to its row of the object table (torch, homestone,
+// chest, shrine and mound go by the rows' own names).
+constexpr int32_t object_type_stump = object_class_sapling_oak;
+constexpr int32_t object_type_platform = object_class_mirror;
+constexpr int32_t object_type_dirt_mound = object_class_crop_plot;
+constexpr int32_t object_type_fertile_mound = object_class_scarecrow_post;
+constexpr int32_t object_type_closed_rare_chest = object_class_object_076;
+constexpr int32_t object_type_secret_portal = object_class_object_088;
+constexpr int32_t object_type_runeword_chest_closed = object_class_object_106;
+constexpr int32_t object_type_bank = object_class_timed_crystal;
+constexpr int32_t object_type_boss_door = object_class_object_136;
+constexpr int32_t object_type_mound_152 = object_class_object_152;
+constexpr int32_t object_type_mound_153 = object_class_object_153;
+constexpr int32_t object_type_story_stand = object_class_object_154;
+constexpr int32_t object_type_badlands_portal = object_class_object_161;
+constexpr int32_t object_type_big_platform = object_class_object_178;
 
 constexpr int32_t object_last_row = 1951;
 constexpr int32_t max_building_chain_steps = 16384;
 constexpr int32_t max_surface_spot_tries = 4096;
 constexpr int32_t homestone_buff = 126;
 constexpr int32_t homestone_buff_survival = 127;
-constexpr int32_t error_sound = 2;
 constexpr uint32_t message_red = 0xFFFF0000u;
 
 // The current client's index (0 without one) and player (null without one, not reported).

@@ -12,6 +12,7 @@
 #include "game/g_game.h"
 #include "game/g_game_controller.h"
 #include "game/g_game_input.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items_pickup.h"
 #include "native/native_input.h"
 #include "player/g_player.h"
@@ -82,7 +83,6 @@ constexpr int32_t map_state_large_view = 2;
 constexpr int32_t survival_mode_tree = 2;
 constexpr int32_t crafting_category_first = -1, crafting_category_last = 10;
 constexpr int32_t vault_left_arrow_id = 14300, vault_right_arrow_id = 14301;
-constexpr int32_t click_sound = 1;
 
 // The left-stick mode the handlers go by: the stored one while the controller is in use, else
 // rest, so that the buttons still act in play.
@@ -234,7 +234,7 @@ bool page_open_panel(int32_t g, int32_t state) {
     if (shoulder && step_page(&b.banker_page, step, 0, b.num_pages - 1)) {
       ui_clear_popup();
       ui_clear_hover();
-      channel_play(click_sound, 1.0f);
+      channel_play(sound_ui_click, 1.0f);
     }
     return true;
   }
@@ -243,7 +243,7 @@ bool page_open_panel(int32_t g, int32_t state) {
     if (shoulder && step_page(&v.vendor_page, step, 0, v.vendor_num_pages - 1)) {
       ui_clear_popup();
       ui_clear_hover();
-      channel_play(click_sound, 1.0f);
+      channel_play(sound_ui_click, 1.0f);
     }
     return true;
   }

@@ -9,6 +9,7 @@
 #include "core/ec_cursor.h"
 #include "core/ec_overlay.h"
 #include "game/g_game.h"
+#include "generated/kvt_ids.h"
 #include "gfx/vro_view.h"
 #include "items/g_items.h"
 #include "items/g_items_pickup.h"
@@ -41,10 +42,9 @@
 namespace {
 
 constexpr uint32_t modifier_shift = 4;
-constexpr int32_t bed_object_class = 33;
 constexpr int32_t vault_window_id = 130;
-constexpr int32_t string_directional_dig_on = 3272;
-constexpr int32_t string_directional_dig_off = 3273;
+constexpr int32_t string_directional_dig_on = string_id_msg_directional_dig_on;
+constexpr int32_t string_directional_dig_off = string_id_msg_directional_dig_off;
 
 struct key_flag_binding {
   int32_t config_data::*key;
@@ -78,7 +78,7 @@ bool ctrl_held() {
 
 void menu_left_click() {
   if (ui_menu_mousemove()) {
-    channel_play(1, 1.0f);
+    channel_play(sound_ui_click, 1.0f);
     ui_menu_select();
   }
 }
@@ -329,7 +329,7 @@ void player_hit_sleep_button() {
     if (selected != invalid_id && ui_selected_in_range(false)) {
       unit *u = unit_from_id(selected);
       if (!KVT_ASSERT(u)) return;
-      if (u->unit_type == unit_type_object && u->unit_class == bed_object_class) {
+      if (u->unit_type == unit_type_object && u->unit_class == object_class_bed) {
         ui_selection_lbutton();
         return;
       }

@@ -21,6 +21,7 @@
 #include "game/g_loading.h"
 #include "game/g_quests.h"
 #include "game/g_save_load.h"
+#include "generated/kvt_ids.h"
 #include "gfx/vro_model.h"
 #include "items/g_items.h"
 #include "items/g_items_create.h"
@@ -63,9 +64,9 @@
 
 namespace {
 
-constexpr int32_t string_points_refunded = 2141;
-constexpr int32_t string_statistics_recomputed = 2222;
-constexpr int32_t string_closet_unlock = 4181;
+constexpr int32_t string_points_refunded = string_id_msg_points_refunded;
+constexpr int32_t string_statistics_recomputed = string_id_msg_statistics_recomputed;
+constexpr int32_t string_closet_unlock = string_id_msg_closet_unlock;
 constexpr int32_t difficulty_buff_types[3] = {96, 113, 114};
 constexpr int32_t first_leaves = 64;
 

@@ -13,6 +13,7 @@
 #include "core/ec_strings.h"
 #include "core/gdi_main.h"
 #include "game/game_defs.h"
+#include "generated/kvt_ids.h"
 
 constexpr int32_t intro_app_mode = appmode_intro;  // the mode character creation enters
 constexpr int max_intro_lines = 32;                // paragraphs cut from the introduction
@@ -21,8 +22,8 @@ constexpr int max_intro_lights = 64;
 constexpr int max_intro_light_vertices = 384;
 constexpr int max_fade_overlay_vertices = 6;
 constexpr int num_intro_voices = 16;  // voice lines 93..108, one per paragraph
-constexpr uint32_t intro_first_voice_sound = 93;
-constexpr uint32_t intro_music_sound = 37;
+constexpr uint32_t intro_first_voice_sound = sound_intro_voice_01;
+constexpr uint32_t intro_music_sound = sound_ambient_deep;
 constexpr int32_t intro_reveal_steps = 3;         // steps per revealed character
 constexpr int32_t intro_wait_steps = 30;          // after a paragraph without voice
 constexpr int32_t intro_wait_voice_steps = 3600;  // upper bound while a voice plays

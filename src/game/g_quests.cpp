@@ -7,6 +7,7 @@
 #include "game/g_game.h"
 #include "game/g_story.h"
 #include "game/game_defs.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items.h"
 #include "items/g_items_ancient.h"
 #include "items/g_items_cosmetic.h"
@@ -34,7 +35,6 @@ KVT_STATE int32_t quest_start_chain_length[max_clients];
 
 namespace {
 
-constexpr uint32_t sound_quest_new = 5, sound_quest_complete = 6;
 constexpr int32_t msg_quest_complete = 1088;
 constexpr uint32_t colour_message_white = 0xFFFFFFFFu, colour_message_yellow = 0xFFFFFF00u;
 constexpr int32_t gift_message_size = 2;
@@ -229,7 +229,7 @@ void quest_complete(unit *player, int32_t quest) {
   if (s < 0 || s == quest_state_complete || s == quest_state_finished) return;
   if (!chain_allows(player, quest)) return;
   player_set_quest_state(player, (uint32_t)quest, quest_state_complete);
-  channel_play(sound_quest_complete, 1.0f);
+  channel_play(sound_quest_done, 1.0f);
   const quest_definition_data *row = row_of(quest);
   const bool hidden = row && row->hidden;
   if (!hidden) ui_message_add_id(msg_quest_complete, colour_message_white, 0);

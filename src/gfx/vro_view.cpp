@@ -11,6 +11,7 @@
 #include "core/ec_strings.h"
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
+#include "generated/kvt_ids.h"
 #include "native_platform.h"
 #include "native_window.h"
 
@@ -27,9 +28,9 @@ KVT_STATE matrix full_drawing_projection;
 KVT_STATE ivector2d display_modes[max_display_modes];
 KVT_STATE int32_t num_display_modes;
 
-constexpr uint32_t title_string_id = 0;
-constexpr uint32_t console_title_string_id = 4218;
-constexpr uint32_t no_window_string_id = 76;
+constexpr uint32_t title_string_id = string_id_window_title;
+constexpr uint32_t console_title_string_id = string_id_console_title_suffix;
+constexpr uint32_t no_window_string_id = string_id_fatal_window;
 
 static int32_t views_shown() { return vro_view_imports.num_views ? vro_view_imports.num_views() : 1; }
 

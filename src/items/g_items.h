@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "generated/kvt_ids.h"
 #include "items/item_defs.h"
 
 struct unit;
@@ -25,19 +26,19 @@ constexpr int item_world_lifetime = 36000;        // steps in a world before an 
 constexpr int item_block_world_lifetime = 18000;  // the same for a block item
 constexpr int item_spawn_life = 30;               // steps of pick-up protection after a placing
 constexpr int item_bounces_at_rest = 5;
-// Item classes the item code treats by number.
-constexpr int32_t item_type_gold = 0;
-constexpr int32_t item_type_homestone = 114;
-constexpr int32_t item_type_wand_physical = 159;
-constexpr int32_t item_type_wand_good_poison = 170;
-constexpr int32_t item_type_random_ancient = 249;
-constexpr int32_t item_type_generic_health_potion = 457;
-constexpr int32_t item_type_generic_crystal = 458;
-constexpr int32_t item_type_random_unique = 486;
-constexpr int32_t item_type_random_seed = 512;
-constexpr int32_t item_type_compost_currency = 674;
-constexpr int32_t item_type_quartz_normal = 718;
-constexpr int32_t item_type_heroic_emblem = 1021;
+// Item classes the item code treats by role, each set to its row of the item table.
+constexpr int32_t item_type_gold = item_class_currency_0;
+constexpr int32_t item_type_homestone = item_class_misc_114;
+constexpr int32_t item_type_wand_physical = item_class_wand_159;
+constexpr int32_t item_type_wand_good_poison = item_class_wand_170;
+constexpr int32_t item_type_random_ancient = item_class_misc_249;
+constexpr int32_t item_type_generic_health_potion = item_class_melee_457;
+constexpr int32_t item_type_generic_crystal = item_class_melee_458;
+constexpr int32_t item_type_random_unique = item_class_misc_486;
+constexpr int32_t item_type_random_seed = item_class_misc_512;
+constexpr int32_t item_type_compost_currency = item_class_currency_674;
+constexpr int32_t item_type_quartz_normal = item_class_currency_718;
+constexpr int32_t item_type_heroic_emblem = item_class_currency_1021;
 // Bits of item_custom_data.item_flags.
 constexpr uint32_t item_flag_player_dropped = 0x1;  // on a player's dropped-item list
 constexpr uint32_t item_flag_always_active = 0x2;   // stays on the active list in a container

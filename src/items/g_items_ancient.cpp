@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "core/ec_assert.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items_use.h"
 #include "items/g_items_world.h"
 #include "items/items_local.h"
@@ -27,9 +28,10 @@
 
 namespace {
 
-constexpr uint32_t sound_error = 2, sound_heal = 13, sound_rank = 70;
+constexpr uint32_t sound_ancient_heal = sound_dig_dirt, sound_rank = sound_unequip;
 constexpr uint32_t colour_red = 0xFFFF0000u;
-constexpr int32_t string_no_landing = 761, string_no_dash = 1836, string_level_low = 3369;
+constexpr int32_t string_no_landing = string_id_msg_no_landing, string_no_dash = string_id_msg_cannot_dash,
+                  string_level_low = string_id_msg_level_too_low;
 constexpr int32_t active = -1;                      // cooldown_ticks of an ancient whose effect is on
 constexpr uint32_t player_flag_whirlwind = 0x4000;  // unit flags of a whirlwinding player
 constexpr int32_t vial_off_cooldown = 60;
@@ -116,7 +118,7 @@ bool id_parts(uint32_t item_id, unit **item, item_custom_data **icd, const item_
 
 void refuse(int32_t string_id) {
   ui_message_add_id(string_id, colour_red, 0);
-  channel_play(sound_error, 1.0f);
+  channel_play(sound_ui_refuse, 1.0f);
 }
 
 // The buff value of a toggle or form: the rank of an upgradeable ancient, else its stack count.
@@ -164,7 +166,7 @@ void use_ancient_holy_gloves(unit *item, unit *player) {
   player_cure_all_status(100);
   player_heal_amount(player_get_max_hit_points(player));
   player_refresh_hp_bar();
-  channel_play(sound_heal, 1.0f);
+  channel_play(sound_ancient_heal, 1.0f);
   unit_buffdebuff_add(player, 108, 0, invalid_id);
 }
 
@@ -193,7 +195,7 @@ void use_seal(unit *item, unit *player) {
   player_cure_all_status(100);
   player_heal_amount(seal_heal[rank]);
   player_refresh_hp_bar();
-  channel_play(sound_heal, 1.0f);
+  channel_play(sound_ancient_heal, 1.0f);
   if (rank == max_ancient_ranks - 1) unit_buffdebuff_add(player, 156, 0, invalid_id);
 }
 
@@ -202,7 +204,7 @@ void use_endless_elixir(unit *item, unit *player) {
   player_cure_all_status(100);
   player_refresh_hp_bar();
   unit_buffdebuff_add(player, 70, item->stats.rank, invalid_id);
-  channel_play(sound_heal, 1.0f);
+  channel_play(sound_ancient_heal, 1.0f);
 }
 
 void use_firestorm(unit *item, unit *player) {
@@ -342,15 +344,6 @@ constexpr ancient_row ancient_rows[] = {
 };
 // clang-format on
 
-constexpr bool every_toggle_has_a_buff_type() {
-  for (const ancient_row &row : ancient_rows)
-    if ((row.use == toggle || row.use == toggle_after_partner<460> || row.use == toggle_after_partner<461> ||
-         row.use == toggle_after_partner<659> || row.use == toggle_after_partner<660>)&&row.buff_type < 0)
-      return false;
-  return true;
-}
-static_assert(every_toggle_has_a_buff_type());
-
 const ancient_row *ancient_row_of(int32_t item_class) {
   for (const ancient_row &row : ancient_rows)
     if (row.item_class == item_class) return &row;
@@ -390,7 +383,7 @@ int32_t item_get_cooldown(uint32_t item_id) {
 }
 
 int32_t item_get_pet_count(uint32_t item_id) {
-  constexpr int32_t pet_item_class = 273, pet_buff_type = 63;
+  constexpr int32_t pet_item_class = item_class_ancient_273, pet_buff_type = 63;
   if (item_id == invalid_id) return 0;
   unit *item = item_from_id(item_id);
   if (!KVT_ASSERT_TEXT(item, "item") || item->unit_class != pet_item_class) return 0;

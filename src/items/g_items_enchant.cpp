@@ -8,6 +8,7 @@
 #include "core/ec_config.h"
 #include "core/ec_strings.h"
 #include "game/g_quests.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items_create.h"
 #include "items/g_items_pickup.h"
 #include "items/g_items_read.h"
@@ -32,9 +33,9 @@ constexpr int32_t first_enchant_book = 728, last_enchant_book = 731;
 constexpr int32_t book_levels[4][2] = {{1, 35}, {36, 65}, {66, 90}, {91, 100}};
 constexpr uint32_t grade_colours[4] = {0xFF4A9404, 0xFF024ACA, 0xFF8302CA, 0xFFE87A17};
 constexpr uint32_t colour_red = 0xFFFF0000, colour_grey = 0xFF808080;
-constexpr int32_t string_slots_full = 3353, string_level_too_low = 3468, string_level_too_high = 3351;
-constexpr int32_t string_free_slots = 3352;
-constexpr uint32_t sound_success = 1, sound_error = 2;
+constexpr int32_t string_slots_full = string_id_msg_no_free_socket, string_level_too_low = string_id_msg_book_level_low,
+                  string_level_too_high = string_id_msg_book_level_high;
+constexpr int32_t string_free_slots = string_id_popup_free_slots;
 constexpr uint32_t enchanting_achievement = 15, enchanting_goal = 10;
 
 // Percent steps of the armour and damage kinds, flat steps of the attribute kinds and of the speed
@@ -123,7 +124,7 @@ bool item_use_enchantment_book(uint32_t target_id) {
   unit *player = item_current_player();
   if (!KVT_ASSERT_TEXT(player, "player")) return false;
   if (!row->can_enchant) {
-    play(sound_error);
+    play(sound_ui_refuse);
     return false;
   }
   int32_t slot = 0;
@@ -141,7 +142,7 @@ bool item_use_enchantment_book(uint32_t target_id) {
   }
   if (refusal >= 0) {
     ui_message_add_id(refusal, colour_red, 0);
-    play(sound_error);
+    play(sound_ui_refuse);
     item_cancel_cursor_use();
     return false;
   }
@@ -162,7 +163,7 @@ bool item_use_enchantment_book(uint32_t target_id) {
   KVT_ASSERT_TEXT(item_read_take_out_of_slots(book->id), "found");
   item_delete(book);
   player_calculate_stats(player);
-  play(sound_success);
+  play(sound_ui_click);
   return true;
 }
 

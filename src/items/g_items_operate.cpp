@@ -7,6 +7,7 @@
 #include "environment/g_environment.h"
 #include "environment/g_objects.h"
 #include "game/g_quests.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items_ancient.h"
 #include "items/g_items_create.h"
 #include "items/g_items_enchant.h"
@@ -33,12 +34,13 @@
 namespace {
 
 constexpr uint32_t colour_red = 0xFFFF0000, colour_white = 0xFFFFFFFF;
-constexpr int32_t string_no_room = 138, string_rank_too_low = 285;
-constexpr uint32_t sound_error = 2, sound_shards = 69, sound_event_currency = 54;
-constexpr int32_t object_dirt_mound = 72, object_fertilized_mound = 73, object_mound_152 = 152, object_mound_153 = 153;
-constexpr int32_t object_crystal_sprout = 111, object_ore_sprout = 116;
-constexpr int32_t item_type_fertilizer = 49, item_type_planting_seed = 53;
-constexpr int32_t item_type_krampus_eye = 979, item_type_mogravain_hat = 1017;
+constexpr int32_t string_no_room = string_id_msg_inventory_full, string_rank_too_low = string_id_msg_seed_level;
+constexpr uint32_t sound_shards = sound_equip, sound_event_currency = sound_buy;
+constexpr int32_t object_dirt_mound = object_class_crop_plot, object_fertilized_mound = object_class_scarecrow_post,
+                  object_mound_152 = object_class_object_152, object_mound_153 = object_class_object_153;
+constexpr int32_t object_crystal_sprout = object_class_object_111, object_ore_sprout = object_class_object_116;
+constexpr int32_t item_type_fertilizer = item_class_meat_49, item_type_planting_seed = item_class_meat_53;
+constexpr int32_t item_type_krampus_eye = item_class_special_979, item_type_mogravain_hat = item_class_special_1017;
 constexpr uint32_t planting_achievement = 11, planting_goal = 20;
 constexpr int32_t world_columns = 512;
 constexpr int32_t max_extra_percent = 1000;
@@ -66,7 +68,7 @@ bool use_one(unit *item, item_custom_data *icd, const item_definition_data *row)
 
 void refuse(int32_t string_id) {
   ui_message_add_id(string_id, colour_red, 0);
-  channel_play(sound_error, 1.0f);
+  channel_play(sound_ui_refuse, 1.0f);
 }
 
 void play_inv_sound(const item_definition_data *row) {

@@ -9,6 +9,7 @@
 #include "core/ec_config.h"
 #include "core/kvt_image.h"
 #include "game/g_quests.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items.h"
 #include "items/g_items_create.h"
 #include "items/g_items_world.h"
@@ -234,7 +235,7 @@ void item_pick_up(unit *item) {
     if (item_into_player_inventory(item)) return;
   }
   ui_message_add_id(138, 0xFFFF0000u, 0);
-  channel_play(2, 1.0f);
+  channel_play(sound_ui_refuse, 1.0f);
 }
 
 void item_check_auto_pickup(unit *player, unit *item) {

@@ -10,6 +10,7 @@
 #include "core/ec_assert.h"
 #include "game/g_game.h"
 #include "game/g_quests.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items_affix.h"
 #include "items/g_items_create.h"
 #include "items/g_items_pickup.h"
@@ -46,7 +47,7 @@ namespace {
 constexpr uint32_t not_now = 111;
 constexpr uint32_t recipes_known = 249;
 constexpr uint32_t redo_refused = 832;
-constexpr int32_t unbind_key_class = 768;  // item_type_ancient_unbind_key
+constexpr int32_t unbind_key_class = item_class_readable_768;  // item_type_ancient_unbind_key
 
 void add_buff(unit *player, int32_t kind) { unit_buffdebuff_add(player, kind, 0, invalid_id); }
 
@@ -62,7 +63,7 @@ uint32_t redo(int32_t level) { return player_attempt_dungeon_redo(level, true) ?
 // Arms the client's targeting cursor with the scroll, book or key.
 uint32_t arm_cursor(int32_t cursor_type, uint32_t *ids, uint32_t item_id) {
   ui_set_cursor_type(cursor_type);
-  channel_play(1, 1.0f);
+  channel_play(sound_ui_click, 1.0f);
   ids[item_targeting_client()] = item_id;
   return invalid_id;
 }
@@ -97,10 +98,10 @@ void player_scroll_cleanse() {
 void player_scroll_room_location(unit *player) {
   if (dungeon_scroll_room_location(player->world_id, &player->position)) {
     ui_message_add_id(589, 0xFFFFFFFFu, 0);
-    channel_play(7, 1.0f);
+    channel_play(sound_item_pickup, 1.0f);
   } else {
     ui_message_add_id(1655, 0xFFFF0000u, 0);
-    channel_play(2, 1.0f);
+    channel_play(sound_ui_refuse, 1.0f);
   }
 }
 
@@ -109,7 +110,7 @@ void player_respec(unit *player) {
   level_up_button_activate();
   ui_message_add_id(2147, 0xFF00FFFFu, 0);
   emitter_create(player->id, 15, vector2d{0.0f, -player->height * 0.5f}, 60);
-  channel_play(7, 1.0f);
+  channel_play(sound_item_pickup, 1.0f);
 }
 
 // The shared town transfer; 111 unless the player stands in its own town's rows of world 0 with
@@ -309,7 +310,7 @@ bool item_use_identify_scroll(uint32_t item_id) {
   if (!KVT_ASSERT(item_identify(target))) return false;
   ui_set_cursor_type(0);
   identify_scroll_id[item_targeting_client()] = invalid_id;
-  channel_play(1, 1.0f);
+  channel_play(sound_ui_click, 1.0f);
   if (scroll->unit_class == 803) {
     // The identify book stays; its class cooldown starts.
     unique_item_set_cooldown(scroll->id);
@@ -337,8 +338,8 @@ bool item_use_unbind_key(uint32_t item_id) {
   ui_set_cursor_type(0);
   unbind_key_id[item_targeting_client()] = invalid_id;
   if (use_up_targeting_item(key, key_icd, key_row)) {
-    channel_play(1, 1.0f);
-    channel_play(73, 1.0f);
+    channel_play(sound_ui_click, 1.0f);
+    channel_play(sound_chicken_cluck, 1.0f);
   }
   return true;
 }

@@ -5,6 +5,7 @@
 
 #include "core/ec_assert.h"
 #include "game/g_quests.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items.h"
 #include "items/g_items_world.h"
 #include "items/items_local.h"
@@ -151,7 +152,7 @@ bool item_do_crystal_placement(unit *item, uint32_t crystal_id, uint32_t *previo
   unit *player = item_current_player();
   if (player) achievement_check_equipped(player);
   if (in_vault) item_mark_vault(crystal_id);
-  channel_play(60, 1.0f);
+  channel_play(sound_enchant, 1.0f);
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "core/ec_assert.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items.h"
 #include "items/g_items_cosmetic.h"
 #include "items/g_items_create.h"
@@ -294,7 +295,7 @@ uint32_t item_try_trash(uint32_t item_id, int32_t mode, bool sound) {
   item_custom_data *icd;
   const item_definition_data *row;
   if (!parts_of(item_id, &u, &icd, &row)) return invalid_id;
-  if (sound) channel_play(32, 1.0f);
+  if (sound) channel_play(sound_coins, 1.0f);
   if (mode != stack_mode_half || row->stack_count <= 0) {
     if (sound) item_if_ancient_then_reset(item_id, true);
     const bool blueprint = item_is_blueprint(item_id);

@@ -7,6 +7,7 @@
 #include "core/ec_controller.h"
 #include "environment/g_environment.h"
 #include "environment/g_objects.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items.h"
 #include "items/g_items_ancient.h"
 #include "items/g_items_create.h"
@@ -26,7 +27,7 @@ namespace {
 constexpr uint32_t popup_blue = 0xFF024ACAu, popup_purple = 0xFF8302CAu, popup_orange = 0xFFE87A17u;
 constexpr uint32_t popup_dim_cyan = 0xFF00A0A0u;
 constexpr int32_t text_colon = 246, text_enchanted = 4293;
-constexpr int32_t object_class_greenhouse = 152;
+constexpr int32_t object_class_greenhouse = object_class_object_152;
 
 bool string_id_in_table(int32_t id) {
   if (id == -1) return false;

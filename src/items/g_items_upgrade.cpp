@@ -6,6 +6,7 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_strings.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items_affix.h"
 #include "items/g_items_build.h"
 #include "items/g_items_world.h"
@@ -177,7 +178,7 @@ int32_t level_gain(int64_t offset, int32_t spread, int32_t plus) {
 
 // The runeword prefix names of rows 8..12.
 constexpr int32_t first_runeword_kind = 8, last_runeword_kind = 12;
-constexpr int32_t runeword_prefix_string = 3209;
+constexpr int32_t runeword_prefix_string = string_id_prefix_runeword_kind;
 
 // The armour set classes.
 constexpr int32_t set_ranges[][2] = {{319, 322}, {324, 327}, {373, 373}, {376, 376}, {379, 379}, {381, 381},

@@ -4,6 +4,7 @@
 #include "items/g_items_use.h"
 
 #include "core/ec_assert.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items_create.h"
 #include "items/g_items_enchant.h"
 #include "items/g_items_pickup.h"
@@ -29,11 +30,10 @@ namespace {
 constexpr uint32_t red = 0xFFFF0000u;
 constexpr uint32_t neutral = 0xFFFFFFFFu;
 constexpr uint32_t drink_refused = 110;
-constexpr int32_t sound_error = 2;
 
 void refuse(uint32_t string_id) {
   ui_message_add_id((int32_t)string_id, red, 0);
-  channel_play(sound_error, 1.0f);
+  channel_play(sound_ui_refuse, 1.0f);
 }
 
 void play_inv_sound(const item_definition_data *row) {
@@ -154,7 +154,7 @@ bool item_consume(uint32_t item_id, bool refill) {
   const int32_t item_class = item->unit_class;
 
   if (row->unique_rarity != 0) {
-    if (!unique_item_operate(item)) channel_play(sound_error, 1.0f);
+    if (!unique_item_operate(item)) channel_play(sound_ui_refuse, 1.0f);
     return false;
   }
   if (row->is_special) {
@@ -184,7 +184,7 @@ bool item_consume(uint32_t item_id, bool refill) {
     play_inv_sound(row);
   } else if (row->is_mushroom) {
     item_mushroom_eat(item);
-    channel_play(62, 1.0f);
+    channel_play(sound_salvage, 1.0f);
   } else if (row->feed >= 1) {
     if (!KVT_ASSERT(row->is_consumable)) return false;
     if (!can_use_item(player, item, &reason)) {
@@ -194,11 +194,11 @@ bool item_consume(uint32_t item_id, bool refill) {
     // The stack level changes only once the bite is eaten.
     if (!player_eat(icd->eat_amount, false)) {
       ui_message_add_id(109, neutral, 0);
-      channel_play(sound_error, 1.0f);
+      channel_play(sound_ui_refuse, 1.0f);
       return false;
     }
     take_unit_level(item, icd);
-    channel_play(62, 1.0f);
+    channel_play(sound_salvage, 1.0f);
     for (const food_row &f : food_table) {
       if (f.item_class != item_class) continue;
       add_buff(player, f.buff);
@@ -265,7 +265,7 @@ uint32_t item_quaff(unit *item) {
       const pcd_data *pcd = player_get_pcd(player);
       if (!pcd) return drink_refused;
       player_heal_amount(pcd->max_hit_points * 40 / 100);
-      channel_play(13, 1.0f);
+      channel_play(sound_dig_dirt, 1.0f);
       player_refresh_hp_bar();
       return invalid_id;
     }
@@ -292,7 +292,7 @@ bool drink_heal_potion(int32_t amount) {
       unit_buffdebuff_add(player, 37, unit_find_buffdebuff_rank(player, 36), invalid_id);
   }
   emitter_create(player->id, 11, vector2d{0.0f, 0.0f}, 60);
-  channel_play(13, 1.0f);
+  channel_play(sound_dig_dirt, 1.0f);
   return true;
 }
 
@@ -377,7 +377,7 @@ bool unique_item_operate(unit *item) {
   switch (item->unit_class) {
     case 803:  // the identify book: its cooldown starts when the cursor identifies
       ui_set_cursor_type(cursor_type_identify);
-      channel_play(1, 1.0f);
+      channel_play(sound_ui_click, 1.0f);
       identify_scroll_id[item_targeting_client()] = item->id;
       return true;
     case 499:

@@ -9,6 +9,7 @@
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
 #include "game/g_save_load.h"
+#include "generated/kvt_ids.h"
 #include "gfx/vro_model.h"
 #include "menus/g_character_create.h"
 #include "menus/g_menu_common.h"
@@ -68,7 +69,7 @@ int32_t random_below(int32_t count, int line) {
 void hover_reset() { st().char_create_hover_button_id = -1; }
 
 void race_class_change(int32_t id, int32_t delta) {
-  play(1);
+  play(sound_ui_click);
   const int32_t p = chooser();
   if (p < 0) return;
   if (id == ccbtn_race_id) {
@@ -84,7 +85,7 @@ void race_class_change(int32_t id, int32_t delta) {
 
 // Steps one look choice; the overlay runs none (-1), 0 .. last, none.
 void look_change(int32_t id, int32_t delta) {
-  play(1);
+  play(sound_ui_click);
   const int32_t p = chooser();
   if (p < 0) return;
   player_look_data &look = cc_looks[p];
@@ -120,7 +121,7 @@ void look_change(int32_t id, int32_t delta) {
 }
 
 void style_step(int32_t id, int32_t delta) {
-  play(1);
+  play(sound_ui_click);
   if (id == ccbtn_style_id) st().cc_style_index = wrap_step(st().cc_style_index, delta, num_game_styles);
   config.default_style = cc_style_order[st().cc_style_index];
 }
@@ -136,7 +137,7 @@ bool name_is_acceptable(int32_t p) { return player_names[p].length > 0; }
 
 void refuse_name() {
   st().cc_name_warning_timer = cc_name_warning_ticks;
-  play(2);
+  play(sound_ui_refuse);
 }
 
 void cc_finish_player() {
@@ -152,12 +153,12 @@ void accept_name(int32_t p) {
     cc_add_style_buttons();
   } else {
     set_player_no_world(p);
-    play(1);
+    play(sound_ui_click);
     hover_reset();
     cc_finish_player();
     return;
   }
-  play(1);
+  play(sound_ui_click);
   hover_reset();
 }
 
@@ -188,7 +189,7 @@ void style_okay() {
     cc_remove_style_buttons();
     st().cc_page = cc_page_town;
     cc_add_town_buttons();
-    play(1);
+    play(sound_ui_click);
   } else {
     game_globals.uses_shared_town = false;
     config_file_save(&config);
@@ -234,13 +235,13 @@ void cc_do_race_class_okay(int32_t id, bool) {
   cc_remove_race_class_buttons();
   st().cc_page = cc_page_look;
   cc_add_look_buttons();
-  play(1);
+  play(sound_ui_click);
   hover_reset();
 }
 
 void cc_do_random(int32_t id, bool) {
   if (!KVT_ASSERT(id == ccbtn_random_id)) return;
-  play(1);
+  play(sound_ui_click);
   const int32_t p = chooser();
   if (p < 0) return;
   cc_random_look(p);
@@ -255,7 +256,7 @@ void cc_do_look_okay(int32_t id, bool) {
   st().cc_page = cc_page_name;
   safestring_truncate(&player_names[p], 0);
   cc_add_name_buttons();
-  play(1);
+  play(sound_ui_click);
   hover_reset();
 }
 
@@ -292,7 +293,7 @@ void cc_do_style_okay(int32_t id, bool) {
 
 void cc_do_town_toggle(int32_t id, bool) {
   if (!KVT_ASSERT(id == ccbtn_town_id)) return;
-  play(1);
+  play(sound_ui_click);
   game_globals.uses_shared_town = !game_globals.uses_shared_town;
 }
 
@@ -310,7 +311,7 @@ void cc_do_back(int32_t id, bool) {
     hover_reset();
     return;
   }
-  play(1);
+  play(sound_ui_click);
   cc_remove_page_buttons(st().cc_page);
   st().cc_page--;
   cc_add_page_buttons(st().cc_page);

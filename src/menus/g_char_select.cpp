@@ -11,6 +11,7 @@
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
 #include "game/g_save_load.h"
+#include "generated/kvt_ids.h"
 #include "gfx/vro_engine.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
@@ -343,14 +344,14 @@ void cs_do_select(int32_t id) {
   if (!KVT_ASSERT(id >= csbtn_slot_start_id) || !KVT_ASSERT_TEXT(id < (csbtn_slot_start_id + num_character_slots),
                                                                  "id < ( csbtn_slot_start_id + num_character_slots )"))
     return;
-  play(1);
+  play(sound_ui_click);
   const int32_t c = game_globals.menu_player_count;
   if (!KVT_ASSERT_TEXT(c >= 1 && c <= max_clients, "player_id < max_clients")) return;
   const int32_t slot = id - csbtn_slot_start_id;
   character_slot[c - 1] = slot;
   const character_slot_data &r = character_slots[slot];
   if (!r.selectable) {
-    play(2);
+    play(sound_ui_refuse);
     return;
   }
   if (!r.active) {
@@ -360,7 +361,7 @@ void cs_do_select(int32_t id) {
   }
   if ((r.game_style == 2 || r.game_style == 4) && !r.alive) {
     st().cs_warning_timer = max_warning_ticks;
-    play(2);
+    play(sound_ui_refuse);
     return;
   }
   load_character[c - 1] = true;
@@ -368,7 +369,7 @@ void cs_do_select(int32_t id) {
     set_app_mode(appmode_loading);
     return;
   }
-  play(7);
+  play(sound_item_pickup);
   set_app_mode(appmode_handover);
 }
 
@@ -388,7 +389,7 @@ void trash_confirm(int32_t) {
   if (!KVT_ASSERT_TEXT(slot >= 0 && slot < num_character_slots, "trash_slot_id < num_character_slots")) return;
   character_slot_data &r = character_slots[slot];
   if (r.active && r.model_id != invalid_id) vro_model_reset_vertices(r.model_id);
-  play(32);
+  play(sound_coins);
   r.active = false;
   r.damaged = false;
   game_delete(slot);

@@ -7,6 +7,7 @@
 #include "core/ec_strings.h"
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
+#include "generated/kvt_ids.h"
 #include "gfx/vro_engine.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
@@ -52,7 +53,7 @@ const community_link_row community_links[num_community_links] = {
 
 constexpr const char *community_file = "ui_gfx\\community.rz6";
 constexpr int32_t community_layer = 4;
-constexpr int32_t back_string = 16;
+constexpr int32_t back_string = string_id_menu_back_small;
 constexpr int32_t link_frame_piece = 82;       // the sheet's plain button frame
 constexpr int32_t highlight_frame_piece = 81;  // the sheet's hovered button frame
 constexpr uint32_t white = 0xFFFFFFFFu;
@@ -136,7 +137,7 @@ void draw_community_link_btns() {
 }
 
 void open_link(int32_t link) {
-  channel_play(menu_sound_click, 1.0f);
+  channel_play(sound_ui_click, 1.0f);
   wchar16 address[128];
   int32_t n = 0;
   for (const char *p = community_link_address(link); *p && n < 127; p++) address[n++] = (wchar16)*p;
@@ -234,7 +235,7 @@ button_definition_data *community_controller_back_to_buttons(button_definition_d
 
 void community_do_back(int32_t id, bool) {
   if (!KVT_ASSERT_TEXT(id == community_back_id, "id == community_back_id")) return;
-  channel_play(menu_sound_click, 1.0f);
+  channel_play(sound_ui_click, 1.0f);
   next_app_mode = appmode_main_menu;
 }
 

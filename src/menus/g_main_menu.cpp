@@ -10,6 +10,7 @@
 #include "core/kvt_image.h"
 #include "environment/g_sky.h"
 #include "game/g_save_load.h"
+#include "generated/kvt_ids.h"
 #include "gfx/vro_engine.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
@@ -63,15 +64,15 @@ constexpr const char *title_file = "ui_gfx\\title.rz6";
 constexpr const char *background_file = "ui_gfx\\title_background.rz6";
 constexpr int32_t title_layer = 3;
 constexpr int32_t background_layer = 2;
-constexpr uint32_t version_string = 1;
-constexpr uint32_t maker_string = 2;
-constexpr uint32_t news_marker_string = 12;
+constexpr uint32_t version_string = string_id_mm_version;
+constexpr uint32_t maker_string = string_id_mm_maker;
+constexpr uint32_t news_marker_string = string_id_mm_news_new;
 // The notices above the buttons: a slot number or nothing follows each opening text.
-constexpr uint32_t load_failed_string = 4316;
-constexpr uint32_t load_failed_end_string = 4317;
-constexpr uint32_t account_damaged_string = 4318;
-constexpr uint32_t save_failed_string = 4319;
-constexpr uint32_t save_failed_end_string = 4320;
+constexpr uint32_t load_failed_string = string_id_mm_load_failed;
+constexpr uint32_t load_failed_end_string = string_id_mm_load_failed_end;
+constexpr uint32_t account_damaged_string = string_id_mm_account_set_aside;
+constexpr uint32_t save_failed_string = string_id_mm_save_failed;
+constexpr uint32_t save_failed_end_string = string_id_mm_save_failed_end;
 constexpr uint32_t white = 0xFFFFFFFFu;
 constexpr uint32_t yellow = 0xFFFFFF00u;
 constexpr uint32_t title_colour = 0xC0FFFFFFu;
@@ -195,7 +196,7 @@ void create_pictures() {
 }
 
 void request(int32_t mode) {
-  channel_play(menu_sound_click, 1.0f);
+  channel_play(sound_ui_click, 1.0f);
   next_app_mode = mode;
 }
 
@@ -319,7 +320,7 @@ void mm_button_hover(int32_t button_id) { menu_hover_sound(&mm_hover_button_id, 
 void mm_do_play(int32_t id, bool) {
   if (!KVT_ASSERT_TEXT(id == mmbtn_play_id, "id == mmbtn_play_id")) return;
   if (KVT_mod_net_menu_play(id)) return;
-  channel_play(menu_sound_click, 1.0f);
+  channel_play(sound_ui_click, 1.0f);
   vro_texture_memory_rendering_surface_remove();
   vro_texture_memory_rendering_surface_add(num_views);
   vro_view_init();
@@ -340,7 +341,7 @@ void mm_do_community(int32_t id, bool) {
 
 void mm_do_exit(int32_t id, bool) {
   if (!KVT_ASSERT_TEXT(id == mmbtn_exit_id, "id == mmbtn_exit_id")) return;
-  channel_play(menu_sound_click, 1.0f);
+  channel_play(sound_ui_click, 1.0f);
   config_file_save(&config);
   next_app_mode = appmode_quit;
 }

@@ -15,6 +15,7 @@
 #include "core/kvt_image.h"
 #include "environment/g_environment.h"
 #include "environment/g_sky.h"
+#include "generated/kvt_ids.h"
 #include "gfx/vro_engine.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
@@ -38,9 +39,9 @@ KVT_STATE static window_definition_data handover_window;
 
 namespace {
 
-constexpr uint32_t handover_string = 4291;
-constexpr uint32_t player_one_string = 4079;
-constexpr uint32_t player_two_string = 4080;
+constexpr uint32_t handover_string = string_id_handover_next_player;
+constexpr uint32_t player_one_string = string_id_select_msg_player_one;
+constexpr uint32_t player_two_string = string_id_select_msg_player_two;
 constexpr uint32_t white = 0xFFFFFFFFu;
 constexpr uint32_t black = 0xFF000000u;
 constexpr uint32_t grey_quad = 0xFF404040u;
@@ -179,7 +180,7 @@ void appmode_menu_keydown(unsigned key) {
 }
 
 void menu_hover_sound(int32_t *memory, int32_t button_id) {
-  if (*memory != button_id) channel_play(menu_sound_click, 1.0f);
+  if (*memory != button_id) channel_play(sound_ui_click, 1.0f);
   *memory = button_id;
 }
 

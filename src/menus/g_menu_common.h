@@ -27,7 +27,6 @@ constexpr int32_t num_highlight_vertices = 512;
 constexpr int32_t num_tint_vertices = 6;
 constexpr int32_t menu_common_layer = 4;
 constexpr unsigned menu_key_f1 = 0x4000003Au;
-constexpr int32_t menu_sound_click = 1;
 constexpr int32_t next_player_countdown_start = 180;
 constexpr int32_t handover_window_id = 108;
 

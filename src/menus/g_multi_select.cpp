@@ -5,6 +5,7 @@
 #include "core/ec_overlay.h"
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
+#include "generated/kvt_ids.h"
 #include "gfx/vro_engine.h"
 #include "items/item_defs.h"
 #include "menus/g_menu_common.h"
@@ -25,13 +26,13 @@ namespace {
 
 enum multi_select_place : int32_t { place_p1, place_p2, place_start, place_back };
 
-constexpr int32_t keyboard_string = 4037;
-constexpr int32_t controller_string = 4038;
-constexpr int32_t start_string = 4078;
-constexpr int32_t back_string = 62;
-constexpr uint32_t title_string = 3851;
-constexpr uint32_t hint_string = 4076;
-constexpr uint32_t device_heading_string = 4039;
+constexpr int32_t keyboard_string = string_id_multi_keyboard;
+constexpr int32_t controller_string = string_id_multi_controller;
+constexpr int32_t start_string = string_id_multi_start;
+constexpr int32_t back_string = string_id_opt_back;
+constexpr uint32_t title_string = string_id_multi_title;
+constexpr uint32_t hint_string = string_id_multi_hint;
+constexpr uint32_t device_heading_string = string_id_multi_device_heading;
 constexpr uint32_t player_one_label = 4033;
 constexpr uint32_t player_two_label = 4034;
 constexpr uint32_t white = 0xFFFFFFFFu;

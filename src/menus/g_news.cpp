@@ -11,6 +11,7 @@
 #include "core/ec_strings.h"
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
+#include "generated/kvt_ids.h"
 #include "gfx/vro_engine.h"
 #include "menus/g_main_menu.h"
 #include "menus/g_menu_common.h"
@@ -29,8 +30,8 @@ KVT_STATE static window_definition_data news_window;
 
 namespace {
 
-constexpr uint32_t back_string = 16;
-constexpr uint32_t next_string = 15;
+constexpr uint32_t back_string = string_id_menu_back_small;
+constexpr uint32_t next_string = string_id_news_next;
 constexpr uint32_t white = 0xFFFFFFFFu;
 constexpr int32_t max_pieces_per_line = 256;
 
@@ -246,7 +247,7 @@ void appmode_news_controller_button(bool pressed, int sdl_button) {
 
 void news_do_back(int32_t id, bool) {
   if (!KVT_ASSERT_TEXT(id == news_back_id, "id == news_back_id")) return;
-  channel_play(menu_sound_click, 1.0f);
+  channel_play(sound_ui_click, 1.0f);
   if (news_page > 0) {
     news_page--;
     return;

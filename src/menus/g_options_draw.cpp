@@ -6,6 +6,7 @@
 #include "core/ec_controller.h"
 #include "core/ec_overlay.h"
 #include "core/ec_strings.h"
+#include "generated/kvt_ids.h"
 #include "gfx/vro_engine.h"
 #include "gfx/vro_model.h"
 #include "menus/g_menu_common.h"
@@ -23,8 +24,8 @@ constexpr uint32_t colour_yellow = 0xFFFFFF00u;
 constexpr uint32_t colour_red = 0xFFFF0000u;
 constexpr uint32_t colour_dark_grey = 0xFF404040u;
 constexpr uint32_t colour_grey = 0xFF808080u;
-constexpr int32_t string_display_changed = 51;
-constexpr int32_t string_camera_hint = 1957;
+constexpr int32_t string_display_changed = string_id_opt_display_changed;
+constexpr int32_t string_camera_hint = string_id_opt_camera_hint;
 
 void draw_string_at(float x, float y, uint32_t colour, float scale) {
   ui_font_draw_string(x, y, &scratch_string, colour, scale, true);

@@ -7,6 +7,7 @@
 #include "core/ec_controller.h"
 #include "core/ec_strings.h"
 #include "core/kvt_image.h"
+#include "generated/kvt_ids.h"
 #include "gfx/vro_view.h"
 #include "menus/g_options_menu.h"
 #include "menus/g_options_menu_local.h"
@@ -24,10 +25,10 @@ namespace {
 
 constexpr int32_t keymap_column_first = '2';
 constexpr int32_t keymap_column_second = '3';
-constexpr int32_t string_waiting_for_key = 1817;
-constexpr int32_t string_unassigned = 1816;
-constexpr int32_t string_missing_key = 1819;
-constexpr int32_t string_keymap_warning = 1820;
+constexpr int32_t string_waiting_for_key = string_id_key_waiting;
+constexpr int32_t string_unassigned = string_id_key_none;
+constexpr int32_t string_missing_key = string_id_key_missing;
+constexpr int32_t string_keymap_warning = string_id_key_warning;
 constexpr uint32_t colour_white = 0xFFFFFFFFu;
 constexpr uint32_t colour_black = 0xFF000000u;
 constexpr uint32_t colour_yellow = 0xFFFFFF00u;
@@ -232,7 +233,7 @@ void options_setup_keymap_buttons() {
 bool options_keymap_check_before_save() {
   for (int32_t row = 0; row < num_keymap_rows && options_keymap_rows[row].kind != keymap_row_end; row++) {
     if (check_keymap_index_assigned(row)) continue;
-    channel_play(2, 1.0f);
+    channel_play(sound_ui_refuse, 1.0f);
     options_keymap_warning = options_keymap_warning_steps;
     return false;
   }

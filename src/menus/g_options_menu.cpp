@@ -12,6 +12,7 @@
 #include "core/ec_overlay.h"
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
+#include "generated/kvt_ids.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_texture.h"
@@ -42,10 +43,9 @@ KVT_STATE bar_definition_data options_bars[num_options_bars];
 
 namespace {
 
-constexpr int32_t sound_click = 1;
-constexpr int32_t string_back_top = 62;
-constexpr int32_t string_back_page = 63;
-constexpr int32_t string_save = 64;
+constexpr int32_t string_back_top = string_id_opt_back;
+constexpr int32_t string_back_page = string_id_opt_cancel;
+constexpr int32_t string_save = string_id_opt_save;
 
 // clang-format off
 const options_row graphics_rows[] = {
@@ -64,7 +64,7 @@ const options_row gameplay_rows[] = {
 const menu_controller_nav options_nav = {&options_controller_button, &options_back_button, &options_previous_button,
                                          true};
 
-void play_click() { channel_play(sound_click, 1.0f); }
+void play_click() { channel_play(sound_ui_click, 1.0f); }
 
 void set_focus(button_definition_data *button) {
   options_controller_button = button;

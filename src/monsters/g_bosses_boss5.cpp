@@ -7,6 +7,7 @@
 #include "core/ec_random.h"
 #include "core/ec_trig.h"
 #include "core/gdi_main.h"
+#include "generated/kvt_ids.h"
 #include "items/item_defs.h"
 #include "monsters/g_bosses.h"
 #include "monsters/g_monsters.h"
@@ -41,9 +42,6 @@ constexpr float orbit_radius = 5.5f;
 constexpr uint32_t beam_colour = 0xFFF49611u;
 constexpr int32_t buff_heart_a = 188;
 constexpr int32_t buff_heart_b = 189;
-constexpr int32_t sound_spray_a = 29;
-constexpr int32_t sound_spray_b = 121;
-constexpr int32_t sound_landing = 68;
 
 // The badlands boss's beam points from its position and shooting points from its centre.
 // clang-format off
@@ -370,8 +368,8 @@ void monster_do_miniboss(unit *m) {
   if (!KVT_ASSERT_TEXT(t, "target")) return;
   if (monster_attempt_spray_attack(m, t)) {
     unit_set_animation(m, &monster_anim_spray);
-    channel_play_at_position(sound_spray_a, (int32_t)m->world_id, m->position.x, m->position.y);
-    channel_play_at_position(sound_spray_b, (int32_t)m->world_id, m->position.x, m->position.y);
+    channel_play_at_position(sound_spray_water, (int32_t)m->world_id, m->position.x, m->position.y);
+    channel_play_at_position(sound_spray_fire, (int32_t)m->world_id, m->position.x, m->position.y);
     return;
   }
   const float dx = dungeon_wrap_toward(t->position.x, m->position.x) - m->position.x;
@@ -509,7 +507,7 @@ void badlands_boss_fall(unit *boss) {
     const float dy = boss->position.y - p->position.y;
     if (dx * dx + dy * dy < 625.0f) screen_shake(0.5f, 30, 1.0f / 60.0f);
   }
-  channel_play_at_position(sound_landing, (int32_t)boss->world_id, boss->position.x, boss->position.y);
+  channel_play_at_position(sound_land, (int32_t)boss->world_id, boss->position.x, boss->position.y);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
 #include "core/ec_trig.h"
+#include "generated/kvt_ids.h"
 #include "monsters/g_bosses.h"
 #include "monsters/g_monsters_create.h"
 #include "monsters/g_monsters_hit.h"
@@ -28,7 +29,7 @@ constexpr int32_t fire_steps = 360;
 constexpr int32_t shield_frame = 53;
 constexpr int32_t charge_frame = 55;
 constexpr int32_t missile_ring = 4;
-constexpr int32_t monster_type_krampus_wisp = 74;
+constexpr int32_t monster_type_krampus_wisp = monster_class_cow;
 constexpr uint32_t krampus_reflect_bit = 0x200;
 constexpr uint32_t particle_colour = 0xFFFFFFFFu;
 constexpr float ring_step = 0.39269906f;

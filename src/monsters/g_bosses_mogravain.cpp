@@ -11,6 +11,7 @@
 #include "core/ec_random.h"
 #include "core/ec_trig.h"
 #include "core/gdi_main.h"
+#include "generated/kvt_ids.h"
 #include "monsters/g_bosses.h"
 #include "monsters/g_monsters.h"
 #include "monsters/g_monsters_create.h"
@@ -39,13 +40,13 @@ constexpr uint32_t state_whirlwinding = 1;
 constexpr uint32_t state_waiting = 2;
 constexpr uint32_t state_teleporting = 3;
 
-constexpr int32_t monster_type_mogravain_imp = 79;
+constexpr int32_t monster_type_mogravain_imp = monster_class_town_guard;
 constexpr uint32_t shield_frame = 27;
 constexpr uint32_t whirl_reflect_bit = 0x400;
 constexpr uint32_t particle_colour = 0xFFFFFFFFu;
 constexpr int32_t missile_ring = 4;
-constexpr uint32_t sound_ring = 92;
-constexpr uint32_t sound_orb_blast = 135;
+constexpr uint32_t sound_ring = sound_mana_restore;
+constexpr uint32_t sound_orb_blast = sound_error_buzz;
 constexpr float ring_step = 0.39269906f;
 constexpr float max_scale = 3.0f;
 

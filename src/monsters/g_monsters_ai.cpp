@@ -7,6 +7,7 @@
 
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
+#include "generated/kvt_ids.h"
 #include "items/item_defs.h"
 #include "monsters/g_monsters.h"
 #include "monsters/g_monsters_hit.h"
@@ -40,7 +41,7 @@ const anim_data anim_fast_ranged   = {0, 2, 4, {4, 5}, {-0.15f, 0.0f}};
 // clang-format on
 constexpr int32_t max_target_candidates = 8;
 constexpr int32_t lost_sight_limit = 60;
-constexpr int32_t sound_shadow_teleport = 29;
+constexpr int32_t sound_shadow_teleport = sound_spray_water;
 constexpr float whole_world_height = 1952.0f;
 
 unit *unit_of(uint32_t id) { return id == invalid_id ? nullptr : unit_from_id(id & unit_id_mask); }

@@ -10,6 +10,7 @@
 #include "core/ec_strings.h"
 #include "core/ec_trig.h"
 #include "core/gdi_main.h"
+#include "generated/kvt_ids.h"
 #include "items/item_defs.h"
 #include "monsters/g_bosses_mogravain.h"
 #include "monsters/g_monsters.h"
@@ -579,7 +580,7 @@ void monster_remove_hp_bar(unit *m) {
 // ---- the Halloween dread ----------------------------------------------------------------------------
 
 namespace {
-constexpr int32_t dread_box_class = 44;  // the class whose size decides where a dread fits
+constexpr int32_t dread_box_class = monster_class_shade;  // the class whose size decides where a dread fits
 constexpr int32_t dread_rows_over_ground = 5;
 
 int32_t dread_level(int32_t monster_class) {

@@ -10,6 +10,7 @@
 #include "core/ec_random.h"
 #include "core/ec_trig.h"
 #include "game/g_quests.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items_create.h"
 #include "items/g_items_world.h"
 #include "items/item_defs.h"
@@ -38,7 +39,7 @@
 #include "world/g_dungeon_rooms.h"
 
 namespace {
-constexpr int32_t sound_monster_death = 33;
+constexpr int32_t sound_monster_death = sound_craft;
 constexpr int32_t treasure_unique = 16;
 constexpr int32_t map_state_success = 1;
 constexpr int32_t map_state_complete = 3;

@@ -10,6 +10,7 @@
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
 #include "core/gdi_main.h"
+#include "generated/kvt_ids.h"
 #include "monsters/g_monsters.h"
 #include "monsters/g_monsters_ai.h"
 #include "monsters/g_monsters_ai_ranged.h"
@@ -51,7 +52,7 @@ constexpr float dungeon_leash = 384.0f;
 constexpr int32_t wisp_burst_steps = 30;
 constexpr int32_t wisp_missile = 41;
 constexpr int32_t wisp_pulse_damage = 50000000;
-constexpr int32_t halloween_gone_string = 1844;
+constexpr int32_t halloween_gone_string = string_id_msg_halloween_gone;
 constexpr uint32_t colour_red = 0xFFFF0000u;
 
 int32_t column(int32_t x) { return ((x % world_columns_count) + world_columns_count) % world_columns_count; }

@@ -9,6 +9,7 @@
 #include "core/ec_random.h"
 #include "core/ec_trig.h"
 #include "core/gdi_main.h"
+#include "generated/kvt_ids.h"
 #include "items/item_defs.h"
 #include "monsters/g_monsters.h"
 #include "monsters/g_monsters_create.h"
@@ -28,7 +29,7 @@
 #include "world/g_dungeon.h"
 
 namespace {
-constexpr int32_t sound_monster_hit = 27;
+constexpr int32_t sound_monster_hit = sound_level_up;
 constexpr int32_t hp_bar_show_steps = 120;
 constexpr int32_t max_target_rows = 24;
 

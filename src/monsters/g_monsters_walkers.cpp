@@ -8,6 +8,7 @@
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
 #include "core/ec_trig.h"
+#include "generated/kvt_ids.h"
 #include "monsters/g_monsters.h"
 #include "monsters/g_monsters_ai.h"
 #include "monsters/g_monsters_ai_ranged.h"
@@ -39,15 +40,14 @@ const anim_data anim_cast  = {anim_flag_loop, 1, 1000, {24}, {0.0f, 0.0f}};
 constexpr float whole_world_height = 1952.0f;
 constexpr float chase_speed = 0.11f;
 constexpr float stroll_speed = 0.0625f;
-constexpr int32_t imp_rider_class = 35;
-constexpr int32_t summoned_class = 48;
-constexpr int32_t small_jelly_class = 68;
-constexpr int32_t big_jelly_class = 67;
+constexpr int32_t imp_rider_class = monster_class_salamander;
+constexpr int32_t summoned_class = monster_class_sand_crawler;
+constexpr int32_t small_jelly_class = monster_class_demon_lord;
+constexpr int32_t big_jelly_class = monster_class_golem_king;
 constexpr int32_t max_summons = 7;  // a wizard casts while it has summoned at most this many
 constexpr int32_t max_jelly_neighbours = 8;
-constexpr uint32_t sound_thin_eye_warp = 129;
-constexpr uint32_t sound_ogre_spray = 29;
-constexpr uint32_t sound_ogre_roar = 116;
+constexpr uint32_t sound_ogre_spray = sound_spray_water;
+constexpr uint32_t sound_ogre_roar = sound_spray_poison;
 constexpr int32_t emitter_cast = 21;
 
 unit *unit_of(uint32_t id) { return id == invalid_id ? nullptr : unit_from_id(id & unit_id_mask); }
@@ -223,7 +223,7 @@ void thin_eye_warp(unit *m, monster_custom_data *mcd, const unit *t) {
   if (found <= 0) return;
   const vector2d spot = mcd->boss_vectors[KVT_RAND() % found];
   dungeon_warp_unit(m, &spot);
-  channel_play_at_position(sound_thin_eye_warp, (int32_t)m->world_id, m->position.x, m->position.y);
+  channel_play_at_position(sound_warp, (int32_t)m->world_id, m->position.x, m->position.y);
   monster_face_target(m, whole_world_height);
   m->unwrapped_position = {0.0f, 0.01f};
   collision_result cr{};

@@ -10,6 +10,7 @@
 #include "core/ec_random.h"
 #include "environment/g_objects.h"
 #include "game/g_game.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items_create.h"
 #include "items/g_items_world.h"
 #include "monsters/g_npcs.h"
@@ -32,9 +33,6 @@ constexpr int32_t steps_per_minute = 60;
 constexpr float marker_size = 2.0f;
 constexpr float marker_height_factor = -1.75f;
 constexpr float marker_depth = -0.1f;
-constexpr uint32_t sound_produce = 133;
-constexpr uint32_t sound_cow_moo = 72;
-constexpr int32_t object_class_mushroom_mound = 108;
 constexpr float mushroom_depth = -1.0f;
 constexpr int32_t barn_called = 1, barn_arrived = 2;
 
@@ -150,7 +148,7 @@ unit *find_mound(const unit *npc) {
     if (!KVT_ASSERT_TEXT(npc->world_id < (uint32_t)num_worlds, "world_id < num_worlds")) continue;
     const int32_t column = ((x + d) % irlg_width + irlg_width) % irlg_width;
     for (unit *u = dungeon_get_unit_list(npc->world_id, column, y); u; u = u->dungeon_next)
-      if (u->unit_type == unit_type_object && u->unit_class == object_class_mushroom_mound) return u;
+      if (u->unit_type == unit_type_object && u->unit_class == object_class_mound) return u;
   }
   return nullptr;
 }
@@ -188,7 +186,7 @@ void npc_produce_step(unit *npc) {
       marker_create(npc, ncd, marker_height_factor, kind->first_texture);
     else
       constant_particle_set_texture_id(ncd->particle_id, kind->first_texture + before);
-    channel_play_at_position(sound_produce, (int32_t)npc->world_id, npc->position.x, npc->position.y);
+    channel_play_at_position(sound_produce_ready, (int32_t)npc->world_id, npc->position.x, npc->position.y);
   }
   respawn_class_timer(npc);
 }

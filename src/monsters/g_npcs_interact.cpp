@@ -6,6 +6,7 @@
 #include "core/ec_assert.h"
 #include "core/kvt_image.h"
 #include "game/g_quests.h"
+#include "generated/kvt_ids.h"
 #include "monsters/g_npcs.h"
 #include "monsters/g_npcs_farm.h"
 #include "monsters/g_npcs_step.h"
@@ -26,10 +27,9 @@ KVT_STATE npc_interact_import_table npc_interact_imports;
 namespace {
 
 constexpr uint32_t colour_plain = 0xFFFFFFFFu;
-constexpr uint32_t sound_refused = 2;
 constexpr int32_t message_needs_recipe = 3371;
 constexpr int32_t message_needs_beehive_recipe = 3372;
-constexpr uint32_t sound_cow = 72, sound_hublen = 85, sound_gnome = 86;
+constexpr uint32_t sound_hublen = sound_npc_greet, sound_gnome = sound_npc_bye;
 constexpr int32_t quest_harvest_turkey = 36, quest_jack_o_lantern = 53;
 
 struct recipe_gate {
@@ -62,7 +62,7 @@ int32_t gate_recipe(int32_t npc_class) {
 
 void refuse(int32_t string_id) {
   npc_interact_imports.message_id(string_id, colour_plain, 0);
-  npc_interact_imports.play_sound(sound_refused, 1.0f);
+  npc_interact_imports.play_sound(sound_ui_refuse, 1.0f);
 }
 
 // A quest visit: a hidden quest becomes new; the dialog opens until the quest is under way.
@@ -127,7 +127,7 @@ void npc_interact(unit *npc) {
   if (!ncd || !player_can_interact_with_npc(npc)) return;
   switch (npc->unit_class) {
     case npc_class_cow:
-      npc_play_sound(npc, sound_cow);
+      npc_play_sound(npc, sound_cow_moo);
       return;
     case npc_class_collector:
       ui_collector_activate(npc);

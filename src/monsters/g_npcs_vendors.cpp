@@ -10,6 +10,7 @@
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
 #include "game/g_save_load.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items_create.h"
 #include "items/g_items_save.h"
 #include "monsters/g_npcs.h"
@@ -53,7 +54,7 @@ constexpr bank_upgrade bank_upgrades[] = {
   {0x20, 611}, {0x40, 973}, {0x80, 974}, {0x100, 975}, {0x200, 976},
 };
 // clang-format on
-constexpr int32_t badlands_first = 813, badlands_count = 25, badlands_class_item = 840;
+constexpr int32_t badlands_first = item_class_misc_813, badlands_count = 25, badlands_class_item = item_class_misc_840;
 constexpr int32_t num_character_classes = 8;
 
 // The stock list being filled and its next free entry; a full list takes nothing more.

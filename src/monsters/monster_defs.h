@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "generated/kvt_ids.h"
+
 constexpr int max_monster_level = 110;  // the scaling table has exactly this many rows
 constexpr int max_unique_monsters = 19;
 
@@ -124,7 +126,7 @@ static_assert(offsetof(monster_scaling_definition_data, armor) == 12);
 static_assert(offsetof(monster_scaling_definition_data, expected_plr_armor) == 24);
 static_assert(offsetof(monster_scaling_definition_data, xp_per_mob) == 32);
 
-constexpr int32_t monster_type_badlands_boss = 70;  // monster class of the badlands boss
+constexpr int32_t monster_type_badlands_boss = monster_class_badlands_pharaoh;  // monster class of the badlands boss
 
 // ---- the data tables of these records (loaded by core/ec_tables.h) --------------------
 

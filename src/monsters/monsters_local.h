@@ -3,36 +3,36 @@
 #pragma once
 #include <initializer_list>
 
+#include "generated/kvt_ids.h"
 #include "monsters/monster_record.h"
 #include "world/g_dungeon.h"  // dungeon_wrap_toward, the seam rule of every monster
 
 struct monster_definition_data;
 
-// Classes by number.
-// clang-format off
-constexpr int32_t monster_type_corruption_bringer = 4;
-constexpr int32_t monster_type_beholder_boss  = 15;
-constexpr int32_t monster_type_heart_boss     = 21;
-constexpr int32_t monster_type_heart_eye      = 22;
-constexpr int32_t monster_type_boss3          = 28;
-constexpr int32_t monster_type_necro_pet      = 32;
-constexpr int32_t monster_type_violet_eye     = 37;
-constexpr int32_t monster_type_boss4          = 39;
-constexpr int32_t monster_type_boss4_eye      = 40;
-constexpr int32_t monster_type_familiar       = 43;
-constexpr int32_t monster_type_t_familiar     = 49;
-constexpr int32_t monster_type_boss5          = 50;
-constexpr int32_t monster_type_boss5_eye      = 51;
-constexpr int32_t monster_type_boss5_pod      = 52;
-constexpr int32_t monster_type_miniboss_a     = 64;
-constexpr int32_t monster_type_miniboss_heart = 65;
-constexpr int32_t monster_type_miniboss_b     = 71;
-constexpr int32_t monster_type_krampus        = 73;
-constexpr int32_t monster_type_krampus_orb    = 75;
-constexpr int32_t monster_type_blackwhite     = 76;
-constexpr int32_t monster_type_mogravain      = 78;
-constexpr int32_t monster_type_mogravain_orb  = 80;
-// clang-format on
+// Classes by their role in the monster code, each set to its row of the monster table (the row
+// keeps the token the pack gives it).
+constexpr int32_t monster_type_corruption_bringer = monster_class_boar;
+constexpr int32_t monster_type_beholder_boss = monster_class_skeleton;
+constexpr int32_t monster_type_heart_boss = monster_class_gargoyle;
+constexpr int32_t monster_type_heart_eye = monster_class_lizardman;
+constexpr int32_t monster_type_boss3 = monster_class_wraith;
+constexpr int32_t monster_type_necro_pet = monster_class_imp;
+constexpr int32_t monster_type_violet_eye = monster_class_succubus;
+constexpr int32_t monster_type_boss4 = monster_class_ash_wraith;
+constexpr int32_t monster_type_boss4_eye = monster_class_lich;
+constexpr int32_t monster_type_familiar = monster_class_void_eye;
+constexpr int32_t monster_type_t_familiar = monster_class_vulture;
+constexpr int32_t monster_type_boss5 = monster_class_scorpion;
+constexpr int32_t monster_type_boss5_eye = monster_class_dust_devil;
+constexpr int32_t monster_type_boss5_pod = monster_class_mummy;
+constexpr int32_t monster_type_miniboss_a = monster_class_slime_queen;
+constexpr int32_t monster_type_miniboss_heart = monster_class_spider_matriarch;
+constexpr int32_t monster_type_miniboss_b = monster_class_nightmare_horror;
+constexpr int32_t monster_type_krampus = monster_class_miniboss_shaman;
+constexpr int32_t monster_type_krampus_orb = monster_class_chicken;
+constexpr int32_t monster_type_blackwhite = monster_class_sheep;
+constexpr int32_t monster_type_mogravain = monster_class_bee_swarm;
+constexpr int32_t monster_type_mogravain_orb = monster_class_ancient_tree_spirit;
 
 constexpr uint32_t attribute_invulnerable = 0x400;
 constexpr float two_pi = 6.283185f;

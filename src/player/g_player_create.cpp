@@ -10,6 +10,7 @@
 #include "core/ec_random.h"
 #include "game/g_loading.h"
 #include "game/g_save_load.h"
+#include "generated/kvt_ids.h"
 #include "gfx/vro_model.h"
 #include "items/g_items.h"
 #include "items/g_items_cosmetic.h"
@@ -439,7 +440,7 @@ void player_add_map_mkp(uint32_t points) {
     ui_message_add_monster_msg_id(speaker, line);
   else
     player_imports.message_id(line, colour_red, 3);
-  player_imports.play_sound(137, 1.0f);
+  player_imports.play_sound(sound_boss_death, 1.0f);
 }
 
 static void add_buff_once(unit *player, int32_t type) {

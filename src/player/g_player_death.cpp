@@ -9,6 +9,7 @@
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
 #include "game/g_game.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items_ancient.h"
 #include "items/g_items_cosmetic.h"
 #include "items/g_items_pickup.h"
@@ -46,7 +47,7 @@ void player_get_hit(unit *player, bool flash, bool sound) {
   if (!pcd) return;
   if (!player_has_client(player) && !game_globals.client) return;
   client_scope scope(player);  // without a client of its own, the current client's interface
-  if (sound) player_imports.play_sound(27, 1.0f);
+  if (sound) player_imports.play_sound(sound_level_up, 1.0f);
   if (flash) {
     player->flags |= player_flag_hurt_flash;
     pcd->hit_timer = 3;
@@ -74,7 +75,7 @@ void player_heal_percent(int32_t percent, bool play_sound) {
   pcd_data *pcd = player_current_pcd(nullptr);
   if (!pcd) return;
   player_heal_amount(percent * pcd->max_hit_points / 100);
-  if (play_sound) player_imports.play_sound(13, 1.0f);
+  if (play_sound) player_imports.play_sound(sound_dig_dirt, 1.0f);
 }
 
 bool player_is_full_health() {

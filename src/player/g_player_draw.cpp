@@ -9,6 +9,7 @@
 #include "core/ec_strings.h"
 #include "core/ec_trig.h"
 #include "core/kvt_image.h"
+#include "generated/kvt_ids.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_view.h"
 #include "items/item_defs.h"
@@ -27,7 +28,7 @@ namespace {
 
 // clang-format off
 constexpr float pi_f = 3.1415925f;
-constexpr int32_t string_recharging = 369;
+constexpr int32_t string_recharging = string_id_player_recharging;
 // Points by held_handedness 0..5 and race (human, ogre), in cell pixels.
 constexpr vector2d body_points[2][6] = {
     {{0, 0}, {11, 20}, {13, 22}, {16, 20}, {18, 20}, {18, 22}},

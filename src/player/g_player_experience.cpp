@@ -9,6 +9,7 @@
 #include "core/ec_assert.h"
 #include "core/ec_strings.h"
 #include "game/game_defs.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items_ancient.h"
 #include "menus/g_account.h"
 #include "player/g_player.h"
@@ -117,7 +118,7 @@ void players_all_gain_experience(int64_t amount, int32_t source_level) {
 }
 
 static void announce_level_up(unit *player, const pcd_data *pcd) {
-  player_imports.play_sound(7, 1.0f);
+  player_imports.play_sound(sound_item_pickup, 1.0f);
   emitter_create(player->id, 12, 0.0f, 0.0f, 60);
   level_up_button_activate();
   player_imports.message_id(272, colour_white, 0);

@@ -10,6 +10,7 @@
 #include "core/ec_config.h"
 #include "core/ec_random.h"
 #include "game/g_story.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items_ancient.h"
 #include "player/g_player.h"
 #include "player/g_player_create.h"
@@ -60,10 +61,10 @@ constexpr int32_t  buff_paladin_trail    = 103;
 constexpr int32_t  buff_wisp_after       = 157;
 constexpr int32_t  buff_dash_190         = 190;
 constexpr int32_t  buff_dash_197         = 197;
-constexpr int32_t  wisp_item_class       = 271;
-constexpr int32_t  bat_item_class        = 534;
+constexpr int32_t  wisp_item_class = item_class_ancient_271;
+constexpr int32_t  bat_item_class = item_class_ancient_534;
 constexpr int32_t  soul_missile          = 48;
-constexpr uint32_t sound_soul_jar        = 33;
+constexpr uint32_t sound_soul_jar = sound_craft;
 constexpr int32_t  achievement_zone_5    = 10;
 constexpr int32_t  frozen_crit_recharge  = 4;  // node of the frozen-shield tree
 constexpr int32_t  last_main_row         = 1919;

@@ -6,6 +6,7 @@
 #include "core/ec_assert.h"
 #include "core/ec_config.h"
 #include "core/ec_random.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items.h"
 #include "items/g_items_cosmetic.h"
 #include "items/g_items_stack.h"
@@ -31,7 +32,7 @@ constexpr int32_t event_currency_cap = 100000000;
 constexpr int32_t quartz_cap = 10000000;
 constexpr uint32_t survival_double_quartz = 0x4000000u;  // survival page 0
 constexpr int32_t fdn_gold = 8, fdn_quartz = 20, fdn_quartz_doubled = 24;
-constexpr uint32_t sound_click = 1, sound_error = 2, sound_compost = 49, sound_trade = 54;
+constexpr uint32_t sound_compost = sound_collect_egg;
 
 // Record of the current client's player, checked to be that player when one is given.
 pcd_data *current_pcd(unit *given = nullptr) {
@@ -95,7 +96,7 @@ void sell_from(unit *player, pcd_data *pcd, uint32_t *slot, bool ancient) {
   // The sale is refused while the buyback list cannot take the item: it never leaves its slot
   // for nowhere.
   if ((!paid && !item_okay_to_trash(item)) || !buyback_has_room(pcd)) {
-    channel_play(sound_error, 1.0f);
+    channel_play(sound_ui_refuse, 1.0f);
     return;
   }
   int32_t value = 0;
@@ -111,7 +112,7 @@ void sell_from(unit *player, pcd_data *pcd, uint32_t *slot, bool ancient) {
   player_finished_item_placing(player, true);
   if (!ancient) player_needs_recipe_component_update();
   if (paid) achievement_check_sold(player, count);
-  channel_play(paid ? sound_trade : sound_click, 1.0f);
+  channel_play(paid ? sound_buy : sound_ui_click, 1.0f);
 }
 
 }  // namespace
@@ -288,7 +289,7 @@ uint32_t player_attempt_buying(uint32_t item_id, int32_t currency) {
     return item_id;
   }
   *field -= price;
-  channel_play(sound_trade, 1.0f);
+  channel_play(sound_buy, 1.0f);
   uint32_t bought = item_id, stays = invalid_id;
   if (count >= 2) {
     bought = item_split_by_one(item_id);

@@ -4,6 +4,7 @@
 #include "core/ec_controller.h"
 #include "game/g_game_controller.h"
 #include "game/g_quests.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items.h"
 #include "items/g_items_cosmetic.h"
 #include "items/g_items_create.h"
@@ -50,7 +51,7 @@ void select_slot(unit *player, pcd_data *pcd, int32_t slot, bool wake) {
   dungeon_clear_all_selected();
   game_controller_center_cursor();
   player_finished_item_placing(player, wake);
-  channel_play(1, 1.0f);
+  channel_play(sound_ui_click, 1.0f);
   pcd->button_state = 0;
 }
 
@@ -196,7 +197,7 @@ void player_add_bank_page(uint32_t item_id) {
   KVT_ASSERT(pcd->num_banking_slots <= max_banking_slots);
   pcd->bank_flags |= bank_page_item_get_flag(item_id);
   ui_message_add_id(4082, 0xFFFFFF00u, 0);
-  channel_play(67, 1.0f);
+  channel_play(sound_trash, 1.0f);
 }
 
 // ---- equipment ----------------------------------------------------------------------------------

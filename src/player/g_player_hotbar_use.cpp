@@ -3,6 +3,7 @@
 #include "core/ec_assert.h"
 #include "game/g_game_controller.h"
 #include "game/g_quests.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items.h"
 #include "items/g_items_ancient.h"
 #include "items/g_items_create.h"
@@ -42,7 +43,7 @@ void use_ancient_slot(unit *player, pcd_data *pcd, int32_t slot) {
   ui_clear_selected();
   dungeon_clear_all_selected();
   player_finished_item_placing(player, true);
-  channel_play(1, 1.0f);
+  channel_play(sound_ui_click, 1.0f);
 }
 
 void release_button(unit *player, pcd_data *pcd, uint32_t b) {

@@ -4,6 +4,7 @@
 
 #include "core/ec_assert.h"
 #include "game/g_game_controller.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items.h"
 #include "items/g_items_create.h"
 #include "items/g_items_socket.h"
@@ -124,8 +125,8 @@ uint32_t player_container_get(unit *player, int32_t location, int32_t slot) {
   return pcd ? container_get(pcd, location, slot) : invalid_id;
 }
 
-void inventory_click_sound() { channel_play(1, 1.0f); }
-void inventory_error_sound() { channel_play(2, 1.0f); }
+void inventory_click_sound() { channel_play(sound_ui_click, 1.0f); }
+void inventory_error_sound() { channel_play(sound_ui_refuse, 1.0f); }
 
 void inventory_refuse(int32_t string_id) {
   ui_message_add_id(string_id, 0xFFFF0000u, 0);

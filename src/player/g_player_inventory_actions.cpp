@@ -2,6 +2,7 @@
 // slot instead of taking its item), the removal of a used-up scroll, book or key, and the other
 // ends of the held item: thrown away, turned back into blocks, dropped into the world.
 #include "core/ec_assert.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items.h"
 #include "items/g_items_cosmetic.h"
 #include "items/g_items_create.h"
@@ -83,15 +84,15 @@ void apply_action(int32_t location, int32_t slot, const cursor_action &action, a
   const bool hotbar = location == inv && slot < num_hotbar_slots;
   switch (then) {
     case after::sound_73:
-      channel_play(73, 1.0f);
+      channel_play(sound_chicken_cluck, 1.0f);
       if (hotbar) player_finished_item_placing(player, false);
       break;
     case after::sound_67:
-      channel_play(67, 1.0f);
+      channel_play(sound_trash, 1.0f);
       if (hotbar) player_finished_item_placing(player, false);
       break;
     case after::sound_67_finish:
-      channel_play(67, 1.0f);
+      channel_play(sound_trash, 1.0f);
       player_finished_item_placing(player, false);
       break;
     case after::nothing:

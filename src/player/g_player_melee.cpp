@@ -7,6 +7,7 @@
 #include "core/ec_random.h"
 #include "core/ec_trig.h"
 #include "core/kvt_image.h"
+#include "generated/kvt_ids.h"
 #include "monsters/g_monsters_hit.h"
 #include "player/g_player_actions.h"
 #include "player/g_player_create.h"
@@ -43,10 +44,10 @@ constexpr uint32_t warrior_missing_hp    = 0x1000;
 constexpr uint32_t warrior_whirl_bonus   = 0x10000;
 constexpr uint32_t warrior_whirl_dex     = 0x100000;
 constexpr uint32_t monster_flag_immune   = 0x00100000;
-constexpr uint32_t sound_punch           = 42;
-constexpr uint32_t sound_swing           = 75;
-constexpr uint32_t sound_melee_hit       = 76;
-constexpr uint32_t sound_whirlwind       = 78;
+constexpr uint32_t sound_punch = sound_harvest;
+constexpr uint32_t sound_swing = sound_bell_night;
+constexpr uint32_t sound_melee_hit = sound_invasion;
+constexpr uint32_t sound_whirlwind = sound_season_change;
 constexpr int32_t  carnage_missile       = 57;
 constexpr int32_t  buff_warrior_tree     = 80;
 constexpr int32_t  buff_whirlwind        = 87;

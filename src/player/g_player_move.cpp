@@ -10,6 +10,7 @@
 #include "core/ec_random.h"
 #include "core/kvt_image.h"
 #include "game/g_story.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items_pickup.h"
 #include "player/g_player_actions.h"
 #include "player/g_player_death.h"
@@ -60,15 +61,14 @@ constexpr int32_t buff_quake_boots = 162;
 constexpr int32_t achievement_zone_5 = 10;
 constexpr int32_t deepest_row_limit = 1919;
 
-// clang-format off
-constexpr uint32_t sound_footstep   = 9;
-constexpr uint32_t sound_land       = 10;
-constexpr uint32_t sound_land_hard  = 11;
-constexpr uint32_t sound_fall_hurt  = 41;
-constexpr uint32_t sound_splash     = 83;
-constexpr uint32_t sound_splash_big = 84;
-constexpr uint32_t sound_quake      = 87;
-// clang-format on
+// The movement sounds by their rows of the sound table.
+constexpr uint32_t sound_footstep = sound_door_open;
+constexpr uint32_t sound_landing = sound_door_close;
+constexpr uint32_t sound_land_hard = sound_chest_open;
+constexpr uint32_t sound_fall_hurt = sound_thunder;
+constexpr uint32_t sound_splash = sound_cauldron;
+constexpr uint32_t sound_splash_big = sound_mill;
+constexpr uint32_t sound_quake = sound_book_open;
 
 void clear_jump_key() {
   if (game_globals.client) game_globals.client->key_flags &= (uint16_t)~key_flag_jump;
@@ -200,7 +200,7 @@ void land(unit *player, pcd_data *pcd, int32_t impact, uint32_t feet_after) {
   if (pcd->terminal_fall_ticks != 0)
     channel_play(sound_land_hard, 1.0f);
   else if (impact >= 2)
-    channel_play(sound_land, 1.0f);
+    channel_play(sound_landing, 1.0f);
 }
 
 // Step 17: the digging helmet opens the row above the head.

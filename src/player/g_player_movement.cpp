@@ -8,6 +8,7 @@
 #include "core/ec_cursor.h"
 #include "core/ec_random.h"
 #include "game/g_story.h"
+#include "generated/kvt_ids.h"
 #include "gfx/vro_view.h"
 #include "items/g_items.h"
 #include "items/g_items_ancient.h"
@@ -59,7 +60,7 @@ constexpr int32_t buff_familiar = 94, buff_dash_daze = 86, buff_t_whirlwind = 87
 constexpr int32_t lengthen_steps = 180;
 
 constexpr int32_t emitter_leave = 40, emitter_arrive = 23, emitter_dash = 30, emitter_whirlwind = 31;
-constexpr int32_t sound_translocate = 15, sound_dash = 77;
+constexpr int32_t sound_translocate = sound_dig_ore, sound_dash = sound_fireworks;
 constexpr int32_t message_wrong_weapon = 3850;
 
 int draw() { return KVT_rand_at("g_player_movement", __LINE__); }
@@ -218,7 +219,7 @@ bool start_whirlwind(uint32_t item_id, const uint8_t *tree, int32_t rank) {
   if (!(item_id_get_weapon_type(held) & weapon_type_all_melee_mask)) {
     if (!tree) {
       ui_message_add_id(message_wrong_weapon, colour_red, 0);
-      channel_play(sound_error, 1.0f);
+      channel_play(sound_ui_refuse, 1.0f);
     }
     return false;
   }

@@ -9,6 +9,7 @@
 #include "core/ec_random.h"
 #include "core/ec_trig.h"
 #include "core/gdi_main.h"
+#include "generated/kvt_ids.h"
 #include "player/g_player_actions.h"
 #include "player/g_player_create.h"
 #include "player/g_player_forms.h"
@@ -118,7 +119,7 @@ bool check_sleep_ok(unit *player) {
   if (game_style == 1 || free_style(game_style)) return true;
   if (hunger_percent(pcd) > 5) return true;
   player_imports.message_id(106, colour_white, 0);
-  player_imports.play_sound(sound_error, 1.0f);
+  player_imports.play_sound(sound_ui_refuse, 1.0f);
   return false;
 }
 

@@ -5,6 +5,7 @@
 // Every summon takes the first free slot of monster_pet_ids; the familiar is the summon in slot 0.
 #include "core/ec_assert.h"
 #include "environment/g_ambient.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items_ancient.h"
 #include "monsters/g_monsters.h"
 #include "monsters/g_monsters_create.h"
@@ -21,10 +22,11 @@
 
 namespace {
 
-constexpr int32_t monster_ice_pet = 32, monster_familiar = 43, monster_t_familiar = 49;
+constexpr int32_t monster_ice_pet = monster_class_imp, monster_familiar = monster_class_void_eye,
+                  monster_t_familiar = monster_class_vulture;
 constexpr int32_t buff_ice_pets = 63, buff_frozen_shield = 25, buff_t_familiar = 94;
 constexpr int32_t class_ancient_familiar = 656;
-constexpr int32_t string_ice_pets_full = 798;
+constexpr int32_t string_ice_pets_full = string_id_msg_already_active;
 constexpr int32_t character_class_wizard_id = 7;
 constexpr int node_familiar_speed = 8, node_familiar_heal = 7, node_familiar_kind = 5;
 
@@ -92,7 +94,7 @@ bool player_use_ice_skull(int32_t rank) {
   if (!KVT_ASSERT_TEXT(free_slot >= 0, "index != invalid_id")) return false;
   if ((int64_t)ice_pets >= (int64_t)rank + 1) {
     ui_message_add_id(string_ice_pets_full, colour_red, 0);
-    channel_play(sound_error, 1.0f);
+    channel_play(sound_ui_refuse, 1.0f);
     return false;
   }
   unit_buffdebuff_add(player, buff_ice_pets, rank, invalid_id);

@@ -13,6 +13,7 @@
 #include "game/g_loading.h"
 #include "game/g_quests.h"
 #include "game/g_story.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items_create.h"
 #include "items/g_items_world.h"
 #include "monsters/g_monsters.h"
@@ -49,11 +50,10 @@ constexpr uint32_t quick_porting_flag = 0x10000;
 constexpr int32_t countdown_period = 60;
 constexpr int32_t porting_emitter = 10;
 constexpr uint32_t solid_mask = 0x80000000u;
-constexpr int32_t homestone_object_class = 34;
-constexpr int32_t homestone_item_class = 114;
+constexpr int32_t homestone_item_class = item_class_misc_114;
 constexpr int32_t recall_block_buff = 126;
 constexpr int32_t deepest_redo_row = 287;
-constexpr int32_t maize_class = 888;
+constexpr int32_t maize_class = item_class_misc_888;
 constexpr int32_t egg_cost = 500, twine_cost = 250;
 constexpr int32_t zone_rows = 320;
 constexpr int32_t secret_surface_rows = 320;
@@ -78,7 +78,7 @@ void stop_porting(pcd_data *pcd) {
 
 void refuse(int32_t string_id) {
   player_imports.message_id(string_id, colour_red, 0);
-  player_imports.play_sound(sound_error, 1.0f);
+  player_imports.play_sound(sound_ui_refuse, 1.0f);
 }
 
 // The current client's player when it is the given one.
@@ -102,7 +102,7 @@ void arrive(unit *player, pcd_data *pcd) {
   const vector2d to = pcd->porting_destination;
   if (dungeon_test_box_area(pcd->porting_world, &to, player->width, player->height, solid_mask)) {
     player_imports.message_id(338, colour_white, 0);
-    player_imports.play_sound(sound_error, 1.0f);
+    player_imports.play_sound(sound_ui_refuse, 1.0f);
     remove_porting_emitter(pcd);
     return;
   }
@@ -125,7 +125,7 @@ void arrive(unit *player, pcd_data *pcd) {
     quest_check_zone_reached(player, new_zone);
     if (new_zone == 5) player_complete_achievement(player, 10);
   }
-  player_imports.play_sound(15, 1.0f);
+  player_imports.play_sound(sound_dig_ore, 1.0f);
   remove_porting_emitter(pcd);
 }
 
@@ -190,7 +190,7 @@ bool maize_trade(int32_t item_class, int32_t cost) {
   if (!KVT_ASSERT_TEXT(made != invalid_id, "upgrade_item_id != invalid_id")) return false;
   player_remove_component(player, maize_class, -1, cost);
   player_add_inventory_item(made, false, false);
-  player_imports.play_sound(70, 1.0f);
+  player_imports.play_sound(sound_unequip, 1.0f);
   return true;
 }
 
@@ -207,7 +207,7 @@ void player_start_porting(unit *player, vector2d destination, uint32_t world_id)
   pcd->porting_destination = destination;
   pcd->porting_world = world_id;
   pcd->porting_emitter_id = emitter_create(player->id, porting_emitter, vector2d{0.0f, 0.0f}, -1);
-  player_imports.play_sound(14, 1.0f);
+  player_imports.play_sound(sound_dig_stone, 1.0f);
 }
 
 void player_update_porting(unit *player) {
@@ -312,7 +312,7 @@ void player_attempt_recall() {
   if (!player_current_pcd(&player)) return;
   if (!player_has_homestone(false)) return refuse(336);
   if (player_is_porting()) return refuse(341);
-  if (player_is_nearby_object(homestone_object_class)) return player_port_to_return(player);
+  if (player_is_nearby_object(object_class_homestone)) return player_port_to_return(player);
   if (unit_find_buffdebuff_type(player, recall_block_buff) != invalid_id) return refuse(3267);
   player_port_to_homestone(player);
 }
@@ -323,7 +323,7 @@ bool player_attempt_dungeon_redo(int32_t difficulty, bool effects) {
   if (!KVT_ASSERT_TEXT(difficulty >= 0, "difficulty >= 0")) return false;
   if (!KVT_ASSERT_TEXT(difficulty < num_dungeon_difficulties, "difficulty < num_dungeon_difficulties")) return false;
   if (!all_players_ready_for_reset()) {
-    player_imports.play_sound(sound_error, 1.0f);
+    player_imports.play_sound(sound_ui_refuse, 1.0f);
     return false;
   }
   unit *player = nullptr;
@@ -364,7 +364,7 @@ bool player_attempt_dungeon_redo(int32_t difficulty, bool effects) {
   player_complete_achievement(player, 5);
   if (effects) {
     emitter_create(player->id, 15, vector2d{0.0f, -player->height / 2.0f}, 120);
-    player_imports.play_sound(71, 1.0f);
+    player_imports.play_sound(sound_torch_light, 1.0f);
   }
   return true;
 }

@@ -10,6 +10,7 @@
 #include "core/ec_config.h"
 #include "core/ec_random.h"
 #include "core/ec_trig.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items.h"
 #include "items/g_items_world.h"
 #include "player/g_player.h"
@@ -51,8 +52,7 @@ constexpr int32_t  buff_shot              = 60;
 constexpr int32_t  buff_passive_storm     = 134;
 constexpr int32_t  emitter_recharge       = 24;
 constexpr int32_t  emitter_fire           = 9;
-constexpr uint32_t sound_nothing_to_charge = 2;
-constexpr uint32_t sound_recharge         = 34;
+constexpr uint32_t sound_recharge = sound_sleep;
 constexpr uint32_t bar_colour             = 0xFF5168F2u;
 constexpr uint32_t bar_back_colour        = 0xFF202020u;
 constexpr float    bar_width              = 1.5f;
@@ -254,7 +254,7 @@ void player_recharge() {
   if (!KVT_ASSERT(pcd->hotbar_selection < (uint32_t)num_hotbar_slots)) return;
   if (!player_has_wand_selected()) return;
   if (player->stats.mana == pcd->max_mana) {
-    channel_play(sound_nothing_to_charge, 1.0f);
+    channel_play(sound_ui_refuse, 1.0f);
     return;
   }
   if (pcd->sleeping) player_end_sleep();

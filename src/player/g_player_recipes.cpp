@@ -9,6 +9,7 @@
 #include "core/kvt_image.h"
 #include "environment/g_objects.h"
 #include "game/g_quests.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items.h"
 #include "items/g_items_cosmetic.h"
 #include "items/g_items_create.h"
@@ -37,7 +38,7 @@ constexpr int32_t num_recipe_components = 4;
 constexpr uint32_t mushroom_identified = 0x80000000u;
 constexpr int32_t snack_mushroom_type = 7;
 constexpr int32_t survival_exp_per_food = 50;
-constexpr int32_t maize_item_class = 888;
+constexpr int32_t maize_item_class = item_class_misc_888;
 
 // Item classes whose blocks count as components out of the block inventory.
 constexpr int32_t block_component_classes[] = {

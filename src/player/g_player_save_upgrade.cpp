@@ -10,6 +10,7 @@
 #include "core/ec_random.h"
 #include "core/kvt_image.h"
 #include "game/g_quests.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items.h"
 #include "items/g_items_ancient.h"
 #include "items/g_items_cosmetic.h"
@@ -65,22 +66,21 @@ constexpr int32_t bank_flag_bits = 10;
 
 typedef void (*upgrade_step)(unit *player, pcd_data *pcd);
 
-constexpr int32_t pet_class_skeleton = 32;  // the necromancer's raised pets
-constexpr int32_t pet_class_familiar = 43;  // the familiars of the ancient item and its tree
-constexpr int32_t pet_class_t_familiar = 49;
-constexpr int32_t survival_notice_string = 1254;
+constexpr int32_t pet_class_skeleton = monster_class_imp;       // the necromancer's raised pets
+constexpr int32_t pet_class_familiar = monster_class_void_eye;  // the familiars of the ancient item and its tree
+constexpr int32_t pet_class_t_familiar = monster_class_vulture;
+constexpr int32_t survival_notice_string = string_id_msg_survival_tree_reset;
 constexpr int32_t survival_cap = 89;
-constexpr uint32_t quest_sound = 5;
-constexpr int32_t ore_quest_class = 94;
+constexpr int32_t ore_quest_class = item_class_misc_94;
 constexpr int32_t barn_npc_class = 18;
 constexpr int32_t first_prop_class = 96;  // classes 96..99 for difficulties 0..3
 constexpr int32_t num_prop_difficulties = 4;
 constexpr int32_t max_prop_attempts = 250000;
-constexpr int32_t leveler_class = 259;
+constexpr int32_t leveler_class = item_class_unique_259;
 constexpr int32_t leveler_item_level = 3;
 constexpr int32_t wizard_retired_buff = 79;
 constexpr int32_t banker_npc_class = 3;
-constexpr int32_t building_item_class = 279;
+constexpr int32_t building_item_class = item_class_blueprint_279;
 constexpr int32_t num_barn_states = 3;
 constexpr int32_t unique_crystal_notice = 4173;
 constexpr int32_t closet_notice = 4181;
@@ -381,7 +381,7 @@ void quest_made_new(unit *player, pcd_data *pcd, uint32_t quest) {
   if (pcd->quest_states[quest] != quest_state_hidden) return;
   player_set_quest_state(player, quest, quest_state_new);
   ui_quest_refresh();
-  player_imports.play_sound(quest_sound, 1.0f);
+  player_imports.play_sound(sound_quest_new, 1.0f);
 }
 void step21(unit *player, pcd_data *pcd) {
   npcs_remove_harvest_turkeys();
@@ -417,7 +417,7 @@ void step41_quests(unit *player, pcd_data *pcd) {
   for (uint32_t q : {4u, 16u, 18u, 19u, 20u})
     if (pcd->quest_states[q] == quest_state_finished) player_set_quest_state(player, q, quest_state_complete);
   ui_quest_refresh();
-  player_imports.play_sound(quest_sound, 1.0f);
+  player_imports.play_sound(sound_quest_new, 1.0f);
 }
 bool npc_of_class_exists(int32_t npc_class) {
   for (int32_t slot = 0; slot < unit_slots_reached; slot++)

@@ -10,6 +10,7 @@
 #include "core/ec_random.h"
 #include "core/ec_strings.h"
 #include "environment/g_objects.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items_create.h"
 #include "items/item_defs.h"
 #include "monsters/g_monsters.h"
@@ -35,12 +36,12 @@ constexpr int32_t magic_map_radius = 64, magic_map_max_d2 = 4095;  // squared di
 constexpr int32_t destruction_radius = 12;                         // squared distance below 144
 constexpr int32_t death_radius = 32;                               // squared distance below 1024
 constexpr int32_t portal_reveal_radius = 20;                       // squared distance below 400
-constexpr int32_t xmas_boss_class = 46, xmas_tries = 26;
-constexpr int32_t portal_object_class = 88;
-constexpr int32_t monster_class_never_killed = 4;
+constexpr int32_t xmas_boss_class = monster_class_horror, xmas_tries = 26;
+constexpr int32_t portal_object_class = object_class_object_088;
+constexpr int32_t monster_class_never_killed = monster_class_boar;
 constexpr uint32_t unit_flag_spared = 0x100000u;
 constexpr uint32_t white = 0xFFFFFFFFu, red = 0xFFFF0000u;
-constexpr uint32_t sound_error = 2, sound_map = 7;
+constexpr uint32_t sound_map = sound_item_pickup;
 
 // The presents 229, 234, 239, 244 and 389 by their rare and ordinary variants.
 struct present_variants {
@@ -168,7 +169,7 @@ void player_scroll_portal_location() {
   }
   if (found == 0) {
     ui_message_add_id(593, red, 0);
-    channel_play(sound_error, 1.0f);
+    channel_play(sound_ui_refuse, 1.0f);
     return;
   }
   ui_message_add_id(found == 1 ? 592 : 1295, white, 0);

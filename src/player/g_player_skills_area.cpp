@@ -6,6 +6,7 @@
 #include "core/ec_assert.h"
 #include "core/ec_config.h"
 #include "core/ec_random.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items.h"
 #include "items/g_items_ancient.h"
 #include "monsters/g_monsters_hit.h"
@@ -28,7 +29,7 @@ namespace {
 constexpr int32_t buff_marked = 27, buff_hampered = 95;
 constexpr int32_t buff_yanked = 109, buff_bracer_slow = 103, buff_bracer_after = 110;
 constexpr int32_t buff_plate_chest = 82;
-constexpr int32_t sound_jade_skull = 52, sound_scythe = 33;
+constexpr int32_t sound_jade_skull = sound_lightning_bolt, sound_scythe = sound_craft;
 constexpr int32_t emitter_jade_skull = 28;
 constexpr int32_t weapon_type_reflecting = 8;
 constexpr int node_plate_rank = 0, node_plate_melee = 8, node_plate_strength = 9;

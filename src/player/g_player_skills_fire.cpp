@@ -12,6 +12,7 @@
 #include "core/ec_config.h"
 #include "core/ec_random.h"
 #include "core/ec_trig.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items_ancient.h"
 #include "monsters/g_monsters_hit.h"
 #include "player/g_player.h"
@@ -35,7 +36,8 @@ constexpr int32_t class_tree_thunderstorm = 371;
 constexpr int32_t buff_frozen_shield = 25;
 constexpr int32_t buff_firestorm_after = 131;
 constexpr int32_t buff_conductor = 165;
-constexpr int32_t sound_firestorm = 74, sound_thunderstorm = 79, sound_amulet = 82, sound_phial = 33;
+constexpr int32_t sound_firestorm = sound_bell_day, sound_thunderstorm = sound_shrine, sound_amulet = sound_loom,
+                  sound_phial = sound_craft;
 constexpr int32_t missile_bolt = 6, missile_phial = 7;
 constexpr int32_t emitter_sparkle = 12;
 constexpr uint32_t trigger_firestorm_cast = 0x4000, trigger_phial = 0x8000;

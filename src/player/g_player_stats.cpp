@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "core/ec_assert.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items.h"
 #include "items/g_items_create.h"
 #include "items/g_items_socket.h"
@@ -127,7 +128,7 @@ bool player_can_interact_object(int32_t object_class, uint32_t message_id) {
   if (object_class == 72) {
     if (free_style || recipe_known(pcd, 6) || recipe_known(pcd, 222)) return true;
     player_imports.message_id(3373, colour_red, 0);
-    player_imports.play_sound(sound_error, 1.0f);
+    player_imports.play_sound(sound_ui_refuse, 1.0f);
     return false;
   }
   bool only_zero_two = false;
@@ -137,7 +138,7 @@ bool player_can_interact_object(int32_t object_class, uint32_t message_id) {
   if (recipe_known(pcd, recipe)) return true;
   if (message_id == invalid_id) return false;
   player_imports.message_id((int32_t)message_id, colour_red, 0);
-  player_imports.play_sound(sound_error, 1.0f);
+  player_imports.play_sound(sound_ui_refuse, 1.0f);
   return false;
 }
 

@@ -20,6 +20,7 @@
 #include "environment/g_leaves.h"
 #include "environment/g_objects.h"
 #include "game/g_game_controller.h"
+#include "generated/kvt_ids.h"
 #include "gfx/vro_view.h"
 #include "items/g_items_pickup.h"
 #include "items/g_items_world.h"
@@ -368,7 +369,7 @@ static void player_update_energy(pcd_data *pcd) {
   uint32_t fill = pcd->max_hunger != 0 ? (uint32_t)pcd->hunger * 100u / (uint32_t)pcd->max_hunger : 0;
   if (fill <= 5) {
     player_imports.message_id(106, colour_white, 0);
-    player_imports.play_sound(sound_error, 1.0f);
+    player_imports.play_sound(sound_ui_refuse, 1.0f);
     player_end_sleep();
   }
 }

@@ -11,6 +11,7 @@
 #include "core/ec_strings.h"
 #include "environment/g_objects.h"
 #include "game/game_defs.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items_cosmetic.h"
 #include "player/g_player.h"
 #include "player/player_local.h"
@@ -48,7 +49,7 @@ void unlock_groups(unit *player, std::initializer_list<int32_t> groups, bool qui
 }
 
 void announce_rank(unit *player, int32_t rank) {
-  player_imports.play_sound(7, 1.0f);
+  player_imports.play_sound(sound_item_pickup, 1.0f);
   emitter_create(player->id, 12, 0.0f, 0.0f, 60);
   player_imports.message_id(279, colour_white, 0);
   safestring line{};  // empty should the string table lack the id

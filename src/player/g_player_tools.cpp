@@ -6,6 +6,7 @@
 #include "core/ec_config.h"
 #include "core/ec_controller.h"
 #include "environment/g_objects.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items_cosmetic.h"
 #include "items/g_items_stack.h"
 #include "items/g_items_use.h"
@@ -36,8 +37,7 @@ constexpr uint32_t tree2_fast_till      = 0x00080000;
 constexpr uint32_t attr_area_dig        = 0x00040000;
 constexpr uint32_t attr_block_collect   = 0x00000040;
 constexpr uint32_t attr2_hardened       = 0x00000200;
-constexpr uint32_t sound_swing_air      = 25;
-constexpr uint32_t sound_refused        = 2;
+constexpr uint32_t sound_swing_air = sound_player_hurt;
 // clang-format on
 
 void request_from_held(pcd_data *pcd) {
@@ -283,7 +283,7 @@ void player_update_place(unit *player, uint32_t keys, bool restoring) {
   if (blueprint) {
     dungeon_blueprint_place_selected(item);
   } else if (unique && !unique_item_can_operate(item_unit)) {
-    channel_play(sound_refused, 1.0f);
+    channel_play(sound_ui_refuse, 1.0f);
   } else {
     dungeon_object_place_selected(item);
   }

@@ -27,7 +27,6 @@ constexpr uint32_t map_state_success = 1;
 constexpr uint32_t map_state_complete = 3;
 constexpr uint32_t quest_monster_experience = 3;            // styles 0..2
 constexpr uint32_t quest_monster_experience_survival = 27;  // styles 3 and 4
-constexpr int32_t sound_error = 2;
 constexpr uint32_t colour_white = 0xFFFFFFFFu;
 constexpr uint32_t colour_yellow = 0xFFFFFF00u;
 constexpr uint32_t colour_red = 0xFFFF0000u;

@@ -11,6 +11,7 @@
 #include "core/ec_random.h"
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
+#include "generated/kvt_ids.h"
 #include "sound/sound_defs.h"
 
 KVT_STATE sound_game_import_table sound_game_imports;
@@ -23,9 +24,9 @@ KVT_STATE bool sound_paused;
 namespace {
 
 constexpr uint32_t min_sound_version = 0x11005;
-constexpr int32_t string_sound_create_failed = 82;
-constexpr int32_t string_sound_version_failed = 83;
-constexpr int32_t string_sound_init_failed = 84;
+constexpr int32_t string_sound_create_failed = string_id_fatal_sound_create;
+constexpr int32_t string_sound_version_failed = string_id_fatal_sound_version;
+constexpr int32_t string_sound_init_failed = string_id_fatal_sound_init;
 
 // The volume setting of a sound type: 0 effect, 1 music, 2 combat.
 float type_volume(int32_t stype) {

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "core/ec_assert.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items_cosmetic.h"
 #include "items/g_items_socket.h"
 #include "player/g_player.h"
@@ -16,9 +17,10 @@ namespace {
 
 constexpr uint32_t food_achievement = 16, food_goal = 50;
 constexpr uint32_t pickaxe_achievement = 13, all_pickaxes = 0x3F;
-constexpr uint32_t crystal_achievement = 2, back_achievement = 6, slot8_achievement = 8, slot8_class = 584;
+constexpr uint32_t crystal_achievement = 2, back_achievement = 6, slot8_achievement = 8,
+                   slot8_class = item_class_pet_584;
 constexpr uint32_t seller_achievement = 7, seller_goal = 100;
-constexpr int32_t rare_craft_class = 663;
+constexpr int32_t rare_craft_class = item_class_blueprint_663;
 constexpr uint32_t rare_craft_achievement = 18;
 
 struct pickaxe_bit {

@@ -9,6 +9,7 @@
 #include "core/ec_controller.h"
 #include "core/kvt_image.h"
 #include "game/g_game.h"
+#include "generated/kvt_ids.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_view.h"
 #include "player/g_player.h"
@@ -35,7 +36,6 @@ constexpr int32_t piece_banner = 173, piece_background = 145, piece_prev_dim = 4
 constexpr float banner_texels = 288.0f, texel = 1.0f / 1024.0f;
 constexpr float slide_closed = 44.0f, slide_open = 144.0f, slide_step = 5.0f;
 constexpr int32_t show_steps = 180;
-constexpr uint32_t banner_sound = 136, click_sound = 1;
 constexpr int32_t num_pages = 3;
 
 banner_achievement_data &banner() { return banner_achievement[ui_client_index()]; }
@@ -143,7 +143,7 @@ void achievement_banner_step() {
       if (b.slide_offset >= slide_open) {
         b.state = banner_state_shown;
         b.show_timer = show_steps;
-        channel_play(banner_sound, 1.0f);
+        channel_play(sound_achievement, 1.0f);
       }
       break;
     case banner_state_shown:
@@ -158,7 +158,7 @@ void achievement_banner_step() {
         b.queue[max_banner_queue - 1] = -1;
         b.queue_count--;
         b.show_timer = show_steps;
-        channel_play(banner_sound, 1.0f);
+        channel_play(sound_achievement, 1.0f);
       }
       break;
     case banner_state_slide_out:
@@ -265,7 +265,7 @@ bool achievement_panel_mousewheel(int32_t delta) {
 
 void achievement_panel_cancel_left_clicked(int32_t button_id, bool) {
   if (!KVT_ASSERT_TEXT(button_id == achievement_panel_cancel_id, "button_id == achievement_panel_cancel_id")) return;
-  channel_play(click_sound, 1.0f);
+  channel_play(sound_ui_click, 1.0f);
   achievement_panel_close();
 }
 

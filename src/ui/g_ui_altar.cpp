@@ -11,6 +11,7 @@
 #include "core/ec_strings.h"
 #include "core/kvt_image.h"
 #include "game/g_game.h"
+#include "generated/kvt_ids.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_view.h"
 #include "items/g_items.h"
@@ -46,7 +47,7 @@ namespace {
 constexpr uint32_t white = 0xFFFFFFFFu, red = 0xFFFF0000u;
 // Sheet pieces: background, combine button (normal, disabled).
 constexpr int32_t piece_background = piece_altar_panel, piece_combine = piece_button;
-constexpr uint32_t sound_click = 1, sound_error = 2, sound_combined = 67, sound_failed = 68;
+constexpr uint32_t sound_combined = sound_trash, sound_failed = sound_land;
 constexpr int32_t row_crystal_slot = 28;
 
 struct row_result {
@@ -319,7 +320,7 @@ void altar_mouse_over(int32_t button_id) {
 void altar_cancel_clicked(int32_t button_id, bool) {
   if (!KVT_ASSERT(button_id == altar_cancel_button_id)) return;
   ui_altar_close();
-  channel_play(sound_click, 1.0f);
+  channel_play(sound_ui_click, 1.0f);
 }
 
 bool try_runeword_find(uint32_t client, int32_t item_class, bool claimed[num_altar_panel_slots]) {
@@ -436,10 +437,10 @@ void altar_combine_clicked(int32_t button_id, bool) {
   if (!KVT_ASSERT(button_id == altar_combine_button_id)) return;
   if (player_has_mouse_item()) {
     ui_message_add_id(253, red, 0);
-    channel_play(sound_error, 1.0f);
+    channel_play(sound_ui_refuse, 1.0f);
     return;
   }
-  channel_play(sound_click, 1.0f);
+  channel_play(sound_ui_click, 1.0f);
   ui_clear_hover();
   ui_clear_popup();
   const uint32_t client = ui_client_index();

@@ -8,6 +8,7 @@
 #include "core/ec_controller.h"
 #include "core/ec_strings.h"
 #include "core/kvt_image.h"
+#include "generated/kvt_ids.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_texture.h"
@@ -150,7 +151,6 @@ constexpr tree_entry trees[] = {
 
 constexpr uint32_t white = 0xFFFFFFFFu, red = 0xFFFF0000u, cyan = 0xFF00FFFFu, grey = 0xFF808080u, yellow = 0xFFFFFF00u,
                    rank_colour = 0xFFE7D7ABu;
-constexpr uint32_t sound_click = 1;
 // Sheet pieces: background, the solid white square that the shaded square and the connectors are
 // tinted from, the arrows (active, inactive).
 constexpr int32_t piece_background = piece_ancient_panel, piece_plain = piece_solid, piece_left = piece_arrow_left,
@@ -405,7 +405,7 @@ void ancient_skill_left_clicked(int32_t button_id, bool) {
   unit *item = shown_item();
   if (!KVT_ASSERT_TEXT(item, "ancient item")) return;
   item_ancient_purchase_tree_node(item, button_id - ancient_button_id);
-  channel_play(sound_click, 1.0f);
+  channel_play(sound_ui_click, 1.0f);
   ancient_remove_node_buttons();
   set_ancient_tree_buttons(item);
   set_hover_node(button_id - ancient_button_id);
@@ -419,7 +419,7 @@ void ancient_icon_mouse_over(int32_t button_id) {
 void ancient_cancel_left_clicked(int32_t button_id, bool) {
   if (!KVT_ASSERT(button_id == ancient_cancel_id)) return;
   if (item_cancel_cursor_use()) return;
-  channel_play(sound_click, 1.0f);
+  channel_play(sound_ui_click, 1.0f);
   ui_ancient_close();
 }
 

@@ -7,6 +7,7 @@
 #include "core/ec_controller.h"
 #include "core/kvt_image.h"
 #include "game/g_game.h"
+#include "generated/kvt_ids.h"
 #include "gfx/vro_model.h"
 #include "items/g_items_pickup.h"
 #include "player/g_player.h"
@@ -52,7 +53,7 @@ void turn_page(int32_t step) {
   ui_clear_popup();
   ui_clear_hover();
   b.banker_page = page;
-  channel_play(1, 1.0f);
+  channel_play(sound_ui_click, 1.0f);
 }
 
 void setup_slot(banker_panel_data &b, int32_t k) {

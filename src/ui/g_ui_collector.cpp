@@ -5,6 +5,7 @@
 #include "core/ec_assert.h"
 #include "core/ec_strings.h"
 #include "game/g_game.h"
+#include "generated/kvt_ids.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_view.h"
 #include "items/g_items_world.h"
@@ -23,7 +24,6 @@
 namespace {
 
 constexpr uint32_t white = 0xFFFFFFFFu, red = 0xFFFF0000u, grey = 0xFF404040u;
-constexpr uint32_t sound_click = 1;
 
 collector_popup_data &panel(uint32_t client) { return collector[client < 4 ? client : 0]; }
 
@@ -79,13 +79,13 @@ void collector_accept_left_clicked(int32_t button_id, bool) {
     items_retrieve_player_dropped(&at);
   }
   ui_collector_close();
-  channel_play(sound_click, 1.0f);
+  channel_play(sound_ui_click, 1.0f);
 }
 
 void collector_cancel_left_clicked(int32_t button_id, bool) {
   if (!KVT_ASSERT_TEXT(button_id == collector_cancel_id, "button_id == collector_cancel_id")) return;
   ui_collector_close();
-  channel_play(sound_click, 1.0f);
+  channel_play(sound_ui_click, 1.0f);
 }
 
 int32_t collector_draw_lines(int32_t string_id, float y, float x, float width) {

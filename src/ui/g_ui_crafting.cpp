@@ -9,6 +9,7 @@
 #include "core/ec_strings.h"
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
+#include "generated/kvt_ids.h"
 #include "gfx/vro_model.h"
 #include "items/g_items_cosmetic.h"
 #include "items/g_items_pickup.h"
@@ -332,7 +333,7 @@ void crafting_mouse_over(int32_t button_id) {
 void crafting_arrow_clicked(int32_t button_id, bool) {
   if (!KVT_ASSERT(button_id == crafting_left_arrow_id || button_id == crafting_right_arrow_id)) return;
   move_scroll(panel(ui_client_index()), button_id == crafting_right_arrow_id);
-  channel_play(1, 1.0f);
+  channel_play(sound_ui_click, 1.0f);
 }
 
 bool crafting_mousewheel(int32_t delta) {

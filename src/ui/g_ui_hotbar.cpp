@@ -10,6 +10,7 @@
 #include "core/ec_controller.h"
 #include "core/kvt_image.h"
 #include "game/g_game.h"
+#include "generated/kvt_ids.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_view.h"
 #include "items/g_items_ancient.h"
@@ -54,7 +55,6 @@ namespace {
 using sheet_rect = ui_sheet_rect;
 using namespace ui_hud_pieces;
 constexpr uint32_t white = 0xFFFFFFFFu, count_colour = 0xFFE7D7ABu;
-constexpr int32_t homestone_object_class = 34;
 
 box uvs(const sheet_rect &r) { return box{r.x / 1024.0f, r.y / 1024.0f, (r.x + r.w) / 1024.0f, (r.y + r.h) / 1024.0f}; }
 
@@ -397,7 +397,7 @@ void try_recall() {
   int32_t message = 336;
   if (player_is_porting()) {
     message = 341;
-  } else if (player_is_nearby_object(homestone_object_class)) {
+  } else if (player_is_nearby_object(object_class_homestone)) {
     if (!player_has_return_set()) {
       message = 337;
     } else if (player_return_location_ok()) {

@@ -7,6 +7,7 @@
 #include "core/ec_controller.h"
 #include "core/ec_cursor.h"
 #include "game/g_quests.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items_pickup.h"
 #include "items/g_items_socket.h"
 #include "player/g_player.h"
@@ -26,13 +27,12 @@
 
 namespace {
 
-constexpr uint32_t sound_click = 1;
 constexpr int32_t hover_kind_item = 0, hover_kind_text = 2, hover_kind_equipped = 5, hover_kind_block = 10;
 constexpr int32_t block_objective_quest = 54, block_objective_quest_dungeon = 55;
 
 inventory_panel_data &current_panel() { return inventory_panel[ui_client_index()]; }
 
-void click_sound() { channel_play(sound_click, 1.0f); }
+void click_sound() { channel_play(sound_ui_click, 1.0f); }
 
 bool grid_id_ok(int32_t id) {
   return KVT_ASSERT_TEXT(id >= inventory_button_id_start, "inv_button_id >= inventory_button_id_start") &&

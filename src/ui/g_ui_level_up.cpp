@@ -10,6 +10,7 @@
 #include "core/kvt_image.h"
 #include "game/g_game.h"
 #include "game/g_quests.h"
+#include "generated/kvt_ids.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_view.h"
 #include "items/g_items_pickup.h"
@@ -43,7 +44,7 @@ constexpr int32_t piece_button = 122, piece_panel = 78, piece_box_lit = 81, piec
                   piece_plus_off = 124, piece_minus = 125, piece_minus_off = 126;
 constexpr int32_t full_panel_window = 126;
 constexpr int32_t plus_hover_strings[num_level_up_change_buttons] = {299, 300, 301, 1496};
-constexpr int32_t dexterity_hover_string = 1495;
+constexpr int32_t dexterity_hover_string = string_id_levelup_hover_dexterity;
 constexpr int32_t points_caption = 276, accept_caption = 277, cancel_caption = 278, controller_hint = 3740;
 
 level_up_data &record(uint32_t client_id) { return level_up[client_id < 4 ? client_id : 0]; }
@@ -52,7 +53,7 @@ level_up_data &current() { return record(ui_client_index()); }
 int32_t rounded(float v) { return (int32_t)floorf(v + 0.5f); }
 float text_scale() { return ui_scale_metrics[0]; }
 
-void click_sound() { channel_play(1, 1.0f); }
+void click_sound() { channel_play(sound_ui_click, 1.0f); }
 
 button_definition_data make_button(int32_t window_id, int32_t id, int32_t x, int32_t y, int32_t w, int32_t h,
                                    int32_t hover, void (*click)(int32_t, bool), uint32_t anchor) {

@@ -12,6 +12,7 @@
 #include "core/ec_strings.h"
 #include "core/kvt_image.h"
 #include "game/g_game.h"
+#include "generated/kvt_ids.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_quad.h"
@@ -84,7 +85,7 @@ namespace {
 constexpr uint32_t opaque_black = 0xFF000000u;
 constexpr uint32_t frame_colour = 0xFFE7D7ABu;
 constexpr uint32_t monster_flag_on_map = 0x20000000u;
-constexpr int32_t gatekeeper_class = 4;
+constexpr int32_t gatekeeper_class = monster_class_boar;
 constexpr uint32_t gatekeeper_quest = 8, account_town_gatekeeper_quest = 46;
 constexpr uint8_t gatekeeper_objective_done = 4;
 constexpr int32_t full_panel_window = 126;

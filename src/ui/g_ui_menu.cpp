@@ -11,6 +11,7 @@
 #include "core/ec_random.h"
 #include "core/kvt_image.h"
 #include "game/g_game.h"
+#include "generated/kvt_ids.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_quad.h"
@@ -46,10 +47,9 @@ KVT_STATE int32_t menu_paused_banner_state[4];
 
 namespace {
 
-constexpr uint32_t click_sound = 1;
 constexpr int32_t title_red_id = 74;
-constexpr int32_t tip_lead_string = 1176;
-constexpr int32_t first_tip_string = 1177;
+constexpr int32_t tip_lead_string = string_id_tip_lead;
+constexpr int32_t first_tip_string = string_id_tip_map;
 
 // clang-format off
 enum utility_entry : int32_t {
@@ -67,7 +67,7 @@ bool menu_shown(const menu_data &m) {
          KVT_ASSERT_TEXT(m.menu_list_size > 0, "menu[ client_id ].menu_list_size > 0");
 }
 
-void click() { channel_play(click_sound, 1.0f); }
+void click() { channel_play(sound_ui_click, 1.0f); }
 
 float small_scale() { return ui_scale_metrics[1]; }
 float top_y() { return 128.0f * ui_scale; }

@@ -5,6 +5,7 @@
 #include "core/ec_controller.h"
 #include "core/ec_matrix.h"
 #include "core/kvt_image.h"
+#include "generated/kvt_ids.h"
 #include "gfx/vro_model.h"
 #include "ui/g_ui.h"
 #include "ui/g_ui_achievement.h"
@@ -17,7 +18,7 @@ KVT_STATE int32_t pending_notice_id;
 
 namespace {
 
-constexpr int32_t crops_ready_string = 1958;
+constexpr int32_t crops_ready_string = string_id_msg_crops_ready;
 constexpr uint32_t crops_ready_colour = 0xFF51F293u, monster_colour = 0xFFFF0000u, notice_colour = 0xFFFFFF00u;
 constexpr int32_t located_timer = 60;
 constexpr int32_t message_type_plain = 0, message_type_picture = 1, message_type_crops = 2, message_type_located = 3;

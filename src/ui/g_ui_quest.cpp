@@ -11,6 +11,7 @@
 #include "core/kvt_image.h"
 #include "game/g_game.h"
 #include "game/g_quests.h"
+#include "generated/kvt_ids.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_view.h"
 #include "items/g_items_world.h"
@@ -48,7 +49,6 @@ constexpr int32_t piece_button = 83, piece_button_ready = 84, piece_marker = 57,
                   piece_prev_dim = 47, piece_next_dim = 48, piece_prev_lit = 49, piece_next_lit = 50, piece_box = 85,
                   piece_box_ticked = 86;
 constexpr int32_t quest_state_new_ = 1, quest_state_ready = 3;
-constexpr uint32_t click_sound = 1;
 
 quest_ui_data &current() { return quest_ui[ui_client_index()]; }
 
@@ -450,7 +450,7 @@ void quest_button_left_clicked(int32_t button_id, bool) {
   ui_core_button_add(&q.ok_button);
   ui_core_button_add(&q.prev_button);
   ui_core_button_add(&q.next_button);
-  channel_play(click_sound, 1.0f);
+  channel_play(sound_ui_click, 1.0f);
   ui_panel_take_controller_focus(&q.ok_button);
   game_start_ui_state();
 }
@@ -483,7 +483,7 @@ void quest_ok_left_clicked(int32_t button_id, bool) {
   } else {
     ui_quest_dialog_close();
   }
-  channel_play(click_sound, 1.0f);
+  channel_play(sound_ui_click, 1.0f);
 }
 
 void quest_prev_clicked(int32_t button_id, bool) {

@@ -10,6 +10,7 @@
 #include "core/ec_strings.h"
 #include "environment/environment_defs.h"
 #include "game/game_defs.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items.h"
 #include "items/g_items_cosmetic.h"
 #include "items/g_items_names.h"
@@ -34,9 +35,9 @@ namespace {
 constexpr uint32_t white = 0xFFFFFFFFu, red = 0xFFFF0000u, yellow = 0xFFFFFF00u, green = 0xFF00FF00u,
                    grey = 0xFF808080u;
 constexpr int32_t shard_priced_first = 162, shard_priced_last = 166;
-constexpr int32_t homestone_class = 114;
+constexpr int32_t homestone_class = item_class_misc_114;
 constexpr int32_t station_alternative = 36;  // counts for a recipe asking for object class 5
-constexpr int32_t first_mushroom_class = 195;
+constexpr int32_t first_mushroom_class = item_class_mushroom_195;
 constexpr int32_t announce_long = 480, announce_short = 240;
 
 struct group_text {
@@ -159,7 +160,7 @@ void ui_unlock_recipes(unit *player, int32_t group, bool silent) {
       ui_message_add_timed_id(1163, white, display_time, 0);
       ui_message_add_timed_id(text, white, display_time, 0);
     }
-    channel_play(61, 1.0f);
+    channel_play(sound_socket_crystal, 1.0f);
   }
   if (crafting[c].visible) {
     ui_core_window_remove(crafting_window_id);

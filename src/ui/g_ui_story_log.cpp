@@ -9,6 +9,7 @@
 #include "core/kvt_image.h"
 #include "game/g_game.h"
 #include "game/g_story.h"
+#include "generated/kvt_ids.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_view.h"
 #include "player/g_player_quests.h"
@@ -28,7 +29,6 @@ namespace {
 constexpr uint32_t white = 0xFFFFFFFFu, grey = 0xFF808080u;
 constexpr int32_t piece_background = 145, piece_prev_dim = 47, piece_next_dim = 48, piece_prev_lit = 49,
                   piece_next_lit = 50;
-constexpr uint32_t click_sound = 1;
 
 story_log_data &log_of(uint32_t client) {
   if (!KVT_ASSERT_TEXT(client < 4, "client_id < max_clients")) client = 0;
@@ -191,7 +191,7 @@ bool story_log_mousewheel(int32_t delta) {
 
 void story_log_cancel_left_clicked(int32_t button_id, bool) {
   if (!KVT_ASSERT_TEXT(button_id == story_log_cancel_id, "button_id == story_log_cancel_id")) return;
-  channel_play(click_sound, 1.0f);
+  channel_play(sound_ui_click, 1.0f);
   ui_story_log_close();
 }
 

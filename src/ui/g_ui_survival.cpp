@@ -10,6 +10,7 @@
 #include "core/kvt_image.h"
 #include "game/g_game.h"
 #include "game/g_quests.h"
+#include "generated/kvt_ids.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_texture.h"
@@ -633,7 +634,7 @@ void ui_survival_fill_popup(int32_t index) {
 void survival_button_left_clicked(int32_t button_id, bool) {
   if (!KVT_ASSERT_TEXT(button_id == survival_button_id, "button_id == survival_button_id")) return;
   if (item_cancel_cursor_use()) return;
-  channel_play(1, 1.0f);
+  channel_play(sound_ui_click, 1.0f);
   survival_button_deactivate();
   ui_survival_panel_activate();
 }
@@ -641,7 +642,7 @@ void survival_button_left_clicked(int32_t button_id, bool) {
 void survival_cancel_left_clicked(int32_t button_id, bool) {
   if (!KVT_ASSERT_TEXT(button_id == survival_cancel_id, "button_id == survival_cancel_id")) return;
   if (item_cancel_cursor_use()) return;
-  channel_play(1, 1.0f);
+  channel_play(sound_ui_click, 1.0f);
   ui_survival_panel_close();
 }
 
@@ -665,7 +666,7 @@ void survival_skill_left_clicked(int32_t button_id, bool) {
   // The shown page's buttons carry its own number; a stale id names no node of it.
   const survival_tree_node *shown = survival_tree_page(s.survival_page);
   if (!KVT_ASSERT_TEXT(shown && node < node_count(shown), "index < max_survival_panel_buttons")) return;
-  channel_play(1, 1.0f);
+  channel_play(sound_ui_click, 1.0f);
   player_buy_survival_skill(s.survival_page, (uint32_t)shown[node].survival_flag);
   survival_remove_tree_buttons(ui_client_index());
   set_tree_page_buttons(ui_client_index());

@@ -12,6 +12,7 @@
 #include "core/kvt_image.h"
 #include "game/g_game.h"
 #include "game/g_save_load.h"
+#include "generated/kvt_ids.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_view.h"
 #include "player/g_player.h"
@@ -41,7 +42,6 @@ KVT_STATE uint32_t collector_panel_model;
 namespace {
 
 constexpr uint32_t white = 0xFFFFFFFFu, red = 0xFFFF0000u, grey = 0xFF404040u;
-constexpr uint32_t sound_click = 1;
 
 town_popup_data &panel(uint32_t client) { return town[client < 4 ? client : 0]; }
 
@@ -228,13 +228,13 @@ void town_accept_left_clicked(int32_t button_id, bool) {
   current_town_id = (uint32_t)KVT_rand_at("g_ui_town", 198) % 0x1000000u;
   game_save(1, 1);
   ui_town_close();
-  channel_play(sound_click, 1.0f);
+  channel_play(sound_ui_click, 1.0f);
 }
 
 void town_cancel_left_clicked(int32_t button_id, bool) {
   if (!KVT_ASSERT_TEXT(button_id == town_cancel_id, "button_id == town_cancel_id")) return;
   ui_town_close();
-  channel_play(sound_click, 1.0f);
+  channel_play(sound_ui_click, 1.0f);
 }
 
 void town_popup_draw(uint32_t client_id) {

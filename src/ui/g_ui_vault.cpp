@@ -10,6 +10,7 @@
 #include "core/ec_strings.h"
 #include "core/kvt_image.h"
 #include "game/g_game.h"
+#include "generated/kvt_ids.h"
 #include "gfx/vro_model.h"
 #include "items/g_items.h"
 #include "items/g_items_pickup.h"
@@ -123,7 +124,7 @@ void turn_page(int32_t step) {
   if (to < 0 || to >= num_vault_pages) return;
   ui_clear_popup();
   ui_clear_hover();
-  channel_play(1, 1.0f);
+  channel_play(sound_ui_click, 1.0f);
   v.vault_page = to;
   if (page_kind(from) == page_kind(to)) return;
   remove_page_buttons(v, from);
@@ -371,7 +372,7 @@ void player_attempt_enchant_vault(int32_t slot) {
     item_cancel_cursor_use();
     return;
   }
-  if (item_use_enchantment_book(item)) channel_play(67, 1.0f);
+  if (item_use_enchantment_book(item)) channel_play(sound_trash, 1.0f);
 }
 
 void vault_left_clicked(int32_t button_id, bool shift) {

@@ -9,6 +9,7 @@
 #include "core/ec_strings.h"
 #include "core/kvt_image.h"
 #include "game/g_game.h"
+#include "generated/kvt_ids.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_view.h"
 #include "items/g_items_names.h"
@@ -81,7 +82,7 @@ void turn_page(vendor_panel_data &p, int32_t step) {
   ui_clear_popup();
   ui_clear_hover();
   p.vendor_page += step;
-  channel_play(1, 1.0f);
+  channel_play(sound_ui_click, 1.0f);
 }
 
 void quad(int32_t piece, float x, float y, float w, float h, uint32_t colour = white) {
@@ -260,7 +261,7 @@ void vendor_window_left_clicked() {
   vendor_panel_data &p = current();
   if (!KVT_ASSERT(p.vendor_panel_visible)) return;
   if (!p.vendor_showing_stock) {
-    channel_play(2, 1.0f);
+    channel_play(sound_ui_refuse, 1.0f);
     return;
   }
   if (p.vendor_currency != 0) return;
@@ -274,7 +275,7 @@ void vendor_left_clicked(int32_t button_id, bool) {
   const int32_t r = button_id - vendor_button_id_start;
   if (!p.vendor_showing_stock) {
     player_attempt_buyback(r);
-    channel_play(1, 1.0f);
+    channel_play(sound_ui_click, 1.0f);
     return;
   }
   const int32_t index = p.vendor_page * num_items_per_page + r;
@@ -289,7 +290,7 @@ void vendor_left_clicked(int32_t button_id, bool) {
   }
   npc_buy_vendor_item(p.vendor_npc, index);
   if (p.vendor_item_list && p.vendor_item_list[index] == invalid_id) ui_clear_hover();
-  channel_play(1, 1.0f);
+  channel_play(sound_ui_click, 1.0f);
 }
 
 void vendor_mouse_over(int32_t button_id) {
@@ -319,7 +320,7 @@ void vendor_mouse_over(int32_t button_id) {
 void close_left_clicked(int32_t button_id, bool) {
   if (!KVT_ASSERT(button_id == vendor_close_button_id)) return;
   ui_vendor_close();
-  channel_play(1, 1.0f);
+  channel_play(sound_ui_click, 1.0f);
 }
 
 void left_arrow_clicked(int32_t button_id, bool) {

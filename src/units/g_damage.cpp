@@ -8,6 +8,7 @@
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
 #include "core/gdi_main.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items_create.h"
 #include "items/g_items_world.h"
 #include "items/item_defs.h"
@@ -44,8 +45,8 @@ constexpr int32_t missile_type_ice_spear = 5;
 constexpr int32_t missile_type_poison_bolt = 7;
 constexpr int32_t missile_type_execute_blast = 27;
 constexpr int32_t missile_type_lightning_explode = 56;
-constexpr int32_t item_class_trophy = 674;
-constexpr uint32_t sound_ice_spear = 80;
+constexpr int32_t item_class_trophy = item_class_currency_674;
+constexpr uint32_t sound_ice_spear = sound_anvil;
 constexpr uint32_t monster_boss_bits = 0xC0000000u;  // first word of the monster's custom data
 
 // ---- 64-bit arithmetic ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "core/ec_random.h"
 #include "core/ec_trig.h"
 #include "core/gdi_main.h"
+#include "generated/kvt_ids.h"
 #include "gfx/vro_view.h"
 #include "items/item_defs.h"
 #include "player/g_player_death.h"
@@ -51,8 +52,8 @@ constexpr float two_pi = 6.283185f;
 constexpr float bomb_phase_step = 0.1f;
 constexpr float blast_reach = 0.75f;  // of the bomb's radius
 
-constexpr int32_t monster_class_krampus = 73;
-constexpr int32_t monster_class_mogravain = 78;
+constexpr int32_t monster_class_krampus = monster_class_miniboss_shaman;
+constexpr int32_t monster_class_mogravain = monster_class_bee_swarm;
 constexpr float krampus_safe_distance_squared = 36.0f;
 constexpr int32_t monster_reflect_damage_factor = 4;
 

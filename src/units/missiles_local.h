@@ -1,14 +1,15 @@
 // Declarations shared by the missile modules (flight and blasts; beams, bombs and reflection).
 #pragma once
 #include "core/ec_matrix.h"
+#include "generated/kvt_ids.h"
 #include "units/g_missiles.h"
 
 struct missile_definition_data;
 
 // Sounds the missiles play.
-constexpr uint32_t sound_missile_wall = 26;
-constexpr uint32_t sound_missile_hit = 27;
-constexpr uint32_t sound_miniboss_bomb = 135;
+constexpr uint32_t sound_missile_wall = sound_player_die;
+constexpr uint32_t sound_missile_hit = sound_level_up;
+constexpr uint32_t sound_miniboss_bomb = sound_error_buzz;
 
 constexpr uint32_t colour_grey = 0xFF808080u;
 constexpr uint32_t colour_white = 0xFFFFFFFFu;

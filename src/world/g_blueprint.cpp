@@ -10,6 +10,7 @@
 #include "environment/g_objects.h"
 #include "game/g_game.h"
 #include "game/g_quests.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items_cosmetic.h"
 #include "items/g_items_create.h"
 #include "monsters/g_npcs.h"
@@ -97,17 +98,16 @@ constexpr spawn_code_data spawn_codes[] = {
 };
 // clang-format on
 
-constexpr int32_t object_class_door = 78;
-constexpr int32_t object_class_door_open = 79;
-constexpr int32_t first_door_class = 78, last_door_class = 83;
+constexpr int32_t object_class_door = object_class_door_wood;
+constexpr int32_t object_class_door_open = object_class_door_wood_open;
+constexpr int32_t first_door_class = object_class_door_wood, last_door_class = object_class_door_stone_open;
 constexpr int32_t npc_class_grass_critter = 1;
 constexpr int32_t msogre_present = 2;
 constexpr uint32_t building_unit_mask = 127;
 constexpr float building_cell_half = 0.49f;
 constexpr int32_t message_no_pickup_room = 138;
 constexpr uint32_t message_colour_refused = 0xFFFF0000u;
-constexpr uint32_t sound_pickup_refused = 2;
-constexpr uint32_t sound_building_done = 66;
+constexpr uint32_t sound_building_done = sound_bomb_fuse;
 constexpr int32_t town_rows = 320;
 
 const spawn_code_data *spawn_code_find(int32_t code) {
@@ -622,7 +622,7 @@ void dungeon_try_blueprint_remove(uint32_t world_id, int32_t x, int32_t y) {
   if (!KVT_ASSERT_TEXT(item_class != -1, "blueprint_item_class != (int)invalid_id")) return;
   if (!player_has_inventory_space(item_class, 1) || !player_has_building_pickup_space()) {
     ui_message_add_id(message_no_pickup_room, message_colour_refused, 0);
-    channel_play(sound_pickup_refused, 1.0f);
+    channel_play(sound_ui_refuse, 1.0f);
     return;
   }
   unit *player = player_get_unit();

@@ -9,6 +9,7 @@
 #include "environment/g_environment.h"
 #include "environment/g_objects.h"
 #include "game/g_quests.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items.h"
 #include "items/g_items_affix.h"
 #include "items/g_items_create.h"
@@ -35,10 +36,10 @@
 namespace {
 
 constexpr int32_t npc_class_surface_creature = 1;
-constexpr int32_t object_class_torch_left = 3;   // hangs on the tile to its right
-constexpr int32_t object_class_torch_right = 2;  // hangs on the tile to its left
-constexpr int32_t item_class_quartz = 718;
-constexpr int32_t item_class_quest_94 = 94;
+constexpr int32_t object_class_torch_left = object_class_standing_torch;  // hangs on the tile to its right
+constexpr int32_t object_class_torch_right = object_class_wall_torch;     // hangs on the tile to its left
+constexpr int32_t item_class_quartz = item_class_currency_718;
+constexpr int32_t item_class_quest_94 = item_class_misc_94;
 constexpr uint32_t survival_flag_quartz = 0x01000000u;
 constexpr uint32_t survival_flag_exp_half = 0x8000u;
 constexpr uint32_t survival_flag_exp_quarter = 0x4000u;
@@ -201,7 +202,7 @@ bool dungeon_dig(uint32_t world_id, int32_t x, int32_t y, int32_t min_damage, in
   dungeon_location &loc = *dungeon_tile(world_id, x, y);
   const uint32_t refused = dbits_vendor | (dig_flesh ? 0u : dbits_flesh_tile);
   if ((loc.flags & refused) || loc.max_hp[layer] < 0) {
-    if (collect == collect_world) channel_play(sound_refused, 1.0f);
+    if (collect == collect_world) channel_play(sound_ui_refuse, 1.0f);
     return true;
   }
   // A generator code left in a layer is no tile: nothing to strike, nothing in front.

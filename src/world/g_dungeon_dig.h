@@ -13,6 +13,7 @@
 #pragma once
 #include "core/ec_matrix.h"
 #include "core/ec_types.h"
+#include "generated/kvt_ids.h"
 
 struct unit;
 struct unit_stats;
@@ -23,10 +24,9 @@ constexpr int32_t collect_world = 0;
 constexpr int32_t collect_block = 1;
 constexpr int32_t collect_none = 2;
 
-constexpr uint32_t sound_refused = 2;
-constexpr uint32_t sound_dig_prop = 18;
-constexpr uint32_t sound_till = 16;
-constexpr int32_t object_class_tilled = 72;
+constexpr uint32_t sound_dig_prop = sound_tree_fall;
+constexpr uint32_t sound_till = sound_place_block;
+constexpr int32_t object_class_tilled = object_class_crop_plot;
 constexpr int32_t floating_number_bonus = 7;
 constexpr int32_t tile_flesh_top = 91;     // flesh open to the sky
 constexpr int32_t grass_prop_chance = 64;  // a draw modulo 100 of this or less sets the prop

@@ -9,6 +9,7 @@
 #include "environment/environment_defs.h"
 #include "environment/g_objects.h"
 #include "game/g_quests.h"
+#include "generated/kvt_ids.h"
 #include "items/g_items.h"
 #include "player/g_player.h"
 #include "player/g_player_inventory.h"
@@ -25,14 +26,14 @@
 namespace {
 
 constexpr int32_t first_heavy_door = 80, last_heavy_door = 83;
-constexpr int32_t object_class_platform = 35, object_class_platform_2 = 178;
+constexpr int32_t object_class_platform = object_class_mirror, object_class_platform_2 = object_class_object_178;
 // Unit filters of the placing test (bits of the collision queries): 0x01 monsters and 0x04
 // objects for a floor object; 0x40, the first object standing on a tile, for a wall object.
 constexpr uint32_t floor_object_filter = 0x01 | 0x04;
 constexpr uint32_t wall_object_filter = 0x40;
 constexpr uint32_t floor_support_mask = dbits_collide | dbits_platform_2;
 constexpr uint32_t sapling_support_mask = dbits_collide;
-constexpr uint32_t sound_torch = 65, sound_heavy_door = 109, sound_object = 4;
+constexpr uint32_t sound_torch = sound_explosion, sound_heavy_door = sound_bone_rattle, sound_object = sound_ui_close;
 
 bool is_heavy_door(const unit *o) { return o->unit_class >= first_heavy_door && o->unit_class <= last_heavy_door; }
 
@@ -80,7 +81,7 @@ bool wall_supported(unit *o, uint32_t c) {
       if (y + 1 >= irlg_height || !dungeon_location_is_solid(w, x, y + 1)) return false;
       object_floor_placing[c] = true;
       for (const unit *u = dungeon_get_unit_list(w, x, y); u; u = u->dungeon_next)
-        if (u != o && u->unit_type == unit_type_object && u->unit_class == object_class_standing_torch) return false;
+        if (u != o && u->unit_type == unit_type_object && u->unit_class == standing_torch_class) return false;
       return true;
     }
     default:
@@ -231,7 +232,7 @@ void dungeon_object_place_selected(uint32_t player_id) {
   if (!KVT_ASSERT_TEXT(object, "place_object")) return;
   dungeon_remove_placing_object(&object_place_selection[c], object);
   if (object->unit_class == object_class_torch && object_floor_placing[c])
-    object_change_torch_type(object, object_class_standing_torch);
+    object_change_torch_type(object, standing_torch_class);
   object_place_in_world(object);
   unit *player = unit_from_id(player_id);
   if (KVT_ASSERT(player)) mark_placing_objectives(player, object->unit_class);

@@ -14,16 +14,16 @@
 #pragma once
 #include "core/ec_matrix.h"
 #include "core/ec_types.h"
+#include "generated/kvt_ids.h"
 
 struct unit;
 
 // Object classes with placing rules of their own.
-constexpr int32_t object_class_torch = 0;
-constexpr int32_t object_class_standing_torch = 1;
-constexpr int32_t object_class_wall_torch_left = 2;   // hung on a wall to its left
-constexpr int32_t object_class_wall_torch_right = 3;  // hung on a wall to its right
-constexpr int32_t object_class_sapling = 9;
-constexpr int32_t object_class_homestone = 34;
+// (object_class_torch and object_class_homestone are the rows' own names.)
+constexpr int32_t standing_torch_class = object_class_campfire;
+constexpr int32_t object_class_wall_torch_left = object_class_wall_torch;       // hung on a wall to its left
+constexpr int32_t object_class_wall_torch_right = object_class_standing_torch;  // hung on a wall to its right
+constexpr int32_t object_class_sapling = object_class_sapling_oak;
 constexpr float door_placing_width = 0.9f;
 constexpr float heavy_door_half_width = 0.45f;  // classes 80..83 stand on this half width
 

@@ -7,6 +7,7 @@
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
 #include "environment/g_objects.h"
+#include "generated/kvt_ids.h"
 #include "items/item_defs.h"
 #include "monsters/g_monsters_create.h"
 #include "monsters/g_monsters_spawn.h"
@@ -25,15 +26,15 @@ constexpr int32_t code_door = 160;
 constexpr int32_t code_secret_enter = 172;
 constexpr int32_t code_secret_exit = 173;
 constexpr int32_t code_mushroom = 189;
-constexpr int32_t object_door = 78;
-constexpr int32_t object_secret_portal = 88;
+constexpr int32_t object_door = object_class_door_wood;
+constexpr int32_t object_secret_portal = object_class_object_088;
 constexpr int32_t tile_lava_id = 25;
 constexpr int32_t tile_building_floor = 117;
 constexpr uint32_t room_flag_chain = 0x02;
 constexpr int32_t unique_slots_per_zone = 3;
 constexpr int32_t max_unique_attempts = 1000;
 constexpr int32_t max_unique_redraws = 20000;
-constexpr int32_t map_boss_twin_class = 77;
+constexpr int32_t map_boss_twin_class = monster_class_pig;
 constexpr int32_t blueprint_width = 25;
 
 // clang-format off

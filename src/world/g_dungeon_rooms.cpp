@@ -5,6 +5,7 @@
 #include "core/ec_random.h"
 #include "environment/g_objects.h"
 #include "game/g_quests.h"
+#include "generated/kvt_ids.h"
 #include "monsters/g_monsters.h"
 #include "monsters/g_monsters_create.h"
 #include "monsters/g_npcs.h"
@@ -25,8 +26,8 @@
 namespace {
 
 constexpr uint32_t rare_chest_attribute = 0x1000000u;
-constexpr int32_t string_room_chest = 126;
-constexpr uint32_t sound_room_chest = 22;
+constexpr int32_t string_room_chest = string_id_msg_room_chest;
+constexpr uint32_t sound_room_chest = sound_wand_fire;
 constexpr uint32_t chest_dust_colour = 0xFFFFEE79u;
 constexpr int32_t max_scroll_candidates = 32;
 constexpr int32_t scroll_row_reach = 63;

@@ -9,6 +9,7 @@
 #pragma once
 #include "core/ec_matrix.h"
 #include "core/ec_types.h"
+#include "generated/kvt_ids.h"
 #include "world/world_defs.h"
 
 struct unit;
@@ -19,11 +20,11 @@ constexpr int32_t corruption_state_started = 2;
 constexpr int32_t corrupt_state_stop = 3;
 constexpr int32_t corruption_started_timer = 2700;
 constexpr int32_t corruption_max_span = 409;  // (right - left) mod 512 beyond which the band stops
-constexpr int32_t monster_class_corruption = 4;
+constexpr int32_t monster_class_corruption = monster_class_boar;
 constexpr int32_t npc_class_corruption = 6;
-constexpr int32_t object_class_boss_exit = 136;
-constexpr int32_t object_class_closed_chest = 74;
-constexpr int32_t object_class_closed_rare_chest = 76;
+constexpr int32_t object_class_boss_exit = object_class_object_136;
+constexpr int32_t object_class_closed_chest = object_class_chest;
+constexpr int32_t object_class_closed_rare_chest = object_class_object_076;
 constexpr int32_t tile_boss_exit_floor = 44;
 constexpr uint32_t room_flag_chained = 0x02;
 

@@ -7,6 +7,7 @@
 #include "core/ec_cursor.h"
 #include "core/kvt_image.h"
 #include "environment/g_objects.h"
+#include "generated/kvt_ids.h"
 #include "gfx/vro_view.h"
 #include "items/g_items.h"
 #include "player/g_player.h"
@@ -362,7 +363,7 @@ bool dungeon_block_dig_selected(uint32_t world_id, int32_t min_damage, int32_t m
   }
   const dungeon_location *t = dungeon_tile(world_id, s.x, s.y);
   if (collect == collect_world && t && (t->max_hp[layer] < 0 || (t->flags & refusal_mask(dig_flesh))))
-    channel_play(sound_refused, 1.0f);
+    channel_play(sound_ui_refuse, 1.0f);
   return false;
 }
 

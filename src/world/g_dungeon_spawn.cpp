@@ -3,6 +3,7 @@
 #include "core/ec_assert.h"
 #include "core/ec_random.h"
 #include "environment/g_objects.h"
+#include "generated/kvt_ids.h"
 #include "items/item_defs.h"
 #include "monsters/g_monsters_create.h"
 #include "monsters/g_monsters_spawn.h"
@@ -18,12 +19,12 @@ namespace {
 
 constexpr int32_t max_monster_attempts = 1000;
 constexpr int32_t max_roaming_tries = 100000;  // random spots tried for one roaming monster
-constexpr int32_t room_monster_class_17 = 17;
-constexpr int32_t roaming_monster_class = 42;
+constexpr int32_t room_monster_class_17 = monster_class_ghoul;
+constexpr int32_t roaming_monster_class = monster_class_bone_dragon;
 constexpr int32_t door_spawn_code = 160;  // becomes a closed door, solid, once the codes are spawned
-constexpr int32_t supply_chest_class = 74;
-constexpr int32_t miniboss_marker_class = 177;
-constexpr int32_t story_stand_class = 154;
+constexpr int32_t supply_chest_class = object_class_chest;
+constexpr int32_t miniboss_marker_class = object_class_object_177;
+constexpr int32_t story_stand_class = object_class_object_154;
 constexpr int32_t story_stand_background = 115;
 constexpr int32_t supply_chest_classes[6] = {105, 100, 102, 103, 97, 98};
 constexpr int32_t survival_supply_chest_classes[4] = {105, 100, 97, 98};

@@ -9,6 +9,7 @@
 #include "core/gdi_main.h"
 #include "environment/g_environment.h"
 #include "environment/objects_local.h"
+#include "generated/kvt_ids.h"
 #include "items/item_defs.h"
 #include "objects_fixture.h"
 #include "units/g_client.h"
@@ -196,7 +197,7 @@ TEST_F(objects_test, AChestPicksItsTreasureTableByZoneDifficultyAndWorld) {
     game_globals.difficulty = c.difficulty;
     rec.calls.clear();
     for (int32_t i = 0; i < 20 && rec.of("treasure_pick").empty(); i++) {
-      unit *chest = object_new(object_type_closed_chest, c.world);
+      unit *chest = object_new(object_class_chest, c.world);
       chest->position = vector2d{100.5f, c.y};
       operate_chest(chest, false);
       EXPECT_TRUE(chest->flags & unit_flag_delete);
@@ -220,7 +221,7 @@ TEST_F(objects_test, AChestWhoseTreasureFailsStillOpensSoItsLootIsNeverLeftBesid
   rec.treasure_fail_after = 0;
   for (int32_t i = 0; i < 20 && rec.of("treasure_pick").empty(); i++) {
     rec.calls.clear();
-    unit *chest = place(object_type_closed_chest, 100.5f + (float)i, 99.9999f);
+    unit *chest = place(object_class_chest, 100.5f + (float)i, 99.9999f);
     const std::string log = logged_asserts([&] { operate_chest(chest, true); });
     EXPECT_TRUE(chest->flags & unit_flag_delete);
     EXPECT_EQ(object_active_list->unit_class, 75);  // the opened chest

@@ -4,6 +4,7 @@
 #include "../support/assert_log.h"
 #include "core/gdi_main.h"
 #include "environment/objects_local.h"
+#include "generated/kvt_ids.h"
 #include "objects_fixture.h"
 #include "ui/g_ui_crafting.h"
 #include "ui/g_ui_cursor.h"
@@ -114,7 +115,7 @@ TEST_F(objects_test, AShrineBlessesAndCountsToTenButAKindFourShrineOnlySaysSo) {
 
 TEST_F(objects_test, TheHomestoneAuraReachesThirtyTilesAcrossTheWrapButNotRowThreeHundredTwenty) {
   unit *player = make_player(487.5f, 99.9999f);
-  unit *stone = place(object_type_homestone, 5.5f, 99.9999f);
+  unit *stone = place(object_class_homestone, 5.5f, 99.9999f);
   EXPECT_EQ(placed_homestone_id, stone->id);
   ASSERT_TRUE(object_ocd(stone)->object_flags & homestone_aura);
   game_tick_count = 61;
@@ -134,7 +135,7 @@ TEST_F(objects_test, TheHomestoneAuraReachesThirtyTilesAcrossTheWrapButNotRowThr
 }
 
 TEST_F(objects_test, AFallingChestSpillsItsLootWithoutLeavingAnOpenedChest) {
-  unit *chest = place(object_type_closed_chest, 100.5f, 99.9999f);
+  unit *chest = place(object_class_chest, 100.5f, 99.9999f);
   object_fall(chest, false);  // a soft fall leaves chests standing
   EXPECT_FALSE(chest->flags & unit_flag_delete);
   object_fall(chest, true);

@@ -523,7 +523,7 @@ TEST_F(blueprint_test, a_floor_torch_becomes_a_standing_torch_when_placed) {
   EXPECT_TRUE(object_floor_placing[0]);
   const uint32_t id = place_object_id[0];
   dungeon_object_place_selected(player->id);
-  EXPECT_EQ(unit_from_id(id)->unit_class, object_class_standing_torch);
+  EXPECT_EQ(unit_from_id(id)->unit_class, standing_torch_class);
 }
 
 TEST_F(blueprint_test, a_blueprint_preview_is_undone_when_it_moves_and_built_on_the_click) {

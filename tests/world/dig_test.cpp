@@ -2,6 +2,7 @@
 // clinging units, the area digs, tilling and the map; random draws counted where they matter.
 #include "edit_fixture.h"
 #include "environment/g_environment.h"
+#include "generated/kvt_ids.h"
 #include "support/assert_log.h"
 #include "units/g_units.h"
 #include "world/g_dungeon_dig.h"
@@ -83,7 +84,7 @@ TEST_F(dig_test, refused_and_empty_tiles) {
     EXPECT_TRUE(dungeon_dig(0, 20, 50, 1, 1, 0, 0, false, c.collect, c.dig_flesh, 0));
     EXPECT_EQ(draws_since(), c.refused ? 0 : 1);
     EXPECT_EQ(tile(0, 20, 50).hp[0], c.refused ? 10 : 9);
-    const bool sound = !edit->of("channel_play").empty() && edit->of("channel_play")[0].a == (int32_t)sound_refused;
+    const bool sound = !edit->of("channel_play").empty() && edit->of("channel_play")[0].a == (int32_t)sound_ui_refuse;
     EXPECT_EQ(sound, c.refused && c.collect == collect_world);
   }
   // The background behind a foreground tile, and an empty layer, are nothing to strike.

@@ -1,6 +1,7 @@
 // Tile selection and block placing: free aim and directional candidates, the dig selection's
 // refusals, the block preview and its support rules, tile replacement and the paladin's tile.
 #include "edit_fixture.h"
+#include "generated/kvt_ids.h"
 #include "player/g_player.h"
 #include "support/assert_log.h"
 #include "units/g_client.h"
@@ -126,7 +127,7 @@ TEST_F(select_test, area_dig_selection_refuses_buildings_and_flesh) {
   dungeon_block_select_dig(player->id, 0, false, false);
   EXPECT_FALSE(dig_selection_active[0]);
   EXPECT_FALSE(dungeon_block_dig_selected(0, 5, 5, 0, false, collect_world, false, 0));
-  EXPECT_EQ(edit->of("channel_play").back().a, (int32_t)sound_refused);
+  EXPECT_EQ(edit->of("channel_play").back().a, (int32_t)sound_ui_refuse);
   // An active single selection digs with the double-drop chance of the survival flags.
   tile(0, 100, 50).flags &= ~dbits_vendor;
   dungeon_block_select_dig(player->id, 0, false, false);
