@@ -52,6 +52,8 @@
 #include "player/g_player_step.h"
 #include "sound/ec_fmod.h"
 #include "ui/g_ui.h"
+#include "ui/g_ui_core.h"
+#include "ui/g_ui_selection.h"
 #include "units/g_client.h"
 #include "units/g_game_globals.h"
 #include "units/g_missiles.h"

@@ -26,6 +26,7 @@
 #include "sound/ec_fmod.h"
 #include "ui/g_ui.h"
 #include "ui/g_ui_core.h"
+#include "ui/g_ui_cursor.h"
 #include "ui/g_ui_font.h"
 #include "ui/g_ui_messages.h"
 #include "units/g_character_class.h"

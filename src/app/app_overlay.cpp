@@ -18,6 +18,7 @@
 #include "player/g_player_step.h"
 #include "sound/ec_fmod.h"
 #include "ui/g_ui.h"
+#include "ui/g_ui_core.h"
 #include "ui/g_ui_font.h"
 #include "units/g_units.h"
 #include "vfx/g_particles.h"

@@ -10,7 +10,7 @@
 #include "generated/kvt_ids.h"
 #include "items/item_defs.h"
 #include "native_input.h"
-#include "ui/g_ui.h"
+#include "ui/g_ui_messages.h"
 #include "units/g_client.h"
 #include "units/g_units.h"
 #include "world/g_dungeon.h"

@@ -18,7 +18,7 @@
 #include "monsters/g_monsters_spawn.h"
 #include "player/g_player_clock.h"
 #include "player/g_player_quests.h"
-#include "ui/g_ui.h"
+#include "ui/g_ui_messages.h"
 #include "units/g_game_globals.h"
 #include "units/g_units.h"
 #include "world/g_dungeon_create.h"

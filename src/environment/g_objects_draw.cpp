@@ -12,7 +12,7 @@
 #include "gfx/vro_texture.h"
 #include "player/g_player.h"
 #include "port/mod_season.h"
-#include "ui/g_ui.h"
+#include "ui/g_ui_selection.h"
 #include "world/g_dungeon.h"
 #include "world/g_dungeon_query.h"
 #include "world/g_dungeon_select.h"

@@ -18,9 +18,18 @@
 #include "player/g_player.h"
 #include "player/g_player_quests.h"
 #include "ui/g_ui.h"
+#include "ui/g_ui_achievement.h"
+#include "ui/g_ui_ancient.h"
 #include "ui/g_ui_core.h"
+#include "ui/g_ui_crafting.h"
+#include "ui/g_ui_inventory.h"
+#include "ui/g_ui_level_up.h"
 #include "ui/g_ui_map.h"
 #include "ui/g_ui_menu.h"
+#include "ui/g_ui_quest.h"
+#include "ui/g_ui_story_log.h"
+#include "ui/g_ui_survival.h"
+#include "ui/g_ui_town.h"
 #include "units/g_client.h"
 
 namespace {

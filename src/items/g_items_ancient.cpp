@@ -21,8 +21,9 @@
 #include "player/g_player_skills.h"
 #include "player/g_player_step.h"
 #include "sound/ec_fmod.h"
-#include "ui/g_ui.h"
+#include "ui/g_ui_ancient.h"
 #include "ui/g_ui_core.h"
+#include "ui/g_ui_messages.h"
 #include "units/g_buffdebuff.h"
 
 namespace {

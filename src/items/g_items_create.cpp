@@ -19,7 +19,7 @@
 #include "player/g_player_porting.h"
 #include "player/g_player_recipes.h"
 #include "player/g_player_survival.h"
-#include "ui/g_ui.h"
+#include "ui/g_ui_selection.h"
 #include "units/g_character_class.h"
 #include "units/g_client.h"
 #include "units/g_game_globals.h"

@@ -15,7 +15,7 @@
 #include "items/g_items_names.h"
 #include "items/g_items_world.h"
 #include "items/items_local.h"
-#include "ui/g_ui.h"
+#include "ui/g_ui_selection.h"
 #include "units/g_client.h"
 #include "units/g_game_globals.h"
 #include "vfx/g_effects.h"

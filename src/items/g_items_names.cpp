@@ -21,8 +21,11 @@
 #include "monsters/g_monster_scaling.h"
 #include "player/g_player.h"
 #include "player/g_player_survival.h"
-#include "ui/g_ui.h"
+#include "ui/g_ui_altar.h"
 #include "ui/g_ui_core.h"
+#include "ui/g_ui_popup.h"
+#include "ui/g_ui_storage.h"
+#include "ui/g_ui_vendor.h"
 #include "units/g_game_globals.h"
 
 KVT_STATE uint8_t popup_hint_added;

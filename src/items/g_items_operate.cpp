@@ -25,7 +25,7 @@
 #include "player/g_player_stats.h"
 #include "player/g_player_survival.h"
 #include "sound/ec_fmod.h"
-#include "ui/g_ui.h"
+#include "ui/g_ui_cursor.h"
 #include "ui/g_ui_messages.h"
 #include "units/g_game_globals.h"
 #include "vfx/g_effects.h"

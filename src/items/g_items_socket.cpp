@@ -10,7 +10,7 @@
 #include "items/g_items_world.h"
 #include "items/items_local.h"
 #include "sound/ec_fmod.h"
-#include "ui/g_ui.h"
+#include "ui/g_ui_achievement.h"
 #include "units/g_client.h"
 #include "units/g_game_globals.h"
 #include "units/g_units.h"

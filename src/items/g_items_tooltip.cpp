@@ -17,8 +17,9 @@
 #include "player/g_player.h"
 #include "player/g_player_gold.h"
 #include "player/g_player_recipes.h"
-#include "ui/g_ui.h"
+#include "ui/g_ui_ancient.h"
 #include "ui/g_ui_core.h"
+#include "ui/g_ui_popup.h"
 #include "units/g_game_globals.h"
 
 namespace {

@@ -20,7 +20,8 @@
 #include "player/g_player_stats.h"
 #include "player/g_player_step.h"
 #include "sound/ec_fmod.h"
-#include "ui/g_ui.h"
+#include "ui/g_ui_cursor.h"
+#include "ui/g_ui_messages.h"
 #include "units/g_buffdebuff.h"
 #include "vfx/g_emitters.h"
 

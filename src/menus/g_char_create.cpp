@@ -18,6 +18,7 @@
 #include "sound/ec_fmod.h"
 #include "ui/g_ui.h"
 #include "ui/g_ui_core.h"
+#include "ui/g_ui_cursor.h"
 #include "ui/g_ui_font.h"
 #include "units/g_game_globals.h"
 #include "units/unit_defs.h"

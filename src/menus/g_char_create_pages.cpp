@@ -15,6 +15,7 @@
 #include "player/g_player_gfx.h"
 #include "sound/ec_fmod.h"
 #include "ui/g_ui.h"
+#include "ui/g_ui_cursor.h"
 #include "ui/g_ui_font.h"
 #include "units/g_character_class.h"
 #include "units/g_game_globals.h"

@@ -17,6 +17,7 @@
 #include "native_platform.h"
 #include "sound/ec_fmod.h"
 #include "ui/g_ui.h"
+#include "ui/g_ui_cursor.h"
 #include "ui/g_ui_font.h"
 
 KVT_STATE button_definition_data community_link_buttons[num_community_links];

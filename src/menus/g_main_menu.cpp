@@ -22,6 +22,7 @@
 #include "port/mod_net_menu.h"
 #include "sound/ec_fmod.h"
 #include "ui/g_ui.h"
+#include "ui/g_ui_cursor.h"
 #include "ui/g_ui_font.h"
 #include "ui/g_ui_map.h"
 #include "units/g_client.h"

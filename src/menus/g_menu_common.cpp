@@ -25,6 +25,7 @@
 #include "native_platform.h"
 #include "sound/ec_fmod.h"
 #include "ui/g_ui.h"
+#include "ui/g_ui_cursor.h"
 #include "ui/g_ui_font.h"
 #include "units/g_client.h"
 #include "units/g_game_globals.h"

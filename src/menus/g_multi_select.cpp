@@ -10,6 +10,7 @@
 #include "items/item_defs.h"
 #include "menus/g_menu_common.h"
 #include "ui/g_ui.h"
+#include "ui/g_ui_cursor.h"
 #include "ui/g_ui_font.h"
 #include "units/g_client.h"
 #include "units/g_game_globals.h"

@@ -16,7 +16,7 @@
 #include "menus/g_main_menu.h"
 #include "menus/g_menu_common.h"
 #include "sound/ec_fmod.h"
-#include "ui/g_ui.h"
+#include "ui/g_ui_cursor.h"
 #include "ui/g_ui_font.h"
 
 KVT_STATE int32_t num_news_pages;

@@ -13,6 +13,7 @@
 #include "menus/g_options_menu.h"
 #include "menus/g_options_menu_local.h"
 #include "ui/g_ui.h"
+#include "ui/g_ui_cursor.h"
 #include "ui/g_ui_font.h"
 
 namespace {

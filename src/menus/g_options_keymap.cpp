@@ -12,7 +12,6 @@
 #include "menus/g_options_menu.h"
 #include "menus/g_options_menu_local.h"
 #include "sound/ec_fmod.h"
-#include "ui/g_ui.h"
 #include "ui/g_ui_font.h"
 
 KVT_STATE int32_t options_keymap_scroll;

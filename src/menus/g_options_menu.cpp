@@ -21,6 +21,7 @@
 #include "menus/g_options_menu_local.h"
 #include "sound/ec_fmod.h"
 #include "ui/g_ui.h"
+#include "ui/g_ui_cursor.h"
 #include "ui/g_ui_font.h"
 
 KVT_STATE int32_t options_page;

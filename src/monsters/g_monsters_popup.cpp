@@ -9,7 +9,7 @@
 #include "monsters/g_monsters_stats.h"
 #include "monsters/monster_defs.h"
 #include "player/g_player.h"
-#include "ui/g_ui.h"
+#include "ui/g_ui_popup.h"
 #include "units/g_units.h"
 
 namespace {

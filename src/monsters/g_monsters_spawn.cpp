@@ -15,7 +15,7 @@
 #include "monsters/g_npcs.h"
 #include "monsters/monster_defs.h"
 #include "monsters/monsters_local.h"
-#include "ui/g_ui.h"
+#include "ui/g_ui_messages.h"
 #include "units/g_client.h"
 #include "units/g_game_globals.h"
 #include "vfx/g_effects.h"

@@ -10,7 +10,8 @@
 #include "monsters/g_npcs_farm.h"
 #include "monsters/npcs_local.h"
 #include "player/g_player.h"
-#include "ui/g_ui.h"  // the trade panels an invasion closes
+#include "ui/g_ui_storage.h"
+#include "ui/g_ui_vendor.h"
 #include "units/g_units.h"
 #include "vfx/g_effects.h"
 #include "vfx/g_emitters.h"

@@ -13,7 +13,7 @@
 #include "items/item_defs.h"
 #include "monsters/g_monsters_draw.h"
 #include "monsters/g_npcs.h"
-#include "ui/g_ui.h"
+#include "ui/g_ui_selection.h"
 #include "units/g_client.h"
 #include "units/g_game_globals.h"
 #include "world/g_dungeon.h"

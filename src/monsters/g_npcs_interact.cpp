@@ -16,8 +16,11 @@
 #include "player/g_player_gold.h"
 #include "player/g_player_recipes.h"
 #include "sound/ec_fmod.h"
-#include "ui/g_ui.h"
 #include "ui/g_ui_messages.h"
+#include "ui/g_ui_quest.h"
+#include "ui/g_ui_storage.h"
+#include "ui/g_ui_town.h"
+#include "ui/g_ui_vendor.h"
 
 KVT_STATE npc_interact_import_table npc_interact_imports;
 

@@ -5,7 +5,7 @@
 #include "core/ec_controller.h"
 #include "core/ec_strings.h"
 #include "monsters/g_npcs.h"
-#include "ui/g_ui.h"
+#include "ui/g_ui_popup.h"
 #include "units/g_units.h"
 
 namespace {

@@ -15,7 +15,6 @@
 #include "player/g_player_clock.h"
 #include "port/mod_season.h"
 #include "sound/ec_fmod.h"
-#include "ui/g_ui.h"
 #include "units/g_client.h"
 #include "units/g_game_globals.h"
 #include "units/g_units.h"

@@ -13,7 +13,6 @@
 #include "player/player_actions_local.h"
 #include "player/player_economy_local.h"
 #include "player/player_inventory_local.h"
-#include "ui/g_ui.h"
 #include "ui/g_ui_messages.h"
 #include "units/g_client.h"
 #include "units/g_units.h"

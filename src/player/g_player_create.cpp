@@ -27,7 +27,7 @@
 #include "player/g_player_skills.h"
 #include "player/g_player_stats.h"
 #include "player/player_local.h"
-#include "ui/g_ui.h"
+#include "ui/g_ui_messages.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"
 #include "units/g_game_globals.h"

@@ -25,7 +25,7 @@
 #include "player/g_player_skills.h"
 #include "player/g_player_step.h"
 #include "player/player_local.h"
-#include "ui/g_ui.h"
+#include "ui/g_ui_menu.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"
 #include "units/g_collision.h"

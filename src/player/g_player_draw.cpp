@@ -16,7 +16,6 @@
 #include "player/g_player_actions.h"
 #include "player/g_player_gfx.h"
 #include "player/player_actions_local.h"
-#include "ui/g_ui.h"
 #include "units/g_client.h"
 #include "units/g_game_globals.h"
 #include "vfx/g_effects.h"

@@ -18,7 +18,7 @@
 #include "player/player_economy_local.h"
 #include "player/player_inventory_local.h"
 #include "sound/ec_fmod.h"
-#include "ui/g_ui.h"
+#include "ui/g_ui_achievement.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"
 #include "units/g_missiles.h"

@@ -12,7 +12,10 @@
 #include "player/g_player_recipes.h"
 #include "player/player_inventory_local.h"
 #include "sound/ec_fmod.h"
-#include "ui/g_ui.h"
+#include "ui/g_ui_altar.h"
+#include "ui/g_ui_cursor.h"
+#include "ui/g_ui_messages.h"
+#include "ui/g_ui_storage.h"
 
 namespace {
 
@@ -225,7 +228,7 @@ void player_attempt_unbind_bank(int32_t slot) { apply_action(bank, slot, unbind,
 void player_attempt_unbind_ancient(int32_t slot) { apply_action(ancient, slot, unbind, after::nothing); }
 void player_attempt_composting_bank(int32_t slot) { compost_at(bank, slot); }
 void player_attempt_composting_refrigerator(int32_t slot) { compost_at(fridge, slot); }
-void player_attempt_composting_vault(int32_t slot) { compost_at(vault, slot); }
+void player_attempt_composting_vault(int32_t slot) { compost_at(mouse_item_from_vault, slot); }
 
 void player_remove_item_from_inv_or_bank(uint32_t item_id) {
   if (!KVT_ASSERT_TEXT(item_id != invalid_id, "item_id != invalid_id")) return;

@@ -24,7 +24,10 @@
 #include "player/g_player_stats.h"
 #include "player/player_actions_local.h"
 #include "player/player_inventory_local.h"
-#include "ui/g_ui.h"
+#include "ui/g_ui_cursor.h"
+#include "ui/g_ui_messages.h"
+#include "ui/g_ui_selection.h"
+#include "ui/g_ui_storage.h"
 #include "units/g_client.h"
 #include "units/g_units.h"
 

@@ -10,7 +10,8 @@
 #include "menus/g_account.h"
 #include "player/g_player_recipes.h"
 #include "player/player_inventory_local.h"
-#include "ui/g_ui.h"
+#include "ui/g_ui_selection.h"
+#include "ui/g_ui_storage.h"
 #include "units/g_character_class.h"
 
 namespace {
@@ -113,9 +114,9 @@ void rmb_storage(int32_t location, int32_t slot, bool shift) {
 }  // namespace
 
 void player_clicked_bank(int32_t slot, bool shift) { clicked_storage(bank, slot, shift); }
-void player_clicked_vault(int32_t slot, bool shift) { clicked_storage(vault, slot, shift); }
+void player_clicked_vault(int32_t slot, bool shift) { clicked_storage(mouse_item_from_vault, slot, shift); }
 void player_rmb_at_bank(int32_t slot, bool shift) { rmb_storage(bank, slot, shift); }
-void player_rmb_at_vault(int32_t slot, bool shift) { rmb_storage(vault, slot, shift); }
+void player_rmb_at_vault(int32_t slot, bool shift) { rmb_storage(mouse_item_from_vault, slot, shift); }
 
 void player_drop_one_bank(int32_t slot) {
   unit *player;
@@ -126,14 +127,15 @@ void player_drop_one_bank(int32_t slot) {
 void player_drop_one_vault(unit *player, int32_t slot) {
   unit *current;
   pcd_data *pcd;
-  if (!storage_current(vault, slot, &current, &pcd) || !KVT_ASSERT_TEXT(player == current, "player")) return;
-  drop_one_storage(vault, player, pcd, slot);
+  if (!storage_current(mouse_item_from_vault, slot, &current, &pcd) || !KVT_ASSERT_TEXT(player == current, "player"))
+    return;
+  drop_one_storage(mouse_item_from_vault, player, pcd, slot);
 }
 
 void player_quick_move_to_inventory(int32_t location, int32_t slot) {
   unit *player;
   pcd_data *pcd;
-  if (!KVT_ASSERT(location == bank || location == vault || location == mouse_item_from_fridge)) return;
+  if (!KVT_ASSERT(location == bank || location == mouse_item_from_vault || location == mouse_item_from_fridge)) return;
   if (!inventory_current(&player, &pcd) || !KVT_ASSERT(slot >= 0 && slot < container_size(pcd, location))) return;
   if (!KVT_ASSERT(pcd->mouse_item_id == invalid_id)) return;
   uint32_t item = container_get(pcd, location, slot);

@@ -16,7 +16,7 @@
 #include "player/g_player_needs.h"
 #include "player/player_actions_local.h"
 #include "sound/ec_fmod.h"
-#include "ui/g_ui.h"
+#include "ui/g_ui_selection.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_collision.h"
 #include "units/g_damage.h"

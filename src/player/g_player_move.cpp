@@ -20,7 +20,7 @@
 #include "player/g_player_quests.h"
 #include "player/player_actions_local.h"
 #include "sound/ec_fmod.h"
-#include "ui/g_ui.h"
+#include "ui/g_ui_cursor.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"
 #include "units/g_collision.h"

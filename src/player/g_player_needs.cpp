@@ -14,7 +14,7 @@
 #include "player/g_player_create.h"
 #include "player/g_player_forms.h"
 #include "player/player_local.h"
-#include "ui/g_ui.h"
+#include "ui/g_ui_selection.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"
 #include "units/g_damage.h"

@@ -15,6 +15,9 @@
 #include "menus/g_account.h"
 #include "player/player_local.h"
 #include "ui/g_ui.h"
+#include "ui/g_ui_achievement.h"
+#include "ui/g_ui_key_name.h"
+#include "ui/g_ui_messages.h"
 #include "units/g_client.h"
 #include "units/g_game_globals.h"
 

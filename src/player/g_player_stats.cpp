@@ -16,7 +16,6 @@
 #include "player/g_player.h"
 #include "player/g_player_skills.h"
 #include "player/player_local.h"
-#include "ui/g_ui.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_character_class.h"
 #include "units/g_game_globals.h"

@@ -15,8 +15,9 @@
 #include "items/g_items_cosmetic.h"
 #include "player/g_player.h"
 #include "player/player_local.h"
-#include "ui/g_ui.h"
 #include "ui/g_ui_messages.h"
+#include "ui/g_ui_recipes.h"
+#include "ui/g_ui_survival.h"
 #include "units/g_game_globals.h"
 #include "vfx/g_emitters.h"
 

@@ -9,7 +9,7 @@
 #include "player/g_player.h"
 #include "player/g_player_inventory.h"
 #include "player/g_player_quests.h"
-#include "ui/g_ui.h"
+#include "ui/g_ui_achievement.h"
 #include "ui/ui_defs.h"
 #include "units/g_client.h"
 

@@ -19,6 +19,7 @@
 #include "ui/g_ui_font.h"
 #include "ui/g_ui_map.h"
 #include "ui/g_ui_panel_frame.h"
+#include "ui/g_ui_story_log.h"
 #include "ui/ui_defs.h"
 #include "ui/ui_local.h"
 

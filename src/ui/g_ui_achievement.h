@@ -9,6 +9,9 @@
 #include "core/ec_types.h"
 #include "ui/g_ui_core.h"
 
+struct player_look_data;
+struct unit;
+
 constexpr int32_t max_banner_queue = 32;
 constexpr int32_t banner_state_off = 0, banner_state_slide_in = 1, banner_state_shown = 2, banner_state_slide_out = 3,
                   banner_state_paused = 4;
@@ -42,17 +45,36 @@ int32_t achievement_get_name_string_id(int32_t id);
 int32_t achievement_get_desc_string_id(int32_t id);
 int32_t achievement_get_points(int32_t id);
 
+// Achievement checks of the current client's player: an item equipped, a class crafted, items
+// sold (towards the selling achievement) and the world settings of a new character.
+void achievement_check_equipped(unit *player);
+void achievement_check_crafted(int32_t item_class);
+void achievement_check_sold(unit *player, int32_t count);
+void achievement_check_world_settings(const player_look_data *look);
+
 // Models unset, every record reset (image set-up).
 void ui_achievement_image_init();
 // Creates the two models and resets every client's banner and panel.
 void ui_achievement_init();
 void ui_achievement_free();
+// Queues the completion banner of an achievement for the current client.
+void achievement_queue_banner(uint32_t achievement_id);
+// The current client's banner state (0 none under way).
+int32_t ui_achievement_banner_state();
+// Hold and release the banner while a window is open.
+void achievement_banner_pause();
+void achievement_banner_resume();
 // One interface update of the current client's banner.
 void achievement_banner_step();
 // Draws the current client's banner by its state (sliding or shown).
 void ui_achievement_banner_draw();
 void banner_draw_partial(uint32_t client_id, float view_width, float view_height);
 void banner_draw_show(float view_width, float view_height);
+// The panel: whether it is open, its closing, the key's toggle and the wheel over it (true when taken).
+bool achievement_panel_is_open();
+void achievement_panel_close();
+void ui_achievement_panel_toggle();
+bool achievement_panel_mousewheel(int32_t delta);
 // The panel's drawing (only while open) and its buttons.
 void achievement_panel_draw();
 void achievement_panel_cancel_left_clicked(int32_t button_id, bool shift);

@@ -30,6 +30,8 @@
 #include "ui/g_ui.h"
 #include "ui/g_ui_font.h"
 #include "ui/g_ui_inventory.h"
+#include "ui/g_ui_messages.h"
+#include "ui/g_ui_selection.h"
 #include "ui/ui_local.h"
 #include "ui/ui_panel_pieces.h"
 #include "units/g_units.h"

@@ -41,6 +41,15 @@ void ui_altar_image_init();
 // Creates the three models; every record closed.
 void ui_altar_init();
 void ui_altar_free();
+// Opens the panel for a client; whether the current client's panel is shown (two names, one
+// answer); closes it (nothing when closed).
+void ui_altar_activate(uint32_t client_id);
+bool ui_altar_shown();
+bool ui_altar_panel_is_open();
+void ui_altar_close();
+// The current client's altar slot button n the inventory links its grid to; null (reported)
+// outside 0..7.
+button_definition_data *ui_altar_get_slot_button(int32_t n);
 
 void altar_left_clicked(int32_t button_id, bool shift);
 void altar_right_clicked(int32_t button_id, bool shift);

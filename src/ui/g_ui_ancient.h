@@ -42,6 +42,10 @@ struct ancient_panel_state {
   button_definition_data ancient_cancel_button, ancient_left_button, ancient_right_button;
 };
 extern ancient_panel_state ancient_panel;
+// The panel is shown, and the id of the ancient it shows (-1 none). Only ui_ancient_close closes
+// it, so both are cleared whenever the window goes.
+extern bool panel_open;
+extern int32_t active_panel_id;
 extern uint32_t ancient_panel_model, ancient_icon_model, ancient_icon_texture, ancient_icon_material;
 extern const int32_t ancient_root_level_steps[9];
 
@@ -53,7 +57,11 @@ uint32_t ancient_tree_get_colour(int32_t item_class);
 void ui_ancients_image_init();
 void ui_ancients_init();
 void ui_ancients_free();
+// Opens the panel on a tree ancient of the current client's player.
+void ui_ancient_activate(unit *item);
 void ui_ancient_close();
+// The string id describing node 0..15 of an ancient's skill tree at a rank; -1 (reported) when none.
+int32_t ui_ancient_get_description(int32_t item_class, int32_t node, int32_t rank);
 void set_ancient_tree_buttons(unit *item);
 void ancient_add_page_buttons();
 void ancient_remove_node_buttons();

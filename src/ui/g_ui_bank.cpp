@@ -15,9 +15,12 @@
 #include "player/player_defs.h"
 #include "sound/ec_fmod.h"
 #include "ui/g_ui.h"
+#include "ui/g_ui_cursor.h"
 #include "ui/g_ui_inventory.h"
 #include "ui/g_ui_popup.h"
+#include "ui/g_ui_selection.h"
 #include "ui/g_ui_storage.h"
+#include "ui/g_ui_vendor.h"
 #include "ui/ui_local.h"
 #include "ui/ui_storage_local.h"
 

@@ -39,6 +39,11 @@ bool ui_bar_mousemove(int32_t x, int32_t y);
 // Hides every client's blink and creates the blink material and model; frees them.
 void ui_blink_reset();
 void ui_blink_free();
+// Starts the current client's blink (none once the player's first story flag is set); whether it
+// is running; stops it.
+void ui_blink_init();
+bool ui_blink_is_running();
+void ui_blink_stop();
 // One step of the current client's blink.
 void ui_blink_step();
 void ui_blink_draw();

@@ -8,6 +8,7 @@
 #include "gfx/vro_model.h"
 #include "items/item_defs.h"
 #include "ui/g_ui.h"
+#include "ui/g_ui_crafting.h"
 #include "ui/g_ui_font.h"
 #include "ui/ui_local.h"
 #include "units/g_game_globals.h"

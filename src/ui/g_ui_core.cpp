@@ -7,7 +7,7 @@
 #include "core/ec_cursor.h"
 #include "core/kvt_image.h"
 #include "items/item_defs.h"
-#include "ui/g_ui.h"
+#include "ui/g_ui_selection.h"
 #include "ui/ui_local.h"
 #include "units/g_client.h"
 #include "units/g_game_globals.h"

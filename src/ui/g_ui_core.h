@@ -124,6 +124,8 @@ void ui_core_button_remove(button_definition_data *button);
 bool ui_core_mousemove(int32_t x, int32_t y, int32_t key_flags = 0);
 // Hover update at the current client's cursor.
 void ui_core_refresh_mouse();
+// The window id under the current client's cursor; -1 over no window or an empty slot.
+int32_t ui_core_mouse_window_id();
 // A left or right press or release; true when the interface took it (key flag 4: shift).
 bool ui_core_lbutton(bool down, int32_t key_flags);
 bool ui_core_rbutton(bool down, int32_t key_flags);

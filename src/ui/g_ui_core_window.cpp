@@ -1,5 +1,4 @@
 // The window under the current client's pointer, by id.
-#include "ui/g_ui.h"
 #include "ui/g_ui_core.h"
 
 int32_t ui_core_mouse_window_id() {

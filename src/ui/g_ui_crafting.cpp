@@ -24,6 +24,8 @@
 #include "ui/g_ui.h"
 #include "ui/g_ui_font.h"
 #include "ui/g_ui_inventory.h"
+#include "ui/g_ui_recipes.h"
+#include "ui/g_ui_selection.h"
 #include "ui/ui_local.h"
 #include "ui/ui_panel_pieces.h"
 #include "units/g_buffdebuff_display.h"

@@ -1,7 +1,7 @@
 // Crafting panel: the per-client strip (window 119) at the top of a view listing the recipes the
 // player knows, ten at a time, filtered by twelve category tabs; a click on a slot crafts its
 // recipe. The recipe rows, the state bytes, crystal costs and the recipe popup are in
-// g_ui_recipes.cpp. Geometry is in interface units: px(v) = floor(v * ui_scale_x3 + 0.5).
+// g_ui_recipes.h. Geometry is in interface units: px(v) = floor(v * ui_scale_x3 + 0.5).
 //
 // Use: ui_crafting_init() from ui_init; ui_crafting_toggle() opens or closes the current client's
 //      panel; ui_crafting_panel_draw() each frame, ui_crafting_update() each step.
@@ -9,8 +9,6 @@
 #include "core/ec_types.h"
 #include "items/item_defs.h"
 #include "ui/g_ui_core.h"
-
-struct unit;
 
 constexpr int32_t num_crafting_slots_across = 10;
 constexpr int32_t num_crafting_categories = 12;
@@ -23,11 +21,6 @@ constexpr int32_t max_crafting_panel_vertices = 180;
 constexpr int32_t max_crafting_icon_vertices = 60;
 constexpr int32_t max_crafting_overlay_vertices = 60;
 constexpr int32_t crafting_new_recipe_steps = 180;
-
-// Recipe state bits of a player's state byte per recipe.
-constexpr uint8_t recipe_state_requirements = 0x3F;  // four components, shards, compost
-constexpr uint8_t recipe_state_visible = 0x40;
-constexpr uint8_t recipe_state_new = 0x80;
 
 // One client's panel. Invariant: 0 <= scroll <= max(0, num_recipes_listed - 10) after every
 // show and refresh; slot i stands for recipes[scroll + i] while that lies below num_recipes_listed.
@@ -52,6 +45,17 @@ void ui_crafting_image_init();
 // Creates the three models; every client closed, scroll 0, category -1.
 void ui_crafting_init();
 void ui_crafting_free();
+// Opens or closes the current client's panel; whether it is shown.
+void ui_crafting_toggle();
+bool ui_crafting_shown();
+// Hides the current client's crafting panel (the boss bar takes its place).
+void ui_crafting_hide();
+// Stores the crafting panel's category (-1 all, else 0..10) for the current client.
+void ui_crafting_set_category(int32_t category);
+// Rebuilds a client's slot and arrow buttons after its recipe list changed.
+void crafting_refresh_recipe_buttons(uint32_t client_id);
+// The wheel over the panel; true when taken.
+bool crafting_mousewheel(int32_t delta);
 // Adds window 119 with its tabs and slots for a client (the panel's visible flag is the caller's).
 void ui_crafting_show(uint32_t client_id);
 // Builds a client's recipe list and adds its slot and arrow buttons.
@@ -72,11 +76,3 @@ bool recipe_has_unique_max_built(int32_t recipe);
 void ui_crafting_panel_draw();
 // One step of the current client's new-recipe timer.
 void ui_crafting_update();
-
-// ---- recipes (g_ui_recipes.cpp) ----
-// The recipe row r when the table loaded whole; null (unreported) otherwise.
-const recipe_definition_data *recipe_row(int32_t recipe);
-// Crystal shards a craft costs the player: level x 250 / 100 for recipes 162..166, else the row's.
-int32_t recipe_get_crystal_cost(unit *player, int32_t recipe);
-// Builds the hover popup of a recipe for the current client.
-void ui_recipe_fill_popup(int32_t recipe);

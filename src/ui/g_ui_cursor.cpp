@@ -1,5 +1,7 @@
 // The game's own mouse cursor: one UI-sheet piece per cursor type, or the aiming piece while a
 // controller targets a skill.
+#include "ui/g_ui_cursor.h"
+
 #include "core/ec_assert.h"
 #include "core/ec_controller.h"
 #include "core/ec_cursor.h"
@@ -7,7 +9,6 @@
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
 #include "ui/g_ui.h"
-#include "ui/g_ui_font.h"
 #include "ui/g_ui_map.h"
 #include "ui/ui_local.h"
 

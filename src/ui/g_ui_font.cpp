@@ -9,6 +9,7 @@
 #include "gfx/vro_quad.h"
 #include "native/native_keys.h"
 #include "ui/g_ui.h"
+#include "ui/g_ui_cursor.h"
 #include "ui/ui_font_widths.h"
 
 KVT_STATE uint32_t font_texture;

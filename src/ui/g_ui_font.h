@@ -1,4 +1,4 @@
-// Interface fonts and the game's cursor. All interface text is drawn from one glyph atlas
+// Interface fonts. All interface text is drawn from one glyph atlas
 // (ui_gfx\arial_font.rz6, 1024 x 512, 32-pixel cells) as quads collected in two buffers: the
 // interface text layer and the top layer above the popups. Main-font codes 32..162 are drawn
 // (128..162 are icons), small-font codes 32..178 (128..152 keyboard keys).
@@ -14,8 +14,6 @@ constexpr int num_main_font_glyphs = 131;   // glyph indexes 0..130 of the main 
 constexpr int num_small_font_codes = 179;   // small-font codes 0..178
 constexpr int num_small_font_glyphs = 147;  // small-font glyph indexes 0..146
 constexpr int max_font_vertices = 65536;
-constexpr int num_cursor_types = 5;
-constexpr int max_cursor_vertices = 6;
 
 struct font_vertex {  // 28 bytes: position, texture coordinates, colour
   float x, y, z, w, u, v;
@@ -34,8 +32,6 @@ extern font_vertex font_popup_vertices[max_font_vertices];  // top text layer
 extern int32_t num_font_vertices;
 extern int32_t num_font_popup_vertices;
 extern uint32_t font_model, font_top_model;
-extern int32_t current_cursor_type[4];
-extern uint32_t cursor_material, cursor_model;
 
 // Image set-up of the interface font: the atlas and models unset.
 void ui_font_image_init();
@@ -66,8 +62,3 @@ void add_font_vert(bool interface_layer, uint32_t colour, float x, float y, floa
 float ui_smallfont_draw_index(float x, float y, int32_t code, uint32_t colour, float scale, bool layer = true);
 // The small-font code picturing a key code (native_keys.h), -1 for the unknown key.
 int32_t key_to_smallfont_char(int32_t key);
-// Creates the cursor material and model and resets every client's cursor type; frees them.
-void ui_cursor_init();
-void ui_cursor_free();
-// Draws the current client's cursor.
-void ui_cursor_draw();

@@ -40,6 +40,8 @@ extern hotbar_panel_data hotbar_panel[4];
 extern label_definition_data hud_orb_labels[4];  // hit points, energy, hunger, mana
 extern uint32_t hotbar_base_model, hotbar_icon_model, hotbar_overlay_model;
 
+// Sets up the hotbar's buttons of the current client.
+void hotbar_setup_buttons();
 // Creates and frees the three hotbar models.
 void ui_hotbar_init();
 void ui_hotbar_free();

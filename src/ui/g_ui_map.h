@@ -106,3 +106,16 @@ void ui_map_set_state(uint32_t client_id, int32_t state);
 int32_t ui_map_get_state();
 // Closes the current client's overlay or large map (the corner map stays).
 void ui_map_close();
+// The map's display values (map_alpha_level, map_alpha_black, map_smooth) the map material reads (map_smooth is
+// map_filter).
+void ui_map_get_display_values(float *alpha_level, float *alpha_black, bool *smooth);
+// Plots a map pixel of a world's map; false (reported) for a pixel outside the world (a world
+// without a map takes nothing and answers true).
+bool ui_map_plot(uint32_t world_id, int32_t x, int32_t y, uint32_t colour);
+// Whether the current client's overlay or large map is shown.
+bool ui_map_is_open();
+// The map key for the current client: with two local players the large map or off; else the
+// next of the four states, or, with a map mode configured, that mode or off.
+void ui_map_toggle();
+// Clears the interface's controller button selection of the current client.
+void ui_clear_controller_selection();

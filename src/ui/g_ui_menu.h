@@ -63,3 +63,18 @@ void utility_menu_select(client_data *client, int32_t entry_id);
 void ui_utility_menu_default_selection();
 // The town-transfer notice's choice.
 void town_transfer_menu_select(client_data *client, int32_t entry_id);
+// Opens the current client's list menu: title, subtitle (-1 none), 1..11 entries and the choice.
+void ui_init_menu(int32_t title, int32_t subtitle, const int32_t *entries, int32_t num_entries,
+                  void (*choice)(client_data *client, int32_t entry));
+// Opens the console-style utility menu for the current client.
+void ui_init_utility_menu();
+// Closes the current client's list menu.
+void ui_menu_close();
+// Whether the current client's in-game list menu is open.
+bool ui_menu_is_active();
+// Moves the current client's menu highlight to the entry under the cursor; false when none is.
+bool ui_menu_mousemove();
+// The list menu's choice and moves.
+void ui_menu_select();
+void ui_menu_up();
+void ui_menu_down();

@@ -8,6 +8,7 @@
 #include "generated/kvt_ids.h"
 #include "gfx/vro_model.h"
 #include "ui/g_ui.h"
+#include "ui/g_ui_achievement.h"
 #include "ui/g_ui_font.h"
 #include "ui/ui_local.h"
 

@@ -7,8 +7,16 @@
 #include "core/ec_controller.h"
 #include "gfx/vro_view.h"
 #include "ui/g_ui.h"
+#include "ui/g_ui_altar.h"
+#include "ui/g_ui_ancient.h"
 #include "ui/g_ui_core.h"
+#include "ui/g_ui_inventory.h"
+#include "ui/g_ui_level_up.h"
 #include "ui/g_ui_map.h"
+#include "ui/g_ui_storage.h"
+#include "ui/g_ui_survival.h"
+#include "ui/g_ui_town.h"
+#include "ui/g_ui_vendor.h"
 #include "ui/ui_local.h"
 
 namespace {

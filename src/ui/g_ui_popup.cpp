@@ -18,6 +18,7 @@
 #include "ui/g_ui.h"
 #include "ui/g_ui_core.h"
 #include "ui/g_ui_font.h"
+#include "ui/g_ui_inventory.h"
 #include "ui/ui_local.h"
 #include "units/g_units.h"
 

@@ -36,6 +36,16 @@ void ui_quest_image_init();
 // Creates the two models; every client's dialog closed, pulse 2.5 with a step of 0.025.
 void ui_quest_init();
 void ui_quest_free();
+// The current client's dialog state (2 shown) and its closing.
+int32_t ui_quest_dialog_state();
+void ui_quest_dialog_close();
+// Opens the current client's dialog (the quest-log key).
+void ui_quest_open();
+// The quest dialog's list and HUD button of the current client: rebuild the list (reset: back to
+// its first quest), show the button when quests are listed, refresh after a quest changed state.
+void ui_quest_update_list(bool reset);
+void quest_button_activate();
+void ui_quest_refresh();
 // The button's pulse, once per interface update of the current client.
 void ui_quest_pulse_step();
 void quest_button_hide();

@@ -2,6 +2,8 @@
 // recount of what the player can craft, unlocking reveal groups with their announcement, and the
 // hover popup of a recipe slot.
 
+#include "ui/g_ui_recipes.h"
+
 #include "core/ec_assert.h"
 #include "core/ec_config.h"
 #include "core/ec_controller.h"
@@ -20,10 +22,10 @@
 #include "player/g_player_recipes.h"
 #include "player/player_defs.h"
 #include "sound/ec_fmod.h"
-#include "ui/g_ui.h"
 #include "ui/g_ui_crafting.h"
 #include "ui/g_ui_font.h"
 #include "ui/g_ui_messages.h"
+#include "ui/g_ui_popup.h"
 #include "ui/ui_local.h"
 #include "units/g_units.h"
 #include "world/g_blueprint.h"

@@ -12,8 +12,10 @@
 #include "player/g_player_inventory.h"
 #include "player/player_defs.h"
 #include "ui/g_ui.h"
+#include "ui/g_ui_cursor.h"
 #include "ui/g_ui_inventory.h"
 #include "ui/g_ui_storage.h"
+#include "ui/g_ui_vendor.h"
 #include "ui/ui_local.h"
 #include "ui/ui_storage_local.h"
 

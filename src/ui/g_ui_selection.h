@@ -27,6 +27,35 @@ struct closest_selectable_data {
   float distance_squared;
 };
 
+// The selection record of a client: the selected unit (invalid_id none), whether it is a chopping
+// target, and the hover popup's source (kind 2: the text of the string id hover_id; 0 none).
+struct ui_selection_data {
+  uint32_t unit_id;
+  uint8_t chop_selected;
+  uint8_t pad[3];
+  int32_t hover_id;
+  int32_t hover_kind;
+};
+extern ui_selection_data selection[4];
+
+// Turns the current client's hover pair into its hover popup or chooses the world unit under the cursor.
+void ui_do_unit_selection();
+// The current client's selected unit id (invalid_id none).
+uint32_t ui_get_selected_id();
+// Clears the current client's selected unit (marker bytes and every client's selection).
+void ui_clear_selected();
+// Clears the current client's hover popup source (and, for an item hover, the ancient shown).
+void ui_clear_hover();
+// Whether the current client's selected unit lies within its player's reach (squared distance below
+// 12.25 between the units' positions, or their centres when use_positions is false); while placing,
+// whether the placement spot is.
+bool ui_selected_in_range(bool use_positions);
+// Whether the current client's selection is a choppable object within reach.
+bool ui_choppable_selection_in_range();
+// Uses the current client's selected unit as a left click; true when it acted.
+bool ui_selection_lbutton();
+// Uses the current client's selected unit as a right click (shift: a building is picked up).
+void ui_selection_rbutton(bool shift);
 // Releases a unit from every client's selection; a null unit is reported.
 void clear_all_client_selected(unit *u);
 // Squared distance between two points with x taken across the 512-column wrap.

@@ -43,6 +43,16 @@ void ui_banker_image_init();
 // Creates the three models; every client's bank closed on page 0.
 void ui_banker_init();
 void ui_banker_free();
+// Opens and closes the current client's bank; whether it is shown; the page (0..11) it shows.
+void ui_banker_activate();
+void ui_banker_close();
+bool ui_banker_is_active();
+int32_t ui_banker_get_page();
+// The current client's bank slot button n the inventory links its grid to; null (reported)
+// outside 0..29.
+button_definition_data *ui_banker_get_slot_button(int32_t n);
+// The wheel over the bank; true when taken.
+bool banker_mousewheel(int32_t delta);
 // Builds the current client's bank models and texts for this frame (nothing while closed).
 void ui_banker_draw();
 // Adds window 121, the 30 slot buttons, the close button and both arrows of a client.
@@ -92,6 +102,9 @@ void ui_vault_image_init();
 void ui_vault_init();
 void ui_vault_free();
 void ui_vault_draw();
+// Opens and closes (nothing when closed) the current client's vault.
+void ui_vault_activate();
+void ui_vault_close();
 // Whether the current client's vault is shown (two names, one answer).
 bool ui_vault_is_open();
 bool ui_vault_is_active();
@@ -105,6 +118,14 @@ uint32_t closet_unlock_word(int32_t page);
 void vault_ancient_fill_popup(int32_t item_class);
 // The hover popup of a closet cosmetic (hover kind 9): the class's name in cyan, centred.
 void closet_fill_popup(int32_t item_class);
+// The current client's vault buttons the inventory links its grid to: item n, ancient n, closet n;
+// null (reported) outside their counts.
+button_definition_data *ui_vault_get_item_button(int32_t n);
+button_definition_data *ui_vault_get_ancient_button(int32_t n);
+button_definition_data *ui_vault_get_closet_button(int32_t n);
+// The page arrows.
+void vault_left_arrow_clicked(int32_t button_id);
+void vault_right_arrow_clicked(int32_t button_id);
 void vault_setup_arrow_buttons(uint32_t client);
 void vault_add_slot_buttons(uint32_t client);
 void vault_add_ancient_buttons(uint32_t client);
@@ -147,6 +168,13 @@ void ui_refrigerator_image_init();
 void ui_refrigerator_init();
 void ui_refrigerator_free();
 void ui_refrigerator_draw();
+// Opens and closes (nothing when closed) the current client's refrigerator; whether it is shown.
+void ui_refrigerator_activate();
+void ui_refrigerator_close();
+bool ui_refrigerator_is_active();
+// The current client's refrigerator slot button n the inventory links its grid to; null
+// (reported) outside 0..7.
+button_definition_data *ui_refrigerator_get_slot_button(int32_t n);
 void refrigerator_setup_buttons();
 void player_mouse_over_refrigerator(int32_t slot);
 bool player_operate_refrigerator_item(int32_t slot);

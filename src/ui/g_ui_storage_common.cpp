@@ -17,6 +17,7 @@
 #include "ui/g_ui_core.h"
 #include "ui/g_ui_font.h"
 #include "ui/g_ui_inventory.h"
+#include "ui/g_ui_selection.h"
 #include "ui/ui_local.h"
 #include "ui/ui_storage_local.h"
 

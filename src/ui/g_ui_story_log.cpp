@@ -15,6 +15,7 @@
 #include "player/g_player_quests.h"
 #include "sound/ec_fmod.h"
 #include "ui/g_ui.h"
+#include "ui/g_ui_achievement.h"
 #include "ui/g_ui_font.h"
 #include "ui/g_ui_map.h"
 #include "ui/g_ui_panel_frame.h"

@@ -33,6 +33,15 @@ void ui_story_log_image_init();
 // Creates the model; every client's log closed on page 1 and that page filled.
 void ui_story_log_init();
 void ui_story_log_free();
+// Opens the current client's log when closed, closes it when open; whether it is open; closes it.
+void ui_story_log_activate();
+bool ui_story_log_is_open();
+void ui_story_log_close();
+// The story log of a client: its page, and filling that page's lines.
+void story_log_set_page(uint32_t client_id, int32_t page);
+void story_log_fill_page(uint32_t client_id);
+// The wheel over the log; true when taken.
+bool story_log_mousewheel(int32_t delta);
 // Word-wraps the client's page text into its lines.
 void create_formatted_lines(uint32_t client_id);
 void ui_story_log_draw();

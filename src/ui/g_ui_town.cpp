@@ -20,10 +20,18 @@
 #include "player/g_player_save.h"
 #include "sound/ec_fmod.h"
 #include "ui/g_ui.h"
+#include "ui/g_ui_achievement.h"
+#include "ui/g_ui_altar.h"
 #include "ui/g_ui_ancient.h"
 #include "ui/g_ui_font.h"
+#include "ui/g_ui_inventory.h"
 #include "ui/g_ui_map.h"
+#include "ui/g_ui_quest.h"
 #include "ui/g_ui_small_popup.h"
+#include "ui/g_ui_storage.h"
+#include "ui/g_ui_story_log.h"
+#include "ui/g_ui_survival.h"
+#include "ui/g_ui_vendor.h"
 #include "ui/ui_local.h"
 
 KVT_STATE town_popup_data town[4];

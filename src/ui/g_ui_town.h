@@ -45,6 +45,14 @@ void ui_town_image_init();
 // Creates the two models (18 vertices each); both popups closed for every client.
 void ui_town_init();
 void ui_town_free();
+// Open the town popup and the collector popup for the current client; whether each is open; close
+// each (nothing when closed).
+void ui_town_activate();
+void ui_collector_activate(unit *npc);
+bool ui_town_is_open();
+bool ui_collector_is_open();
+void ui_town_close();
+void ui_collector_close();
 
 void town_accept_left_clicked(int32_t button_id, bool shift);
 void town_cancel_left_clicked(int32_t button_id, bool shift);

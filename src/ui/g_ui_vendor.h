@@ -44,6 +44,18 @@ struct vendor_panel_data {
 extern vendor_panel_data vendor[4];
 extern uint32_t vendor_panel_model, vendor_icon_model;
 
+// Opens the vendor panel for the current client: the NPC's id, its title string, its stock list and
+// the currency kind 0..5.
+void ui_vendor_activate(uint32_t npc_id, int32_t title_string_id, uint32_t *item_list, int32_t currency);
+// Closes the current client's vendor panel (nothing when closed).
+void ui_vendor_close();
+// Whether the current client's vendor panel is shown.
+bool ui_vendor_is_shown();
+// The current client's vendor slot button n the inventory links its grid to; null (reported)
+// outside 0..5.
+button_definition_data *ui_vendor_get_button(int32_t n);
+// The wheel over the panel; true when taken.
+bool vendor_mousewheel(int32_t delta);
 // Image set-up: models unset, every record closed.
 void ui_vendor_image_init();
 // Creates the two models; every record closed on the stock, page 0 of 1, gold.

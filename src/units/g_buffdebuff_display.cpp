@@ -14,6 +14,7 @@
 #include "ui/g_ui.h"
 #include "ui/g_ui_boss_hp_bar.h"
 #include "ui/g_ui_core.h"
+#include "ui/g_ui_crafting.h"
 #include "ui/g_ui_font.h"
 #include "units/g_client.h"
 

@@ -22,7 +22,7 @@
 #include "player/g_player_inventory.h"
 #include "player/g_player_survival.h"
 #include "sound/ec_fmod.h"
-#include "ui/g_ui.h"
+#include "ui/g_ui_map.h"
 #include "units/g_client.h"
 #include "units/g_collision.h"
 #include "units/g_game_globals.h"

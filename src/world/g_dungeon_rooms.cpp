@@ -11,7 +11,7 @@
 #include "monsters/g_npcs.h"
 #include "player/g_player.h"
 #include "sound/ec_fmod.h"
-#include "ui/g_ui.h"
+#include "ui/g_ui_messages.h"
 #include "units/g_game_globals.h"
 #include "units/g_units.h"
 #include "vfx/g_effects.h"

@@ -6,8 +6,9 @@
 #include "environment/objects_local.h"
 #include "generated/kvt_ids.h"
 #include "objects_fixture.h"
-#include "ui/g_ui.h"
 #include "ui/g_ui_crafting.h"
+#include "ui/g_ui_cursor.h"
+#include "ui/g_ui_popup.h"
 #include "units/g_client.h"
 #include "world/g_dungeon.h"
 

@@ -15,7 +15,6 @@
 #include "gfx/vro_view.h"
 #include "player/g_player_skills.h"
 #include "player/player_fixture.h"
-#include "ui/g_ui.h"
 #include "ui/g_ui_core.h"
 #include "units/g_client.h"
 #include "units/g_game_globals.h"

@@ -16,6 +16,7 @@
 #include "player/g_player_quests.h"
 #include "support/assert_log.h"
 #include "ui/g_ui.h"
+#include "ui/g_ui_cursor.h"
 #include "ui/g_ui_popup.h"
 #include "units/g_buffdebuff.h"
 

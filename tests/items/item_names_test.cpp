@@ -16,8 +16,8 @@
 #include "items/item_fixture.h"
 #include "player/g_player.h"
 #include "support/assert_log.h"
-#include "ui/g_ui.h"
 #include "ui/g_ui_core.h"
+#include "ui/g_ui_popup.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "player/g_player.h"
 #include "player/g_player_inventory.h"
 #include "support/assert_log.h"
-#include "ui/g_ui.h"
+#include "ui/g_ui_cursor.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"
 #include "units/g_game_globals.h"

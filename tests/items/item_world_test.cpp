@@ -9,7 +9,6 @@
 #include "items/g_items_world.h"
 #include "items/item_fixture.h"
 #include "support/assert_log.h"
-#include "ui/g_ui.h"
 #include "units/g_client.h"
 
 namespace {

@@ -13,7 +13,6 @@
 #include "menus/g_menu_common.h"
 #include "menus/g_news.h"
 #include "support/assert_log.h"
-#include "ui/g_ui.h"
 #include "ui/g_ui_core.h"
 #include "ui/g_ui_font.h"
 #include "units/g_game_globals.h"

@@ -15,7 +15,9 @@
 #include "monsters/monster_fixture.h"
 #include "player/g_player_clock.h"
 #include "support/assert_log.h"
-#include "ui/g_ui.h"
+#include "ui/g_ui_selection.h"
+#include "ui/g_ui_storage.h"
+#include "ui/g_ui_vendor.h"
 #include "world/g_dungeon.h"
 #include "world/g_dungeon_create.h"
 

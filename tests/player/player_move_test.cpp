@@ -6,7 +6,7 @@
 #include "player/g_player_actions.h"
 #include "player/g_player_move.h"
 #include "player/player_actions_fixture.h"
-#include "ui/g_ui.h"
+#include "ui/g_ui_cursor.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"
 

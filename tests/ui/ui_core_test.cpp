@@ -8,8 +8,8 @@
 #include "gfx/vro_view.h"
 #include "items/item_defs.h"
 #include "support/assert_log.h"
-#include "ui/g_ui.h"
 #include "ui/g_ui_core.h"
+#include "ui/g_ui_selection.h"
 #include "units/g_client.h"
 #include "units/g_game_globals.h"
 

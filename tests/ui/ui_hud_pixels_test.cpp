@@ -25,7 +25,6 @@
 #include "player/g_player_quests.h"
 #include "player/player_defs.h"
 #include "support/ui_pixels.h"
-#include "ui/g_ui.h"
 #include "ui/g_ui_achievement.h"
 #include "ui/g_ui_bars.h"
 #include "ui/g_ui_boss_hp_bar.h"

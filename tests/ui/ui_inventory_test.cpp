@@ -21,7 +21,7 @@
 #include "support/assert_log.h"
 #include "ui/g_ui.h"
 #include "ui/g_ui_core.h"
-#include "ui/g_ui_font.h"
+#include "ui/g_ui_cursor.h"
 #include "ui/g_ui_inventory.h"
 #include "ui/g_ui_popup.h"
 #include "ui/g_ui_selection.h"

@@ -28,6 +28,7 @@
 #include "ui/g_ui_font.h"
 #include "ui/g_ui_hotbar.h"
 #include "ui/g_ui_inventory.h"
+#include "ui/g_ui_recipes.h"
 #include "ui/g_ui_storage.h"
 #include "ui/g_ui_town.h"
 #include "ui/g_ui_vendor.h"

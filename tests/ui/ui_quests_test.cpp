@@ -21,6 +21,7 @@
 #include "ui/g_ui_achievement.h"
 #include "ui/g_ui_core.h"
 #include "ui/g_ui_font.h"
+#include "ui/g_ui_key_name.h"
 #include "ui/g_ui_level_up.h"
 #include "ui/g_ui_quest.h"
 #include "ui/g_ui_story_log.h"

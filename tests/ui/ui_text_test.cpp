@@ -11,6 +11,7 @@
 #include "items/item_defs.h"
 #include "support/assert_log.h"
 #include "ui/g_ui.h"
+#include "ui/g_ui_cursor.h"
 #include "ui/g_ui_font.h"
 #include "ui/g_ui_messages.h"
 #include "ui/g_ui_popup.h"

@@ -11,6 +11,7 @@
 #include "ui/g_ui.h"
 #include "ui/g_ui_boss_hp_bar.h"
 #include "ui/g_ui_core.h"
+#include "ui/g_ui_selection.h"
 #include "units/g_buffdebuff_display.h"
 #include "units/g_game_globals.h"
 
