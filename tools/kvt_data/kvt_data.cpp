@@ -25,6 +25,7 @@
 #include "items/item_defs.h"
 #include "monsters/monster_defs.h"
 #include "sound/sound_defs.h"
+#include "tsv_lines.h"
 #include "ui/ui_defs.h"
 #include "units/unit_defs.h"
 #include "vfx/vfx_defs.h"
@@ -394,30 +395,8 @@ const table_def tables[] = {
   std::exit(1);
 }
 
-std::vector<std::string> split_tabs(const std::string &line) {
-  std::vector<std::string> cells;
-  size_t start = 0;
-  for (;;) {
-    size_t tab = line.find('\t', start);
-    cells.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-    if (tab == std::string::npos) break;
-    start = tab + 1;
-  }
-  return cells;
-}
-
-std::vector<std::string> read_lines(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) fail(path, "cannot open");
-  std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  while (!lines.empty() && lines.back().empty()) lines.pop_back();
-  return lines;
-}
+std::vector<std::string> split_tabs(const std::string &line) { return tsv_split_tabs(line); }
+std::vector<std::string> read_lines(const std::string &path) { return tsv_read_lines(path, "kvt-data"); }
 
 long long parse_integer(const std::string &cell, const std::string &where, long long lo, long long hi) {
   if (cell.empty()) return 0;

@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "tsv_lines.h"
+
 namespace {
 
 [[noreturn]] void fail(const std::string &where, const std::string &what) {
@@ -33,31 +35,8 @@ namespace {
   std::exit(1);
 }
 
-std::vector<std::string> split_tabs(const std::string &line) {
-  std::vector<std::string> cells;
-  size_t start = 0;
-  for (;;) {
-    size_t tab = line.find('\t', start);
-    cells.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-    if (tab == std::string::npos) break;
-    start = tab + 1;
-  }
-  return cells;
-}
-
-// The lines of a source as kvt-data reads them: CR dropped, trailing empty lines dropped.
-std::vector<std::string> read_lines(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) fail(path, "cannot open");
-  std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  while (!lines.empty() && lines.back().empty()) lines.pop_back();
-  return lines;
-}
+std::vector<std::string> split_tabs(const std::string &line) { return tsv_split_tabs(line); }
+std::vector<std::string> read_lines(const std::string &path) { return tsv_read_lines(path, "kvt-ids"); }
 
 bool is_name(const std::string &token) {
   if (token.empty() || (token[0] >= '0' && token[0] <= '9')) return false;
