@@ -176,8 +176,6 @@ extern unit *object_inactive_list;
 bool object_is_torch(const unit *object);
 // Doors of classes 78..83.
 bool object_is_door(const unit *object);
-// Whether the object stands on the floor (else it hangs on a wall).
-bool object_is_floor_placing(const unit *object);
 // Switches a torch (0, 2, 3) to the torch class 0..3 with its size and facing.
 void object_change_torch_type(unit *object, int32_t object_class);
 // Whether the object is a keepsake of a building (stored with the blueprint when picked up).
@@ -195,8 +193,6 @@ bool KVT_mod_season_buildings_no_respawn();
 extern unit *object_active_list;  // head of the active object list (linked through type_next)
 // A growing object becomes grown, ready for the next growth test; a new day calls it.
 void object_test_grow(unit *object);
-// Noon: whether the object ripened now.
-bool object_test_blossom(unit *object);
 // Ends or changes a season-bound object at a change of season.
 void object_change_season(unit *object, int32_t season);
 
@@ -209,7 +205,6 @@ void object_process(unit *object);
 bool object_deactivate(unit *object);
 // The map icon of a portal or boss door; check_map_drawing re-puts placed ones.
 void object_put_icon_on_map(unit *object);
-void check_map_drawing(unit *object);
 // Whether an object counts for the player's search of a class nearby (class 36 counts for 5).
 bool object_is_nearby(const unit *object, int32_t looking_for_class);
 // Removes the platform flag under a platform object.
@@ -241,7 +236,6 @@ bool object_should_town_save(const unit *object);
 void object_do_id_remap(unit *object);
 void object_upgrade(unit *object);
 void objects_finish_load();
-void object_change_season(unit *object, int32_t season);
 void object_remove_from_world(unit *object);
 void object_move_to_surface_spot(unit *object);
 bool object_at_building_location_activate(uint32_t blueprint_item_id, int32_t cell_x, int32_t cell_y,
@@ -279,9 +273,7 @@ void operate_rare_chest(unit *object, bool replace);
 void operate_runeword_chest(unit *object, bool replace);
 void operate_door(unit *object);
 bool door_can_close(unit *object);
-bool object_is_door(const unit *object);
 bool object_class_is_closed_door(int32_t object_class);
-bool object_is_torch(const unit *object);
 void object_change_torch_type(unit *object, int32_t new_class);
 void operate_crystal_vein(unit *object);
 void operate_gold_pile(unit *object);
@@ -314,11 +306,3 @@ void object_fertilize_mound(uint32_t mound_id, int32_t unused);
 // The object was picked up (right button) with the shift state.
 void object_pick_up(unit *object, bool shift);
 void pick_crystal_plant(unit *object);
-// ---- Save records (after the unit header: the 332-byte object part) ----
-// Writes the 332-byte object part; 0 (asserted) for a bad buffer or unit.
-int32_t object_save(uint8_t *buffer, const unit *object);
-// Reads the object part of size bytes; false for truncated or impossible data.
-bool object_load(const uint8_t *buffer, int32_t size, unit *object);
-bool object_should_town_save(const unit *object);
-void object_do_id_remap(unit *object);
-void objects_finish_load();

@@ -83,8 +83,3 @@ void account_set_barn_state(int32_t state);
 // The account's closet unlock words by kind (0 hats, 1 pets, 2 backs, 3 outfits), and writing one.
 uint32_t account_get_closet_word(int32_t kind);
 void account_set_closet_word(int32_t kind, uint32_t word);
-// The account's barn state (0..2), and setting it.
-int32_t account_get_barn_state();
-void account_set_barn_state(int32_t state);
-// Resets the account record: unlock words and ancient flags 0, barn state 0, every vault slot empty.
-void account_data_clear();

@@ -307,6 +307,4 @@ void player_attempt_composting_vault(int32_t slot);
 void player_attempt_enchant_bank(int32_t slot);
 void player_attempt_unbind_bank(int32_t slot);
 void player_attempt_unbind_ancient(int32_t slot);
-// Takes a used-up scroll, book or key out of the first inventory (else bank) slot holding it.
-void player_remove_item_from_inv_or_bank(uint32_t item_id);
 bool player_has_mouse_item();

@@ -88,8 +88,6 @@ bool player_start_whirlwind(int32_t rank);
 void player_t_translocate_trigger_firestorm(unit *player, int32_t percent);
 // Ends the current client's player's dash (the paladin landing or the daze around a plain dash).
 void player_finish_dash();
-// Turns the ground around the player's feet into paladin blocks.
-void paladin_finish_dash(unit *player);
 void player_use_ancient_bracers();
 void do_firestorm_opus(unit *player, int32_t rank, int32_t percent);
 // The tree firestorm of the item at a location, at percent of its damage.

@@ -193,5 +193,3 @@ bool missile_try_mogravain_reflect(uint32_t missile_id, unit *target);
 void missile_do_reflect(unit *missile, unit *target, int32_t rank);
 // Fires the ancient-tree reflection (kind 4: the shield's spread) at the cursor.
 void missile_do_t_reflect(unit *missile, unit *target, const uint8_t *tree, int32_t kind);
-// Missiles of a source lose it; those anchored to it are deleted.
-void missiles_remove_source_id(uint32_t id);

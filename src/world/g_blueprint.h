@@ -152,8 +152,6 @@ void dungeon_despawn_blueprint_location(uint32_t world_id, int32_t x, int32_t y,
 
 // Game start: gives the buildings of older saves their building numbers.
 void dungeon_check_blueprint_flags();
-// Game start and the seasonal event: spawns what the first five building types are missing.
-void dungeon_event_respawn_buildings();
 // Removes the building of an NPC whose marks may be incomplete (item_id -1: a temporary item).
 void dungeon_fix_remove_building(unit *npc, uint32_t item_id);
 
