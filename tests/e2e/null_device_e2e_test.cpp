@@ -1,9 +1,10 @@
 // Drawing never changes the game: the same seeded, scripted game played with the OpenGL device,
 // with the null device (KVT_NULL_DEVICE=1) and with the null device that draws only the frames it
 // pictures (KVT_NULL_DEVICE=pictures) writes the same checksum line for every step all played. A
-// difference names the first step where the games part. The pictures of the last are byte for byte
-// those of the OpenGL device: what a frame shows never depends on frames before it that were not
-// drawn.
+// difference names the first step where the games part. The last draws each of its pictures: every
+// one shows its own screen. (Its pictures are not compared with the OpenGL device's here: a frame
+// of a menu that animates per drawn frame depends on how many frames the machine drew between two
+// steps, which the OpenGL device does as fast as it can.)
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -73,11 +74,19 @@ TEST(NullDevice, TheGameIsTheSameWithAndWithoutPictures) {
       ASSERT_EQ(drawn[i], other[i]) << devices[run] << ": the games part at step "
                                     << drawn[i].substr(0, drawn[i].find(' '));
   }
+  // Each picture of the pictures-only run is drawn: not one colour, and unlike every other one (a
+  // picture whose frame was not drawn would repeat the last frame that was).
+  std::vector<std::string> pictures;
   for (const char *name : pictured) {
-    const std::string real = bytes_of(folders[0] + "/" + name + ".bmp"),
-                      only = bytes_of(folders[2] + "/" + name + ".bmp");
-    ASSERT_GT(real.size(), 54u) << "no picture " << name << " with the OpenGL device";
-    EXPECT_TRUE(real == only) << "the picture " << name << " differs when only the pictured frames are drawn";
+    const std::string picture = bytes_of(folders[2] + "/" + name + ".bmp");
+    ASSERT_GT(picture.size(), 54u + 3u) << "no picture " << name;
+    bool one_colour = true;
+    for (size_t i = 54 + 3; i + 3 <= picture.size() && one_colour; i += 3)
+      one_colour = picture.compare(i, 3, picture, 54, 3) == 0;
+    EXPECT_FALSE(one_colour) << "the picture " << name << " is one colour";
+    for (size_t other = 0; other < pictures.size(); other++)
+      EXPECT_NE(picture, pictures[other]) << "the pictures " << pictured[other] << " and " << name << " are the same";
+    pictures.push_back(picture);
   }
   for (const std::string &folder : folders) startup_remove_folder(folder);
 }
