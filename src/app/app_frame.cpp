@@ -143,6 +143,8 @@ int64_t run_token(const char *token, size_t n) {
     case 'P':
       mm_do_play(100);
       break;
+    case 'G':  // the game mode is reached (test_keys held the script until then)
+      return 0;
     case 'S':  // S:<name>: a screenshot named <name>.bmp at the next present
       screenshot_token(token, n);
       break;
@@ -177,6 +179,11 @@ void test_keys(uint32_t s) {
   }
   size_t end = at;
   while (end < length && script[end] != ' ') end++;
+  // G waits for the game mode: a world comes up in as many steps as the machine needs for it.
+  if (end - at == 1 && script[at] == 'G' && current_app_mode != appmode_game) {
+    hook.keys_due = (int64_t)s + 1;
+    return;
+  }
   hook.keys_due = (int64_t)s + run_token(script + at, end - at);
   while (end < length && script[end] == ' ') end++;
   hook.keys_position = end;

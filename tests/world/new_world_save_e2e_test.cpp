@@ -16,9 +16,9 @@ TEST(new_world_save_e2e, a_new_world_is_saved_from_the_pause_menu_without_an_ass
   const std::string folder = startup_make_run_folder(true);
   ASSERT_FALSE(folder.empty());
   startup_config_without_bloom(folder);
-  // The second Escape opens the pause menu once the world is up: a new world can take several
-  // hundred steps longer to come up on a busy machine, so the script waits 900 steps for it.
-  const std::string keys = "P 2 E 20 C1 30 E 20 E 20 T:Ada 20 E 20 E 20 E 20 E 20 E 60 X 900 X 30 D 30 E 60";
+  // The second Escape opens the pause menu once the world is up (G: however many steps the machine
+  // takes to make the new world).
+  const std::string keys = "P 2 E 20 C1 30 E 20 E 20 T:Ada 20 E 20 E 20 E 20 E 20 E 60 X G 60 X 30 D 30 E 60";
   const startup_run_result run =
       startup_run_game(folder, {},
                        {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "MESA_SHADER_CACHE_DISABLE=true",
