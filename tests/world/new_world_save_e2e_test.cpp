@@ -16,13 +16,14 @@ TEST(new_world_save_e2e, a_new_world_is_saved_from_the_pause_menu_without_an_ass
   const std::string folder = startup_make_run_folder(true);
   ASSERT_FALSE(folder.empty());
   startup_config_without_bloom(folder);
-  // The second Escape opens the pause menu once the world is up (G: however many steps the machine
-  // takes to make the new world).
-  const std::string keys = "P 2 E 20 C1 30 E 20 E 20 T:Ada 20 E 20 E 20 E 20 E 20 E 60 X G 60 X 30 D 30 E 60";
+  // The second Escape opens the pause menu once the world is up: G holds the script until the game
+  // mode (however many steps the machine takes to make the new world), and the world's first steps
+  // in it are given 300 more.
+  const std::string keys = "P 2 E 20 C1 30 E 20 E 20 T:Ada 20 E 20 E 20 E 20 E 20 E 60 X G 300 X 30 D 30 E 60";
   const startup_run_result run =
       startup_run_game(folder, {},
                        {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "MESA_SHADER_CACHE_DISABLE=true",
-                        "KVT_FRAMES=1700", "KVT_TEST_KEYS=" + keys},
+                        "KVT_FRAMES=2600", "KVT_TEST_KEYS=" + keys},
                        startup_hang_timeout);
   EXPECT_FALSE(run.signalled) << run.err;
   EXPECT_EQ(run.status, 0) << run.err;
