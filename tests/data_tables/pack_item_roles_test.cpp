@@ -56,7 +56,7 @@ TEST_F(pack_item_roles_test, every_weapon_of_a_class_range_is_of_that_range_s_ki
   struct kind_case {
     int32_t lo, hi, weapon_type;
   };
-  const kind_case kinds[] = {{157, 174, 1},  {420, 433, 4},  {438, 451, 8},
+  const kind_case kinds[] = {{157, 170, 1},  {420, 433, 4},  {438, 451, 8},
                              {464, 477, 16}, {547, 560, 32}, {561, 574, 64}};
   for (const kind_case &k : kinds)
     for (int32_t c = k.lo; c <= k.hi; c++) {
@@ -68,8 +68,8 @@ TEST_F(pack_item_roles_test, every_weapon_of_a_class_range_is_of_that_range_s_ki
   for (int32_t c = 159; c <= 170; c++)
     for (const auto &[offset, kind] : {std::pair{263, 4}, {281, 8}, {307, 16}, {390, 32}, {404, 64}})
       EXPECT_EQ(row(c + offset).weapon_type, kind) << c << " + " << offset;
-  // The altar's special wand classes are wands; its special melee classes one melee kind each.
-  for (int32_t c : {171, 172, 173, 174, 485, 488, 849, 851, 852, 858}) EXPECT_EQ(row(c).weapon_type, 1) << c;
+  // The altar's special wand classes are staffs; its special melee classes one melee kind each.
+  for (int32_t c : {171, 172, 173, 174, 485, 488, 849, 851, 852, 858}) EXPECT_EQ(row(c).weapon_type, 2) << c;
   for (int32_t c : {453, 454, 848, 850, 853, 855, 856, 857}) {
     const int32_t t = row(c).weapon_type;
     EXPECT_TRUE(t != 0 && (t & ~0x7C) == 0 && (t & (t - 1)) == 0) << c << ": " << t;
@@ -143,6 +143,27 @@ TEST_F(pack_item_roles_test, set_pieces_and_unique_armour_are_worn_where_their_t
     for (int32_t c : t.classes) EXPECT_EQ(row(c).slot, t.slot) << row(c).item_type;
 }
 
+TEST_F(pack_item_roles_test, seeds_grow_their_sprouts_and_uniques_that_are_used_are_not_worn) {
+  struct seed_case {
+    int32_t item_class, object_class;
+  };
+  const seed_case seeds[] = {{407, 111}, {408, 111}, {409, 111}, {410, 111}, {411, 111}, {412, 116}, {413, 116},
+                             {414, 116}, {415, 116}, {497, 116}, {511, 116}, {696, 116}, {697, 116}};
+  for (const seed_case &s : seeds) {
+    const item_definition_data &r = row(s.item_class);
+    // A survival rank above 0 marks a seed; a new character's rank (1) may plant it.
+    EXPECT_EQ(r.slevel_req, 1) << r.item_type;
+    EXPECT_EQ(r.object_class, s.object_class) << r.item_type;
+    EXPECT_EQ(r.operate_class, -1) << r.item_type;  // planted, not operated for a product
+    EXPECT_NE(r.season_flags, 0) << r.item_type;
+  }
+  for (int32_t c : {259, 498, 499, 802, 803}) {
+    EXPECT_NE(row(c).unique_rarity, 0) << row(c).item_type;
+    EXPECT_TRUE(row(c).is_consumable) << row(c).item_type;
+    EXPECT_LE(row(c).slot, 0) << row(c).item_type;
+  }
+}
+
 // ---- runeword rows --------------------------------------------------------------------------------
 
 const runeword_definition_data &rune(int32_t w) { return runeword_definitions[w]; }
@@ -176,7 +197,8 @@ TEST_F(pack_item_roles_test, the_altar_s_numbered_rows_give_the_result_their_tab
     EXPECT_TRUE(rune(w).any_weapon) << w;
     EXPECT_EQ(rune(w).weapon_type, 0) << w;
   }
-  // Wand rows find a wand; melee rows find a weapon of the kind its special class has.
+  // Wand rows find a wand (and make it a staff); melee rows find a weapon of the kind its special
+  // class has, since the melee upgrade keeps the weapon's own kind.
   struct weapon_row {
     int32_t row;
     std::vector<int32_t> targets;  // the classes the row turns a weapon into
@@ -189,7 +211,10 @@ TEST_F(pack_item_roles_test, the_altar_s_numbered_rows_give_the_result_their_tab
     const int32_t mask = rune(w.row).weapon_type;
     EXPECT_FALSE(rune(w.row).any_weapon) << w.row;
     int32_t kinds = 0;
-    for (int32_t t : w.targets) kinds |= row(t).weapon_type;
+    for (int32_t t : w.targets) {
+      const int32_t kind = row(t).weapon_type;
+      kinds |= kind == 2 ? 1 : kind;  // a special wand class is the staff a wand becomes
+    }
     // Every weapon the row accepts has a target of its own kind, and every target is reachable.
     EXPECT_EQ(mask, kinds) << "row " << w.row;
   }
