@@ -971,13 +971,18 @@ TEST_F(PackItemUse, EveryPetItemHasItsPetType) {
   std::vector<pet_case> cases = {{535, 10}, {536, 11}, {582, 12}, {584, 13}, {591, 14}, {592, 15},
                                  {593, 16}, {695, 17}, {871, 18}, {876, 19}, {877, 20}, {878, 21}};
   for (int32_t c = 329; c <= 338; c++) cases.push_back({c, c - 329});
+  account_set_closet_word(1, 0);
   for (const pet_case &c : cases) {
     const uint32_t id = make(c.item_class, 1);
     int32_t type = -1;
     EXPECT_EQ(logged_asserts([&] { type = item_get_ambient_pet_type(id); }), "") << c.item_class;
     EXPECT_EQ(type, c.pet_type) << c.item_class;
     EXPECT_EQ(pack_rows[c.item_class].slot, 8) << c.item_class;
+    // Its first arrival unlocks its bit of the closet's pet word, and only the first.
+    EXPECT_TRUE(item_id_check_closet_unlock(id)) << c.item_class;
+    EXPECT_FALSE(item_id_check_closet_unlock(id)) << c.item_class;
   }
+  EXPECT_EQ(account_get_closet_word(1), 0x3FFFFFu);  // the 22 pet bits
 }
 
 TEST_F(PackItemUse, TheAltarsWeaponAndArmourRowsConvertWhatTheyAccept) {
