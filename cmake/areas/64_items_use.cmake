@@ -27,3 +27,6 @@ target_link_options(items_use_tests PRIVATE
   "LINKER:--wrap=_Z14emitter_createji8vector2di"
   "LINKER:--wrap=_Z24add_new_buffdebuff_labelP4unitP15buffdebuff_datajj"
   "LINKER:--wrap=_Z23remove_buffdebuff_labelP4unitP15buffdebuff_datajj")
+# The drinks, books, ores, weapons, rings, pets and altar conversions are also run on the built
+# test pack's own rows.
+add_dependencies(items_use_tests kvt_test_pack)

@@ -14,6 +14,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from game_texts import ACHIEVEMENT_DESCS, CLASS_DESCS, GAME_TEXTS, QUESTS  # noqa: E402
+from roles import roles_of  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 TABLES = os.path.join(ROOT, "tables")
@@ -805,11 +806,33 @@ RECIPE_LOCKED = {43: 2, 44: 3, 47: 7, 77: 204, 78: 201, 79: 201, 356: 141, 407: 
 
 
 def item_family_table():
+    """The family of every class: the family ranges, then the family a role names (data/roles)."""
     fam = {}
     for name, classes in FAMILIES:
         for c in classes:
             fam[c] = name
+    for c, roles in roles_of("items").items():
+        if "family" in roles:
+            fam[c] = roles["family"]
     return fam
+
+
+def role_value(default, text):
+    """A role's value in the type of the column's default."""
+    if isinstance(default, bool):
+        return text.strip() not in ("0", "", "false", "False")
+    if isinstance(default, float):
+        return float(text)
+    if isinstance(default, int):
+        return int(text, 0)
+    return text
+
+
+def apply_roles(table, i, row):
+    """Writes the columns the roles of row i name over what the family rules gave it."""
+    for role, value in roles_of(table).get(i, {}).items():
+        if role in row:
+            row[role] = role_value(row[role], value)
 
 
 # The player's look options per worn or held kind (the fewest of the human and ogre sheets in
@@ -867,8 +890,11 @@ def make_items():
         elif f in ("meat", "food", "egg", "coffee", "brew"):
             r.update(feed=10 + 5 * tier, stack_count=50, is_consumable=True, gold_cost=4 + tier)
         elif f == "ore":
-            r.update(is_ore=c < 103 or c % 2 == 0, is_metal_bar=not (c < 103 or c % 2 == 0),
-                     stack_count=250, auto_pickup=True, gold_cost=10 * tier)
+            # The ores are the classes the roles name (each reveals its recipe group when picked
+            # up); every other class of the family is a metal bar.
+            ore = roles_of("items").get(c, {}).get("is_ore") == "1"
+            r.update(is_ore=ore, is_metal_bar=not ore, stack_count=250, auto_pickup=True,
+                     gold_cost=10 * tier)
         elif f in ("armour", "set"):
             r.update(slot=[2, 3, 4, 1][n % 4], can_enchant=True, slot_shape=1 + n % 4,
                      gold_cost=40 * tier, show_ilevel=True)
@@ -886,7 +912,7 @@ def make_items():
                      min_damage=2 + 3 * tier, max_damage=5 + 5 * tier, atk_rate=20 - tier,
                      can_enchant=True, gold_cost=50 * tier)
         elif f == "melee":
-            wt = [4, 8, 16, 32, 64][n % 5]
+            wt = int(roles_of("items").get(c, {}).get("weapon_type", [4, 8, 16, 32, 64][n % 5]))
             r.update(weapon_type=wt, slot=0, handed=2 if wt >= 32 else 1, rightarm_index=1,
                      use_sound=19, damage_type=0, min_damage=3 + 4 * tier, max_damage=6 + 7 * tier,
                      atk_rate=18 - tier, can_enchant=True, gold_cost=50 * tier)
@@ -936,6 +962,7 @@ def make_items():
             r.update(is_runeword=1, stack_count=0, gold_cost=300)
         if c in (420, 421, 422):
             r.update(is_hoe=True)
+        apply_roles("items", c, r)
         r.update(gfx_offset=look_in_range(r))
         rows.append(r)
     cols = ["item_type", "display_string", "desc_string", "use_sound", "inv_sound", "gfx_offset",
@@ -1387,23 +1414,29 @@ def make_recipes(fam):
 
 
 def make_runewords(fam):
+    """The altar's rows. The rows the altar reads by number (weapon, runeword, socket, set and
+    crystal rows) take their one result from data/roles/runewords.tsv; every other row makes a
+    new item. The components are a specific crystal (a generic crystal never exists as an item:
+    it becomes one of its tier's crystals when made) and, every third row, an ore or bar."""
     runeword_items = [c for c in sorted(fam) if fam[c] == "runeword"]
     sets = [c for c in sorted(fam) if fam[c] == "set"]
-    weapon_rows = set(range(0, 4)) | set(range(14, 18)) | {28} | set(range(55, 63))
-    crystal_rows = set(range(70, 78)) | set(range(81, 89))
+    crystals = [c for c in range(229, 249) if c not in (229, 234, 239, 244)]
+    roles = roles_of("runewords")
+    items = roles_of("items")
     rows = []
     for w in range(90):
         r = dict(runeword="runeword_%02d" % w, final_item=-1, armor_slot=-1, any_weapon=False,
                  weapon_type=0, any_crystal=False, runeword_item=runeword_items[w % len(runeword_items)])
         for k in range(1, 8):
             r["item_%d" % k] = -1
-        if w in weapon_rows:
-            r.update(any_weapon=True, weapon_type=1 if w % 2 == 0 else 0x7C)
-        elif w in crystal_rows:
-            r.update(any_crystal=True)
-        else:
-            r.update(armor_slot=[2, 3, 4, 1][w % 4], final_item=sets[w % len(sets)])
-        r["item_1"] = 229 + w % 20
+        role = roles.get(w, {})
+        if "set_class" in role:
+            set_class = int(role["set_class"])
+            r["armor_slot"] = int(items[set_class]["slot"])
+        elif not role:
+            r["final_item"] = sets[w % len(sets)]
+        apply_roles("runewords", w, r)
+        r["item_1"] = crystals[w % len(crystals)]
         if w % 3 == 0:
             r["item_2"] = 96 + w % 13
         rows.append(r)

@@ -264,7 +264,8 @@ void test_give(uint32_t s) {
 
 constexpr int32_t item_meat = 48, item_seed = 408, item_ore_craft = 106, item_ore_bank = 96, item_ore_vault = 100,
                   item_armour = 115, item_crystal = 229, item_wand = 158;
-constexpr int32_t object_bed = 33, object_workbench = 5, object_seed_mound = 152, object_planted = 10;
+// The seed is a crystal seed: it grows a crystal sprout (object 111).
+constexpr int32_t object_bed = 33, object_workbench = 5, object_seed_mound = 152, object_planted = 111;
 constexpr int32_t npc_general_vendor = 2, npc_banker = 3, npc_vault = 22;
 constexpr int32_t quest_survival_tree = 7, recipe_farming = 162;
 constexpr int32_t pause_entry_save = 1, pause_entry_quit = 3;

@@ -430,7 +430,7 @@ TEST_F(PackAssets, CellsTakeTheirKindFromTheirTableRows) {
       {"ui_gfx\\item_icons.rz6", 356, "pick", 0},                 // pick_356 (is_pick)
       {"ui_gfx\\item_icons.rz6", 420, "hoe", 0},                  // melee_420 (is_hoe)
       {"ui_gfx\\item_icons.rz6", 425, "sword", 0},                // melee_425 (weapon type 4)
-      {"ui_gfx\\item_icons.rz6", 427, "mace", 0},                 // melee_427 (weapon type 16)
+      {"ui_gfx\\item_icons.rz6", 466, "mace", 0},                 // melee_466 (weapon type 16)
       {"ui_gfx\\item_icons.rz6", 514, "food", 0},                 // food_514
       {"units\\objects_base.rz6", 0, "torch", 0},                 // at 0, 0
       {"units\\objects_base.rz6", 11, "oak_tree", 0},             // at 352, 0

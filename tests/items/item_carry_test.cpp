@@ -225,7 +225,9 @@ struct PackItems : CarriedItems {
 
 TEST_F(PackItems, EveryRingIsWornInTheRingSlotAndALevelOnePickUpNeverFillsTheSecond) {
   const std::vector<int32_t> rings = family("ring_");
-  ASSERT_EQ(rings.size(), 23u);  // ring_205 .. ring_227
+  // The twelve stat rings 205, 207 .. 227, the set rings 323, 328, 739, 744, 749, 754, 759, the
+  // resistance rings 539, 542, 874 and the described rings 805, 807, 809, 811.
+  ASSERT_EQ(rings.size(), 26u);
   for (int32_t c : rings) EXPECT_EQ(pack_rows[c].slot, equipment_slot_ring) << pack_rows[c].item_type;
   // Picked up one after the other at level 1: the first that the player may wear goes into the
   // ring slot, every other one into the bag; the second ring slot (locked below level 25) stays

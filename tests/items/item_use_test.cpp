@@ -4,16 +4,20 @@
 // acquirement, and damaged item records that must act as nothing. The random source is scripted
 // and its draws counted.
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/ec_fileio.h"
 #include "items/g_items.h"
+#include "items/g_items_cosmetic.h"
 #include "items/g_items_create.h"
 #include "items/g_items_pickup.h"
 #include "items/g_items_read.h"
 #include "items/g_items_stack.h"
+#include "items/g_items_upgrade.h"
 #include "items/g_items_use.h"
 #include "items/g_items_world.h"
 #include "items/item_fixture.h"
@@ -786,6 +790,273 @@ TEST_F(ItemUse, ConsumableAndInstantUseQueries) {
     const uint32_t id = make(c.item_class, 1);
     EXPECT_EQ(item_is_consumable(id), c.consumable) << c.item_class;
     EXPECT_EQ(item_can_instant_use(id), c.instant) << c.item_class;
+  }
+}
+
+}  // namespace
+
+// ---- the rules on the built test pack's own rows ----------------------------------------------------
+
+namespace {
+
+// The item rows of the built test pack (build/KVT.zdp) in place of the fixture's table: what a
+// player gets in the bundled game, not rows set up by hand.
+struct PackItemUse : ItemUse {
+  std::vector<item_definition_data> pack_rows;
+  void SetUp() override {
+    ItemUse::SetUp();
+    ASSERT_TRUE(packfile_load_from(KVT_BINARY_DIR "/KVT.zdp")) << "build the kvt_test_pack target";
+    uint32_t size = 0;
+    const void *bytes = pack_file_load("xls\\items.zdt", &size);
+    ASSERT_NE(bytes, nullptr);
+    ASSERT_EQ(size % sizeof(item_definition_data), 0u);
+    pack_rows.resize(size / sizeof(item_definition_data));
+    std::memcpy(pack_rows.data(), bytes, size);
+    packfile_close();
+    for (item_definition_data &r : pack_rows) r.display_string = r.desc_string = -1;  // no string table here
+    item_definitions = pack_rows.data();
+    num_item_definitions = (int32_t)pack_rows.size();
+    ASSERT_TRUE(packfile_load_from(KVT_BINARY_DIR "/KVT.zdp"));
+    bytes = pack_file_load("xls\\runewords.zdt", &size);
+    ASSERT_NE(bytes, nullptr);
+    ASSERT_EQ(size % sizeof(runeword_definition_data), 0u);
+    runewords.resize(size / sizeof(runeword_definition_data));
+    std::memcpy(runewords.data(), bytes, size);
+    packfile_close();
+  }
+  std::vector<runeword_definition_data> runewords;
+  // An item of the class lying at the player's feet.
+  uint32_t on_ground(int32_t item_class) {
+    const uint32_t id = make(item_class, 1);
+    const vector2d at = player->position;
+    EXPECT_TRUE(item_place_in_dungeon(id, &at, false)) << item_class;
+    return id;
+  }
+};
+
+TEST_F(PackItemUse, CoffeeIsDrunkForEnergyAndTheCoffeeBuff) {
+  struct coffee_case {
+    int32_t item_class, energy;
+    bool extra;  // buff kind 4 besides
+  };
+  for (const coffee_case &c : {coffee_case{177, 12000, false}, {667, 20000, false}, {668, 20000, true}}) {
+    SCOPED_TRACE(::testing::Message() << "class " << c.item_class);
+    unit_remove_all_buffdebuffs(player, false);
+    pcd->recipe_states[261] = 64;  // the recipe that lets 667 and 668 be drunk
+    pcd->max_energy = 100000;
+    pcd->energy = 1000;
+    const int32_t hunger = pcd->hunger;
+    const uint32_t cup = make(c.item_class, 2);
+    EXPECT_FALSE(item_consume(cup, false));
+    EXPECT_EQ(count(cup), 1);
+    EXPECT_EQ(pcd->energy, 1000 + c.energy);
+    EXPECT_EQ(stacks(155), 1);
+    EXPECT_EQ(has_buff(4), c.extra);
+    EXPECT_EQ(pcd->hunger, hunger);  // drunk, not eaten
+  }
+}
+
+TEST_F(PackItemUse, HalloweenBrewsSummonTheirDreadInWorldOne) {
+  player->world_id = 1;
+  for (int32_t c : {540, 541, 875}) EXPECT_TRUE(item_consume(make(c, 1), false)) << c;
+  EXPECT_EQ(us.dreads, (std::vector<int32_t>{44, 45, 72}));
+}
+
+TEST_F(PackItemUse, EveryHealTablePotionHealsItsAmountAndRefillsFromTheBag) {
+  struct heal_case {
+    int32_t item_class, amount;
+  };
+  const heal_case cases[] = {{176, 200},  {179, 800},  {180, 1800},  {395, 3200},  {614, 5000},
+                             {615, 7200}, {616, 9800}, {617, 12800}, {618, 16200}, {972, 20000}};
+  pcd->max_hit_points = 100000;
+  for (const heal_case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << "class " << c.item_class);
+    empty_item_slots(pcd);
+    player->stats.hit_points = 100;
+    const uint32_t drunk = make(c.item_class, 1), bag = make(c.item_class, 3);
+    pcd->inventory[0] = drunk;
+    pcd->inventory[num_hotbar_slots + 2] = bag;
+    // Used from the hotbar with the refill choice: the bag stack gives the unit.
+    EXPECT_FALSE(item_consume(drunk, true));
+    EXPECT_EQ(player->stats.hit_points, 100 + c.amount);
+    EXPECT_TRUE(alive(drunk));
+    EXPECT_EQ(count(bag), 2);
+    // The survival choice doubles the stack of every health potion.
+    EXPECT_EQ(record(bag)->max_stack, pack_rows[c.item_class].stack_count);
+    item_try_double_health_potion_stack_size(bag);
+    EXPECT_EQ(record(bag)->max_stack, 2 * pack_rows[c.item_class].stack_count);
+  }
+}
+
+TEST_F(PackItemUse, ReadingARecipeBookLearnsItsGroup) {
+  struct book_case {
+    int32_t item_class, group;
+  };
+  std::vector<book_case> cases = {{806, 213}, {808, 214}, {810, 215}, {812, 216}, {278, 103}, {280, 104}, {872, 183}};
+  for (int32_t k = 0; k < 12; k++) cases.push_back({206 + 2 * k, 201 + k});
+  for (const book_case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << "class " << c.item_class);
+    us.unlocked.clear();
+    const uint32_t book = make(c.item_class, 1);
+    EXPECT_FALSE(item_is_known_ring_recipe(unit_of(book)));
+    item_consume(book, false);
+    ASSERT_FALSE(us.unlocked.empty());
+    EXPECT_EQ(us.unlocked[0], std::make_pair(c.group, false));
+  }
+}
+
+TEST_F(PackItemUse, PickingUpAnOreRevealsItsRecipeGroup) {
+  struct ore_case {
+    int32_t item_class, group;
+  };
+  const ore_case cases[] = {{96, 6},   {98, 7},   {100, 7},  {102, 8},  {106, 9},  {108, 9},  {396, 10}, {398, 10},
+                            {489, 11}, {491, 11}, {503, 12}, {505, 12}, {635, 13}, {637, 13}, {639, 14}, {641, 14}};
+  for (const ore_case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << "class " << c.item_class);
+    empty_item_slots(pcd);
+    us.unlocked.clear();
+    ASSERT_TRUE(item_into_player_inventory(unit_of(on_ground(c.item_class))));
+    ASSERT_FALSE(us.unlocked.empty());
+    EXPECT_EQ(us.unlocked[0], std::make_pair(c.group, false));
+  }
+}
+
+TEST_F(PackItemUse, AClassWeaponDropIsAKindThePlayerWields) {
+  // The class weapon placeholders 159..170 become a weapon of a kind the players wield.
+  for (int32_t kind : {1, 4, 8, 16, 32, 64}) {
+    services.weapon_flags = kind;
+    for (int32_t c = 159; c <= 170; c++) {
+      const uint32_t id = make(c, 1);
+      EXPECT_EQ(item_get_weapon_type(unit_of(id)), kind) << "placeholder " << c << " for kind " << kind;
+    }
+  }
+  // Every class of a builder's range is of the builder's kind, so the player who may wield the
+  // kind may wield what the range drops.
+  services.weapon_flags = 1;  // the placeholders stay wands
+  struct range_case {
+    int32_t lo, hi, kind;
+  };
+  for (const range_case &r :
+       {range_case{157, 170, 1}, {420, 433, 4}, {438, 451, 8}, {464, 477, 16}, {547, 560, 32}, {561, 574, 64}})
+    for (int32_t c = r.lo; c <= r.hi; c++)
+      EXPECT_EQ(item_get_weapon_type(unit_of(make(c, 1))), r.kind) << "class " << c;
+}
+
+TEST_F(PackItemUse, RingsGetTheirBuilderStats) {
+  // Resistance rings: quality 5 and all five resistances.
+  for (const auto &[c, resistance] : {std::pair{539, 10}, {542, 20}, {874, 30}}) {
+    unit *ring = unit_of(make(c, 1));
+    EXPECT_EQ(record(ring->id)->item_quality, 5) << c;
+    for (int32_t k = 1; k <= 5; k++) EXPECT_EQ(ring->stats.resistances[k], resistance) << c << " resistance " << k;
+  }
+  // Set rings: quality 8 and their set word.
+  unit *aspire = unit_of(make(323, 1)), *cosmic = unit_of(make(328, 1));
+  EXPECT_EQ(record(aspire->id)->item_quality, 8);
+  EXPECT_EQ(aspire->stats.aspire_set, 1u);
+  EXPECT_EQ(cosmic->stats.cosmic_set, 1u);
+  for (int32_t k = 0; k < 5; k++) {
+    unit *ring = unit_of(make(739 + 5 * k, 1));
+    EXPECT_EQ(record(ring->id)->item_quality, 8) << 739 + 5 * k;
+    EXPECT_EQ(ring->stats.future_sets[k], 1u) << 739 + 5 * k;
+  }
+  // The described rings of the later sets.
+  EXPECT_EQ(unit_of(make(805, 1))->stats.attribute2_flags, 0x10000u);
+  EXPECT_EQ(unit_of(make(809, 1))->stats.luck_rating, 25);
+}
+
+TEST_F(PackItemUse, EveryPetItemHasItsPetType) {
+  struct pet_case {
+    int32_t item_class, pet_type;
+  };
+  std::vector<pet_case> cases = {{535, 10}, {536, 11}, {582, 12}, {584, 13}, {591, 14}, {592, 15},
+                                 {593, 16}, {695, 17}, {871, 18}, {876, 19}, {877, 20}, {878, 21}};
+  for (int32_t c = 329; c <= 338; c++) cases.push_back({c, c - 329});
+  account_set_closet_word(1, 0);
+  for (const pet_case &c : cases) {
+    const uint32_t id = make(c.item_class, 1);
+    int32_t type = -1;
+    EXPECT_EQ(logged_asserts([&] { type = item_get_ambient_pet_type(id); }), "") << c.item_class;
+    EXPECT_EQ(type, c.pet_type) << c.item_class;
+    EXPECT_EQ(pack_rows[c.item_class].slot, 8) << c.item_class;
+    // Its first arrival unlocks its bit of the closet's pet word, and only the first.
+    EXPECT_TRUE(item_id_check_closet_unlock(id)) << c.item_class;
+    EXPECT_FALSE(item_id_check_closet_unlock(id)) << c.item_class;
+  }
+  EXPECT_EQ(account_get_closet_word(1), 0x3FFFFFu);  // the 22 pet bits
+}
+
+TEST_F(PackItemUse, TheAltarsWeaponAndArmourRowsConvertWhatTheyAccept) {
+  ASSERT_EQ(runewords.size(), 90u);
+  // A weapon of each kind: the first no-affix class of its range (159..170 are placeholders).
+  const std::pair<int32_t, int32_t> weapon_of_kind[] = {{1, 157}, {4, 420}, {8, 438}, {16, 464}, {32, 547}, {64, 561}};
+  // The class a row turns a weapon of a kind into (the altar's wand and melee tables).
+  auto target = [](int32_t row, int32_t kind) -> int32_t {
+    if (kind == 1) {
+      const std::pair<int32_t, int32_t> wands[] = {{2, 485},  {3, 488},  {14, 173}, {15, 172}, {16, 171},
+                                                   {17, 174}, {56, 849}, {57, 851}, {58, 852}, {62, 858}};
+      for (const auto &[r, c] : wands)
+        if (r == row) return c;
+      return -1;
+    }
+    switch (row) {
+      case 0:
+        return 453;
+      case 1:
+        return 454;
+      case 55:
+        return 848;
+      case 56:
+        return 850;
+      case 59:
+        return kind == 64 ? 854 : 853;
+      case 60:
+        return 855;
+      case 61:
+        return kind == 4 ? 856 : 857;
+      default:
+        return -1;
+    }
+  };
+  int32_t converted = 0;
+  for (int32_t row : {0, 1, 2, 3, 14, 15, 16, 17, 55, 56, 57, 58, 59, 60, 61, 62}) {
+    const int32_t mask = runewords[row].weapon_type;
+    ASSERT_NE(mask, 0) << "row " << row;
+    for (const auto &[kind, weapon_class] : weapon_of_kind) {
+      if ((mask & kind) == 0) continue;  // the altar finds no such weapon for the row
+      SCOPED_TRACE(::testing::Message() << "row " << row << ", kind " << kind);
+      unit *weapon = unit_of(make(weapon_class, 1));
+      const int32_t to = target(row, kind);
+      ASSERT_NE(to, -1);
+      EXPECT_EQ(logged_asserts([&] {
+                  if (kind == 1)
+                    item_wand_upgrade(weapon, to);
+                  else
+                    item_melee_upgrade(weapon, to);
+                }),
+                "");
+      EXPECT_EQ(weapon->unit_class, to);
+      converted++;
+    }
+  }
+  EXPECT_EQ(converted, 19);  // 10 wand rows, 9 melee targets
+  // Armour rows: a plain armour piece of the row's slot becomes the row's set piece.
+  struct set_row {
+    int32_t row, set_class;
+  };
+  std::vector<set_row> sets = {{4, 598},  {5, 599},  {6, 600},  {7, 601},  {18, 319}, {19, 320},
+                               {20, 321}, {21, 322}, {23, 324}, {24, 325}, {25, 326}, {26, 327}};
+  for (int32_t k = 0; k < 4; k++)
+    for (const auto &[r0, c0] : {std::pair{29, 735}, {34, 740}, {39, 745}, {44, 750}, {49, 755}})
+      sets.push_back({r0 + k, c0 + k});
+  for (const set_row &s : sets) {
+    SCOPED_TRACE(::testing::Message() << "row " << s.row);
+    int32_t plain = -1;
+    for (int32_t c = 115; c <= 138 && plain == -1; c++)
+      if (pack_rows[c].slot == runewords[s.row].armor_slot) plain = c;
+    ASSERT_NE(plain, -1) << "no plain armour of slot " << runewords[s.row].armor_slot;
+    unit *armour = unit_of(make(plain, 1));
+    EXPECT_EQ(logged_asserts([&] { item_armor_to_set(armour, s.set_class); }), "");
+    EXPECT_EQ(armour->unit_class, s.set_class);
   }
 }
 
