@@ -754,6 +754,12 @@ void mod_net_menu_left_button(bool down, unsigned) {
     return;
   }
   if (!down || menu.mouse_line < 0) return;
+  // A click on a field of the host form puts the cursor on that field to type into it (Enter moves
+  // on to the next line); choosing it would move the cursor away before the first key.
+  if (menu.screen == net_menu_host_form && menu.mouse_line <= 1) {
+    menu.cursor = menu.mouse_line;
+    return;
+  }
   choose_line(menu.mouse_line);
 }
 

@@ -32,9 +32,8 @@
 #   day    the scripted day of play (KVT_TEST_DAY), which pictures each screen it opens by itself:
 #          eating, sleeping, planting, crafting at a station, trading, the bank, the vault,
 #          socketing, the level-up popup, the map, the story log, the survival tree, the
-#          achievements, the class skill, the wand, the boss, the death screen, the pause menu;
-#          the day points at the world in the pixels of the headless window, so it plays there
-#          (1024 x 768, pictures of 512 x 384) and the other runs show its panels large
+#          achievements, the class skill, the wand, the boss, the death screen, the pause menu
+#          (the day points at the world by the window's size, so it plays in the large window too)
 # Only the frames pictured are drawn (KVT_NULL_DEVICE=pictures: the other frames play the same game
 # and draw nothing); SHOTS_NULL_DEVICE=0 draws every frame, as a player's window does.
 # The script fails only when a run of the game fails (exits with another status than 0, crashes
@@ -147,7 +146,7 @@ run_game panels 1560 "$panels_keys" KVT_TEST_HOOKS_STEP=690 KVT_TEST_NPCS="99 99
 panels=$!
 
 # day: the day of play from a new character (seed 1234, as the day's own test plays it).
-HEADLESS=1 run_game day 3000 "P 2 E 20 C1 30 E 20 E 20 T:Ada 20 E 20 E 20 E 20 E 20 E 60 X" KVT_SEED=1234 KVT_TEST_DAY=1 &
+run_game day 3000 "P 2 E 20 C1 30 E 20 E 20 T:Ada 20 E 20 E 20 E 20 E 20 E 60 X" KVT_SEED=1234 KVT_TEST_DAY=1 &
 day=$!
 
 # save: a character made and saved through the pause menu (a click on Save Game), which the network

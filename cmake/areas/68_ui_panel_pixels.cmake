@@ -7,6 +7,7 @@ kvt_add_test(NAME ui_panel_pixel_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/ui_pixels.cpp
   ${PROJECT_SOURCE_DIR}/tests/ui/ui_panel_pixels_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/ui/ui_hud_pixels_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/ui/ui_front_end_pixels_test.cpp
   LIBS kvt_pack_writer kvt_rz6)
 target_include_directories(ui_panel_pixel_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/gfx)
 target_link_options(ui_panel_pixel_tests PRIVATE "LINKER:--wrap=_Z20__wrap_assert_failedPKcS0_S0_ib")

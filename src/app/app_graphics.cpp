@@ -121,5 +121,10 @@ void game_free_all_graphics() {
   free_set(item_icon_gfx);
   monster_free_gfx();
   player_free_gfx();
+  // The terrain's block and overlay sheets, made by env_one_calculate_uvs.
+  vro_material_safe_free(&block_material);
+  vro_material_safe_free(&overlay_material);
+  vro_texture_safe_free(&block_texture_id);
+  vro_texture_safe_free(&overlay_texture_id);
   environment_free_materials();
 }

@@ -273,13 +273,27 @@ constexpr int32_t recipe_at_workbench = 126, item_crafted = 442, monster_boss = 
 constexpr uint8_t recipe_state_known = 0x40;
 
 // Where the view shows the world: the player stands 0.7 tiles below the window's centre and a tile
-// is about 34 pixels (the headless window is 1024 by 720).
-constexpr int window_centre_x = 512, window_centre_y = 360;
-constexpr float pixels_per_tile = 34.0f, view_above_feet = 0.7f;
+// is about 34 pixels of a window 720 high (the headless window is 1024 by 720); the view's angle
+// is fixed, so a tile takes a share of the window's height, whatever its size.
+constexpr float pixels_per_tile_at_720 = 34.0f, view_above_feet = 0.7f;
+
+int window_width() {
+  int w = 0, h = 0;
+  vro_present_drawable_size(&w, &h);
+  return w;
+}
+int window_height() {
+  int w = 0, h = 0;
+  vro_present_drawable_size(&w, &h);
+  return h;
+}
+int window_centre_x() { return window_width() / 2; }
+int window_centre_y() { return window_height() / 2; }
+float pixels_per_tile() { return pixels_per_tile_at_720 * (float)window_height() / 720.0f; }
 
 void point_at_tile_offset(float dx, float dy) {
-  mouse_at(window_centre_x + (int)(dx * pixels_per_tile),
-           window_centre_y + (int)((dy + view_above_feet) * pixels_per_tile));
+  mouse_at(window_centre_x() + (int)(dx * pixels_per_tile()),
+           window_centre_y() + (int)((dy + view_above_feet) * pixels_per_tile()));
 }
 
 uint32_t place_object(unit *player, int32_t object_class, float dx) {
@@ -346,7 +360,7 @@ int32_t day_tile = 0;  // the dug tile's id, placed back
 
 // ---- the in-game menus ----------------------------------------------------------------------
 
-void point_at_menu_entry(int32_t entry) { mouse_at(window_centre_x, (int)(ui_menu_entry_y(entry) + 12.0f)); }
+void point_at_menu_entry(int32_t entry) { mouse_at(window_centre_x(), (int)(ui_menu_entry_y(entry) + 12.0f)); }
 
 int32_t menu_entry_under_pointer() {
   const menu_data &m = menu[client_index() < 4 ? client_index() : 0];

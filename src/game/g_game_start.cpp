@@ -280,6 +280,10 @@ void draw_lists_reset() {
   ui_font_reset();
   if (effects_model_id != invalid_id) vro_model_reset_vertices(effects_model_id);
   num_worldtext_verts = 0;
+  // The buff icons' model belongs to the graphics loaded once per run, not to the game's interface
+  // that ui_free ends, and its layer is drawn by the menus too: the icons of the last frame played
+  // would stay over the main menu and the character list.
+  if (buffdebuff_model_id != invalid_id) vro_model_reset_vertices(buffdebuff_model_id);
 }
 
 }  // namespace

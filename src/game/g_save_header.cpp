@@ -184,6 +184,106 @@ bool save_file_commit(const wchar16 *name, const wchar16 *bak_name) {
   return true;
 }
 
+namespace {
+
+// "<name>.old": the previous file of a set commit, kept until every file of the set is in place.
+void old_name_of(const wchar16 *name, wchar16 *old_name) {
+  int32_t n = 0;
+  for (; name[n] && n < save_file_name_size - 5; n++) old_name[n] = name[n];
+  const wchar16 suffix[] = u".old";
+  for (int32_t i = 0; i < 5; i++) old_name[n + i] = suffix[i];
+}
+
+// Keeps the present file as "<name>.old" (a second name for it, else a copy), the file itself
+// staying in place; *kept tells whether there was one. False when it could not be kept.
+bool keep_old(const wchar16 *name, bool *kept) {
+  *kept = false;
+  safestring sav_path, old_path;
+  full_path(name, &sav_path);
+  if (KVT_GetFileAttributesW(sav_path.text) == KVT_INVALID_FILE_ATTRIBUTES) return true;
+  wchar16 old_name[save_file_name_size];
+  old_name_of(name, old_name);
+  full_path(old_name, &old_path);
+  KVT_DeleteFileW(old_path.text);  // a leftover of a run that stopped half-way
+  if (!KVT_CreateHardLinkW(old_path.text, sav_path.text) && !KVT_CopyFileW(sav_path.text, old_path.text, false)) {
+    KVT_DeleteFileW(old_path.text);
+    return KVT_ASSERT_TEXT(false, "keep_ok");
+  }
+  *kept = true;
+  return true;
+}
+
+// Undoes a file of the set already put in place: the kept file goes back over the new one, or the
+// new one is removed when the name was free before.
+void put_back_old(const wchar16 *name, bool kept) {
+  safestring sav_path, old_path;
+  full_path(name, &sav_path);
+  if (!kept) {
+    KVT_DeleteFileW(sav_path.text);
+    return;
+  }
+  wchar16 old_name[save_file_name_size];
+  old_name_of(name, old_name);
+  full_path(old_name, &old_path);
+  KVT_ASSERT_TEXT(KVT_MoveFileW(old_path.text, sav_path.text), "put_back_ok");
+}
+
+// The set went in: a kept file becomes the ".bak" when the file has one, else it is removed.
+void retire_old(const wchar16 *name, const wchar16 *bak_name) {
+  wchar16 old_name[save_file_name_size];
+  old_name_of(name, old_name);
+  safestring old_path;
+  full_path(old_name, &old_path);
+  if (bak_name) {
+    safestring bak_path;
+    full_path(bak_name, &bak_path);
+    KVT_DeleteFileW(bak_path.text);
+    // The previous generation is kept for the user; the new save stands without it.
+    if (KVT_ASSERT_TEXT(KVT_MoveFileW(old_path.text, bak_path.text), "bak_ok")) return;
+  }
+  KVT_DeleteFileW(old_path.text);
+}
+
+}  // namespace
+
+bool save_files_commit_all(const wchar16 *const *names, const wchar16 *const *bak_names, int32_t count) {
+  if (!KVT_ASSERT(names) || !KVT_ASSERT(count >= 0 && count <= max_save_set_files)) return false;
+  bool kept[max_save_set_files] = {};
+  int32_t kept_count = 0, in_place = 0;  // the files kept, then the temporaries put in place
+  bool ok = true;
+  while (ok && kept_count < count) {
+    ok = keep_old(names[kept_count], &kept[kept_count]);
+    if (ok) kept_count++;
+  }
+  while (ok && in_place < count) {
+    wchar16 temp_name[save_file_name_size];
+    temp_name_of(names[in_place], temp_name);
+    safestring sav_path, temp_path;
+    full_path(names[in_place], &sav_path);
+    full_path(temp_name, &temp_path);
+    ok = KVT_ASSERT_TEXT(KVT_MoveFileW(temp_path.text, sav_path.text), "rename_ok");
+    if (ok) in_place++;
+  }
+  if (ok) {
+    for (int32_t i = 0; i < count; i++)
+      if (kept[i]) retire_old(names[i], bak_names ? bak_names[i] : nullptr);
+    return true;
+  }
+  // Back to the last save: the new files already in place make way for the kept ones, the kept
+  // files of the others are dropped (theirs never moved), and no temporary is left.
+  for (int32_t i = 0; i < in_place; i++) put_back_old(names[i], kept[i]);
+  for (int32_t i = in_place; i < kept_count; i++) {
+    if (!kept[i]) continue;
+    wchar16 old_name[save_file_name_size];
+    old_name_of(names[i], old_name);
+    safestring old_path;
+    full_path(old_name, &old_path);
+    KVT_DeleteFileW(old_path.text);
+  }
+  for (int32_t i = 0; i < count; i++) save_file_discard_temp(names[i]);
+  return false;
+}
+
 void save_file_discard_temp(const wchar16 *name) {
   wchar16 temp_name[save_file_name_size];
   temp_name_of(name, temp_name);

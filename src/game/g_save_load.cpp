@@ -189,18 +189,37 @@ void discard_save_set(const save_set &set) {
   save_file_discard_temp(sav);
 }
 
-// Every temporary of the set is complete: each goes in place, the refused files of the slots set
-// aside first (before any rename, so a slot is judged by the files it had). False, with the
-// temporaries not yet in place removed, when one cannot go in.
+// Every temporary of the set is complete: they go in place all together or not at all, the
+// refused files of the slots set aside first (before any rename, so a slot is judged by the files
+// it had). The account and the characters must never stand at different saves: an item moved
+// between the vault and a character would be doubled or lost. False, with every file of the last
+// save as it was, when one cannot go in.
+static_assert(max_clients + 3 <= max_save_set_files, "account, town, every character and the world");
 bool commit_save_set(const save_set &set) {
   for (int32_t c = 0; c < max_clients; c++)
     if (set.character[c] && set.slot[c] != set.world_slot && !keep_refused_slot_files(set.slot[c], false)) return false;
   if (!keep_refused_slot_files(set.world_slot, true)) return false;
-  if (!save_file_commit(u"account.sav", nullptr)) return false;
-  if (set.town && !save_file_commit(u"town.sav", nullptr)) return false;
-  for (int32_t c = 0; c < max_clients; c++)
-    if (set.character[c] && !put_slot_file_in_place(false, set.slot[c])) return false;
-  return put_slot_file_in_place(true, set.world_slot);
+  wchar16 sav[max_save_set_files][save_file_name_size], bak[max_save_set_files][save_file_name_size];
+  const wchar16 *names[max_save_set_files], *baks[max_save_set_files];
+  int32_t n = 0;
+  names[n] = u"account.sav";
+  baks[n++] = nullptr;
+  if (set.town) {
+    names[n] = u"town.sav";
+    baks[n++] = nullptr;
+  }
+  for (int32_t c = 0; c < max_clients; c++) {
+    if (!set.character[c]) continue;
+    save_file_names(false, set.slot[c], sav[n], bak[n]);
+    names[n] = sav[n];
+    baks[n] = bak[n];
+    n++;
+  }
+  save_file_names(true, set.world_slot, sav[n], bak[n]);
+  names[n] = sav[n];
+  baks[n] = bak[n];
+  n++;
+  return save_files_commit_all(names, baks, n);
 }
 
 // Tells every local player that the save failed, and the main menu too (shown there once the

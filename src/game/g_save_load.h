@@ -213,6 +213,13 @@ bool save_file_write_temp(const wchar16 *name, const void *data, uint32_t size);
 bool save_file_commit(const wchar16 *name, const wchar16 *bak_name);
 // Removes "<name>.tmp" of a save given up.
 void save_file_discard_temp(const wchar16 *name);
+// Puts the temporaries of several files in place all together or not at all: each present file is
+// first kept as "<name>.old", then each temporary renamed over its file. When one cannot be kept
+// or renamed, the files already renamed get their kept file back (or are removed when they were
+// new), and false is returned with every file as before and no temporary left. When all went in,
+// each kept file becomes the file's bak_names entry (null, or a null array: removed instead).
+constexpr int32_t max_save_set_files = 8;
+bool save_files_commit_all(const wchar16 *const *names, const wchar16 *const *bak_names, int32_t count);
 // Whether the file holds a header the loader takes (read without a random draw).
 bool save_file_usable(const wchar16 *name);
 // Moves the present ones of the named files aside under one free ending ("<name>.damaged", else

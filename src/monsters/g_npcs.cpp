@@ -350,11 +350,12 @@ void npcs_end_invasion() {
 }
 
 namespace {
-// Usable and not a vendor hidden by an invasion.
+// Usable and not hidden by an invasion: a hidden NPC is not drawn, so neither a vendor nor the
+// mayor, the hublen or the gnome can be pointed at, used or picked up while it is gone.
 bool npc_selectable(unit *npc) {
   const npc_custom_data *ncd = npc_get_custom_data(npc);
   if (!ncd || !(ncd->npc_flags & npc_flag_usable)) return false;
-  return !(ncd->is_vendor && (ncd->npc_flags & npc_flag_hidden));
+  return !(ncd->npc_flags & npc_flag_hidden);
 }
 }  // namespace
 

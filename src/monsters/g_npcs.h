@@ -96,7 +96,7 @@ void npcs_remove_holiday_vendors();
 uint32_t npc_spawn(uint32_t world_id, const vector2d *position, int32_t npc_class);
 // Class set-up shared by the spawn and the load; links the NPC into its tile and npc_list.
 void npc_init_common(unit *npc);
-// Pointer and box selection: usable, not a hidden vendor, and inside the NPC's box.
+// Pointer and box selection: usable, not hidden by an invasion, and inside the NPC's box.
 bool npc_test_selected(unit *npc, const vector2d *point);
 bool npc_test_box_selected(unit *npc, const box *area);
 // The position of the first collector on the list, else the current player's.

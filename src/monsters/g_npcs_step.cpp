@@ -96,7 +96,9 @@ void update_quest_marker(unit *npc, npc_custom_data *ncd, uint32_t quest) {
   if (player_get_quest_state(player, quest) <= 1) {
     if (ncd->particle_id != invalid_id) return;
     ncd->particle_id = constant_particle_create(npc->id, vector2d{0.0f, -2.0f * npc->height}, 2.0f, marker_texture);
-    particle_set_depth(ncd->particle_id, marker_depth);
+    // The depth belongs to the marker's render particle, not to the constant particle's slot.
+    if (ncd->particle_id < (uint32_t)max_constant_particles)
+      particle_set_depth(constant_particles[ncd->particle_id].particle_id, marker_depth);
   } else if (ncd->particle_id != invalid_id) {
     constant_particle_end(ncd->particle_id);
     ncd->particle_id = invalid_id;

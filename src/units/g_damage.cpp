@@ -656,7 +656,9 @@ void attacker_execution_triggers(hit &h, const uint8_t *charm) {
   if (has_any(t2, trigger2_flag_charm_heal) && KVT_ASSERT_TEXT(charm, "tree"))
     player_heal_percent(tree_level(charm, 8), true);
   if (has_any(t2, trigger2_flag_execute_blast)) {
-    const unit_stats stats = bare_stats(h.s->min_damage, h.s->max_damage, 0);
+    // The special bit makes the blast go off where it is made, as the lightning explosion does; a
+    // missile without it would stand still at the corpse until its life ran out, harming nothing.
+    const unit_stats stats = bare_stats(h.s->min_damage, h.s->max_damage, missile_weapon_special);
     const vector2d still{0, 0};
     missile_add(h.a, &stats, &h.t->position, &still, missile_type_execute_blast);
   }

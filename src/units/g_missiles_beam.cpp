@@ -387,7 +387,8 @@ void missile_do_t_reflect(unit *missile, unit *target, const uint8_t *tree, int3
   }
   if (tree[3]) {
     const uint32_t item_id = unit_find_buffdebuff_item_id(target, buff_t_ancient_plate_chest);
-    if (KVT_ASSERT_TEXT(item_id != 0, "item_id"))
+    // Item ids are unit ids: the item in unit slot 0 has id 0, and only invalid_id means none.
+    if (KVT_ASSERT_TEXT(item_id != invalid_id, "item_id"))
       unit_buffdebuff_add(target, buff_t_ancient_plate_chest_crit_next, 0, item_id);
   }
 }

@@ -17,6 +17,7 @@
 #include "items/item_defs.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"
+#include "units/g_damage.h"
 #include "units/g_game_globals.h"
 #include "units/g_missiles.h"
 #include "units/unit_defs.h"
@@ -490,6 +491,28 @@ TEST_F(Missiles, SpecialMissiles) {
   EXPECT_FALSE(deleted(idle));
 }
 
+// The execution blast of a player's hit: the executed monster's neighbour takes a quarter of the
+// hit's damage on the next missile update, and the blast is gone.
+TEST_F(Missiles, AnExecutionBlastExplodesAtOnceAndHurtsTheNeighbours) {
+  unit *p = player(100.5f, 100.0f);
+  p->stats.expansion_stats[4] = 60;  // executes below 110 % of the hit points: the fixture's 100 %
+  unit *executed = monster(110.5f, 100.0f, 1000);
+  unit *neighbour = monster(111.5f, 100.0f, 1000);
+  s.min_damage = s.max_damage = 400;
+  s.execute = 100;
+  s.trigger2_flags = trigger2_flag_execute_blast;
+  unit_take_damage(executed->id, &s, p->id, invalid_id);
+  ASSERT_EQ(executed->stats.hit_points, 0);
+  unit *blast = nullptr;
+  for (unit *m = missile_list; m; m = m->type_next)
+    if (m->unit_class == missile_type_execute_blast) blast = m;
+  ASSERT_NE(blast, nullptr);
+  EXPECT_EQ(neighbour->stats.hit_points, 1000);
+  process_missiles();
+  EXPECT_TRUE(deleted(blast));
+  EXPECT_EQ(neighbour->stats.hit_points, 1000 - 100);
+}
+
 // ---- removal, save and load ----------------------------------------------------------------------
 
 TEST_F(Missiles, RemovalKeepsTheListAndTheCounts) {
@@ -826,6 +849,41 @@ TEST_F(Reflect, TheTreeReflectionSpreadsTwoOrThreeMissiles) {
             std::string::npos);
   fake_weapon_type = 0;
   EXPECT_FALSE(missile_try_block_reflect(m->id, me));
+}
+
+// With byte 3 of the tree the reflection gives the next-critical buff carrying the chest's item;
+// the item in unit slot 0 is an item like any other, and only a missing chest buff is refused.
+TEST_F(Reflect, TheTreeReflectionsCriticalBuffCarriesTheChestsItemEvenInSlotZero) {
+  uint8_t tree[10] = {0, 0, 0, 1, 0, 0, 0, 0, 0, 0};
+  const struct {
+    const char *what;
+    bool chest;
+    uint32_t chest_item;
+    bool buffed;
+  } cases[] = {{"the item of unit slot 0", true, 0, true},
+               {"the item of slot 7", true, 7, true},
+               {"no chest buff: refused", false, 0, false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    unit_remove_all_buffdebuffs(me, false);
+    if (c.chest) {
+      // The chest's entry, its granting item then named: the fixture's units are no items.
+      logged_asserts([&] { unit_buffdebuff_add(me, buff_t_ancient_plate_chest, 1, invalid_id); });
+      uint32_t capacity = 0;
+      buffdebuff_data *table = player_get_buff_debuff_table(me, &capacity);
+      const uint32_t entry = unit_find_buffdebuff_type(me, buff_t_ancient_plate_chest);
+      ASSERT_LT(entry, capacity);
+      table[entry].item_id = c.chest_item;
+    }
+    unit *m = incoming(103.0f);
+    const std::string log = logged_asserts([&] { missile_do_t_reflect(m, me, tree, 4); });
+    EXPECT_EQ(log.find("item_id") == std::string::npos, c.buffed) << log;
+    const uint32_t buff = unit_find_buffdebuff_type(me, buff_t_ancient_plate_chest_crit_next);
+    ASSERT_EQ(buff != invalid_id, c.buffed);
+    if (c.buffed) {
+      EXPECT_EQ(unit_find_buffdebuff_item_id(me, buff_t_ancient_plate_chest_crit_next), c.chest_item);
+    }
+  }
 }
 
 TEST_F(Reflect, MonstersSendMissilesBackAlongTheirPathWithFourTimesTheDamage) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -28,14 +29,14 @@ constexpr uint32_t seed = 1234;
 
 // Window points (the headless window is 1024 by 720; a tile is about 34 pixels and the view
 // centre lies 0.7 tiles above the player's feet): the player's middle, a point right of it (the
-// player faces the pointer), the pause menu's "save" and "quit" entries, the inventory panel's
-// next-page arrow and the block page's cell of the dug block (the dirt block, item class 29: top
-// row second from the bottom, ninth column), the dug block where it came to rest (at 75.0,97.0
-// for this seed and script: the dig throws it in a random direction, and every draw of the
-// world's monsters before it moves that), and the hole it left.
+// player faces the pointer), the pause menu's "save", "quit to main menu" and "quit" entries, the
+// inventory panel's next-page arrow and the block page's cell of the dug block (the dirt block,
+// item class 29: top row second from the bottom, ninth column), the dug block where it came to
+// rest (at 75.0,97.0 for this seed and script: the dig throws it in a random direction, and every
+// draw of the world's monsters before it moves that), and the hole it left.
 constexpr int centre_x = 512, centre_y = 360;
 constexpr int facing_right_x = 600;
-constexpr int save_entry_y = 234, quit_entry_y = 362;
+constexpr int save_entry_y = 234, main_menu_entry_y = 298, quit_entry_y = 362;
 constexpr int next_page_x = 461, next_page_y = 557;
 constexpr int dirt_cell_x = 635, dirt_cell_y = 654;
 constexpr int dug_block_x = 505, dug_block_y = 380;
@@ -235,6 +236,35 @@ TEST(e2e_play, create_play_save_quit_then_load_the_character_where_it_was_saved)
   EXPECT_TRUE(startup_read_file(saves + "/kvtw_1.bak") == world_after_first);
   EXPECT_TRUE(is_save_file(startup_read_file(saves + "/kvtc_1.sav")));
   EXPECT_TRUE(is_save_file(startup_read_file(saves + "/kvtw_1.sav")));
+
+  // ---- third run: the character again, then "Quit to Main Menu" from the pause menu ----
+  // Nothing of the game's interface stays over the main menu: its top right corner, where the
+  // HUD's buff icons stood, is as it was before the game (the title picture below it animates).
+  const std::string menu_keys =
+      "S:menu-before P 2 E 20 C1 300 X 20 M512," + std::to_string(main_menu_entry_y) + " 10 L 10 R 100 S:menu-after";
+  startup_run_result third = startup_run_game(
+      folder, {},
+      e2e_game_env({"KVT_FRAMES=800", "KVT_NULL_DEVICE=pictures", "KVT_SCREENSHOT_STEPS=", "KVT_SCREENSHOTS=" + folder,
+                    "KVT_TEST_KEYS=" + menu_keys}),
+      startup_hang_timeout);
+  ASSERT_FALSE(third.signalled) << third.err;
+  EXPECT_EQ(e2e_mode_at(third.err, "S:menu-after"), "2") << third.err;  // the main menu
+  startup_bmp before, after;
+  ASSERT_TRUE(before.load(folder + "/menu-before.bmp")) << third.err;
+  ASSERT_TRUE(after.load(folder + "/menu-after.bmp")) << third.err;
+  ASSERT_EQ(before.width, after.width);
+  ASSERT_EQ(before.height, after.height);
+  int changed = 0;
+  for (int y = 0; y < after.height * 7 / 100; y++)
+    for (int x = after.width * 3 / 4; x < after.width; x++) {
+      const uint32_t a = before.pixel(x, y), b = after.pixel(x, y);
+      for (int shift : {0, 8, 16})
+        if (std::abs((int)(a >> shift & 0xFF) - (int)(b >> shift & 0xFF)) > 24) {
+          changed++;
+          break;
+        }
+    }
+  EXPECT_EQ(changed, 0) << "pixels of the main menu's top right corner changed by the game";
   if (!HasFailure())
     startup_remove_folder(folder);
   else

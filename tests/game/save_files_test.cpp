@@ -38,6 +38,18 @@
 #include "world/g_dungeon_select.h"
 #include "world/world_defs.h"
 
+// The rename a test makes fail: the temporary of this file (by its name) going in place.
+std::u16string failing_rename;  // empty: every rename goes through
+extern "C++" bool real_move_file(const wchar16 *, const wchar16 *) asm("__real__Z13KVT_MoveFileWPKDsS0_");
+extern "C++" bool wrapped_move_file(const wchar16 *, const wchar16 *) asm("__wrap__Z13KVT_MoveFileWPKDsS0_");
+bool wrapped_move_file(const wchar16 *from, const wchar16 *to) {
+  const std::u16string path(from), temp = failing_rename + u".tmp";
+  if (!failing_rename.empty() && path.size() >= temp.size() &&
+      path.compare(path.size() - temp.size(), temp.size(), temp) == 0)
+    return false;
+  return real_move_file(from, to);
+}
+
 namespace {
 
 std::vector<std::string> folder_files() {
@@ -51,6 +63,7 @@ struct SaveFiles : SaveFolderWorld {
 
   void SetUp() override {
     SaveFolderWorld::SetUp();
+    failing_rename.clear();
     current_town_id = 4242;
     game_start_flags[1] = false;
     player = make_player(3, 2, 7);
@@ -793,6 +806,47 @@ TEST_F(SaveFiles, AWorldThatCannotBeWrittenLeavesEveryFileOfTheLastSaveAndTellsT
   ASSERT_TRUE(game_save(0, 0));
   EXPECT_FALSE(save_failed);
   EXPECT_EQ(field<uint32_t>(read_file("kvtc_1.bak"), 276), field<uint32_t>(before["kvtc_1.sav"], 276));
+}
+
+// The files of a save go in place together or not at all: whichever rename fails, the account,
+// the town, the character and the world all stay at the last save (a vault item moved in between
+// is neither doubled nor lost), their ".bak" files too, and nothing is left beside them.
+TEST_F(SaveFiles, ARenameThatFailsHalfWayLeavesEveryFileOfTheLastSave) {
+  using files = std::map<std::string, std::vector<uint8_t>>;
+  auto snapshot = [] {
+    files all;
+    for (const std::string &name : folder_files()) all[name] = read_file(name);
+    return all;
+  };
+  character_slot[0] = 0;
+  pcd(player)->town_id = 77;  // the town file is one of the set
+  const char16_t *const renames[] = {u"account.sav", u"town.sav", u"kvtc_1.sav", u"kvtw_1.sav"};
+  // A first save: the names were free, so the files that went in are taken out again.
+  for (const char16_t *name : renames) {
+    failing_rename = name;
+    const files before = snapshot();
+    const std::string log = logged_asserts([&] { EXPECT_FALSE(game_save(0, 0)); });
+    EXPECT_NE(log.find("ASSERT( rename_ok )"), std::string::npos) << log;
+    EXPECT_TRUE(snapshot() == before) << std::string(name, name + std::char_traits<char16_t>::length(name));
+  }
+  failing_rename.clear();
+  ASSERT_TRUE(game_save(0, 0));
+  ASSERT_TRUE(game_save(0, 0));
+  ASSERT_TRUE(exists("kvtc_1.bak") && exists("kvtw_1.bak"));
+  const files last = snapshot();
+  for (const char16_t *name : renames) {
+    failing_rename = name;
+    const std::string log = logged_asserts([&] { EXPECT_FALSE(game_save(0, 0)); });
+    EXPECT_NE(log.find("ASSERT( rename_ok )"), std::string::npos) << log;
+    EXPECT_TRUE(snapshot() == last) << std::string(name, name + std::char_traits<char16_t>::length(name));
+  }
+  failing_rename.clear();
+  // The next save goes in whole, the last one becoming the ".bak".
+  ASSERT_TRUE(game_save(0, 0));
+  EXPECT_EQ(read_file("kvtc_1.bak"), last.at("kvtc_1.sav"));
+  EXPECT_EQ(read_file("kvtw_1.bak"), last.at("kvtw_1.sav"));
+  EXPECT_EQ(folder_files(), std::vector<std::string>(
+                                {"account.sav", "kvtc_1.bak", "kvtc_1.sav", "kvtw_1.bak", "kvtw_1.sav", "town.sav"}));
 }
 
 TEST_F(SaveFiles, ANewSaveInARefusedSlotSetsItsFilesAsideAndDeletesNoBak) {

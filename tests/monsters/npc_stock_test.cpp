@@ -37,13 +37,15 @@ struct stock_services {
   std::vector<int32_t> texture_changes;  // constant_particle_set_texture_id
   std::vector<uint32_t> markers_ended;   // constant_particle_end
   std::vector<float> depths;             // particle_set_depth
+  std::vector<uint32_t> depth_ids;       // the render particles given those depths
   bool channel_playing = false;
   bool vendor_panel_open[max_clients]{};  // per client
   std::vector<int32_t> known_groups;
   bool town_file_okay = false;
 };
 stock_services ss;
-constexpr uint32_t first_marker = 5;  // the slot the fake marker creation answers
+constexpr uint32_t first_marker = 5;           // the slot the fake marker creation answers
+constexpr uint32_t first_marker_sprite = 300;  // the render particle of that slot
 }  // namespace
 
 extern "C++" int32_t wrapped_channel_play(uint32_t, float) asm("__wrap__Z12channel_playjf");
@@ -63,6 +65,7 @@ extern "C++" uint32_t wrapped_marker(uint32_t, vector2d, float,
 uint32_t wrapped_marker(uint32_t, vector2d offset, float, int32_t texture) {
   ss.marker_textures.push_back(texture);
   ss.marker_offsets.push_back(offset.y);
+  constant_particles[first_marker].particle_id = first_marker_sprite;
   return first_marker;
 }
 extern "C++" void wrapped_marker_texture(uint32_t, int32_t) asm("__wrap__Z32constant_particle_set_texture_idji");
@@ -70,7 +73,10 @@ void wrapped_marker_texture(uint32_t, int32_t texture) { ss.texture_changes.push
 extern "C++" void wrapped_marker_end(uint32_t) asm("__wrap__Z21constant_particle_endj");
 void wrapped_marker_end(uint32_t id) { ss.markers_ended.push_back(id); }
 extern "C++" void wrapped_depth(uint32_t, float) asm("__wrap__Z18particle_set_depthjf");
-void wrapped_depth(uint32_t, float depth) { ss.depths.push_back(depth); }
+void wrapped_depth(uint32_t id, float depth) {
+  ss.depth_ids.push_back(id);
+  ss.depths.push_back(depth);
+}
 extern "C++" uint32_t wrapped_emitter(uint32_t, int32_t, float, float, int32_t) asm("__wrap__Z14emitter_createjiffi");
 uint32_t wrapped_emitter(uint32_t, int32_t, float, float, int32_t) { return invalid_id; }
 extern "C++" bool wrapped_vendor_shown() asm("__wrap__Z18ui_vendor_is_shownv");
@@ -403,6 +409,8 @@ TEST_F(Stock, the_seasonal_quest_markers_are_drawn_at_their_depth) {
   EXPECT_EQ(ss.marker_textures, (std::vector<int32_t>{24, 24}));
   ASSERT_EQ(ss.marker_offsets.size(), 2u);
   EXPECT_EQ(ss.depths, (std::vector<float>{-0.1f, -0.1f}));
+  // The marker's own sprite: the slot number names another unit's render particle.
+  EXPECT_EQ(ss.depth_ids, (std::vector<uint32_t>{first_marker_sprite, first_marker_sprite}));
   EXPECT_EQ(ncd(turkey)->particle_id, first_marker);
   EXPECT_EQ(ncd(lantern)->particle_id, first_marker);
 }

@@ -105,6 +105,31 @@ TEST_F(Npcs, an_invasion_hides_the_town_vendors_but_not_the_seasonal_ones) {
   EXPECT_TRUE(npc_test_selected(general, &inside));
 }
 
+// A hidden NPC cannot be pointed at nor boxed, vendor or not (the mayor would open the town panel
+// and a Shift + right click would pick up the unseen building); the invasion's end gives them back.
+TEST_F(Npcs, npcs_hidden_by_an_invasion_are_not_selectable) {
+  const struct {
+    const char *what;
+    int32_t npc_class;
+  } hidden[] = {{"general vendor", 2}, {"mayor", 13}, {"hublen", 14}, {"gnome", 21}};
+  std::vector<unit *> npcs;
+  for (const auto &h : hidden) npcs.push_back(spawn(h.npc_class, 20.5f + 8.0f * (float)npcs.size()));
+  logged_asserts([] { npcs_start_invasion(3); });
+  for (size_t i = 0; i < npcs.size(); i++) {
+    SCOPED_TRACE(hidden[i].what);
+    unit *npc = npcs[i];
+    ASSERT_TRUE(ncd(npc)->npc_flags & npc_flag_hidden);
+    const vector2d centre{(npc->aabb.x0 + npc->aabb.x1) / 2.0f, (npc->aabb.y0 + npc->aabb.y1) / 2.0f};
+    const box around{centre.x - 0.1f, centre.y - 0.1f, centre.x + 0.1f, centre.y + 0.1f};
+    EXPECT_FALSE(npc_test_selected(npc, &centre));
+    EXPECT_FALSE(npc_test_box_selected(npc, &around));
+    npcs_end_invasion();
+    EXPECT_TRUE(npc_test_selected(npc, &centre));
+    EXPECT_TRUE(npc_test_box_selected(npc, &around));
+    logged_asserts([] { npcs_start_invasion(3); });
+  }
+}
+
 // The start of an invasion hides exactly the town's own NPCs, and first closes the current
 // client's vendor, bank or refrigerator panel; a hidden vendor sells nothing.
 TEST_F(Npcs, the_start_of_an_invasion_closes_the_trade_panels_and_hides_the_town_npcs) {

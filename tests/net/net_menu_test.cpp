@@ -247,6 +247,33 @@ TEST_F(NetMenu, TheHostFormTypesWithinBoundsMasksThePasswordAndNeedsAName) {
   close(fd);
 }
 
+// A click on a line of the host form, at its drawn place (1280 x 720: line p from y 207 + 39.6 p,
+// the lines centred on x 640): a field takes the cursor and the keys typed next; Enter moves on.
+TEST_F(NetMenu, AClickOnAHostFormFieldPutsTheCursorThereForTheKeysTypedNext) {
+  choose_slot(2);
+  mod_net_menu_frame();
+  auto click_line = [](int line) {
+    mod_net_menu_mouse_move(640, 216 + (int)(39.6f * (float)line) + 10, 0);
+    mod_net_menu_left_button(true, 0);
+    mod_net_menu_left_button(false, 0);
+  };
+  click_line(1);  // "Password (optional):"
+  EXPECT_EQ(mod_net_menu_state().cursor, 1);
+  EXPECT_EQ(mod_net_menu_state().screen, net_menu_host_form);
+  for (const char *p = "pw"; *p; p++) mod_net_menu_character((unsigned char)*p);
+  char masked[40];
+  mod_net_menu_masked_password(masked, sizeof masked);
+  EXPECT_STREQ(masked, "**");
+  click_line(0);  // "Game name:"
+  EXPECT_EQ(mod_net_menu_state().cursor, 0);
+  mod_net_menu_character('!');
+  EXPECT_STREQ(mod_net_menu_state().game_name, "Ann's game!");
+  mod_net_menu_key_down(13);  // Enter still moves to the next line
+  EXPECT_EQ(mod_net_menu_state().cursor, 1);
+  click_line(3);  // "Back" is still chosen by its click
+  EXPECT_EQ(mod_net_menu_state().screen, net_menu_play);
+}
+
 TEST_F(NetMenu, NoLobbyShowsTheMessageAndContinueLeadsBackToPlay) {
   choose_slot(2);
   mod_net_menu_key_down(9);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/app_frame.h"
 #include "app/app_graphics.h"
@@ -17,6 +18,8 @@
 #include "core/ec_strings.h"
 #include "core/gdi_main.h"
 #include "core/kvt_image.h"
+#include "gfx/vro_material.h"
+#include "gfx/vro_texture.h"
 #include "native_input.h"
 #include "startup_support.h"
 #include "units/g_buffdebuff_display.h"
@@ -30,6 +33,17 @@ void frame_with_step() {
   game_clock.last_step_time = SDL_GetTicks() - 20;
   appmode_splash_frame();
   ASSERT_EQ(game_tick_count, before + 1);
+}
+
+std::vector<bool> live_textures() {
+  std::vector<bool> live(max_textures);
+  for (uint32_t i = 0; i < max_textures; i++) live[i] = textures[i].active;
+  return live;
+}
+std::vector<bool> live_materials() {
+  std::vector<bool> live(max_materials);
+  for (size_t i = 0; i < live.size(); i++) live[i] = materials[i].material_type != -1;
+  return live;
 }
 
 void try_every_skip() {
@@ -59,6 +73,7 @@ TEST(Splash, FadesInLoadsOnTheFiftyFirstStepSkipsOnlyAfterAndFadesOutInNineteen)
     ASSERT_EQ(splash_state, step < 50 ? splash_state_fade_in : splash_state_load) << step;
   }
   EXPECT_FALSE(game_graphics_loaded);
+  const std::vector<bool> textures_before = live_textures(), materials_before = live_materials();
   try_every_skip();  // nor while the loading is due
   EXPECT_EQ(splash_state, splash_state_load);
   frame_with_step();
@@ -108,9 +123,17 @@ TEST(Splash, FadesInLoadsOnTheFiftyFirstStepSkipsOnlyAfterAndFadesOutInNineteen)
   EXPECT_EQ(next_app_mode, appmode_account);
   EXPECT_EQ(current_app_mode, appmode_splash);  // the main loop applies the pending mode
 
+  // The quit gives back every texture and material slot the loading took (the terrain's two
+  // sheets among them).
+  const std::vector<bool> textures_loaded = live_textures(), materials_loaded = live_materials();
   set_app_mode(appmode_quit);
   EXPECT_FALSE(game_graphics_loaded);
   EXPECT_EQ(item_icon_gfx.texture_id, invalid_id);
+  const std::vector<bool> textures_after = live_textures(), materials_after = live_materials();
+  for (size_t i = 0; i < textures_after.size(); i++)
+    EXPECT_FALSE(textures_loaded[i] && !textures_before[i] && textures_after[i]) << "texture slot " << i;
+  for (size_t i = 0; i < materials_after.size(); i++)
+    EXPECT_FALSE(materials_loaded[i] && !materials_before[i] && materials_after[i]) << "material slot " << i;
   startup_engine_stop();
   startup_remove_folder(folder);
 }

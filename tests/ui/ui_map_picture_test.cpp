@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/ec_config.h"
+#include "core/ec_controller.h"
 #include "core/ec_strings.h"
 #include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
@@ -138,6 +139,75 @@ TEST_F(MapPicture, LargeMapWithThePlayersRingThenTheLevelUpPopup) {
 
   ui_map_free();
   level_up_free();
+  ui_font_free();
+  for (uint32_t *id : {&ui_gfx.ui_material, &ui_gfx.font_material, &ui_gfx.font_top_material})
+    vro_material_safe_free(id);
+  vro_texture_safe_free(&font_texture);
+  vro_texture_safe_free(&ui_gfx.ui_texture);
+}
+
+// With a controller plugged in, the large map shows its controller hint lines at the lower left
+// only to a player who plays with it: a keyboard player alone (the gamepad switch off) sees none.
+TEST_F(MapPicture, TheLargeMapShowsItsControllerHintsOnlyToAControllerPlayer) {
+  const std::vector<uint32_t> white_sheet(1024 * 512, 0xFFFFFFFFu), clear_sheet(1024 * 1024, 0u);
+  vro_texture_safe_new_from_raw(&font_texture, white_sheet.data(), 1024, 512);
+  vro_texture_safe_new_from_raw(&ui_gfx.ui_texture, clear_sheet.data(), 1024, 1024);
+  vro_material_safe_new(&ui_gfx.font_material, material_type_ui_linear, font_texture, 5);
+  vro_material_safe_new(&ui_gfx.font_top_material, material_type_ui_linear, font_texture, 7);
+  vro_material_safe_new(&ui_gfx.ui_material, material_type_alpha_sprite_ui, ui_gfx.ui_texture, 2);
+  ui_font_build_glyph_uvs();
+  ui_build_uv_boxes();
+  ui_font_init();
+  ui_core_init();
+  ui_map_image_init();
+  ui_map_create();
+  vro_material_imports.map_display_values = ui_map_get_display_values;
+  player->world_id = 0;
+  player->position = vector2d{300.5f, 50.0f};
+  num_local_players = 1;
+  client[0].client_kind = client_kind_single;
+  config.map_mode = 2;
+  // A pad is connected (the record is never handed to SDL here).
+  static int pad_stand_in = 0;
+  main_gamepad = reinterpret_cast<SDL_GameController *>(&pad_stand_in);
+  controller_is_connected = true;
+  // The hint lines' box: the lower left corner, below the map.
+  const int x0 = 0, y0 = height - 96, x1 = 400, y1 = height - 8;
+  auto text_pixels = [&] {
+    ui_font_reset();
+    EXPECT_EQ(controller_is_active(), config.gamepad != 0);
+    ui_map_draw();
+    gfx_clear_window(0.0f, 0.0f, 0.0f, 1.0f);
+    vro_render_layers(0, 0, 0);
+    const std::vector<uint32_t> without = gfx_read_pixels(width, height);
+    ui_font_draw();
+    gfx_clear_window(0.0f, 0.0f, 0.0f, 1.0f);
+    vro_render_layers(0, 0, 0);
+    const std::vector<uint32_t> with = gfx_read_pixels(width, height);
+    int n = 0;
+    for (int y = y0; y < y1; y++)
+      for (int x = x0; x < x1; x++)
+        n += gfx_pixel(with, width, height, x, y) != gfx_pixel(without, width, height, x, y);
+    return n;
+  };
+  for (int gamepad : {0, 1}) {
+    SCOPED_TRACE(gamepad ? "the controller player" : "the keyboard player");
+    config.gamepad = gamepad;
+    client[0].game_state = game_state_playing;
+    ui_map_toggle();
+    ASSERT_EQ(ui_map_get_state(), map_state_large);
+    ui_process_map(true, true);
+    if (gamepad)
+      EXPECT_GT(text_pixels(), 100);
+    else
+      EXPECT_EQ(text_pixels(), 0);
+    ui_map_toggle();  // map mode 2: large, then off
+    ASSERT_EQ(ui_map_get_state(), map_state_off);
+  }
+  main_gamepad = nullptr;
+  controller_is_connected = false;
+  config.gamepad = 0;
+  ui_map_free();
   ui_font_free();
   for (uint32_t *id : {&ui_gfx.ui_material, &ui_gfx.font_material, &ui_gfx.font_top_material})
     vro_material_safe_free(id);

@@ -1430,6 +1430,8 @@ void draw_ui(canvas &c) {
     } else if (i == 1 || i == 172) {  // highlight and focus frames: a bright ring, clear inside
       c.frame(x, y, w, h, i == 1 ? rgb(0xF8E890) : rgb(0xFFFFFF));
       c.frame(x + 1, y + 1, w - 2, h - 2, i == 1 ? rgb(0xC8A45A) : rgb(0x8AB0F0));
+    } else if (i == 171) {  // the list entry's highlight: a thin ring, so the entry's lines stay on its face
+      c.frame(x, y, w, h, rgb(0xF8E890));
     } else if (in_group(i, {51, 52, 195, 196, 197, 198})) {  // arrows
       uint32_t v = (i == 196 || i == 198) ? rgb(0x5A5E6A) : panel_edge;
       if (i == 51)
