@@ -19,12 +19,15 @@
 #include "gfx/vro_view.h"
 #include "items/g_items.h"
 #include "items/g_items_create.h"
+#include "items/g_items_world.h"
+#include "items/item_defs.h"
 #include "menus/g_character_create.h"
 #include "monsters/g_monsters_create.h"
 #include "monsters/g_monsters_die.h"
 #include "monsters/monster_defs.h"
 #include "player/g_player.h"
 #include "player/g_player_create.h"
+#include "player/g_player_step.h"
 #include "player/player_defs.h"
 #include "support/assert_log.h"
 #include "support/game_image.h"
@@ -140,6 +143,17 @@ struct TwoLocalPlayers : LocalWorld {
     game_process_world();
     game_delete_flagged_units();
     world_step_done = true;
+  }
+  // One whole step of the game as the frame makes it: the world step with the first client
+  // current, then every client's own player step with its client current.
+  static void game_step() {
+    world_step();
+    for (client_data &c : client) {
+      if (c.player_id == invalid_id) continue;
+      game_globals.client = &c;
+      process_player();
+    }
+    game_globals.client = &client[0];
   }
   // A monster of a pack class on the floor at column x.
   static unit *monster_at(int32_t monster_class, float x, int32_t level) {
@@ -284,6 +298,25 @@ TEST_F(TwoLocalPlayers, AMeleeHitOnTheSecondPlayerIsAnsweredByItsOwnHeldItem) {
     EXPECT_EQ(m->stats.hit_points < monster_hit_points, c.answered) << c.name;
     TearDown();
   }
+}
+
+// ---- pick-ups in the second player's step -------------------------------------------------------
+
+TEST_F(TwoLocalPlayers, GoldBesideTheSecondPlayerGoesToItsOwnPurse) {
+  const uint32_t gold = item_new(world_main, item_type_gold, 1, 0, 1, 0);
+  ASSERT_NE(gold, invalid_id);
+  unit *g = unit_from_id(gold);
+  const vector2d above{second->position.x, second->position.y - 0.3f};
+  ASSERT_TRUE(item_place_in_dungeon(gold, &above, false));
+  item_get_custom_data(g)->gold = 25;
+  const int32_t first_gold = first_pcd->gold, second_gold = second_pcd->gold;
+  // A placed item is thrown: once it lies still, the second player stands beside it.
+  for (int32_t i = 0; i < 120 && item_get_custom_data(g)->bounces < item_bounces_at_rest; i++) world_step();
+  const vector2d beside{g->position.x + 0.5f, second->position.y};
+  dungeon_warp_unit(second, &beside);
+  for (int32_t i = 0; i < 60 && second_pcd->gold == second_gold; i++) game_step();
+  EXPECT_EQ(second_pcd->gold, second_gold + 25);
+  EXPECT_EQ(first_pcd->gold, first_gold);
 }
 
 // ---- a new second character ------------------------------------------------------------------------
