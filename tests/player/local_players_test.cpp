@@ -68,7 +68,7 @@ constexpr int32_t slime = 0;         // monster class of the pack: 40 hit points
 constexpr int32_t necro_pet = 32;    // an allied summon that takes a master
 constexpr int32_t wand_bolt = 1;     // missile type of the pack: flies straight, hits units
 constexpr int32_t scream_missile = 44, soul_missile = 48;
-constexpr int32_t buff_soul_charges = 39;
+constexpr int32_t buff_soul_charges = 39, buff_ice_pets = 63;
 constexpr int32_t item_plate_bracers = 460, item_plate_chest = 462;  // the ancients of buffs 80 and 82
 constexpr int32_t item_dual_swords = 421;                            // weapon type 8
 
@@ -186,6 +186,11 @@ struct TwoLocalPlayers : LocalWorld {
     icd->ancient_tree[node] = level;
     return id;
   }
+  // The stacks of the player's buff of a type, read from its own client's table.
+  static int32_t own_stacks(unit *player, int32_t type) {
+    client_scope scope(player);
+    return unit_find_buffdebuff_stack_size(player, type);
+  }
   // The rank of the player's newest buff of a type, read from its own client's table.
   static int32_t own_rank(unit *player, int32_t type) {
     client_scope scope(player);
@@ -232,6 +237,25 @@ TEST_F(TwoLocalPlayers, APetsHitCountsForItsMasterAndAMonstersForNoPlayer) {
   ASSERT_EQ(m->stats.hit_points, 37);    // 5, of which two local players' monsters lose 5 x 10 / 15
   EXPECT_EQ(second_pcd->dps_damage, 5);  // the master's statistics
   EXPECT_EQ(first_pcd->dps_damage, 0);
+}
+
+TEST_F(TwoLocalPlayers, TheSecondPlayersPetKilledInTheWorldStepLeavesItsOwnSlot) {
+  unit *pet = monster_at(necro_pet, 150.5f, 1);
+  unit *m = monster_at(slime, 154.0f, 1);
+  ASSERT_TRUE(pet && m);
+  monster_pet_set_master(pet->id, second->id);  // as the summon does
+  second_pcd->monster_pet_ids[1] = pet->id;
+  {
+    client_scope own(second);
+    unit_buffdebuff_add(second, buff_ice_pets, 0, invalid_id);
+  }
+  const int32_t stacks = own_stacks(second, buff_ice_pets);
+  ASSERT_GE(stacks, 1);
+  pet->stats.hit_points = 1;
+  bolt(m, 153.0f, -1.0f, 50);
+  for (int32_t i = 0; i < 10 && !(pet->flags & unit_flag_delete); i++) world_step();
+  EXPECT_EQ(second_pcd->monster_pet_ids[1], invalid_id);
+  EXPECT_EQ(own_stacks(second, buff_ice_pets), stacks - 1);  // the pet's stack spent
 }
 
 // ---- hits on the second player in the world step --------------------------------------------------
