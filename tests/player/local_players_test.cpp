@@ -69,8 +69,10 @@ constexpr int32_t necro_pet = 32;    // an allied summon that takes a master
 constexpr int32_t wand_bolt = 1;     // missile type of the pack: flies straight, hits units
 constexpr int32_t scream_missile = 44, soul_missile = 48;
 constexpr int32_t buff_soul_charges = 39, buff_ice_pets = 63;
-constexpr int32_t item_plate_bracers = 460, item_plate_chest = 462;  // the ancients of buffs 80 and 82
-constexpr int32_t item_dual_swords = 421;                            // weapon type 8
+constexpr int32_t item_plate_bracers = 460, item_plate_chest = 462;   // the ancients of buffs 80 and 82
+constexpr int32_t item_frozen_shield = 265, item_thunderstorm = 371;  // of buff 25, and the storm's tree
+constexpr int32_t buff_frozen_shield = 25, storm_bolt = 6;
+constexpr int32_t item_dual_swords = 421;  // weapon type 8
 
 // An empty world with a floor and two side-by-side views, no player yet.
 struct LocalWorld : ::testing::Test {
@@ -177,6 +179,13 @@ struct TwoLocalPlayers : LocalWorld {
         n++;
     return n;
   }
+  // Every missile in flight whose source is the unit.
+  static int missile_count_from(const unit *source) {
+    int n = 0;
+    for (unit *m = missile_list; m; m = m->type_next)
+      if (reinterpret_cast<missile_custom_data *>(m->custom_data)->source_id == source->id) n++;
+    return n;
+  }
   // An ancient item of a class with an upgradable tree whose node holds level.
   static uint32_t ancient(int32_t item_class, int node, uint8_t level) {
     const uint32_t id = item_new(world_main, item_class, 10, 10, 1, 0);
@@ -266,9 +275,13 @@ TEST_F(TwoLocalPlayers, AHitOnTheSecondPlayerFiresItsOwnTriggers) {
   unit_buffdebuff_add(second, buff_ancient_soul_jar, 0, invalid_id);  // rank 0: two souls
   unit_buffdebuff_add(second, buff_soul_charges, 0, invalid_id);      // one charge to spend
   unit_buffdebuff_add(second, buff_t_ancient_plate_bracers, 1, ancient(item_plate_bracers, 3, 2));
+  // The frozen shield's node 7 storms from the thunderstorm ancient on the bar.
+  unit_buffdebuff_add(second, buff_frozen_shield, 1, ancient(item_frozen_shield, 7, 1));
+  second_pcd->ancient_bar[0] = ancient(item_thunderstorm, 0, 0);
   ASSERT_NE(second->stats.trigger_flags & trigger_flag_scream, 0u);
   ASSERT_NE(second->stats.trigger_flags & trigger_flag_soul_jar, 0u);
   ASSERT_NE(second->stats.trigger2_flags & trigger2_flag_struck_bracers, 0u);
+  ASSERT_NE(second->stats.trigger2_flags & trigger2_flag_autostorm, 0u);
   game_globals.client = &client[0];
   unit *m = monster_at(slime, 146.0f, 1);
   ASSERT_NE(m, nullptr);
@@ -283,7 +296,8 @@ TEST_F(TwoLocalPlayers, AHitOnTheSecondPlayerFiresItsOwnTriggers) {
   EXPECT_EQ(missiles_from(second, scream_missile), 4);
   EXPECT_EQ(missiles_from(second, soul_missile), 2);
   EXPECT_EQ(own_rank(second, buff_t_ancient_plate_bracer_atk), 2);  // the struck bracers' node 3
-  EXPECT_EQ(missiles_from(first, scream_missile) + missiles_from(first, soul_missile), 0);
+  EXPECT_EQ(missiles_from(second, storm_bolt), 6);                  // a storm of the tree's first size
+  EXPECT_EQ(missile_count_from(first), 0);
   // The hit counts as taken by the second player.
   EXPECT_EQ(second_pcd->dps_taken, hit_points - second->stats.hit_points);
   EXPECT_EQ(first_pcd->dps_taken, 0);
