@@ -70,8 +70,9 @@ constexpr int32_t wand_bolt = 1;     // missile type of the pack: flies straight
 constexpr int32_t scream_missile = 44, soul_missile = 48;
 constexpr int32_t buff_soul_charges = 39, buff_ice_pets = 63;
 constexpr int32_t item_plate_bracers = 460, item_plate_chest = 462;   // the ancients of buffs 80 and 82
+constexpr int32_t item_tower_shield = 461;                            // the ancient of buff 81
 constexpr int32_t item_frozen_shield = 265, item_thunderstorm = 371;  // of buff 25, and the storm's tree
-constexpr int32_t buff_frozen_shield = 25, storm_bolt = 6;
+constexpr int32_t buff_frozen_shield = 25, storm_bolt = 6, ice_spear = 5;
 constexpr int32_t item_dual_swords = 421;  // weapon type 8
 
 // An empty world with a floor and two side-by-side views, no player yet.
@@ -200,6 +201,11 @@ struct TwoLocalPlayers : LocalWorld {
     client_scope scope(player);
     return unit_find_buffdebuff_stack_size(player, type);
   }
+  // Whether the player has a buff of a type in its own client's table.
+  static bool has_own_buff(unit *player, int32_t type) {
+    client_scope scope(player);
+    return unit_find_buffdebuff_type(player, type) != invalid_id;
+  }
   // The rank of the player's newest buff of a type, read from its own client's table.
   static int32_t own_rank(unit *player, int32_t type) {
     client_scope scope(player);
@@ -278,6 +284,8 @@ TEST_F(TwoLocalPlayers, AHitOnTheSecondPlayerFiresItsOwnTriggers) {
   // The frozen shield's node 7 storms from the thunderstorm ancient on the bar.
   unit_buffdebuff_add(second, buff_frozen_shield, 1, ancient(item_frozen_shield, 7, 1));
   second_pcd->ancient_bar[0] = ancient(item_thunderstorm, 0, 0);
+  unit_buffdebuff_add(second, debuff_cold, 0, invalid_id);  // frozen: a hit breaks the ice
+  ASSERT_NE(second->stats.status_flags & unit_status_frozen, 0u);
   ASSERT_NE(second->stats.trigger_flags & trigger_flag_scream, 0u);
   ASSERT_NE(second->stats.trigger_flags & trigger_flag_soul_jar, 0u);
   ASSERT_NE(second->stats.trigger2_flags & trigger2_flag_struck_bracers, 0u);
@@ -286,6 +294,8 @@ TEST_F(TwoLocalPlayers, AHitOnTheSecondPlayerFiresItsOwnTriggers) {
   unit *m = monster_at(slime, 146.0f, 1);
   ASSERT_NE(m, nullptr);
   const int32_t hit_points = second->stats.hit_points;
+  second_pcd->absorb_shield_max = 20;
+  second->stats.absorb_shield = 4;  // the frozen shield takes 4 of the hit and shoots its spears
   bolt(m, 145.0f, -1.0f, 10);
   std::string log;
   for (int32_t i = 0; i < 10 && second->stats.hit_points == hit_points; i++)
@@ -297,6 +307,9 @@ TEST_F(TwoLocalPlayers, AHitOnTheSecondPlayerFiresItsOwnTriggers) {
   EXPECT_EQ(missiles_from(second, soul_missile), 2);
   EXPECT_EQ(own_rank(second, buff_t_ancient_plate_bracer_atk), 2);  // the struck bracers' node 3
   EXPECT_EQ(missiles_from(second, storm_bolt), 6);                  // a storm of the tree's first size
+  EXPECT_EQ(missiles_from(second, ice_spear), 2);
+  EXPECT_EQ(second->stats.absorb_shield, 0);
+  EXPECT_FALSE(has_own_buff(second, debuff_cold));
   EXPECT_EQ(missile_count_from(first), 0);
   // The hit counts as taken by the second player.
   EXPECT_EQ(second_pcd->dps_taken, hit_points - second->stats.hit_points);
@@ -334,6 +347,9 @@ TEST_F(TwoLocalPlayers, AMeleeHitOnTheSecondPlayerIsAnsweredByItsOwnHeldItem) {
     unit_take_damage(second->id, &strike, m->id, invalid_id);
     ASSERT_LT(second->stats.hit_points, player_hit_points) << c.name;
     EXPECT_EQ(m->stats.hit_points < monster_hit_points, c.answered) << c.name;
+    // What the answer dealt counts for the second player's statistics.
+    EXPECT_EQ(second_pcd->dps_damage > 0, c.answered) << c.name;
+    EXPECT_EQ(first_pcd->dps_damage, 0) << c.name;
     TearDown();
   }
 }
@@ -355,6 +371,30 @@ TEST_F(TwoLocalPlayers, GoldBesideTheSecondPlayerGoesToItsOwnPurse) {
   for (int32_t i = 0; i < 60 && second_pcd->gold == second_gold; i++) game_step();
   EXPECT_EQ(second_pcd->gold, second_gold + 25);
   EXPECT_EQ(first_pcd->gold, first_gold);
+}
+
+TEST_F(TwoLocalPlayers, TheSecondPlayersBlockCarriesItsOwnTowerShield) {
+  // The tower shield's node 9 makes a block charge the next strike; node 1 blocks.
+  const uint32_t shield = ancient(item_tower_shield, 9, 1);
+  item_get_custom_data(unit_from_id(shield))->ancient_tree[1] = 5;
+  {
+    client_scope own(second);
+    unit_buffdebuff_add(second, buff_t_ancient_tower_shield, 1, shield);
+  }
+  ASSERT_NE(second->stats.warrior_flags & warrior_flag_block_damage, 0u);
+  ASSERT_EQ(second->stats.block_percent, 12);  // 2 x 5 + 2: a block chance of 112 per mille
+  game_globals.client = &client[0];
+  unit *m = monster_at(slime, 142.0f, 1);
+  ASSERT_NE(m, nullptr);
+  unit_stats strike = m->stats;
+  strike.min_damage = strike.max_damage = 1;
+  // The slime's strikes as its behaviour deals them in the world step, until one is blocked.
+  for (int32_t i = 0; i < 100 && !has_own_buff(second, buff_ancient_tower_shield_blockdmg_next); i++) {
+    second->stats.hit_points = player_get_max_hit_points(second);
+    unit_take_damage(second->id, &strike, m->id, invalid_id);
+  }
+  client_scope own(second);
+  EXPECT_EQ(unit_find_buffdebuff_item_id(second, buff_ancient_tower_shield_blockdmg_next), shield);
 }
 
 // ---- a new second character ------------------------------------------------------------------------
