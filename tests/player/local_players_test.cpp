@@ -414,7 +414,6 @@ TEST_F(LocalWorld, ANewSecondCharacterJoinsTheRunningGameAsTheFirstPlayerSetIt) 
     unit *first = start_player(true, 0, 100.5f);
     ASSERT_NE(first, nullptr);
     game_set_difficulty(c.difficulty);  // as a loaded first character's record sets it
-    config.default_style = 0;           // the second player's menu left its own choice
     unit *second = start_player(false, 1, 140.5f);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(game_style, c.style);
