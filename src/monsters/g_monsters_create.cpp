@@ -378,6 +378,7 @@ uint32_t monster_create(int32_t monster_class, uint32_t world_id, const vector2d
   if (level == 0) level = calculate_ilevel_from_depth(world_id, mcd->spawn_tile_y, game_globals.difficulty);
   m->level = level;
   mcd->room_id = (uint32_t)room;
+  mcd->master_id = invalid_id;  // no master until a summon's creator sets one
   m->forces.x = (KVT_RAND() % 100 < 50) ? 1.0f : -1.0f;
   m->forces.y = 0.0f;
   m->facing.x = 0.0f;

@@ -18,6 +18,7 @@
 #include "items/g_treasure.h"
 #include "items/item_defs.h"
 #include "monsters/g_monsters.h"
+#include "monsters/g_monsters_die.h"
 #include "monsters/g_monsters_stats.h"
 #include "monsters/g_npcs.h"
 #include "monsters/monster_defs.h"
@@ -140,8 +141,13 @@ void monster_death_common(unit *m) {
   if (game_globals.client && ui_get_selected_id() == m->id) ui_clear_selected();
   if (mcd->room_id != invalid_id) dungeon_room_monster_killed(mcd->room_id);
   if (mcd->flags & monster_flags_invader) end_invasion_member();
-  if (m->unit_class == monster_type_necro_pet) player_necro_pet_died(m->id);
-  if (class_in(m->unit_class, {monster_type_familiar, monster_type_t_familiar})) player_familiar_died(m->id);
+  {
+    // A summon's death is its master's notice (its pet slots and buffs), whichever client is
+    // current when it dies.
+    client_scope master(monster_source_player(m->id));
+    if (m->unit_class == monster_type_necro_pet) player_necro_pet_died(m->id);
+    if (class_in(m->unit_class, {monster_type_familiar, monster_type_t_familiar})) player_familiar_died(m->id);
+  }
   count_achievements(m);
   if (class_in(m->unit_class, {44, 45, 72})) timed_target_messages(m, mcd);
 }

@@ -413,6 +413,8 @@ const uint32_t *death_missiles_and_colours(unit *m, monster_custom_data *mcd) {
 }
 }  // namespace
 
+unit *monster_source_player(uint32_t source_id) { return resolve_killer(source_id); }
+
 void monster_die(uint32_t monster_id, uint32_t killer_id, bool big_hit) {
   if (!KVT_ASSERT_TEXT(monster_id != invalid_id, "id != invalid_id")) return;
   unit *m = (monster_id & ~unit_id_mask) ? nullptr : unit_from_id(monster_id);

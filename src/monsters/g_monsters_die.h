@@ -6,5 +6,10 @@
 #pragma once
 #include <cstdint>
 
+struct unit;
+
 // Kills the monster: experience, drops, messages, death effects.
 void monster_die(uint32_t monster_id, uint32_t killer_id, bool executed);
+// The player a source unit acts for, as a kill counts: a player itself, a monster its master's
+// player; null for a source without one (or invalid_id).
+unit *monster_source_player(uint32_t source_id);

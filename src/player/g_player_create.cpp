@@ -47,6 +47,31 @@ static void player_initialize_look(unit *player, pcd_data *pcd, uint32_t client_
   player_update_texture(&pcd->look, false);
 }
 
+static_assert(sizeof(game_setting_snapshot::level_start) == sizeof world_level_start);
+
+game_setting_snapshot game_settings_keep() {
+  game_setting_snapshot s{};
+  s.style = game_style;
+  s.difficulty = game_globals.difficulty;
+  memcpy(s.level_start, world_level_start, sizeof s.level_start);
+  memcpy(s.level_range, world_level_range, sizeof s.level_range);
+  return s;
+}
+
+void game_settings_restore(const game_setting_snapshot &s) {
+  game_style = s.style;
+  game_globals.difficulty = s.difficulty;
+  memcpy(world_level_start, s.level_start, sizeof s.level_start);
+  memcpy(world_level_range, s.level_range, sizeof s.level_range);
+}
+
+// Whether another client than c already holds a player: c's new character joins a running game.
+static bool joins_running_game(const client_data *c) {
+  for (const client_data &other : client)
+    if (&other != c && other.player_id != invalid_id) return true;
+  return false;
+}
+
 client_data *player_init(bool new_world) {
   unit *player = unit_new(unit_type_player, 0, world_main);
   if (!KVT_ASSERT(player)) return nullptr;
@@ -60,7 +85,12 @@ client_data *player_init(bool new_world) {
   player->forces = {1.0f, 0.0f};
   player->facing.x = 0.0f;
   player->level = 1;
-  player_init_common(player, player_classes[c->client_id], config.default_style, false, new_world);
+  // A further local player's new character joins the first player's game: its record takes the
+  // running style, and the game keeps the style, difficulty and level ranges it has.
+  const bool joins = joins_running_game(c);
+  const game_setting_snapshot settings = game_settings_keep();
+  player_init_common(player, player_classes[c->client_id], joins ? game_style : config.default_style, false, new_world);
+  if (joins) game_settings_restore(settings);
   player->data_version = current_player_data_version;
   game_save_number = 100;
   player_initialize_look(player, pcd_of(player), c->client_id);

@@ -64,6 +64,10 @@ static void set_level_mark(pcd_data *pcd, int32_t level) {
 void player_gain_experience(unit *player, int64_t amount) {
   pcd_data *pcd = pcd_of(player);
   if (!pcd || player->stats.hit_points <= 0 || player->level >= max_player_level) return;
+  // A level-up rebuilds the stats from the buff table of the current client: the player's own,
+  // whichever client's step the gain happens in (a monster's death in the world step gives every
+  // local player experience while the first client is current).
+  client_scope scope(player);
   if (player->stats.exp_percent > 0) amount += amount * player->stats.exp_percent / 100;
   pcd->experience += (uint64_t)amount;
   uint64_t needed = player_level_get_exp_needed(player->level);

@@ -323,34 +323,6 @@ bool player_apply_loaded(unit *player, pcd_data *pcd, int32_t hit_points, int32_
 
 }  // namespace
 
-namespace {
-
-// The running game's style, difficulty and world level ranges. The common set-up a load runs
-// starts them over for a new character; a loaded player keeps the game as it was until the first
-// player's record sets it, and a further local player follows the first player's game.
-struct game_setting_snapshot {
-  int32_t style, difficulty;
-  int32_t level_start[num_difficulty_worlds], level_range[num_difficulty_worlds];
-};
-
-game_setting_snapshot game_settings_keep() {
-  game_setting_snapshot s{};
-  s.style = game_style;
-  s.difficulty = game_globals.difficulty;
-  memcpy(s.level_start, world_level_start, sizeof s.level_start);
-  memcpy(s.level_range, world_level_range, sizeof s.level_range);
-  return s;
-}
-
-void game_settings_restore(const game_setting_snapshot &s) {
-  game_style = s.style;
-  game_globals.difficulty = s.difficulty;
-  memcpy(world_level_start, s.level_start, sizeof s.level_start);
-  memcpy(world_level_range, s.level_range, sizeof s.level_range);
-}
-
-}  // namespace
-
 // Takes back what player_load bound: the slot's buffs and the slot, the tile and team links.
 static void player_unload_links(unit *player) {
   int32_t slot = slot_of_player(player);

@@ -51,3 +51,15 @@ bool player_has_client(const unit *player);
 // The row of the levels table for a level; null (reported) for a level below 1 or a row that does
 // not carry its level; null silently past the table's end (past_end set).
 const level_definition_data *player_level_row(int32_t level, bool *past_end);
+
+// The running game's style, difficulty and world level ranges. The common set-up of a player
+// starts them over for a new character; a loaded player keeps the game as it was until the first
+// player's record sets it, and a further local player, loaded or new, follows the first player's
+// game.
+// (Three worlds have level ranges, as world_level_start and world_level_range hold them.)
+struct game_setting_snapshot {
+  int32_t style, difficulty;
+  int32_t level_start[3], level_range[3];
+};
+game_setting_snapshot game_settings_keep();
+void game_settings_restore(const game_setting_snapshot &s);

@@ -286,6 +286,7 @@ void step_immunity(hit &h) {
   }
   if (h.d <= 0 || !(h.t->stats.status_flags & unit_status_frozen)) return;
   const int32_t chance = player_get_deep_freeze_chance(h.a);
+  client_scope target(h.t);
   if (percent_draw() >= chance) remove_buff(h.t, debuff_cold);
 }
 
@@ -394,6 +395,7 @@ bool has_shield(const unit *t) {
 
 void step_shield(hit &h) {
   if (!has_shield(h.t)) return;
+  client_scope target(h.t);  // the shielded player shoots the spears and loses its shield buff
   if (h.t->stats.absorb_shield > 0) player_shoot_ice_spear();
   h.d = absorb(h.t, h.d);
 }
@@ -409,6 +411,7 @@ void step_hit_points(hit &h) {
   }
   lose_hit_points(t, h.d);
   if (is_player(t)) {
+    client_scope target(t);
     player_add_taken_per_second(to_i32(h.d));
     player_get_hit(t, false, false);
   }
@@ -502,6 +505,7 @@ void step_always_debuffs(hit &h) {
 void step_critical_side_effects(hit &h) {
   unit *t = h.t;
   if (h.state != damage_state_critical || (t->stats.status_flags & unit_status_crit_guarded)) return;
+  client_scope target(t);
   if (has_any(t->stats.attribute_flags, attribute_flag_crit_invulnerable)) add_buff(t, buff_crit_invulnerable);
   if (has(t->stats.necro_flags, 3) && has_buff(t, buff_ancient_black_heart)) add_buff(t, buff_crit_invulnerable);
   if (has(t->stats.cleric_flags, 1) && has_buff(t, buff_ancient_holy_vial)) add_buff(t, buff_crit_invulnerable);
@@ -536,6 +540,8 @@ void returned_damage(hit &h) {
 void step_player_target_triggers(hit &h) {
   unit *t = h.t;
   if (h.value <= 0 || !is_player(t)) return;
+  // The hit player's own triggers: its buffs, its held item and its missiles.
+  client_scope target(t);
   const uint32_t tf = t->stats.trigger_flags, t2 = t->stats.trigger2_flags;
   if (has_any(tf, trigger_flag_ward)) add_buff(t, buff_trigger_ward);
   if (has_any(tf, trigger_flag_shield)) add_buff(t, buff_trigger_shield);
@@ -565,6 +571,7 @@ void step_player_target_triggers(hit &h) {
 void step_status_reaction(hit &h) {
   unit *t = h.t;
   if (!h.status_applied || !is_player(t) || (t->stats.trigger_flags | t->stats.trigger2_flags) == 0) return;
+  client_scope target(t);
   if (has_any(t->stats.trigger_flags, trigger_flag_reverse_fate) &&
       percent_draw() < 5 * unit_find_buffdebuff_rank(t, buff_ancient_reverse_fate))
     player_cure_all_status(100);
@@ -767,7 +774,10 @@ void resolve_damage(hit &h) {
   step_critical(h);
   step_mind_break(h);
   step_damage_taken(h);
-  step_avoidance(h);
+  {
+    client_scope target(h.t);  // a player's block, dodge and reflection are its own
+    step_avoidance(h);
+  }
   step_immunity(h);
   step_monster_defences(h);
   step_execution(h);
@@ -860,6 +870,9 @@ void unit_take_damage(uint32_t target_id, const unit_stats *source_stats, uint32
   h.missile_id = missile_id;
   h.melee = missile_id == invalid_id;
   h.was_immune = has_any(u->stats.attribute_flags, attribute_flag_invulnerable);
+  // The attacking player's (or the attacking pet's master's) client is current for the hit; the
+  // steps that act for a hit player make its own client current.
+  client_scope attacker(monster_source_player(source_id));
   if (source_stats->min_damage != 0 || source_stats->max_damage != 0) resolve_damage(h);
   resolve_triggers(h);
   // A hit that ended early still lets a target whose hit points fell below 1 die.
@@ -872,8 +885,12 @@ void unit_take_undefended_damage(uint32_t target_id, uint32_t source_id, int32_t
   unit *u = unit_from_id(id);
   if (!KVT_ASSERT(u)) return;
   if (!alive(u)) return;
+  client_scope attacker(monster_source_player(source_id));  // as in unit_take_damage
   int64_t d = amount;
-  if (has_shield(u)) d = absorb(u, d);
+  if (has_shield(u)) {
+    client_scope target(u);
+    d = absorb(u, d);
+  }
   const int32_t r = u->stats.damage_taken_reduction_percent;
   if (r > 0) {
     const int64_t cut = mul_div(d, r, 100);
@@ -883,6 +900,7 @@ void unit_take_undefended_damage(uint32_t target_id, uint32_t source_id, int32_t
   if (has_any(u->stats.attribute_flags, attribute_flag_invulnerable)) d = 0;
   lose_hit_points(u, d);
   if (is_player(u)) {
+    client_scope target(u);
     player_add_taken_per_second(to_i32(d));
     player_get_hit(u, false, false);
   }

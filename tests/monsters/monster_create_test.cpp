@@ -233,7 +233,7 @@ TEST_F(Creation, allied_summons_join_the_good_team_and_take_a_master) {
   unit *plain = make(fixture_plain_class);
   std::string log = logged_asserts([&] { monster_pet_set_master(plain->id, 5); });
   EXPECT_NE(log.find("monster_is_pet( monster )"), std::string::npos);
-  EXPECT_EQ(mcd(plain)->master_id, 0u);
+  EXPECT_EQ(mcd(plain)->master_id, invalid_id);  // no master (0 would name unit 0)
   monster_delete(pet);
   destroy_monsters();
   EXPECT_EQ(good_guys_list, nullptr);  // freed summons leave no link behind
