@@ -73,7 +73,7 @@ constexpr int32_t item_plate_bracers = 460, item_plate_chest = 462;   // the anc
 constexpr int32_t item_tower_shield = 461;                            // the ancient of buff 81
 constexpr int32_t item_frozen_shield = 265, item_thunderstorm = 371;  // of buff 25, and the storm's tree
 constexpr int32_t buff_frozen_shield = 25, storm_bolt = 6, ice_spear = 5;
-constexpr int32_t item_dual_swords = 421;  // weapon type 8
+constexpr int32_t item_dual_swords = 438;  // weapon type 8, the dual swords range
 
 // An empty world with a floor and two side-by-side views, no player yet.
 struct LocalWorld : ::testing::Test {
