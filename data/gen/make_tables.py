@@ -14,6 +14,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from game_texts import ACHIEVEMENT_DESCS, CLASS_DESCS, GAME_TEXTS, QUESTS  # noqa: E402
+from roles import roles_of  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 TABLES = os.path.join(ROOT, "tables")
@@ -1019,8 +1020,6 @@ UNDEAD = {"skeleton", "zombie", "ghoul", "ghost", "wraith", "banshee", "ash_wrai
           "badlands_pharaoh"}
 DEMON = {"imp", "hellhound", "succubus", "pit_fiend", "demon_lord", "abomination", "horror",
          "soul_eater", "nightmare_horror"}
-FLYING = {"bat", "crow", "wisp", "cave_bat", "ghost", "gargoyle", "harpy", "wraith", "banshee",
-          "imp", "void_eye", "shade", "vulture", "dust_devil", "storm_hawk", "bee_swarm", "ash_wraith"}
 RANGED = {"bandit", "kobold", "cultist", "dark_elf", "naga", "succubus", "lich", "sun_priest",
           "miniboss_shaman", "necromancer_boss", "lich_king", "fire_elemental", "void_eye"}
 WALLERS = {"mole", "lava_worm", "sand_wyrm"}
@@ -1080,7 +1079,6 @@ MONSTER_ALLIES = {32, 37, 43, 49}
 MONSTER_LONERS = {4, 17, 42}
 MONSTER_SPECIAL = (MONSTER_BOSSES | MONSTER_SEASONAL | MONSTER_PARTS | MONSTER_MINIONS |
                    MONSTER_ALLIES | MONSTER_LONERS)
-MONSTER_FLYING_ROLES = {22, 37, 40, 43, 49, 51, 52, 74, 75, 80}
 NUM_MONSTER_ZONES, MONSTERS_PER_ZONE = 6, 8
 NUM_BADLANDS_ZONES, MONSTERS_PER_BADLANDS_ZONE = 4, 4
 
@@ -1118,7 +1116,10 @@ def monster_flags(i, m, zone, bz):
     part = i in MONSTER_PARTS
     ally = i in MONSTER_ALLIES
     passive = not special and m in PASSIVE
-    flies = i in MONSTER_FLYING_ROLES or (m in FLYING and not boss and not ally)
+    # Flying is how a class moves: every class has its movement modes, and only the classes
+    # whose modes fly (data/roles/monsters.tsv) fly; a name alone makes no flier.
+    roles = roles_of("monsters").get(i, {})
+    flies = roles.get("flies") == "1"
     return dict(boss=boss, part=part, ally=ally, passive=passive, flies=flies,
                 title=boss, can_deactivate=not (boss or part or ally or i in MONSTER_MINIONS),
                 ultra_100=boss or part, can_be_unique=not special or i == 17,
@@ -1146,7 +1147,9 @@ def make_monsters():
                  can_deactivate=f["can_deactivate"], sprite_sheet=i, idle_sound=idle[i % 10],
                  attack_sound=attack[i % 10], ultra_100=f["ultra_100"], can_be_unique=f["can_be_unique"],
                  is_demon=m in DEMON, is_undead=m in UNDEAD, flies=f["flies"],
-                 fly_bob=f["flies"] and i % 2 == 0, waller=m in WALLERS and not i in MONSTER_SPECIAL,
+                 fly_bob=f["flies"] and i % 2 == 0,
+                 waller=roles_of("monsters").get(i, {}).get("waller") == "1" or (
+                     m in WALLERS and i not in MONSTER_SPECIAL),
                  gives_exp=f["gives_exp"], hp=(40 * lvl + 10 * (i % 8)) * (20 if boss else 1),
                  ultra_hp=(80 * lvl + 20 * (i % 8)) * (20 if boss else 1),
                  regen_per_sec=lvl if boss or m in UNDEAD else 0,
