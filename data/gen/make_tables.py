@@ -531,6 +531,19 @@ for _sid, _row in GAME_TEXTS.items():
     NAMED_STRINGS[_sid] = _row
 
 
+def word_strings_from_roles():
+    """The game texts a rule gives a meaning (data/roles/strings.tsv) take their token and their
+    wording from their roles; the tables above word the rest."""
+    for sid, roles in roles_of("strings").items():
+        assert sid < NUM_FIXED_STRINGS, "string %d is not one of the game's own texts" % sid
+        token, text = NAMED_STRINGS.get(sid, ("str_%04d" % sid, ""))
+        NAMED_STRINGS[sid] = (roles.get("token", token), roles.get("text", text))
+        assert NAMED_STRINGS[sid][1], "string %d has a role but no wording" % sid
+
+
+word_strings_from_roles()
+
+
 def add_string(token, text):
     global next_string_id
     sid = next_string_id
