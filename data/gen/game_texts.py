@@ -1410,26 +1410,3 @@ CLASS_DESCS = {
     "wizard": "A master of fire and lightning: burns and shocks whole crowds from a distance.",
 }
 
-# The achievements' descriptions (the panel and the banner).
-ACHIEVEMENT_DESCS = {
-    "first_dig": "Dig your first block.",
-    "first_kill": "Defeat your first monster.",
-    "first_craft": "Craft your first item.",
-    "level_10": "Reach level 10.",
-    "level_50": "Reach level 50.",
-    "level_100": "Reach level 100.",
-    "survival_rank_10": "Reach survival rank 10.",
-    "rich": "Carry a fortune in gold.",
-    "explorer": "Visit every zone of the deep.",
-    "boss_slayer": "Defeat a guardian of the deep.",
-    "farmer": "Harvest a field of crops.",
-    "builder": "Build a house from a blueprint.",
-    "collector": "Sell rare finds to the Collector.",
-    "angler": "Catch a fish.",
-    "gardener": "Grow every kind of seed.",
-    "ancient_master": "Raise an ancient item to its highest rank.",
-    "pet_lover": "Take a pet on your travels.",
-    "runesmith": "Craft a runeword.",
-    "badlands": "Set foot in the badlands.",
-    "deep_delver": "Reach the deepest zone.",
-}

@@ -13,7 +13,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from game_texts import ACHIEVEMENT_DESCS, CLASS_DESCS, GAME_TEXTS, QUESTS  # noqa: E402
+from game_texts import CLASS_DESCS, GAME_TEXTS, QUESTS  # noqa: E402
 from roles import roles_of  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
@@ -846,6 +846,23 @@ def look_in_range(r):
 SEED_BEDS = (72, 73, 108, 152, 153)
 
 
+def set_item_fields_from_roles(rows):
+    """Item rows whose fields a rule reads for one class (data/roles/*.tsv, table items): a role
+    named after a column sets it; "name" and "desc" reword the row's two strings. Roles of other
+    names are left to the code that knows them."""
+    for c, roles in roles_of("items").items():
+        r = rows[c]
+        for role, value in roles.items():
+            if role in ("name", "desc"):
+                sid = r["display_string" if role == "name" else "desc_string"]
+                strings[sid] = (strings[sid][0], value)
+            elif role in r and role not in ("item_type", "display_string", "desc_string"):
+                old = r[role]
+                r[role] = (value == "1" if isinstance(old, bool) else float(value)
+                           if isinstance(old, float) else int(value) if isinstance(old, int) else value)
+        r.update(gfx_offset=look_in_range(r))  # the look follows the kind the roles made it
+
+
 def make_items():
     fam = item_family_table()
     levelling = set(class_ancients(fam))
@@ -952,6 +969,7 @@ def make_items():
             r.update(is_hoe=True)
         r.update(gfx_offset=look_in_range(r))
         rows.append(r)
+    set_item_fields_from_roles(rows)
     cols = ["item_type", "display_string", "desc_string", "use_sound", "inv_sound", "gfx_offset",
             "weapon_end_x", "weapon_end_y", "descent_drop", "show_ilevel", "show_desc", "char_bound",
             "slot", "icon", "rightarm_index", "handed", "weapon_type", "is_pick", "is_axe", "is_hoe",
@@ -1497,17 +1515,25 @@ def make_levels():
                            "survival_exp_needed"], rows)
 
 
-ACHIEVEMENTS = ["first_dig", "first_kill", "first_craft", "level_10", "level_50", "level_100",
-                "survival_rank_10", "rich", "explorer", "boss_slayer", "farmer", "builder",
-                "collector", "angler", "gardener", "ancient_master", "pet_lover", "runesmith",
-                "badlands", "deep_delver"]
+NUM_ACHIEVEMENTS = 20
+
+
+def achievement_words(text):
+    """An achievement text with each {monster N} replaced by that class's name and each {item N}
+    by that item's."""
+    text = re.sub(r"\{monster (\d+)\}", lambda m: title(MONSTERS[int(m.group(1))]), text)
+    return quest_words(text)
 
 
 def make_achievements():
+    """Every achievement is named and worded from the rule that completes it
+    (data/roles/achievements.tsv)."""
+    roles = roles_of("achievement")
     rows = []
-    for i, a in enumerate(ACHIEVEMENTS):
-        rows.append(dict(achievement=a, name_string=add_string("ach_name_%s" % a, title(a)),
-                         desc_string=add_string("ach_desc_%s" % a, ACHIEVEMENT_DESCS[a]),
+    for i in range(NUM_ACHIEVEMENTS):
+        a = roles[i]["token"]
+        rows.append(dict(achievement=a, name_string=add_string("ach_name_%s" % a, roles[i]["name"]),
+                         desc_string=add_string("ach_desc_%s" % a, achievement_words(roles[i]["desc"])),
                          points=10 + 5 * (i % 5)))
     write_table("achievement", ["achievement", "name_string", "desc_string", "points"], rows)
 

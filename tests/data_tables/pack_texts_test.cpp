@@ -1,13 +1,20 @@
 // The built pack's texts where the game's rules give them a meaning: the attribute labels, the
-// closet's page titles, the refusals under an ancient rank and an owned survival skill, and the
-// level-up popup's own caption and buttons (in pixels of their boxes).
+// closet's page titles, the refusals under an ancient rank and an owned survival skill, the
+// level-up popup's own caption and buttons (in pixels of their boxes), and every achievement
+// worded from what completes it (and the rows those rules count on).
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "core/ec_strings.h"
 #include "data_tables_support.h"
+#include "environment/environment_defs.h"
 #include "generated/kvt_ids.h"
+#include "items/g_items.h"
+#include "items/item_defs.h"
+#include "monsters/monster_defs.h"
 #include "ui/g_ui_font.h"
+#include "ui/ui_defs.h"
 
 namespace {
 
@@ -31,6 +38,9 @@ float width_of(const std::string &text, float scale) {
   safestring_create_from_char(&s, text.c_str());
   return ui_font_pixel_strlen(&s, scale);
 }
+
+std::string item_name(int32_t c) { return text_of(item_definitions[c].display_string); }
+std::string monster_name(int32_t c) { return text_of(monster_definitions[c].display_string); }
 
 // The words a text names, literally, for the rule that reads it.
 TEST_F(pack_texts_test, texts_with_a_meaning_read_as_their_rule) {
@@ -70,6 +80,64 @@ TEST_F(pack_texts_test, the_level_up_popup_words_are_its_own_and_fit_its_boxes) 
   EXPECT_LE(width_of(accept, 1.0f), 64 * g - 8) << accept;
   EXPECT_LE(width_of(cancel, 1.0f), 64 * g - 8) << cancel;
   EXPECT_LE(width_of(caption + "99", 1.0f), 136 * g - 16) << caption;
+}
+
+// Each achievement's name and description name the deed that completes it; the rows those deeds
+// count on are of their kind; every text fits its row of the achievements panel (130 of its 164
+// units, 3 pixels a unit at 1920 x 1080, font scale 1).
+TEST_F(pack_texts_test, achievements_are_worded_from_what_completes_them) {
+  ASSERT_EQ(num_achievement_definitions, 20);
+  ui_font_build_glyph_uvs();
+  const struct {
+    int32_t id;
+    std::vector<std::string> name_words, desc_words;
+  } cases[] = {
+      {0, {"corruption"}, {"defeat", monster_name(4), "corruption"}},
+      {1, {"unique"}, {"pick up", "unique"}},
+      {2, {"crystal"}, {"crystal", "head", "chest", "gloves", "feet"}},
+      {3, {"mane"}, {"human", "tenth hair style"}},
+      {4, {"face"}, {"third face"}},
+      {5, {"descent"}, {"remake the dungeon", "difficulty"}},
+      {6, {"hat"}, {"wear a hat"}},
+      {7, {"merchant"}, {"sell 100 items"}},
+      {8, {"companion"}, {item_name(584), "pet"}},
+      {9, {"crawler"}, {"defeat 200", "crawlers"}},
+      {10, {"deep"}, {"fifth cave zone"}},
+      {11, {"plant"}, {"plant 20", item_name(53)}},
+      {12, {"secret"}, {"secret portal"}},
+      {13, {"pickaxe"}, {"every kind of pickaxe"}},
+      {14, {"pilgrim"}, {"10 shrines"}},
+      {15, {"enchant"}, {"enchant 10 items"}},
+      {16, {"cook"}, {"50 foods"}},
+      {17, {"guardian"}, {"defeat", monster_name(50), "fifth zone"}},
+      {18, {"builder"}, {"craft", item_name(663)}},
+      {19, {"neighbour"}, {"shared town"}},
+  };
+  for (const auto &c : cases) {
+    const achievement_definition_data &row = achievement_definitions[c.id];
+    const std::string name = text_of(row.name_string), desc = text_of(row.desc_string);
+    for (const std::string &w : c.name_words)
+      EXPECT_NE(lower(name).find(lower(w)), std::string::npos)
+          << "achievement " << c.id << " name \"" << name << "\" lacks \"" << w << "\"";
+    for (const std::string &w : c.desc_words)
+      EXPECT_NE(lower(desc).find(lower(w)), std::string::npos)
+          << "achievement " << c.id << " \"" << desc << "\" lacks \"" << w << "\"";
+    EXPECT_LE(width_of(name, 1.0f), 130 * 3.0f) << name;
+    EXPECT_LE(width_of(desc, 1.0f), 130 * 3.0f) << desc;
+  }
+  // The 200 kills count the four classes that crawl along walls.
+  for (int32_t c : {14, 17, 54, 60}) EXPECT_TRUE(monster_definitions[c].waller) << "crawler " << c;
+  // 20 plantings of class 53: it must be a seed that grows an object.
+  EXPECT_TRUE(item_class_is_seed(53));
+  const int32_t plant = item_definitions[53].object_class;
+  EXPECT_GE(plant, 0);
+  EXPECT_LT(plant, num_object_definitions);
+  EXPECT_EQ(item_definitions[53].feed, 0) << "a seed is planted, not eaten";
+  // Every pickaxe kind digs.
+  for (int32_t c : {42, 43, 44, 356, 628, 629, 634}) EXPECT_TRUE(item_definitions[c].is_pick) << "pickaxe " << c;
+  // The companion is worn in the pet slot; the builder's item is a blueprint.
+  EXPECT_EQ(item_definitions[584].slot, equipment_slot_pet);
+  EXPECT_TRUE(item_definitions[663].is_blueprint);
 }
 
 }  // namespace
