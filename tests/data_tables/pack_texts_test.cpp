@@ -1,7 +1,9 @@
 // The built pack's texts where the game's rules give them a meaning: the attribute labels, the
 // closet's page titles, the refusals under an ancient rank and an owned survival skill, the
-// level-up popup's own caption and buttons (in pixels of their boxes), and every achievement
-// worded from what completes it (and the rows those rules count on).
+// level-up popup's own caption and buttons (in pixels of their boxes), every achievement worded
+// from what completes it (and the rows those rules count on), and the class page's texts laid
+// out inside the window at 1920 x 1080.
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -12,9 +14,12 @@
 #include "generated/kvt_ids.h"
 #include "items/g_items.h"
 #include "items/item_defs.h"
+#include "menus/g_character_create.h"
 #include "monsters/monster_defs.h"
+#include "ui/g_ui.h"
 #include "ui/g_ui_font.h"
 #include "ui/ui_defs.h"
+#include "units/g_game_globals.h"
 
 namespace {
 
@@ -138,6 +143,37 @@ TEST_F(pack_texts_test, achievements_are_worded_from_what_completes_them) {
   // The companion is worn in the pet slot; the builder's item is a blueprint.
   EXPECT_EQ(item_definitions[584].slot, equipment_slot_pet);
   EXPECT_TRUE(item_definitions[663].is_blueprint);
+}
+
+// A newcomer's race and class page at 1920 x 1080: every glyph of the race's and the class's
+// name, description and weapon line lies inside the left half of the window, the page's text side,
+// for each race and class.
+TEST_F(pack_texts_test, the_class_page_texts_stay_inside_the_window_at_1920_by_1080) {
+  ui_font_build_glyph_uvs();
+  ui_set_scale_from_resolution(1920, 1080);
+  const int32_t players = game_globals.menu_player_count;
+  game_globals.menu_player_count = 1;
+  for (int32_t race = 0; race < 2; race++)
+    for (int32_t c = 0; c < 8; c++) {
+      cc_looks[0].race = race;
+      player_classes[0] = c;
+      ui_font_reset();
+      cc_draw_race_class_strings(1920.0f, 1080.0f);
+      ASSERT_GT(num_font_vertices, 0);
+      float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+      for (int32_t v = 0; v < num_font_vertices; v++) {
+        left = std::min(left, font_vertices[v].x);
+        right = std::max(right, font_vertices[v].x);
+        top = std::min(top, font_vertices[v].y);
+        bottom = std::max(bottom, font_vertices[v].y);
+      }
+      EXPECT_GE(left, 0.0f) << "race " << race << " class " << c;
+      EXPECT_LE(right, 960.0f) << "race " << race << " class " << c;
+      EXPECT_GE(top, 0.0f) << "race " << race << " class " << c;
+      EXPECT_LE(bottom, 1080.0f) << "race " << race << " class " << c;
+    }
+  ui_font_reset();
+  game_globals.menu_player_count = players;
 }
 
 }  // namespace
