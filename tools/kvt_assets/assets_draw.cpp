@@ -1490,6 +1490,51 @@ void draw_ui(canvas &c) {
     } else if (i >= 87 && i <= 121) {  // crystal slots: a sunken diamond, coloured for the crystal classes
       slot_face(c, x, y, w, h, rgb(0x141A2C));
       if (i > 87) c.poly({cx, y + 1.0, x + w - 1.0, cy, cx, y + h - 1.0, x + 1.0, cy}, jewel(i));
+    } else if (i >= 47 && i <= 50) {  // page arrows: previous and next, dim (47, 48) and lit (49, 50)
+      const bool lit = i >= 49, next = i == 48 || i == 50;
+      slot_face(c, x, y, w, h, lit ? rgb(0x2A3A5A) : rgb(0x141A2C));
+      const uint32_t v = lit ? rgb(0xF8E890) : rgb(0x4A4E5A);
+      if (next)
+        c.poly({x + 2.0, y + 1.0, x + 2.0, y + h - 1.0, x + w - 1.5, cy}, v);
+      else
+        c.poly({x + w - 2.0, y + 1.0, x + w - 2.0, y + h - 1.0, x + 1.5, cy}, v);
+    } else if (i == 57) {  // new-quest marker: a gold badge with an exclamation mark
+      c.disc(cx, cy, w / 2.0 - 0.5, rgb(0x5A3A0A));
+      c.disc(cx, cy, w / 2.0 - 2.0, rgb(0xF0C030));
+      c.rect((int)cx - 1, y + 4, 3, 8, rgb(0x3A2408));
+      c.rect((int)cx - 1, y + 14, 3, 3, rgb(0x3A2408));
+    } else if (i == 83 || i == 84) {  // quest button: a scroll; with a quest to hand in, a gold tick on it
+      button_face(c, x, y, w, h, i == 84);
+      c.rect(x + 5, y + 4, w - 10, h - 8, rgb(0xE8D8A8));
+      c.rect(x + 4, y + 3, w - 8, 2, rgb(0xB09058));
+      c.rect(x + 4, y + h - 5, w - 8, 2, rgb(0xB09058));
+      for (int k = 0; k < 3; k++) c.rect(x + 7, y + 7 + 3 * k, w - 14, 1, rgb(0x7A6040));
+      if (i == 84) {
+        c.line(cx - 5, cy, cx - 1, cy + 4, 2.0, rgb(0xF0C030));
+        c.line(cx - 1, cy + 4, cx + 6, cy - 5, 2.0, rgb(0xF0C030));
+      }
+    } else if (i == 85 || i == 86) {  // objective boxes: empty, ticked
+      c.rect(x, y, w, h, rgb(0x141A2C));
+      c.frame(x, y, w, h, rgb(0xC8C0A0));
+      if (i == 86) {
+        c.put(x + 1, y + 2, rgb(0x60E060));
+        c.put(x + 2, y + 3, rgb(0x60E060));
+        c.put(x + 3, y + 2, rgb(0x60E060));
+        c.put(x + 4, y + 1, rgb(0x60E060));
+        c.put(x + 2, y + 2, rgb(0x60E060));
+        c.put(x + 3, y + 1, rgb(0x60E060));
+      }
+    } else if (i == 174) {  // achievement row separator
+      c.rect(x, y, w, h, panel_edge);
+    } else if (i == 175 || i == 176) {  // achievement row marks: complete (a gold tick), open (an empty ring)
+      slot_face(c, x, y, w, h, i == 175 ? rgb(0x3A2A08) : rgb(0x141A2C));
+      if (i == 175) {
+        c.line(cx - 5, cy, cx - 1, cy + 4, 2.5, rgb(0xF0C030));
+        c.line(cx - 1, cy + 4, cx + 5, cy - 5, 2.5, rgb(0xF0C030));
+      } else {
+        c.disc(cx, cy, 5.0, rgb(0x5A5E6A));
+        c.disc(cx, cy, 3.5, rgb(0x141A2C));
+      }
     } else if (i >= 158 && i <= 169) {  // survival tree links and joints
       c.rect(x, (int)cy - 1, w, 2, panel_edge);
       if (i >= 163) c.rect(x, y, w, h, panel_edge);
