@@ -1287,8 +1287,11 @@ def make_objects():
                  light_flicker=torch, light_radius=6.0 if torch else (3.0 if o == 109 else 0.0),
                  light_red=255 if torch else 0, light_green=180 if torch else 0, light_blue=80 if torch else 0,
                  world_width=1.0, world_height=2.0 if door or tree else 1.0, world_depth=0.4 + (o % 5) * 0.01,
-                 animates=o in ANIMATED, pixel_x=(o % 16) * 32, pixel_y=(o // 16) * 32, pixel_width=32,
-                 pixel_height=32, wrld_width_var=0.2 if tree else 0.0, wrld_height_var=0.3 if tree else 0.0)
+                 animates=o in ANIMATED, pixel_x=(o % 16) * 32, pixel_y=(o // 16) * 32,
+                 wrld_width_var=0.2 if tree else 0.0, wrld_height_var=0.3 if tree else 0.0)
+        # The art is as large as the box (eight pixels a tile): the box is what the pointer selects,
+        # what collides and what a placement needs free, and a door's collision is its art's height.
+        r.update(pixel_width=int(8 * r["world_width"]), pixel_height=int(8 * r["world_height"]))
         rows.append(r)
     cols = ["object_type", "display_string", "use_sound", "can_deactivate", "is_chopable", "can_select",
             "can_operate", "can_pickup", "shift_pickup", "is_tall_object", "open_crafting",

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "assets_font.h"
+#include "environment/object_animation_rows.h"
 #include "rz6/rz6_encode.h"
 #include "ui/g_ui_inventory.h"
 #include "ui/ui_font_widths.h"
@@ -625,7 +626,7 @@ void draw_item_icons(canvas &c, const assets_sheet &s) {
   }
 }
 
-// ---- objects (32 x 32 cells) ---------------------------------------------------------------------
+// ---- objects (32 x 32 cells, each object in its box) ----------------------------------------
 
 void object_picture(canvas &c, const std::string &k, int i, int x0, int y0) {
   auto X = [&](double v) { return x0 + v; };
@@ -707,13 +708,50 @@ void object_picture(canvas &c, const std::string &k, int i, int x0, int y0) {
   }
 }
 
+// An object's 32 x 32 picture made as small as its box (w x h at x0, y0): each pixel of the box
+// takes the drawn pixel nearest the middle of the part of the picture it covers.
+void object_picture_in_box(canvas &c, const std::string &kind, int seed, int x0, int y0, int w, int h) {
+  canvas full(32, 32);
+  object_picture(full, kind, seed, 0, 0);
+  for (int ty = 0; ty < h; ty++)
+    for (int tx = 0; tx < w; tx++) {
+      const int sx0 = tx * 32 / w, sx1 = std::max(sx0 + 1, (tx + 1) * 32 / w);
+      const int sy0 = ty * 32 / h, sy1 = std::max(sy0 + 1, (ty + 1) * 32 / h);
+      const double mx = (sx0 + sx1 - 1) / 2.0, my = (sy0 + sy1 - 1) / 2.0;
+      int best = -1;
+      double best_d = 1e9;
+      for (int sy = sy0; sy < sy1; sy++)
+        for (int sx = sx0; sx < sx1; sx++) {
+          const double d = (sx - mx) * (sx - mx) + (sy - my) * (sy - my);
+          if (full.set(sx, sy) && d < best_d) best = sy * 32 + sx, best_d = d;
+        }
+      if (best >= 0) c.put(x0 + tx, y0 + ty, full.value[(size_t)best]);
+    }
+}
+
+// Objects: each in its box at its cell's top-left corner (the box is the object's size in the
+// world, eight pixels a tile), then the frames of the animated objects along their strips.
 void draw_objects(canvas &c, const assets_sheet &s) {
   int cw = s.width / s.cols;
   for (int i = 0; i < (int)s.cells.size() && i < s.cols * s.rows; i++) {
-    if (s.cells[(size_t)i].kind.empty()) continue;
+    const assets_cell &cell = s.cells[(size_t)i];
+    if (cell.kind.empty()) continue;
     int x0 = (i % s.cols) * cw, y0 = (i / s.cols) * cw;
-    object_picture(c, s.cells[(size_t)i].kind, i, x0, y0);
-    c.outline(x0, y0, cw, cw, outline_ink);
+    const int w = cell.width > 0 ? cell.width : cw, h = cell.height > 0 ? cell.height : cw;
+    object_picture_in_box(c, cell.kind, i, x0, y0, w, h);
+    c.outline(x0, y0, w, h, outline_ink);
+  }
+  // An object's cell index is its class on the object sheet (the table steps the cells in order).
+  for (const object_animation_row &r : object_animation_rows) {
+    if (r.object_type < 0 || r.object_type >= (int)s.cells.size() || s.cells[(size_t)r.object_type].kind.empty())
+      continue;
+    const assets_cell &cell = s.cells[(size_t)r.object_type];
+    const int w = cell.width > 0 ? cell.width : cw, h = cell.height > 0 ? cell.height : cw;
+    for (int f = 0; f < r.frames; f++) {
+      const int fx = (int)(r.x0 + r.dx * (float)f), fy = (int)r.y;
+      object_picture_in_box(c, cell.kind, r.object_type + 7 * f, fx, fy, w, h);
+      c.outline(fx, fy, w, h, outline_ink);
+    }
   }
 }
 
