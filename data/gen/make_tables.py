@@ -13,7 +13,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from game_texts import ACHIEVEMENT_DESCS, CLASS_DESCS, GAME_TEXTS, QUESTS  # noqa: E402
+from game_texts import CLASS_DESCS, GAME_TEXTS, QUESTS  # noqa: E402
 from roles import roles_of  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
@@ -531,6 +531,19 @@ for _sid, _row in GAME_TEXTS.items():
     NAMED_STRINGS[_sid] = _row
 
 
+def word_strings_from_roles():
+    """The game texts a rule gives a meaning (data/roles/strings.tsv) take their token and their
+    wording from their roles; the tables above word the rest."""
+    for sid, roles in roles_of("strings").items():
+        assert sid < NUM_FIXED_STRINGS, "string %d is not one of the game's own texts" % sid
+        token, text = NAMED_STRINGS.get(sid, ("str_%04d" % sid, ""))
+        NAMED_STRINGS[sid] = (roles.get("token", token), roles.get("text", text))
+        assert NAMED_STRINGS[sid][1], "string %d has a role but no wording" % sid
+
+
+word_strings_from_roles()
+
+
 def add_string(token, text):
     global next_string_id
     sid = next_string_id
@@ -855,6 +868,17 @@ def look_in_range(r):
 SEED_BEDS = (72, 73, 108, 152, 153)
 
 
+def set_item_fields_from_roles(rows):
+    """The item strings a rule reads for one class (data/roles/*.tsv, table items): "name" and
+    "desc" reword the row's two strings (the columns the roles name were set by apply_roles)."""
+    for c, roles in roles_of("items").items():
+        r = rows[c]
+        for role, value in roles.items():
+            if role in ("name", "desc"):
+                sid = r["display_string" if role == "name" else "desc_string"]
+                strings[sid] = (strings[sid][0], value)
+
+
 def make_items():
     fam = item_family_table()
     levelling = set(class_ancients(fam))
@@ -965,6 +989,7 @@ def make_items():
         apply_roles("items", c, r)
         r.update(gfx_offset=look_in_range(r))
         rows.append(r)
+    set_item_fields_from_roles(rows)
     cols = ["item_type", "display_string", "desc_string", "use_sound", "inv_sound", "gfx_offset",
             "weapon_end_x", "weapon_end_y", "descent_drop", "show_ilevel", "show_desc", "char_bound",
             "slot", "icon", "rightarm_index", "handed", "weapon_type", "is_pick", "is_axe", "is_hoe",
@@ -1046,8 +1071,6 @@ UNDEAD = {"skeleton", "zombie", "ghoul", "ghost", "wraith", "banshee", "ash_wrai
           "badlands_pharaoh"}
 DEMON = {"imp", "hellhound", "succubus", "pit_fiend", "demon_lord", "abomination", "horror",
          "soul_eater", "nightmare_horror"}
-FLYING = {"bat", "crow", "wisp", "cave_bat", "ghost", "gargoyle", "harpy", "wraith", "banshee",
-          "imp", "void_eye", "shade", "vulture", "dust_devil", "storm_hawk", "bee_swarm", "ash_wraith"}
 RANGED = {"bandit", "kobold", "cultist", "dark_elf", "naga", "succubus", "lich", "sun_priest",
           "miniboss_shaman", "necromancer_boss", "lich_king", "fire_elemental", "void_eye"}
 WALLERS = {"mole", "lava_worm", "sand_wyrm"}
@@ -1107,7 +1130,6 @@ MONSTER_ALLIES = {32, 37, 43, 49}
 MONSTER_LONERS = {4, 17, 42}
 MONSTER_SPECIAL = (MONSTER_BOSSES | MONSTER_SEASONAL | MONSTER_PARTS | MONSTER_MINIONS |
                    MONSTER_ALLIES | MONSTER_LONERS)
-MONSTER_FLYING_ROLES = {22, 37, 40, 43, 49, 51, 52, 74, 75, 80}
 NUM_MONSTER_ZONES, MONSTERS_PER_ZONE = 6, 8
 NUM_BADLANDS_ZONES, MONSTERS_PER_BADLANDS_ZONE = 4, 4
 
@@ -1145,7 +1167,10 @@ def monster_flags(i, m, zone, bz):
     part = i in MONSTER_PARTS
     ally = i in MONSTER_ALLIES
     passive = not special and m in PASSIVE
-    flies = i in MONSTER_FLYING_ROLES or (m in FLYING and not boss and not ally)
+    # Flying is how a class moves: every class has its movement modes, and only the classes
+    # whose modes fly (data/roles/monsters.tsv) fly; a name alone makes no flier.
+    roles = roles_of("monsters").get(i, {})
+    flies = roles.get("flies") == "1"
     return dict(boss=boss, part=part, ally=ally, passive=passive, flies=flies,
                 title=boss, can_deactivate=not (boss or part or ally or i in MONSTER_MINIONS),
                 ultra_100=boss or part, can_be_unique=not special or i == 17,
@@ -1173,7 +1198,9 @@ def make_monsters():
                  can_deactivate=f["can_deactivate"], sprite_sheet=i, idle_sound=idle[i % 10],
                  attack_sound=attack[i % 10], ultra_100=f["ultra_100"], can_be_unique=f["can_be_unique"],
                  is_demon=m in DEMON, is_undead=m in UNDEAD, flies=f["flies"],
-                 fly_bob=f["flies"] and i % 2 == 0, waller=m in WALLERS and not i in MONSTER_SPECIAL,
+                 fly_bob=f["flies"] and i % 2 == 0,
+                 waller=roles_of("monsters").get(i, {}).get("waller") == "1" or (
+                     m in WALLERS and i not in MONSTER_SPECIAL),
                  gives_exp=f["gives_exp"], hp=(40 * lvl + 10 * (i % 8)) * (20 if boss else 1),
                  ultra_hp=(80 * lvl + 20 * (i % 8)) * (20 if boss else 1),
                  regen_per_sec=lvl if boss or m in UNDEAD else 0,
@@ -1280,8 +1307,11 @@ def make_objects():
                  light_flicker=torch, light_radius=6.0 if torch else (3.0 if o == 109 else 0.0),
                  light_red=255 if torch else 0, light_green=180 if torch else 0, light_blue=80 if torch else 0,
                  world_width=1.0, world_height=2.0 if door or tree else 1.0, world_depth=0.4 + (o % 5) * 0.01,
-                 animates=o in ANIMATED, pixel_x=(o % 16) * 32, pixel_y=(o // 16) * 32, pixel_width=32,
-                 pixel_height=32, wrld_width_var=0.2 if tree else 0.0, wrld_height_var=0.3 if tree else 0.0)
+                 animates=o in ANIMATED, pixel_x=(o % 16) * 32, pixel_y=(o // 16) * 32,
+                 wrld_width_var=0.2 if tree else 0.0, wrld_height_var=0.3 if tree else 0.0)
+        # The art is as large as the box (eight pixels a tile): the box is what the pointer selects,
+        # what collides and what a placement needs free, and a door's collision is its art's height.
+        r.update(pixel_width=int(8 * r["world_width"]), pixel_height=int(8 * r["world_height"]))
         rows.append(r)
     cols = ["object_type", "display_string", "use_sound", "can_deactivate", "is_chopable", "can_select",
             "can_operate", "can_pickup", "shift_pickup", "is_tall_object", "open_crafting",
@@ -1514,17 +1544,25 @@ def make_levels():
                            "survival_exp_needed"], rows)
 
 
-ACHIEVEMENTS = ["first_dig", "first_kill", "first_craft", "level_10", "level_50", "level_100",
-                "survival_rank_10", "rich", "explorer", "boss_slayer", "farmer", "builder",
-                "collector", "angler", "gardener", "ancient_master", "pet_lover", "runesmith",
-                "badlands", "deep_delver"]
+NUM_ACHIEVEMENTS = 20
+
+
+def achievement_words(text):
+    """An achievement text with each {monster N} replaced by that class's name and each {item N}
+    by that item's."""
+    text = re.sub(r"\{monster (\d+)\}", lambda m: title(MONSTERS[int(m.group(1))]), text)
+    return quest_words(text)
 
 
 def make_achievements():
+    """Every achievement is named and worded from the rule that completes it
+    (data/roles/achievements.tsv)."""
+    roles = roles_of("achievement")
     rows = []
-    for i, a in enumerate(ACHIEVEMENTS):
-        rows.append(dict(achievement=a, name_string=add_string("ach_name_%s" % a, title(a)),
-                         desc_string=add_string("ach_desc_%s" % a, ACHIEVEMENT_DESCS[a]),
+    for i in range(NUM_ACHIEVEMENTS):
+        a = roles[i]["token"]
+        rows.append(dict(achievement=a, name_string=add_string("ach_name_%s" % a, roles[i]["name"]),
+                         desc_string=add_string("ach_desc_%s" % a, achievement_words(roles[i]["desc"])),
                          points=10 + 5 * (i % 5)))
     write_table("achievement", ["achievement", "name_string", "desc_string", "points"], rows)
 

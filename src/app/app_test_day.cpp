@@ -750,13 +750,14 @@ void boss_make(const day_context &now) {
   const unit *boss = unit_from_id(day.boss_id);
   fprintf(stderr, "native: day boss: %s, hit points %d\n", boss ? "made" : "not made",
           boss ? boss->stats.hit_points : 0);
-  point_at_tile_offset(6.0f, 0.5f);
+  point_at_tile_offset(6.0f, boss ? -boss->height / 2.0f : -0.5f);  // at its middle
 }
 
 void boss_follow(const day_context &now) {
   const unit *player = now.player;
   if (const unit *boss = unit_alive(day.boss_id, unit_type_monster) ? unit_from_id(day.boss_id) : nullptr) {
-    point_at_tile_offset(boss->position.x - player->position.x, boss->position.y - player->position.y + 0.5f);
+    point_at_tile_offset(boss->position.x - player->position.x,
+                         boss->position.y - boss->height / 2.0f - player->position.y);  // at its middle
     fprintf(stderr, "native: day boss at %.1f,%.1f, player at %.1f,%.1f\n", (double)boss->position.x,
             (double)boss->position.y, (double)player->position.x, (double)player->position.y);
   }

@@ -10,6 +10,7 @@
 #include "core/ec_random.h"
 #include "core/kvt_image.h"
 #include "environment/environment_defs.h"
+#include "environment/object_animation_rows.h"
 #include "environment/objects_local.h"
 #include "generated/kvt_ids.h"
 #include "items/g_items_create.h"
@@ -41,19 +42,7 @@ namespace {
 
 constexpr int32_t tall_object_rows = 12;
 
-// The animation rows: class, frame count, rate, first frame x, frame x step, frame y.
-struct object_animation_row {
-  int32_t object_type, frames, rate;
-  float x0, dx, y;
-};
-// clang-format off
-constexpr object_animation_row animation_rows[num_object_animations] = {
-  {5,   8, 4,   0.0f, 16.0f, 280.0f}, {0,   8, 4,   0.0f,  8.0f, 312.0f}, {1,   8, 4,   0.0f,  8.0f, 312.0f},
-  {4,   8, 4,   0.0f,  8.0f, 312.0f}, {2,   8, 4,   0.0f, 10.0f, 329.0f}, {3,   8, 4,   0.0f, 10.0f, 345.0f},
-  {179, 8, 4,   0.0f,  8.0f, 312.0f}, {181, 8, 4,   0.0f,  8.0f, 312.0f}, {180, 8, 4,   0.0f,  8.0f, 312.0f},
-  {182, 8, 4,   0.0f,  8.0f, 312.0f}, {148, 4, 15, 288.0f,  8.0f, 211.0f}, {147, 4, 15, 288.0f, 10.0f, 200.0f},
-};
-// clang-format on
+static_assert(num_object_animation_rows == num_object_animations);
 
 int32_t tile_x(const unit *u) { return (int32_t)floorf(u->position.x) & (irlg_width - 1); }
 int32_t tile_y(const unit *u) { return (int32_t)floorf(u->position.y); }
@@ -222,7 +211,7 @@ uint32_t objects_placing_id() { return game_globals.client ? place_object_id[obj
 void objects_image_init() {
   placed_homestone_id = invalid_id;
   for (int32_t i = 0; i < num_object_animations; i++) {
-    const object_animation_row &r = animation_rows[i];
+    const object_animation_row &r = object_animation_rows[i];
     object_animation_data &a = object_animations[i];
     a.object_type = r.object_type;
     a.anim.flags = anim_flag_loop;

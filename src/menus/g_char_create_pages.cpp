@@ -336,11 +336,17 @@ void draw_race_class_strings(float w, float h) {
   draw_wrapped_string(race_id + 1, 0.8f * half, a + 60 * s, light_grey, 0.1f * half, scale);
   const int32_t c = player_classes[p];
   id_centred(character_class_get_name_id(c), 0, half, a + 175 * s, yellow, scale);
-  id_centred(character_class_get_desc_id(c), 0, half, a + 220 * s, light_grey, scale);
+  // The class description wraps like the race's: a whole line of it is wider than the left half
+  // of a 1920-pixel window. The weapon line keeps its place below a one-line description and
+  // moves down by the lines a longer one takes.
+  const int32_t desc_id = character_class_get_desc_id(c);
+  const int32_t lines =
+      desc_id != -1 ? draw_wrapped_string(desc_id, 0.8f * half, a + 220 * s, light_grey, 0.1f * half, scale) : 0;
   safestring line;
   safestring_create_from_id(&line, 1590);
   if (c >= 0 && c < 8) safestring_concat_from_id(&line, (uint32_t)class_weapon_ids[c]);
-  text_centred(line, 0, half, a + 265 * s, light_grey, scale);
+  const float extra_lines = lines > 1 ? (float)(lines - 1) : 0.0f;
+  text_centred(line, 0, half, a + 265 * s + extra_lines * 16 * scale, light_grey, scale);
 }
 
 void draw_name_strings(float w, float h) {
@@ -504,6 +510,8 @@ void char_create_tick() {
 }
 
 }  // namespace
+
+void cc_draw_race_class_strings(float w, float h) { draw_race_class_strings(w, h); }
 
 int32_t draw_wrapped_string(int32_t string_id, float width, float y, uint32_t colour, float x, float scale) {
   if (!KVT_ASSERT_TEXT(string_id != -1, "string_id != invalid_id")) return 0;

@@ -98,3 +98,6 @@ void cc_do_back(int32_t id, bool shift);
 // Lays a string-table row out in lines no wider than width, centred between x and x + width;
 // the number of lines drawn.
 int32_t draw_wrapped_string(int32_t string_id, float width, float y, uint32_t colour, float x, float scale);
+// The race and class page's texts (race name and description, class name and description, the
+// class's weapon) for a view w x h pixels, into the font's interface layer.
+void cc_draw_race_class_strings(float w, float h);

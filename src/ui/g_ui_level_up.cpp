@@ -45,7 +45,10 @@ constexpr int32_t piece_button = 122, piece_panel = 78, piece_box_lit = 81, piec
 constexpr int32_t full_panel_window = 126;
 constexpr int32_t plus_hover_strings[num_level_up_change_buttons] = {299, 300, 301, 1496};
 constexpr int32_t dexterity_hover_string = string_id_levelup_hover_dexterity;
-constexpr int32_t points_caption = 276, accept_caption = 277, cancel_caption = 278, controller_hint = 3740;
+// The popup's caption and button words are its own rows: 276..278 are the town popup's accept and
+// cancel and the level-5 drop message, which read wrong here (and the message overflows a button).
+constexpr int32_t points_caption = string_id_levelup_points_left, accept_caption = string_id_levelup_accept,
+                  cancel_caption = string_id_levelup_cancel, controller_hint = 3740;
 
 level_up_data &record(uint32_t client_id) { return level_up[client_id < 4 ? client_id : 0]; }
 level_up_data &current() { return record(ui_client_index()); }

@@ -144,4 +144,43 @@ TEST_F(HudArt, TheSmallPopupsTakePiecesOfTheSizeTheyDraw) {
   EXPECT_NE(small_popup_piece_button, small_popup_piece_button_lit);
 }
 
+// The quest dialog's, story log's and achievement panel's pieces: each has the box the panels
+// read (pixels of the sheet) and art in it, and the two states a player tells apart by them (an
+// arrow lit or dim, the quest button with a quest to hand in or not, an objective ticked or not,
+// an achievement complete or not) differ in their pixels.
+TEST_F(HudArt, TheQuestAndAchievementPiecesAreDrawnInTheirBoxes) {
+  constexpr ui_sheet_piece_table table = ui_sheet_pieces();
+  const struct {
+    int32_t piece, x, y, width, height;
+  } boxes[] = {{47, 0, 271, 9, 9},    {48, 9, 271, 9, 9},      {49, 18, 271, 9, 9},     {50, 27, 271, 9, 9},
+               {57, 68, 272, 20, 20}, {83, 137, 295, 20, 20},  {84, 137, 316, 20, 20},  {85, 138, 340, 6, 5},
+               {86, 138, 348, 6, 5},  {174, 352, 342, 154, 1}, {175, 246, 471, 17, 20}, {176, 284, 440, 17, 20}};
+  for (const auto &c : boxes) {
+    const ui_pixel_box b = table.b[c.piece];
+    EXPECT_EQ(b.x, c.x) << c.piece;
+    EXPECT_EQ(b.y, c.y) << c.piece;
+    EXPECT_EQ(b.width, c.width) << c.piece;
+    EXPECT_EQ(b.height, c.height) << c.piece;
+    int opaque = 0;
+    for (int y = b.y; y < b.y + b.height; y++)
+      for (int x = b.x; x < b.x + b.width; x++) opaque += alpha(x, y) == 255;
+    EXPECT_GE(opaque * 2, b.width * b.height) << "piece " << c.piece << ": " << opaque << " opaque pixels";
+  }
+  const struct {
+    int32_t one, other;
+    const char *what;
+  } pairs[] = {{47, 49, "previous arrow dim and lit"}, {48, 50, "next arrow dim and lit"},
+               {47, 48, "previous and next arrow"},    {83, 84, "quest button and its ready variant"},
+               {85, 86, "objective empty and ticked"}, {175, 176, "achievement complete and open"}};
+  for (const auto &p : pairs) {
+    const ui_pixel_box a = table.b[p.one], b = table.b[p.other];
+    ASSERT_EQ(a.width, b.width) << p.what;
+    ASSERT_EQ(a.height, b.height) << p.what;
+    int differing = 0;
+    for (int y = 0; y < a.height; y++)
+      for (int x = 0; x < a.width; x++) differing += at(a.x + x, a.y + y) != at(b.x + x, b.y + y);
+    EXPECT_GE(differing * 8, a.width * a.height) << p.what << ": " << differing << " pixels differ";
+  }
+}
+
 }  // namespace

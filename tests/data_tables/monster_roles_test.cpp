@@ -7,10 +7,13 @@
 #include <string>
 
 #include "core/ec_fileio.h"
+#include "core/ec_random.h"
 #include "core/ec_strings.h"
 #include "data_tables_support.h"
+#include "monsters/g_monsters_ai_dispatch.h"
 #include "monsters/g_monsters_spawn.h"
 #include "monsters/monster_defs.h"
+#include "units/g_game_globals.h"
 #include "units/g_units.h"
 
 namespace {
@@ -93,6 +96,38 @@ TEST_F(monster_roles_test, bosses_parts_and_allies_carry_the_flags_of_their_role
     EXPECT_EQ(d.drop_rate, 0) << "class " << c;
   }
   for (int32_t c : {22, 40, 43, 49, 51, 52, 75, 80}) EXPECT_TRUE(monster_definitions[c].flies) << "class " << c;
+}
+
+// The classes whose behaviours fly (eyes, the beholder, bats, wraiths, wisps and mini wisps, the
+// seasonal and holiday fliers, dungeon fliers, the badlands eye, the revenant) have `flies` set:
+// without it a frozen or knocked-back one takes the fall pose and drops, an eye spawns on the
+// ground, and a flier may draw the nightmare buff that keeps a monster on the ground. The wall
+// walkers and the walkers do not fly (a flying walker never falls back to its feet).
+TEST_F(monster_roles_test, the_classes_that_move_by_flying_fly_and_the_walkers_do_not) {
+  ASSERT_EQ(num_monster_definitions, 81);
+  for (int32_t c : {2, 15, 25, 26, 30, 34, 44, 45, 46, 53, 56, 57, 66, 69, 72, 74, 75})
+    EXPECT_TRUE(monster_definitions[c].flies) << "flier " << c;
+  for (int32_t c : {0, 1, 3, 5, 7, 9, 14, 17, 18, 19, 23, 29, 41, 54, 60, 62})
+    EXPECT_FALSE(monster_definitions[c].flies) << "walker " << c;
+  // The nightmare draw on the pack's rows, at a positive difficulty, many times over: no class that
+  // flies ever keeps buff 7, and the fliers with the nightmare column do draw buffs.
+  const int32_t difficulty = game_globals.difficulty;
+  game_globals.difficulty = 1;
+  std::set<int32_t> nightmare_fliers;
+  for (int32_t c = 0; c < num_monster_definitions; c++)
+    if (monster_definitions[c].nightmare && monster_definitions[c].flies) nightmare_fliers.insert(c);
+  EXPECT_GE(nightmare_fliers.size(), 8u);
+  for (uint32_t seed = 1; seed <= 200; seed++) {
+    kvt_srand(seed);
+    get_nightmare_buff();
+    for (int32_t c : nightmare_fliers) {
+      EXPECT_NE(monster_definitions[c].nightmare_kind, 7) << "class " << c << " seed " << seed;
+      EXPECT_GE(monster_definitions[c].nightmare_kind, 1) << "class " << c;
+    }
+  }
+  game_globals.difficulty = 0;
+  get_nightmare_buff();
+  game_globals.difficulty = difficulty;
 }
 
 TEST_F(monster_roles_test, the_groups_the_game_builds_hold_only_ordinary_classes) {

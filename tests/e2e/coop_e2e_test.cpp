@@ -4,9 +4,10 @@
 // attaches and moves (left stick walks, right stick aims, right trigger held punches, B picks up).
 // A slime made beside them is punched first by player 2, then by player 1 until it dies; its gold
 // falls to player 1. Both walk right, each with its own device, to the two-tile rise right of the
-// start: player 2 digs its first tile, player 1 the second. Player 1 picks up the block that came
-// to rest behind it with a right click (by then a blueprint, item class 277, has come into its
-// second inventory slot too, as in the one-player play), player 2 the block in front of it with B.
+// start: player 2 digs its first tile, player 1 the second. Player 1 takes the object standing behind
+// it with a right click (its item, class 277, comes into its second inventory slot), walks on over
+// the dug tiles and picks up the block its dig threw ahead with another right click; player 2
+// takes the block in front of it with B.
 // The split view is photographed, player 1 saves through the pause menu and quits, and a second
 // run loads both characters: each carries what it carried in the world when the game was saved.
 #include <gtest/gtest.h>
@@ -39,14 +40,17 @@ constexpr uint32_t mouse_punch_from = 678, mouse_punch_to = 1106;
 // 1681 to 1939.
 constexpr uint32_t pad_walk_from = 1101, pad_walk_to = 1211, pad_dig_from = 1231, pad_dig_to = 1481;
 constexpr uint32_t keys_walk_from = 1522, keys_walk_to = 1650, keys_dig_from = 1681, keys_dig_to = 1939;
-// The right click on the dug block at 1985 (it rests at 74.6,97.0, left of player 1); the pause
-// menu's "Save Game" chosen at 2148, "Exit Game" at 2280. Player 2 presses B at 2001 and releases
-// it at 2011: the block that rests in the box on its facing side is picked up on the release.
-constexpr uint32_t save_step = 2148, pad_pick_release = 2011;
+// The right click on the object at 1985 (left of player 1), the walk right from 1996 and the right
+// click on the dug block at 2070 (it rests at 80.7,97.0, the draws of the world's monsters before
+// the dig decide where); the pause menu's "Save Game" chosen at 2233, "Exit Game" at 2365. Player 2
+// presses B at 2001 and releases it at 2011: the block that rests in the box on its facing side is
+// picked up on the release.
+constexpr uint32_t save_step = 2233, pad_pick_release = 2011;
 constexpr uint32_t frames = 2700;
 
 const std::string keys =
-    "565 M300,384 5 L 420 R 200 S:split-view 200 K100 120 k100 10 M300,384 5 L 250 R 20 M219,378 10 W 3 w 60 X 20 "
+    "565 M300,384 5 L 420 R 200 S:split-view 200 K100 120 k100 10 M300,384 5 L 250 R 20 M219,378 10 W 3 w 10 "
+    "K100 12 k100 10 M300,378 10 W 3 w 60 X 20 "
     "S:coop-pause 20 "
     "M260,220 20 E 20 S:coop-saved 40 X 20 M260,350 20 E";
 const std::string pad =

@@ -15,9 +15,9 @@
 namespace {
 
 constexpr uint32_t seed = 1234;
-// The game mode starts near step 470 for this seed and script; the slime is made at step 513 one
+// The game mode starts near step 470 for this seed and script; the slime is made at step 515 one
 // and a half tiles right of the player (the step's draws give this seed a gold drop).
-constexpr uint32_t monster_step = 513;
+constexpr uint32_t monster_step = 515;
 constexpr uint32_t pointer_at = 500, press_at = 540, release_at = 1300, walk_from = 1310, walk_to = 1340, frames = 1500;
 constexpr int pointer_x = 760, pointer_y = 200;  // right of and above the player: it faces right
 constexpr int slime = 0, item_class_gold = 0;

@@ -32,14 +32,14 @@ constexpr uint32_t seed = 1234;
 // player faces the pointer), the pause menu's "save", "quit to main menu" and "quit" entries, the
 // inventory panel's next-page arrow and the block page's cell of the dug block (the dirt block,
 // item class 29: top row second from the bottom, ninth column), the dug block where it came to
-// rest (at 75.0,97.0 for this seed and script: the dig throws it in a random direction, and every
+// rest (at 78.4,96.0 for this seed and script: the dig throws it in a random direction, and every
 // draw of the world's monsters before it moves that), and the hole it left.
 constexpr int centre_x = 512, centre_y = 360;
 constexpr int facing_right_x = 600;
 constexpr int save_entry_y = 234, main_menu_entry_y = 298, quit_entry_y = 362;
 constexpr int next_page_x = 461, next_page_y = 557;
 constexpr int dirt_cell_x = 635, dirt_cell_y = 654;
-constexpr int dug_block_x = 505, dug_block_y = 380;
+constexpr int dug_block_x = 621, dug_block_y = 346;
 constexpr int hole_x = 556, hole_y = 367;
 
 // ---- the recording -----------------------------------------------------------------------------
@@ -82,16 +82,15 @@ std::vector<e2e_timed_event> play_events() {
   // A right click on the dug block picks it up.
   e2e_hold_button(events, pick_up_click, pick_up_click + 2, dug_block_x, dug_block_y, SDL_BUTTON_RIGHT);
   // The inventory panel, its next page (block page 1), the dirt cell: the block goes into the
-  // first free hotbar slot (slot 2 for this seed and script); closing the panel drops it from
+  // first free hotbar slot (slot 1 for this seed and script); closing the panel drops it from
   // the cursor back there.
   e2e_hold_key(events, blocks_open, blocks_open + 2, SDLK_i, SDL_SCANCODE_I);
   e2e_hold_button(events, next_page_click, next_page_click + 2, next_page_x, next_page_y);
   e2e_hold_button(events, dirt_cell_click, dirt_cell_click + 2, dirt_cell_x, dirt_cell_y);
   e2e_hold_key(events, blocks_close, blocks_close + 2, SDLK_i, SDL_SCANCODE_I);
-  // By then a blueprint (item class 277) has come into the second hotbar slot for this seed and
-  // script, so the block lands in the third: key 3 takes it in hand; the held left button over the
-  // hole places it there.
-  e2e_hold_key(events, hotbar_key, hotbar_key + 2, SDLK_3, SDL_SCANCODE_3);
+  // The block lands in the second hotbar slot for this seed and script: key 2 takes it in hand;
+  // the held left button over the hole places it there.
+  e2e_hold_key(events, hotbar_key, hotbar_key + 2, SDLK_2, SDL_SCANCODE_2);
   e2e_hold_button(events, place_from, place_to, hole_x, hole_y);
   // Escape opens the pause menu; a click on "save" saves and resumes, a click on "quit" leaves.
   e2e_hold_key(events, save_click - 20, save_click - 18, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
@@ -174,7 +173,7 @@ TEST(e2e_play, create_play_save_quit_then_load_the_character_where_it_was_saved)
   EXPECT_EQ(dug.blocks, 0);
   const e2e_player_line picked = e2e_at_step(played, pick_up_click + 10);
   EXPECT_EQ(e2e_at_step(played, pick_up_click - 10).blocks, 0);
-  EXPECT_NEAR(picked.pointer_x, 75.0f, 0.3f) << first.err;
+  EXPECT_NEAR(picked.pointer_x, 78.4f, 0.3f) << first.err;
   EXPECT_EQ(picked.blocks, 1) << first.err;
   // The block page hands the block out as an item; the panel closes again.
   EXPECT_EQ(e2e_at_step(played, next_page_click - 10).game_state, window_open);

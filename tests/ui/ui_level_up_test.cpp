@@ -134,11 +134,11 @@ TEST_F(LevelUp, ButtonAtTheTopRightOpensThePopupWithItsPoints) {
   EXPECT_TRUE(enabled(lu().cancel_button));
   ls.texts.clear();
   level_up_draw();
-  const drawn_text *points = text_starting("[276]");
+  const drawn_text *points = text_starting("[4390]");
   ASSERT_NE(points, nullptr);
-  EXPECT_EQ(points->text, "[276]3");
+  EXPECT_EQ(points->text, "[4390]3");
   EXPECT_EQ(points->colour, 0xFFFFFF00u);
-  const drawn_text *accept = text_starting("[277]");
+  const drawn_text *accept = text_starting("[4391]");
   ASSERT_NE(accept, nullptr);
   EXPECT_EQ(accept->colour, 0xFF404040u);
   // Panel, two boxes, four plus and four minus: 11 quads.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "assets_font.h"
+#include "environment/object_animation_rows.h"
 #include "rz6/rz6_encode.h"
 #include "ui/g_ui_inventory.h"
 #include "ui/ui_font_widths.h"
@@ -625,7 +626,7 @@ void draw_item_icons(canvas &c, const assets_sheet &s) {
   }
 }
 
-// ---- objects (32 x 32 cells) ---------------------------------------------------------------------
+// ---- objects (32 x 32 cells, each object in its box) ----------------------------------------
 
 void object_picture(canvas &c, const std::string &k, int i, int x0, int y0) {
   auto X = [&](double v) { return x0 + v; };
@@ -707,13 +708,50 @@ void object_picture(canvas &c, const std::string &k, int i, int x0, int y0) {
   }
 }
 
+// An object's 32 x 32 picture made as small as its box (w x h at x0, y0): each pixel of the box
+// takes the drawn pixel nearest the middle of the part of the picture it covers.
+void object_picture_in_box(canvas &c, const std::string &kind, int seed, int x0, int y0, int w, int h) {
+  canvas full(32, 32);
+  object_picture(full, kind, seed, 0, 0);
+  for (int ty = 0; ty < h; ty++)
+    for (int tx = 0; tx < w; tx++) {
+      const int sx0 = tx * 32 / w, sx1 = std::max(sx0 + 1, (tx + 1) * 32 / w);
+      const int sy0 = ty * 32 / h, sy1 = std::max(sy0 + 1, (ty + 1) * 32 / h);
+      const double mx = (sx0 + sx1 - 1) / 2.0, my = (sy0 + sy1 - 1) / 2.0;
+      int best = -1;
+      double best_d = 1e9;
+      for (int sy = sy0; sy < sy1; sy++)
+        for (int sx = sx0; sx < sx1; sx++) {
+          const double d = (sx - mx) * (sx - mx) + (sy - my) * (sy - my);
+          if (full.set(sx, sy) && d < best_d) best = sy * 32 + sx, best_d = d;
+        }
+      if (best >= 0) c.put(x0 + tx, y0 + ty, full.value[(size_t)best]);
+    }
+}
+
+// Objects: each in its box at its cell's top-left corner (the box is the object's size in the
+// world, eight pixels a tile), then the frames of the animated objects along their strips.
 void draw_objects(canvas &c, const assets_sheet &s) {
   int cw = s.width / s.cols;
   for (int i = 0; i < (int)s.cells.size() && i < s.cols * s.rows; i++) {
-    if (s.cells[(size_t)i].kind.empty()) continue;
+    const assets_cell &cell = s.cells[(size_t)i];
+    if (cell.kind.empty()) continue;
     int x0 = (i % s.cols) * cw, y0 = (i / s.cols) * cw;
-    object_picture(c, s.cells[(size_t)i].kind, i, x0, y0);
-    c.outline(x0, y0, cw, cw, outline_ink);
+    const int w = cell.width > 0 ? cell.width : cw, h = cell.height > 0 ? cell.height : cw;
+    object_picture_in_box(c, cell.kind, i, x0, y0, w, h);
+    c.outline(x0, y0, w, h, outline_ink);
+  }
+  // An object's cell index is its class on the object sheet (the table steps the cells in order).
+  for (const object_animation_row &r : object_animation_rows) {
+    if (r.object_type < 0 || r.object_type >= (int)s.cells.size() || s.cells[(size_t)r.object_type].kind.empty())
+      continue;
+    const assets_cell &cell = s.cells[(size_t)r.object_type];
+    const int w = cell.width > 0 ? cell.width : cw, h = cell.height > 0 ? cell.height : cw;
+    for (int f = 0; f < r.frames; f++) {
+      const int fx = (int)(r.x0 + r.dx * (float)f), fy = (int)r.y;
+      object_picture_in_box(c, cell.kind, r.object_type + 7 * f, fx, fy, w, h);
+      c.outline(fx, fy, w, h, outline_ink);
+    }
   }
 }
 
@@ -1492,6 +1530,51 @@ void draw_ui(canvas &c) {
     } else if (i >= 87 && i <= 121) {  // crystal slots: a sunken diamond, coloured for the crystal classes
       slot_face(c, x, y, w, h, rgb(0x141A2C));
       if (i > 87) c.poly({cx, y + 1.0, x + w - 1.0, cy, cx, y + h - 1.0, x + 1.0, cy}, jewel(i));
+    } else if (i >= 47 && i <= 50) {  // page arrows: previous and next, dim (47, 48) and lit (49, 50)
+      const bool lit = i >= 49, next = i == 48 || i == 50;
+      slot_face(c, x, y, w, h, lit ? rgb(0x2A3A5A) : rgb(0x141A2C));
+      const uint32_t v = lit ? rgb(0xF8E890) : rgb(0x4A4E5A);
+      if (next)
+        c.poly({x + 2.0, y + 1.0, x + 2.0, y + h - 1.0, x + w - 1.5, cy}, v);
+      else
+        c.poly({x + w - 2.0, y + 1.0, x + w - 2.0, y + h - 1.0, x + 1.5, cy}, v);
+    } else if (i == 57) {  // new-quest marker: a gold badge with an exclamation mark
+      c.disc(cx, cy, w / 2.0 - 0.5, rgb(0x5A3A0A));
+      c.disc(cx, cy, w / 2.0 - 2.0, rgb(0xF0C030));
+      c.rect((int)cx - 1, y + 4, 3, 8, rgb(0x3A2408));
+      c.rect((int)cx - 1, y + 14, 3, 3, rgb(0x3A2408));
+    } else if (i == 83 || i == 84) {  // quest button: a scroll; with a quest to hand in, a gold tick on it
+      button_face(c, x, y, w, h, i == 84);
+      c.rect(x + 5, y + 4, w - 10, h - 8, rgb(0xE8D8A8));
+      c.rect(x + 4, y + 3, w - 8, 2, rgb(0xB09058));
+      c.rect(x + 4, y + h - 5, w - 8, 2, rgb(0xB09058));
+      for (int k = 0; k < 3; k++) c.rect(x + 7, y + 7 + 3 * k, w - 14, 1, rgb(0x7A6040));
+      if (i == 84) {
+        c.line(cx - 5, cy, cx - 1, cy + 4, 2.0, rgb(0xF0C030));
+        c.line(cx - 1, cy + 4, cx + 6, cy - 5, 2.0, rgb(0xF0C030));
+      }
+    } else if (i == 85 || i == 86) {  // objective boxes: empty, ticked
+      c.rect(x, y, w, h, rgb(0x141A2C));
+      c.frame(x, y, w, h, rgb(0xC8C0A0));
+      if (i == 86) {
+        c.put(x + 1, y + 2, rgb(0x60E060));
+        c.put(x + 2, y + 3, rgb(0x60E060));
+        c.put(x + 3, y + 2, rgb(0x60E060));
+        c.put(x + 4, y + 1, rgb(0x60E060));
+        c.put(x + 2, y + 2, rgb(0x60E060));
+        c.put(x + 3, y + 1, rgb(0x60E060));
+      }
+    } else if (i == 174) {  // achievement row separator
+      c.rect(x, y, w, h, panel_edge);
+    } else if (i == 175 || i == 176) {  // achievement row marks: complete (a gold tick), open (an empty ring)
+      slot_face(c, x, y, w, h, i == 175 ? rgb(0x3A2A08) : rgb(0x141A2C));
+      if (i == 175) {
+        c.line(cx - 5, cy, cx - 1, cy + 4, 2.5, rgb(0xF0C030));
+        c.line(cx - 1, cy + 4, cx + 5, cy - 5, 2.5, rgb(0xF0C030));
+      } else {
+        c.disc(cx, cy, 5.0, rgb(0x5A5E6A));
+        c.disc(cx, cy, 3.5, rgb(0x141A2C));
+      }
     } else if (i >= 158 && i <= 169) {  // survival tree links and joints
       c.rect(x, (int)cy - 1, w, 2, panel_edge);
       if (i >= 163) c.rect(x, y, w, h, panel_edge);

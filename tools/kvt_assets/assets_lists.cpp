@@ -210,7 +210,11 @@ bool describe_rects(const std::string &source_dir, assets_list *list, const char
     std::string name = lower(cell(t, r, name_column));
     if (name == "none") continue;
     uint32_t color = colored ? rgb_of(t, r, "map_red", "map_green", "map_blue") : 0;
-    set_cell(sheet, (y / ch) * sheet->cols + x / cw, name, color);
+    const int index = (y / ch) * sheet->cols + x / cw;
+    set_cell(sheet, index, name, color);
+    const int w = num(t, r, "pixel_width"), h = num(t, r, "pixel_height");
+    if (index < (int)sheet->cells.size() && w > 0 && h > 0 && w <= cw && h <= ch)
+      sheet->cells[(size_t)index].width = w, sheet->cells[(size_t)index].height = h;
   }
   return true;
 }

@@ -18,6 +18,10 @@
 struct assets_cell {
   std::string kind;
   uint32_t color = 0;
+  // The picture's own box from the cell's top-left corner, where the table gives one smaller than
+  // the cell (0: the whole cell).
+  int width = 0;
+  int height = 0;
 };
 
 // One sprite sheet: pack entry (backslashes), 8 or 32 bits, size in pixels, grid of cells and the
