@@ -13,4 +13,5 @@ kvt_add_test(NAME player_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/player/player_quest_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/player/player_save_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/player/player_upgrade_test.cpp
-  ${PROJECT_SOURCE_DIR}/tests/player/player_road_test.cpp)
+  ${PROJECT_SOURCE_DIR}/tests/player/player_road_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/player/player_tables_test.cpp)
