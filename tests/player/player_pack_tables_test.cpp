@@ -26,6 +26,7 @@
 #include "support/game_image.h"
 #include "units/g_client.h"
 #include "units/g_game_globals.h"
+#include "world/g_blueprint.h"
 #include "world/g_dungeon.h"
 #include "world/g_dungeon_create.h"
 
@@ -396,6 +397,39 @@ TEST_F(PlayerPack, the_christmas_scroll_tries_26_columns) {
       EXPECT_EQ(ps.draws.size(), 1u);  // the free column's draw is never taken
     }
   }
+}
+
+// ---- the buildings ------------------------------------------------------------------------------------
+
+// A building type may stand twice only with its survival bit: type 6 page 4 bit 0x4, type 10 page 1
+// bit 0x100000, type 12 page 4 bit 0x80000; every other type once, whatever the player learnt, and
+// once without a current client.
+TEST_F(PlayerPack, a_building_may_stand_twice_only_with_its_survival_bit) {
+  const struct {
+    int32_t type, page;
+    uint32_t bit;
+  } seconds[] = {{6, 4, 0x4}, {10, 1, 0x100000}, {12, 4, 0x80000}};
+  for (int32_t type = 0; type < 16; type++) {
+    SCOPED_TRACE(type);
+    for (uint32_t &w : pcd->survival_tree) w = 0;
+    EXPECT_EQ(blueprint_get_building_max(type), 1);
+    for (uint32_t &w : pcd->survival_tree) w = 0xFFFFFFFFu;
+    int32_t expected = 1;
+    for (const auto &s : seconds)
+      if (s.type == type) expected = 2;
+    EXPECT_EQ(blueprint_get_building_max(type), expected);
+    for (const auto &s : seconds) {
+      if (s.type != type) continue;
+      for (uint32_t &w : pcd->survival_tree) w = 0xFFFFFFFFu;
+      pcd->survival_tree[s.page] &= ~s.bit;  // every bit but its own
+      EXPECT_EQ(blueprint_get_building_max(type), 1);
+      for (uint32_t &w : pcd->survival_tree) w = 0;
+      pcd->survival_tree[s.page] = s.bit;  // its own bit alone
+      EXPECT_EQ(blueprint_get_building_max(type), 2);
+    }
+  }
+  game_globals.client = nullptr;
+  EXPECT_EQ(blueprint_get_building_max(12), 1);
 }
 
 }  // namespace
