@@ -12,6 +12,7 @@
 #include "combat/combat_fixture.h"
 #include "core/ec_random.h"
 #include "core/gdi_main.h"
+#include "player/g_player.h"
 #include "support/assert_log.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"
@@ -182,6 +183,40 @@ TEST_F(DamageChances, the_clerics_kill_smite_comes_twice_at_49_or_less) {
                       49,
                       [](unit *, unit *a) { return unit_find_buffdebuff_stack_size(a, 85) >= 2; }};
   expect_edge(*this, c);
+}
+
+// The kill heals of an attacking player: 10 % of its maximum hit points when its draw % 100 is
+// below 50 (below 75 with the paladin's bit 5) for the second trigger word's bit 2, and at 4 or
+// less for the first word's bit 4.
+TEST_F(DamageChances, the_kill_heals_come_up_to_their_chances) {
+  const auto kill = [](unit *t, unit *a) {
+    t->stats.hit_points = 100;  // this hit kills
+    a->stats.hit_points = 100;
+    player_get_pcd(a)->max_hit_points = 1000;
+  };
+  const auto healed = [](unit *, unit *a) { return a->stats.hit_points >= 200; };
+  const chance_case cases[] = {
+      {"the second word's kill heal: below 50", unit_type_monster, unit_type_player,
+       [kill](unit *t, unit *a, unit_stats &s) {
+         kill(t, a);
+         s.trigger2_flags = 1u << 2;
+       },
+       5, 100, 49, healed},
+      {"with the paladin's bit 5: below 75", unit_type_monster, unit_type_player,
+       [kill](unit *t, unit *a, unit_stats &s) {
+         kill(t, a);
+         s.trigger2_flags = 1u << 2;
+         s.paladin_flags = 1u << 5;
+       },
+       5, 100, 74, healed},
+      {"the first word's kill heal: 4 or less", unit_type_monster, unit_type_player,
+       [kill](unit *t, unit *a, unit_stats &s) {
+         kill(t, a);
+         s.trigger_flags = 1u << 4;
+       },
+       5, 100, 4, healed},
+  };
+  for (const chance_case &c : cases) expect_edge(*this, c);
 }
 
 }  // namespace

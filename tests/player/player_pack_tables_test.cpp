@@ -168,31 +168,35 @@ TEST_F(PlayerPack, the_hat_tech_by_the_hats_class) {
   }
 }
 
-// The swing colour of a melee weapon by its damage type, and the flash offset every selection
-// starts from.
+// The swing colour of a melee weapon (weapon types 4, 8, 16, 32 and 64) by its damage type, and the
+// flash offset every selection starts from; a wand or a staff leaves the colour.
 TEST_F(PlayerPack, the_swing_colour_by_the_weapons_damage_type) {
-  const uint32_t sword = pcd->inventory[0] = item(420);
-  ASSERT_NE(sword, invalid_id);
-  ASSERT_NE(item_get_weapon_type(unit_from_id(sword)) & 0x7C, 0);
   const struct {
     int32_t damage_type;
     uint32_t colour;
   } cases[] = {{1, 0xFF9C0EB3u}, {2, 0xFFFF8800u}, {3, 0xFF39B1D8u}, {4, 0xFFD2EDF9u},
                {5, 0xFF178F39u}, {0, 0xFFFFFFFFu}, {6, 0xFFFFFFFFu}};
-  for (const auto &c : cases) {
-    unit_from_id(sword)->stats.damage_type = c.damage_type;
-    pcd->swoosh_color = 0x12345678u;
-    pcd->weapon_flash_offset = vector2d{1.0f, 2.0f};
-    logged_asserts([&] { player_set_weapon_flash_and_swoosh(player); });
-    EXPECT_EQ(pcd->swoosh_color, c.colour) << c.damage_type;
-    EXPECT_EQ(pcd->weapon_flash_offset.x, 26.0f);
-    EXPECT_EQ(pcd->weapon_flash_offset.y, 21.0f);
+  const struct {
+    int32_t item_class, weapon_type;
+  } weapons[] = {{420, 4}, {421, 8}, {422, 16}, {423, 32}, {424, 64}, {158, 1}, {157, 2}};
+  for (const auto &w : weapons) {
+    SCOPED_TRACE(w.item_class);
+    const uint32_t id = pcd->inventory[0] = item(w.item_class);
+    ASSERT_NE(id, invalid_id);
+    ASSERT_EQ(item_get_weapon_type(unit_from_id(id)), w.weapon_type);
+    const bool melee = w.weapon_type >= 4;
+    for (const auto &c : cases) {
+      unit_from_id(id)->stats.damage_type = c.damage_type;
+      pcd->swoosh_color = 0x12345678u;
+      pcd->weapon_flash_offset = vector2d{1.0f, 2.0f};
+      logged_asserts([&] { player_set_weapon_flash_and_swoosh(player); });
+      EXPECT_EQ(pcd->swoosh_color, melee ? c.colour : 0x12345678u) << c.damage_type;
+      if (melee) {
+        EXPECT_EQ(pcd->weapon_flash_offset.x, 26.0f);
+        EXPECT_EQ(pcd->weapon_flash_offset.y, 21.0f);
+      }
+    }
   }
-  // A tool is no melee weapon: the colour stays.
-  pcd->inventory[0] = item(158);  // a wand
-  pcd->swoosh_color = 0x12345678u;
-  logged_asserts([&] { player_set_weapon_flash_and_swoosh(player); });
-  EXPECT_EQ(pcd->swoosh_color, 0x12345678u);
 }
 
 // ---- the recipe locks -------------------------------------------------------------------------------
@@ -372,9 +376,10 @@ TEST_F(PlayerPack, the_porting_countdown_reads_its_strings_and_seconds) {
 TEST_F(PlayerPack, the_christmas_scroll_tries_26_columns) {
   corruption_left = 100;
   corruption_right = 110;  // the picker: columns 95 to 114
-  // Ground at row 100 everywhere; a solid row 94 in every box but column 114's.
-  tiles(0, 94, irlg_width - 1, 94, dbits_collide);
-  for (int32_t x = 113; x <= 115; x++) world_list[world_main].dungeon[94][x].flags &= ~dbits_collide;
+  // Ground at row 100 everywhere; a box stands on it from row 92 to row 95, and row 92, its top,
+  // is solid in every box but column 114's.
+  tiles(0, 92, irlg_width - 1, 92, dbits_collide);
+  for (int32_t x = 113; x <= 115; x++) world_list[world_main].dungeon[92][x].flags &= ~dbits_collide;
   for (int32_t x = 0; x < irlg_width; x++) world_list[world_main].dungeon[100][x].tile[0] = 1;
   for (const int32_t tries : {25, 26}) {
     SCOPED_TRACE(tries);
