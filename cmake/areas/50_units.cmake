@@ -28,3 +28,12 @@ if(KVT_BENCH)
   add_executable(missile_bench ${PROJECT_SOURCE_DIR}/bench/units/missile_bench.cpp)
   target_link_libraries(missile_bench PRIVATE kvt_game benchmark::benchmark)
 endif()
+
+# The chances of a hit's triggers at their edges: the random source answers scripted values
+# (wrapped by mangled name), the health percentage of a bare monster comes from the fixture.
+kvt_add_test(NAME damage_chance_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
+  ${PROJECT_SOURCE_DIR}/tests/combat/combat_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/combat/damage_chances_test.cpp)
+target_link_options(damage_chance_tests PRIVATE "LINKER:--wrap=_Z22monster_get_hp_percentP4unit"
+  "LINKER:--wrap=_Z11KVT_rand_atPKci" "LINKER:--wrap=_Z8kvt_randv")

@@ -10,7 +10,9 @@ kvt_add_test(NAME world_edit_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/world/edit_fixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/world/dig_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/world/select_test.cpp
-  ${PROJECT_SOURCE_DIR}/tests/world/rooms_test.cpp)
+  ${PROJECT_SOURCE_DIR}/tests/world/rooms_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/world/world_tables_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/world/select_tables_test.cpp)
 target_link_options(world_edit_tests PRIVATE
   "LINKER:--wrap=_Z15player_get_unitv"
   "LINKER:--wrap=_Z19player_get_world_idv"

@@ -10,6 +10,7 @@ kvt_add_test(NAME monster_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/monsters/monster_save_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/monsters/npc_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/monsters/npc_interact_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/monsters/npc_watcher_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/monsters/monster_ai_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/monsters/monster_walkers_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/monsters/monster_gfx_test.cpp
@@ -47,7 +48,8 @@ target_link_options(monster_tables_tests PRIVATE
   "LINKER:--wrap=_Z25unit_take_poisoned_damageji"
   "LINKER:--wrap=_Z24unit_take_on_fire_damageji"
   "LINKER:--wrap=_Z26unit_take_lightning_damageji"
-  "LINKER:--wrap=_Z25unit_take_bleeding_damageji")
+  "LINKER:--wrap=_Z25unit_take_bleeding_damageji"
+  "LINKER:--wrap=_Z24channel_play_at_positionjiff")
 
 if(KVT_BENCH)
   add_executable(monster_bench ${PROJECT_SOURCE_DIR}/bench/monsters/monster_bench.cpp)

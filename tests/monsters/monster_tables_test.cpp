@@ -98,6 +98,13 @@ void wrapped_gore(uint32_t, const vector2d *, int32_t count, const uint32_t *col
   ts.gore_amounts.push_back(count);
   ts.gore_first_colours.push_back(colours ? colours[0] : 0u);
 }
+// The sounds played at a position: recorded, each given channel 5.
+std::vector<uint32_t> sounds_at_position;
+extern "C++" int32_t wrapped_sound_at(uint32_t, int32_t, float, float) asm("__wrap__Z24channel_play_at_positionjiff");
+int32_t wrapped_sound_at(uint32_t sound, int32_t, float, float) {
+  sounds_at_position.push_back(sound);
+  return 5;
+}
 #define STATUS_WRAP(name, mangled, kind)                            \
   extern "C++" void name(uint32_t, int32_t) asm("__wrap_" mangled); \
   void name(uint32_t, int32_t amount) { ts.hits.push_back({kind, amount}); }
@@ -947,6 +954,107 @@ TEST_F(Tables, a_flier_keeps_its_height_and_finds_its_passage) {
     monster_delete(m);
     destroy_monsters();
   }
+}
+
+// ---- the plain drops ----------------------------------------------------------------------------------
+
+// A class that drops gold leaves a gold item (class 0) when its draw % 100 is 34 or less; one that
+// drops survival items leaves item 81 when its draw % 1000 is below 20 under level 10 and below 10
+// from level 10 on, in game styles 0 and 2 only. Every draw of the death answers the same value.
+TEST_F(Tables, gold_and_survival_drops_fire_up_to_their_chances) {
+  constexpr int32_t c = fixture_plain_class;
+  const int32_t saved_treasure = row(c).treasure;
+  row(c).treasure = -1;  // no class treasure roll
+  struct drop_case {
+    const char *what;
+    bool gold, survival;
+    int32_t level, style, draw, item_class, expected;
+  };
+  const drop_case cases[] = {
+      {"gold at 34", true, false, 10, 1, 34, 0, 1},
+      {"gold at 134", true, false, 10, 1, 134, 0, 1},
+      {"no gold at 35", true, false, 10, 1, 35, 0, 0},
+      {"no gold at 99", true, false, 10, 1, 99, 0, 0},
+      {"no gold without the column", false, false, 10, 1, 0, 0, 0},
+      {"survival at 19 below level 10", false, true, 9, 0, 19, 81, 1},
+      {"no survival at 20 below level 10", false, true, 9, 0, 20, 81, 0},
+      {"survival at 9 from level 10", false, true, 10, 0, 9, 81, 1},
+      {"no survival at 10 from level 10", false, true, 10, 0, 10, 81, 0},
+      {"survival at 1009 from level 10", false, true, 10, 2, 1009, 81, 1},
+      {"survival in style 2", false, true, 30, 2, 0, 81, 1},
+      {"no survival in style 1", false, true, 30, 1, 0, 81, 0},
+      {"no survival in style 3", false, true, 30, 3, 0, 81, 0},
+      {"no survival in style 4", false, true, 30, 4, 0, 81, 0},
+      {"no survival without the column", false, false, 5, 0, 0, 81, 0},
+  };
+  for (const drop_case &d : cases) {
+    SCOPED_TRACE(d.what);
+    row(c).gold_drop = d.gold;
+    row(c).survival_drop = d.survival;
+    game_style = d.style;
+    unit *m = make(c, 160.5f, d.level);
+    ASSERT_NE(m, nullptr);
+    ts = table_services{};
+    ts.script.assign(300, d.draw);
+    logged_asserts([&] { monster_die(m->id, invalid_id, false); });
+    EXPECT_EQ(count_items(d.item_class), d.expected);
+    ts.script.clear();
+    destroy_monsters();
+  }
+  row(c).gold_drop = row(c).survival_drop = 0;
+  row(c).treasure = saved_treasure;
+  game_style = 1;
+}
+
+// A monster regenerates one hit point every 60 / its class's rate steps (integer division); a rate
+// of 0, or one above 60, gives no regeneration timer.
+TEST_F(Tables, the_regeneration_interval_is_60_steps_over_the_rate) {
+  constexpr int32_t c = fixture_plain_class;
+  const int32_t saved = row(c).regen_per_sec;
+  const struct {
+    int32_t rate, interval;
+  } cases[] = {{1, 60}, {2, 30}, {3, 20}, {4, 15}, {7, 8}, {11, 5}, {25, 2}, {31, 1}, {60, 1}, {61, 0}, {0, 0}};
+  for (const auto &r : cases) {
+    row(c).regen_per_sec = r.rate;
+    unit *m = make(c, 160.5f, 10);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(mcd(m)->regen_interval, r.interval) << r.rate;
+    destroy_monsters();
+  }
+  row(c).regen_per_sec = saved;
+}
+
+// A monster without a target plays its class's idle sound when its draw % 20000 is below 10, and
+// keeps the channel; the next step finds the channel stopped and only clears it.
+TEST_F(Tables, the_idle_sound_plays_below_10_in_20000) {
+  constexpr int32_t c = fixture_plain_class;
+  const int32_t saved = row(c).idle_sound;
+  row(c).idle_sound = 77;
+  for (const auto &d :
+       {std::pair<int, bool>{9, true}, {0, true}, {10, false}, {20009, true}, {20010, false}, {19999, false}}) {
+    SCOPED_TRACE(d.first);
+    unit *m = make(c, 160.5f, 10);
+    ASSERT_NE(m, nullptr);
+    mcd(m)->flags |= monster_flags_aggravated;  // awake: its behaviour runs
+    mcd(m)->target_id = invalid_id;
+    mcd(m)->idle_sound_channel = invalid_id;
+    sounds_at_position.clear();
+    ts = table_services{};
+    ts.script.assign(300, d.first);
+    logged_asserts([&] { monster_process(m); });
+    EXPECT_EQ(sounds_at_position, d.second ? std::vector<uint32_t>{77} : std::vector<uint32_t>{});
+    EXPECT_EQ(mcd(m)->idle_sound_channel, d.second ? 5u : invalid_id);
+    if (d.second) {
+      sounds_at_position.clear();
+      ts.script.assign(300, 0);
+      logged_asserts([&] { monster_process(m); });  // the channel has stopped: cleared, nothing played
+      EXPECT_TRUE(sounds_at_position.empty());
+      EXPECT_EQ(mcd(m)->idle_sound_channel, invalid_id);
+    }
+    ts.script.clear();
+    destroy_monsters();
+  }
+  row(c).idle_sound = saved;
 }
 
 }  // namespace

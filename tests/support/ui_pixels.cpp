@@ -1,11 +1,13 @@
 #include "support/ui_pixels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "core/ec_splash.h"
+#include "gfx/vro_material.h"
 #include "gfx/vro_model.h"
 #include "gfx/vro_texture.h"
 #include "gfx/vro_view.h"
@@ -126,6 +128,56 @@ int ui_pixels_quads_show(uint32_t model_id, float x, float y, ui_pixel_rect box)
   const ui_frame with = ui_pixels_frame();
   const ui_frame without = ui_pixels_frame([&] { keep_quads(model_id, x, y, false); });
   return ui_pixels_changed(with, without, box);
+}
+
+std::vector<ui_quad_shown> ui_pixels_each_quad_shows(uint32_t model_id) {
+  std::vector<ui_quad_shown> quads;
+  if (model_id >= max_models) return quads;
+  ui_pixels_frame();  // the model as this frame builds it
+  const vro_model_data &md = models[model_id];
+  if (vro_material_get_vertex_size(md.material_id) != (int)sizeof(ui_vertex)) return quads;
+  const ui_vertex *v = md.vertexbuffer ? reinterpret_cast<const ui_vertex *>(md.vertexbuffer->copy) : nullptr;
+  for (int q = 0; v && q + 6 <= md.num_vertices; q += 6) {
+    float x0 = v[q].x, y0 = v[q].y, x1 = v[q].x, y1 = v[q].y;
+    for (int i = 1; i < 6; i++) {
+      x0 = std::fmin(x0, v[q + i].x), y0 = std::fmin(y0, v[q + i].y);
+      x1 = std::fmax(x1, v[q + i].x), y1 = std::fmax(y1, v[q + i].y);
+    }
+    const ui_pixel_rect box{(int)std::ceil(x0), (int)std::ceil(y0), (int)std::floor(x1), (int)std::floor(y1)};
+    bool seen = false;
+    for (ui_quad_shown &s : quads)
+      if (std::fabs(s.x - v[q].x) <= 1.5f && std::fabs(s.y - v[q].y) <= 1.5f) {
+        s.box = ui_pixel_rect{std::min(s.box.x0, box.x0), std::min(s.box.y0, box.y0), std::max(s.box.x1, box.x1),
+                              std::max(s.box.y1, box.y1)};
+        seen = true;
+      }
+    if (!seen) quads.push_back(ui_quad_shown{box, v[q].x, v[q].y, 0, 0});
+  }
+  for (ui_quad_shown &s : quads) {
+    s.shown = ui_pixels_quads_show(model_id, s.x, s.y, s.box);
+    const ui_frame alone = ui_pixels_frame([&] { keep_quads(model_id, s.x, s.y, true); });
+    const ui_frame without = ui_pixels_frame([model_id] { vro_model_reset_vertices(model_id); });
+    s.alone = ui_pixels_changed(alone, without, s.box);
+  }
+  return quads;
+}
+
+std::string ui_pixels_hidden_quads(uint32_t model_id, float share) {
+  const std::vector<ui_quad_shown> quads = ui_pixels_each_quad_shows(model_id);
+  if (quads.empty()) return "no interface quads drawn";
+  std::string hidden;
+  for (const ui_quad_shown &q : quads) {
+    if (getenv("KVT_UI_PIXELS_DEBUG"))
+      fprintf(stderr, "model %u quad at (%.1f, %.1f) box %dx%d shows %d alone %d\n", model_id, q.x, q.y,
+              q.box.x1 - q.box.x0, q.box.y1 - q.box.y0, q.shown, q.alone);
+    if (q.box.x1 <= q.box.x0 || q.box.y1 <= q.box.y0) continue;  // covers no pixel (a bar at zero)
+    if (q.alone > 0 && (float)q.shown >= share * (float)q.alone) continue;
+    char line[160];
+    snprintf(line, sizeof line, "quad at (%.1f, %.1f), %d x %d pixels, shows %d of its %d alone\n", q.x, q.y,
+             q.box.x1 - q.box.x0, q.box.y1 - q.box.y0, q.shown, q.alone);
+    hidden += line;
+  }
+  return hidden;
 }
 
 ui_pixel_rect ui_pixels_window_rect(int32_t window_id) {

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 // A box of window pixels from the top-left corner; x1 and y1 are outside it.
@@ -58,6 +59,23 @@ int ui_pixels_change_shows(const std::function<void()> &change, ui_pixel_rect bo
 // its own model (a panel background added after its buttons) changes nothing. The model holds
 // interface vertices (ui_vertex) in quads of six, as ui_add_polys builds them.
 int ui_pixels_quads_show(uint32_t model_id, float x, float y, ui_pixel_rect box);
+// Each quad of a model with what it shows: its box (the bounds of its six vertices, in window
+// pixels), the pixels of that box that it changes in the whole frame (ui_pixels_quads_show at its
+// first corner) and those it changes drawn alone (the model keeping only this quad, against the
+// model emptied). A quad that a later quad of its own model covers shows nothing in the whole
+// frame though it shows alone. Quads that start at the same corner (within a pixel and a half)
+// count as one, as ui_pixels_quads_show takes them out together. Only for models of interface
+// vertices (ui_vertex); another model gives none.
+struct ui_quad_shown {
+  ui_pixel_rect box;
+  float x, y;  // the first corner
+  int shown, alone;
+};
+std::vector<ui_quad_shown> ui_pixels_each_quad_shows(uint32_t model_id);
+// The quads of the model that show in the whole frame less than `share` of what they show alone,
+// or nothing alone (one line each: corner, size, pixels shown), empty when every quad shows: a
+// piece that a later quad of its own model covers. A model with no interface quads gives a line.
+std::string ui_pixels_hidden_quads(uint32_t model_id, float share = 0.125f);
 // The box of an open window of the current client (empty when it is not open).
 ui_pixel_rect ui_pixels_window_rect(int32_t window_id);
 // The interface sheet as the device holds it: 1024 x 1024 pixels 0xAARRGGBB, top row first.

@@ -107,6 +107,9 @@ TEST_F(HudPixels, the_hotbar_slots_show_their_icons_counts_crystal_slots_and_coo
   custom(resting)->item_flags |= item_flag_always_active;
   custom(resting)->slot_shape = 1;
   dump("hotbar");
+  // Each quad of its models shows in the whole frame: none lies under a later one of its model.
+  EXPECT_EQ(ui_pixels_hidden_quads(hotbar_icon_model), "") << "hotbar_icon_model";
+  EXPECT_EQ(ui_pixels_hidden_quads(hotbar_base_model), "") << "hotbar_base_model";
   // The icons above the hotbar's frame, each in its own slot.
   EXPECT_GT(ui_pixels_model_shows(hotbar_icon_model, hotbar_icon(0)), 100);
   EXPECT_GT(ui_pixels_model_shows(hotbar_icon_model, hotbar_icon(2)), 100);
@@ -128,6 +131,8 @@ TEST_F(HudPixels, the_ancient_slots_show_their_icons_counts_pet_counts_and_coold
   ASSERT_NE(ancient, invalid_id);
   ASSERT_NE(pet, invalid_id);
   dump("ancient_bar");
+  // Each quad of its models shows in the whole frame: none lies under a later one of its model.
+  EXPECT_EQ(ui_pixels_hidden_quads(hotbar_icon_model), "") << "hotbar_icon_model";
   EXPECT_GT(ui_pixels_model_shows(hotbar_icon_model, ancient_icon(0)), 100);
   EXPECT_GT(ui_pixels_model_shows(hotbar_icon_model, ancient_icon(1)), 100);
   EXPECT_EQ(ui_pixels_model_shows(hotbar_icon_model, ancient_icon(3)), 0);
@@ -154,6 +159,10 @@ TEST_F(HudPixels, the_hud_buttons_show_inside_the_windows_their_clicks_go_to) {
   survival_button_activate(0);
   ui_quest_refresh();
   dump("hud_buttons");
+  // Each quad of its models shows in the whole frame: none lies under a later one of its model.
+  EXPECT_EQ(ui_pixels_hidden_quads(level_up_model), "") << "level_up_model";
+  EXPECT_EQ(ui_pixels_hidden_quads(survival_panel_model), "") << "survival_panel_model";
+  EXPECT_EQ(ui_pixels_hidden_quads(quest_panel_model), "") << "quest_panel_model";
   struct button_case {
     int32_t window_id;
     uint32_t model;
@@ -211,6 +220,8 @@ TEST_F(MapPixels, the_large_and_the_corner_map_show_with_the_players_ring) {
   // The frame, four pixels around it.
   EXPECT_GT(ui_pixels_model_shows(map_frame_model, box((float)large.x0 - 4, (float)large.y0, 4, 512)), 1000);
   dump("map_large");
+  // Each quad of its models shows in the whole frame: none lies under a later one of its model.
+  EXPECT_EQ(ui_pixels_hidden_quads(map_worlds[0].map_model), "") << "map_worlds[0].map_model";
 
   ui_map_toggle();
   ASSERT_EQ(ui_map_get_state(), map_state_corner);
@@ -225,6 +236,8 @@ TEST_F(MapPixels, the_large_and_the_corner_map_show_with_the_players_ring) {
   ASSERT_EQ(ui_map_get_state(), map_state_corner);
   EXPECT_GT(ui_pixels_change_shows([] { ui_process_map(true, true); }, box(cx - 8, cy - 8, 16, 16)), 10);
   dump("map_corner");
+  // Each quad of its models shows in the whole frame: none lies under a later one of its model.
+  EXPECT_EQ(ui_pixels_hidden_quads(map_worlds[0].minimap_model), "") << "map_worlds[0].minimap_model";
 }
 
 // ---- the popups -----------------------------------------------------------------------------------------------------
@@ -236,6 +249,8 @@ TEST_F(HudPixels, the_level_up_popup_shows_its_panel_buttons_and_texts) {
   const ui_pixel_rect popup = ui_pixels_window_rect(level_up_popup_window_id);
   ASSERT_GT(popup.x1, popup.x0);
   dump("level_up");
+  // Each quad of its models shows in the whole frame: none lies under a later one of its model.
+  EXPECT_EQ(ui_pixels_hidden_quads(level_up_model), "") << "level_up_model";
   EXPECT_GT(ui_pixels_model_shows(level_up_model, popup.part(2, 2, 132, 60, u)), 10000);
   // The texts: the points left above, the stat lines, the captions of accept and cancel.
   EXPECT_GT(ui_pixels_model_shows(font_model, popup.part(0, 9, 136, 8, u)), 50);
@@ -262,6 +277,9 @@ TEST_F(HudPixels, the_survival_tree_shows_its_panel_nodes_and_texts) {
   const ui_pixel_rect panel = ui_pixels_window_rect(survival_panel_window_id);
   ASSERT_GT(panel.x1, panel.x0);
   dump("survival");
+  // Each quad of its models shows in the whole frame: none lies under a later one of its model.
+  EXPECT_EQ(ui_pixels_hidden_quads(survival_panel_model), "") << "survival_panel_model";
+  EXPECT_EQ(ui_pixels_hidden_quads(survival_icon_model), "") << "survival_icon_model";
   EXPECT_GT(ui_pixels_model_shows(survival_panel_model, panel.part(2, 2, 160, 190, u)), 20000);
   // Page 0's node 0 (column 0, row 0) and node 10 (column 3, row 0): icon and frame above the
   // panel.
@@ -280,6 +298,8 @@ TEST_F(HudPixels, the_survival_tree_shows_its_panel_nodes_and_texts) {
   ui_survival_fill_popup(0);
   const ui_pixel_rect popup = box((float)cursor_positions[0].x + 8, (float)cursor_positions[0].y, 100, 40);
   dump("survival_popup");
+  // Each quad of its models shows in the whole frame: none lies under a later one of its model.
+  EXPECT_EQ(ui_pixels_hidden_quads(popup_model), "") << "popup_model";
   EXPECT_GT(ui_pixels_model_shows(popup_model, popup), 100 * 40 / 2);
   EXPECT_GT(ui_pixels_model_shows(font_top_model, popup), 50);
   ui_clear_popup();
@@ -295,6 +315,8 @@ TEST_F(HudPixels, the_quest_dialog_shows_its_panel_text_objectives_and_reward) {
   ASSERT_GT(dialog.x1, dialog.x0);
   const float q = 4.0f;  // the dialog's unit: 4 x the text scale
   dump("quest_dialog");
+  // Each quad of its models shows in the whole frame: none lies under a later one of its model.
+  EXPECT_EQ(ui_pixels_hidden_quads(quest_panel_model), "") << "quest_panel_model";
   EXPECT_GT(ui_pixels_model_shows(quest_panel_model, dialog.part(2, 2, 132, 58, q)), 10000);
   // The quest's text from the column's corner, the OK caption on its face.
   EXPECT_GT(ui_pixels_model_shows(font_model, dialog.part(9, 9, 120, 20, q)), 200);
@@ -312,6 +334,8 @@ TEST_F(HudPixels, the_quest_dialog_shows_its_panel_text_objectives_and_reward) {
   ui_quest_open();
   ASSERT_EQ(ui_quest_dialog_state(), 2);
   dump("quest_reward");
+  // Each quad of its models shows in the whole frame: none lies under a later one of its model.
+  EXPECT_EQ(ui_pixels_hidden_quads(quest_reward_model), "") << "quest_reward_model";
   EXPECT_GT(ui_pixels_model_shows(quest_reward_model, dialog.part(60, 20, 16, 16, q)), 300);
   ui_quest_dialog_close();
 }
@@ -322,6 +346,8 @@ TEST_F(HudPixels, the_story_log_shows_its_panel_title_and_page) {
   const ui_pixel_rect panel = ui_pixels_window_rect(story_log_window_id);
   ASSERT_GT(panel.x1, panel.x0);
   dump("story_log");
+  // Each quad of its models shows in the whole frame: none lies under a later one of its model.
+  EXPECT_EQ(ui_pixels_hidden_quads(story_log_model), "") << "story_log_model";
   EXPECT_GT(ui_pixels_model_shows(story_log_model, panel.part(2, 2, 160, 190, u)), 20000);
   // The two page arrows above the panel.
   for (float x : {5.0f, 150.0f})
@@ -342,6 +368,8 @@ TEST_F(HudPixels, the_achievements_panel_shows_its_rows_marks_and_texts) {
   const ui_pixel_rect panel = ui_pixels_window_rect(achievement_panel_window_id);
   ASSERT_GT(panel.x1, panel.x0);
   dump("achievements");
+  // Each quad of its models shows in the whole frame: none lies under a later one of its model.
+  EXPECT_EQ(ui_pixels_hidden_quads(achievement_panel_model), "") << "achievement_panel_model";
   EXPECT_GT(ui_pixels_model_shows(achievement_panel_model, panel.part(2, 2, 160, 190, u)), 20000);
   // Row 0's mark (7, 26) above the panel: it changes when the achievement is complete; then its
   // name and points.
@@ -372,6 +400,8 @@ TEST_F(HudPixels, the_achievement_banner_shows_sliding_in_and_shown_with_its_tex
   // Shown: the whole banner, the achievement's name and its points in yellow above it.
   b.state = banner_state_shown;
   dump("banner");
+  // Each quad of its models shows in the whole frame: none lies under a later one of its model.
+  EXPECT_EQ(ui_pixels_hidden_quads(achievement_banner_model), "") << "achievement_banner_model";
   EXPECT_GT(ui_pixels_model_shows(achievement_banner_model, banner), 60000);
   EXPECT_GT(ui_pixels_model_shows(font_model, banner.part(44, 4, 200, 22, c)), 200);
   EXPECT_GT(ui_pixels_model_shows(font_model, banner.part(245, 4, 19, 22, c)), 10);
@@ -387,6 +417,8 @@ TEST_F(HudPixels, the_boss_bar_shows_its_health_and_caption_at_the_top) {
   const float left = std::round(((float)width - 640.0f) / 2.0f) - 0.5f;
   const ui_pixel_rect bar = box(left, 8.5f, 640, 45);
   dump("boss_bar");
+  // Each quad of its models shows in the whole frame: none lies under a later one of its model.
+  EXPECT_EQ(ui_pixels_hidden_quads(boss_bar_model), "") << "boss_bar_model";
   EXPECT_GT(ui_pixels_model_shows(boss_bar_model, bar), 640 * 45 / 2);
   // The health part and the lost part differ: the bar at 40 % against the bar at 90 %.
   EXPECT_GT(ui_pixels_change_shows([&] { ui_boss_hp_bar_set(&name, 90, 100); }, box(left + 300, 20, 200, 20)), 2000);

@@ -70,6 +70,11 @@ struct PanelPixels : CombatWorld {
     const ui_piece_match m = ui_pixels_piece_drawn(model, piece, (float)corner.x0 + x * u, (float)corner.y0 + y * u, u);
     EXPECT_GT(m.compared, b.width * b.height / 3) << what << ": piece " << piece;
     EXPECT_LE(m.mismatched, m.compared / 20) << what << ": piece " << piece << ", " << m.compared << " compared";
+    // And it shows in the whole frame: a quad of its own model drawn after it over the same place
+    // (a background added after its buttons) hides it, though it is drawn right alone.
+    const ui_pixel_rect own = corner.part(x, y, (float)b.width, (float)b.height, u);
+    const int shown = ui_pixels_quads_show(model, (float)corner.x0 + x * u, (float)corner.y0 + y * u, own);
+    EXPECT_GT(shown, m.compared * 9 / 4) << what << ": piece " << piece << ", " << m.compared << " compared";
   }
   // An arrow's art points left (negative) or right (positive): its bright pixels weigh on the side
   // of its base, away from its point.
@@ -202,6 +207,10 @@ TEST_F(PanelPixels, the_altar_shows_its_icons_overlay_and_counts_above_its_backg
   EXPECT_EQ(ui_pixels_model_shows(font_top_model, panel), 0);
   // The caption of the combine button.
   EXPECT_GT(ui_pixels_model_shows(font_model, panel.part(6, 93, 64, 9, u)), 20);
+  // Each quad of its models shows in the whole frame: none lies under a later one of its model.
+  EXPECT_EQ(ui_pixels_hidden_quads(altar_panel_model), "") << "altar_panel_model";
+  EXPECT_EQ(ui_pixels_hidden_quads(altar_icon_model), "") << "altar_icon_model";
+  EXPECT_EQ(ui_pixels_hidden_quads(altar_overlay_model), "") << "altar_overlay_model";
   // Its own background and combine button, at their sizes; the button greyed while disabled.
   expect_piece(altar_panel_model, piece_altar_panel, panel, 0, 0, "altar background");
   expect_piece(altar_panel_model, piece_button, panel, 6, 93, "combine button");
@@ -245,6 +254,9 @@ TEST_F(CraftingPixels, the_new_recipe_mark_blinks_above_the_strip) {
 TEST_F(CraftingPixels, the_strip_and_its_arrows_are_pieces_of_their_own_pointing_where_they_page) {
   open();
   dump("crafting");
+  // Each quad of its models shows in the whole frame: none lies under a later one of its model.
+  EXPECT_EQ(ui_pixels_hidden_quads(crafting_panel_model), "") << "crafting_panel_model";
+  EXPECT_EQ(ui_pixels_hidden_quads(crafting_icon_model), "") << "crafting_icon_model";
   expect_piece(crafting_panel_model, piece_crafting_panel, strip, 0, 0, "strip");
   expect_piece(crafting_panel_model, piece_crafting_left, strip, 4, 14, "left arrow");
   expect_piece(crafting_panel_model, piece_crafting_right, strip, 235, 14, "right arrow");
@@ -363,6 +375,9 @@ TEST_F(AncientPixels, the_shaded_square_and_the_connectors_are_solid) {
 TEST_F(AncientPixels, the_panel_and_its_page_arrows_are_pieces_of_their_own) {
   open();
   expect_piece(ancient_panel_model, piece_ancient_panel, panel, 0, 0, "tree background");
+  // Each quad of its models shows in the whole frame: none lies under a later one of its model.
+  EXPECT_EQ(ui_pixels_hidden_quads(ancient_panel_model), "") << "ancient_panel_model";
+  EXPECT_EQ(ui_pixels_hidden_quads(ancient_icon_model), "") << "ancient_icon_model";
   // The 4 x 6 glyphs under the nodes: the root's code 32 (flags 0x2003) centred under it at 83
   // units, node 1's code 1 (0x104, the default glyph) under its centre at 53.
   expect_piece(ancient_panel_model, piece_ancient_glyphs[8], panel, 81, 50, "glyph of code 32");
@@ -390,6 +405,9 @@ TEST_F(PanelPixels, the_vendor_shows_its_panel_arrows_buyback_button_icons_and_t
   const ui_pixel_rect panel = ui_pixels_window_rect(vendor_window_id);
   ASSERT_GT(panel.x1, panel.x0);
   dump("vendor");
+  // Each quad of its models shows in the whole frame: none lies under a later one of its model.
+  EXPECT_EQ(ui_pixels_hidden_quads(vendor_panel_model), "") << "vendor_panel_model";
+  EXPECT_EQ(ui_pixels_hidden_quads(vendor_icon_model), "") << "vendor_icon_model";
   expect_piece(vendor_panel_model, piece_vendor_panel, panel, 0, 0, "vendor background");
   expect_piece(vendor_panel_model, piece_arrow_left_dim, panel, 5, 146, "previous page, dimmed on page 0");
   expect_piece(vendor_panel_model, piece_arrow_right, panel, 86, 146, "next page");
@@ -412,6 +430,10 @@ TEST_F(PanelPixels, the_bank_shows_its_panel_slot_frames_arrows_icons_and_counts
   const ui_pixel_rect panel = ui_pixels_window_rect(banker_window_id);
   ASSERT_GT(panel.x1, panel.x0);
   dump("bank");
+  // Each quad of its models shows in the whole frame: none lies under a later one of its model.
+  EXPECT_EQ(ui_pixels_hidden_quads(banker_panel_model), "") << "banker_panel_model";
+  EXPECT_EQ(ui_pixels_hidden_quads(banker_icon_model), "") << "banker_icon_model";
+  EXPECT_EQ(ui_pixels_hidden_quads(banker_overlay_model), "") << "banker_overlay_model";
   expect_piece(banker_panel_model, piece_storage_panel, panel, 0, 0, "bank background");
   expect_piece(banker_panel_model, piece_bank_slot, panel, 5, 15, "slot frame 0");
   expect_piece(banker_panel_model, piece_bank_slot, panel, 93, 125, "slot frame 29");
@@ -434,6 +456,10 @@ TEST_F(PanelPixels, the_vault_shows_its_panel_slot_frames_arrows_and_icons) {
   const ui_pixel_rect panel = ui_pixels_window_rect(vault_window_id);
   ASSERT_GT(panel.x1, panel.x0);
   dump("vault");
+  // Each quad of its models shows in the whole frame: none lies under a later one of its model.
+  EXPECT_EQ(ui_pixels_hidden_quads(vault_panel_model), "") << "vault_panel_model";
+  EXPECT_EQ(ui_pixels_hidden_quads(vault_icon_model), "") << "vault_icon_model";
+  EXPECT_EQ(ui_pixels_hidden_quads(vault_overlay_model), "") << "vault_overlay_model";
   expect_piece(vault_panel_model, piece_storage_panel, panel, 0, 0, "vault background");
   expect_piece(vault_panel_model, piece_vault_slot, panel, 5, 15, "slot frame 0");
   expect_piece(vault_panel_model, piece_arrow_left_dim, panel, 5, 146, "previous page, dimmed on page 0");
@@ -454,6 +480,9 @@ TEST_F(PanelPixels, the_refrigerator_shows_its_panel_icons_and_counts) {
   const ui_pixel_rect panel = ui_pixels_window_rect(refrigerator_window_id);
   ASSERT_GT(panel.x1, panel.x0);
   dump("refrigerator");
+  // Each quad of its models shows in the whole frame: none lies under a later one of its model.
+  EXPECT_EQ(ui_pixels_hidden_quads(refrigerator_panel_model), "") << "refrigerator_panel_model";
+  EXPECT_EQ(ui_pixels_hidden_quads(refrigerator_icon_model), "") << "refrigerator_icon_model";
   expect_piece(refrigerator_panel_model, piece_refrigerator_panel, panel, 0, 0, "refrigerator background");
   const ui_pixel_rect icon0 = panel.part(18, 17, 16, 16, u);
   EXPECT_GT(ui_pixels_model_shows(refrigerator_icon_model, icon0), 200);
@@ -505,6 +534,8 @@ TEST_F(PanelPixels, the_town_and_collector_popups_show_the_small_popup_piece_but
     const ui_pixel_rect box = ui_pixels_window_rect(c.window);
     ASSERT_GT(box.x1, box.x0) << c.what;
     dump(c.what);
+    // Each quad of its models shows in the whole frame: none lies under a later one of its model.
+    EXPECT_EQ(ui_pixels_hidden_quads(*c.model), "") << c.what;
     expect_piece(*c.model, 78, box, 0, 0, c.what);
     expect_piece(*c.model, piece_button, box, 4, 63, c.what);  // Cancel, normal
     EXPECT_GT(ui_pixels_model_shows(font_model, box.part(4, 63, 64, 9, u)), 20) << c.what;

@@ -82,8 +82,8 @@ void __wrap__Z24player_gain_survival_expi(int32_t amount) { record("player_gain_
 void __wrap__Z29player_add_to_block_inventoryiii(int32_t tile, int32_t count, int32_t show) {
   record("player_add_to_block_inventory", tile, count, show);
 }
-int32_t __wrap__Z12channel_playjf(uint32_t sound, float) {
-  record("channel_play", (int32_t)sound);
+int32_t __wrap__Z12channel_playjf(uint32_t sound, float volume) {
+  record("channel_play", (int32_t)sound, (int32_t)(volume * 100.0f + 0.5f));  // the volume in hundredths
   return -1;
 }
 int32_t __wrap__Z24channel_play_at_positionjiff(uint32_t sound, int32_t world, float x, float y) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/ec_config.h"
+#include "environment/g_environment.h"
 #include "gfx/vro_model.h"
 #include "support/assert_log.h"
 #include "units/g_units.h"
@@ -320,6 +321,45 @@ TEST_F(Mesh, LightConversionsRefuseLevelsOutsideOneByte) {
   });
   EXPECT_NE(log.find("light < 256"), std::string::npos);
   EXPECT_NE(log.find("light >= 0"), std::string::npos);
+}
+
+// The grass decoration of a tile with the grass flag: prop (seed & 3) + a base by the world and,
+// in the main world, by the season: 48, 52, 4 (summer) and 56; the secret world 4, the badlands 68.
+TEST_F(Mesh, GrassDecorationsTakeTheirBaseByWorldAndSeason) {
+  struct grass_case {
+    uint32_t world;
+    int32_t season, seed, prop;
+  };
+  const grass_case cases[] = {
+      {world_main, 0, 0, 48},     {world_main, 0, 3, 51},  {world_main, 1, 0, 52},  {world_main, 1, 2, 54},
+      {world_main, 2, 0, 4},      {world_main, 2, 1, 5},   {world_main, 2, 7, 7},   {world_main, 3, 0, 56},
+      {world_main, 3, 3, 59},     {world_secret, 0, 0, 4}, {world_secret, 3, 2, 6}, {world_badlands, 1, 0, 68},
+      {world_badlands, 2, 3, 71},
+  };
+  const int32_t saved_season = current_season;
+  prop_definition_data saved[num_test_props];
+  for (int32_t p = 0; p < num_test_props; p++) saved[p] = prop_definitions[p];
+  for (int32_t p = 0; p < num_test_props; p++) {
+    prop_definitions[p].can_flip = 0;
+    prop_definitions[p].tex_coords[0] = (float)p;  // each prop known by its first coordinate
+  }
+  for (const grass_case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << "world " << c.world << " season " << c.season << " seed " << c.seed);
+    current_season = c.season;
+    clear_rows(c.world, 40, 60);
+    set_light(c.world, 40, 60, 0xFFFFFFFFu);
+    dungeon_init_location(c.world, col_x, row_y, tile_ground, 0, 0, true);
+    dungeon_location &t = tile(c.world, col_x, row_y);
+    t.flags |= dbits_grass_prop;
+    t.prop = 0;
+    t.alternate_seed = (uint32_t)c.seed;
+    set_view(col_x, row_y, col_x, row_y);
+    create_row_geometry(c.world, 0, row_y);
+    ASSERT_GE(overlay_row_num_verts, 4);
+    EXPECT_EQ(overlay_row_verts[0].u, (float)c.prop);
+  }
+  for (int32_t p = 0; p < num_test_props; p++) prop_definitions[p] = saved[p];
+  current_season = saved_season;
 }
 
 }  // namespace
