@@ -161,6 +161,10 @@ TEST_F(PlayerPack, the_hat_tech_by_the_hats_class) {
     pcd->equipment[7] = c.hat_class < 0 ? invalid_id : item(c.hat_class);
     if (c.hat_class >= 0) {
       ASSERT_NE(pcd->equipment[7], invalid_id) << c.hat_class;
+      // Every class the rule names is a hat of the pack, so a player can wear it.
+      const item_definition_data *row = item_definition_get(c.hat_class);
+      ASSERT_NE(row, nullptr) << c.hat_class;
+      EXPECT_EQ(row->slot, 7) << c.hat_class;
     }
     pcd->look.hat_tech = 77;
     logged_asserts([&] { player_update_look(player); });
