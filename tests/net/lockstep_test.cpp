@@ -218,6 +218,37 @@ TEST_F(Lockstep, StepsDeliverTheHostsEventsFirstOnBothCopies) {
   }
 }
 
+// While every player sleeps one frame runs several steps: the clock goes from 10 to 14 without
+// frames of its own for steps 11 to 13. Their input, this copy's key (filed under step 13) and the
+// other copy's (step 12), is delivered before step 14 runs, each key once, in the order of its
+// step; the bucket is emptied, so the ring's turn 256 steps later sends nothing again.
+TEST_F(Lockstep, StepsTheSleepingClockPassesAreDeliveredOnceBeforeTheNextStep) {
+  start(false);
+  run_idle(10);
+  send(input(10, {}));
+  fake_device::events = {{0, key_event(SDL_KEYDOWN, 29)}};  // 'z', pressed at step 10
+  poll_step(10, fake_device::poll);
+  ASSERT_TRUE(KVT_input_tick_allowed());
+  send(input(11, {}) + input(12, {key_event(SDL_KEYDOWN, 7)}) + input(13, {}) + input(14, {}));
+  auto got = poll_step(14);
+  EXPECT_EQ(got, (std::vector<std::pair<uint32_t, int>>{{SDL_KEYDOWN, 1}, {SDL_KEYDOWN, 0}}));
+  EXPECT_EQ(native_input.all_keys[1][7], 1);
+  EXPECT_EQ(native_input.all_keys[0][29], 1);
+  EXPECT_TRUE(KVT_input_tick_allowed());
+  std::vector<message> inputs = sent_of('T');
+  ASSERT_FALSE(inputs.empty());
+  for (uint32_t t = 15; t < 14 + 256 + 8; t++) {
+    send(input(t, {}));
+    EXPECT_TRUE(poll_step(t).empty()) << t;
+    ASSERT_TRUE(KVT_input_tick_allowed()) << t;
+  }
+  for (const message &m : sent_of('T')) inputs.push_back(m);
+  uint32_t keys_sent = 0;
+  for (const message &m : inputs) keys_sent += get_u32(m.bytes, 5);
+  EXPECT_EQ(keys_sent, 1u);
+  EXPECT_EQ(leaves, 0);
+}
+
 TEST_F(Lockstep, A193rdEventOfOneStepIsDropped) {
   start(false);
   for (int i = 0; i < 193; i++) fake_device::events.push_back({0, key_event(SDL_KEYDOWN, 4 + i % 100)});
