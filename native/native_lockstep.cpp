@@ -323,11 +323,13 @@ void parse(uint32_t t) {
   }
 }
 
+// A link the other copy has closed is read no more; the session ends once what it sent before is
+// delivered (see link_used_up).
 void receive(uint32_t t) {
-  for (;;) {
+  while (!L.link_ended) {
     int n = net_link_receive(L.inbox + L.inbox_size, (int)(net_inbox_size - L.inbox_size), 0);
     if (n < 0) {
-      native_lockstep_lost(why_left);
+      L.link_ended = true;
       return;
     }
     if (n > 0) {
@@ -336,6 +338,16 @@ void receive(uint32_t t) {
     }
     if (n == 0 || L.lost) return;
   }
+}
+
+// The other copy closed the link and the step the game needs next (step t, or the first step with
+// input) was not among those it sent. A copy that ends, by its player's choice or at a step limit,
+// has sent its input some steps ahead: the copy behind plays those steps as well and so takes the
+// same choice at the same step (and saves the same game) instead of ending wherever the close
+// found it.
+bool link_used_up(uint32_t t) {
+  const uint32_t needed = t > net_start_step ? t : net_start_step;
+  return L.link_ended && (int64_t)needed > L.delivered_through && needed >= L.have_through;
 }
 
 // ---- delivery ----------------------------------------------------------------------------------
@@ -513,6 +525,7 @@ int native_lockstep_poll(int (*real_poll)(SDL_Event *), SDL_Event *event) {
   }
   native_views_one_view();
   receive(t);
+  if (!L.lost && link_used_up(t)) native_lockstep_lost(why_left);
   if (L.lost) return 0;
   check_waiting(t);
   if (L.lost) return 0;

@@ -500,6 +500,30 @@ TEST_F(Lockstep, AClosedLinkEndsTheSessionAsLeft) {
   EXPECT_TRUE(left_keep);
 }
 
+// The other copy ends (its player left at its step 9) and closes the link as net_link_close does
+// (the end of its stream, then it reads on until this copy's end) with its input sent through step
+// 9; this copy, behind at step 5, plays steps 5 to 9 from it, as the other did, and ends as left
+// only at step 10, whose input never comes.
+TEST_F(Lockstep, AfterTheLinkClosesTheStepsAlreadyReceivedArePlayedFirst) {
+  start(false);
+  run_idle(5);
+  send(input(5, {}) + input(6, {key_event(SDL_KEYDOWN, 7)}) + input(7, {}) + input(8, {}) + input(9, {}));
+  shutdown(peer, SHUT_WR);
+  for (uint32_t t = 5; t < 10; t++) {
+    auto got = poll_step(t);
+    EXPECT_EQ(got.size(), t == 6 ? 1u : 0u) << t;
+    ASSERT_TRUE(KVT_input_tick_allowed()) << t;
+    ASSERT_FALSE(native_lockstep.lost) << t;
+  }
+  testing::internal::CaptureStderr();
+  poll_step(10);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("native input: the other player has left at step 10; stopping\n"), std::string::npos) << err;
+  EXPECT_FALSE(KVT_input_tick_allowed());
+  EXPECT_EQ(leaves, 1);
+  EXPECT_TRUE(left_keep);
+}
+
 TEST_F(Lockstep, TheProgressLineOfEvery600thStepIsPrintedOnce) {
   start(false);
   native_lockstep.delivered_through = 599;
