@@ -422,9 +422,13 @@ TEST_F(SessionRun, TwoCopiesAtDifferentPacesPlayedLikePeopleStayIdentical) {
   copy_folders host = make_copy(character, false), joiner = make_copy(character, false);
   write_played_input(host.parent + "/fake.rec", hurt, sleep, wake, 0);
   write_played_input(joiner.parent + "/fake.rec", hurt, sleep, wake + 60, 11);
-  const std::vector<std::string> both = {
-      "KVT_LOBBY=127.0.0.1:" + std::to_string(lobby.port()), "KVT_TEST_HURT=" + std::to_string(hurt) + ",15",
-      "KVT_TEST_QUIT=2 1 " + std::to_string(last), "KVT_TEST_GIVE=1040,158,1", "KVT_NET_DEBUG=1"};
+  const std::vector<std::string> both = {"KVT_LOBBY=127.0.0.1:" + std::to_string(lobby.port()),
+                                         "KVT_TEST_HURT=" + std::to_string(hurt) + ",15",
+                                         "KVT_TEST_QUIT=2 1 " + std::to_string(last),
+                                         "KVT_TEST_GIVE=1040,158,1",
+                                         "KVT_NET_DEBUG=1",
+                                         "KVT_WATCH_PLAYER=1",
+                                         "KVT_WATCH_MISSILES=1"};
   std::vector<std::string> host_env = both, joiner_env = both;
   host_env.insert(host_env.end(),
                   {"KVT_LOBBY_HOST=paces", "KVT_PLAYER=A", "KVT_SEED=2024", "KVT_NULL_DEVICE=0", "KVT_FRAME_MS=25",
@@ -445,6 +449,25 @@ TEST_F(SessionRun, TwoCopiesAtDifferentPacesPlayedLikePeopleStayIdentical) {
         << r->err;
   }
   expect_identical(run, last - 32, host.parent + "/checksum.txt.s1", joiner.parent + "/checksum.txt.s1", 1500);
+  // The play did what it says: a wand's missiles flew, each player stood in the pause menu at low
+  // hit points, and both slept at once (the clock then runs 7 steps a frame: 4 for each of the two
+  // players' steps, less the one they share).
+  EXPECT_NE(run.host.err.find(" missiles alive\n"), std::string::npos) << run.host.err;
+  constexpr int max_hit_points = 50;  // the prepared character's at level 1
+  for (int player : {1, 2}) {
+    bool paused_low = false;
+    for (const e2e_player_line &line : e2e_player_lines(run.host.err, player))
+      paused_low = paused_low || (line.game_state == 3 && line.hit_points * 100 / max_hit_points < 20);
+    EXPECT_TRUE(paused_low) << "player " << player;
+  }
+  bool slept = false;
+  uint32_t previous = 0;
+  for (const std::string &line : file_lines(host.parent + "/checksum.txt.s1")) {
+    const uint32_t step = (uint32_t)strtoul(line.c_str(), nullptr, 10);
+    slept = slept || step == previous + 7;
+    previous = step;
+  }
+  EXPECT_TRUE(slept);
   const std::map<std::string, std::string> host_saves = session_saves(host, true),
                                            joiner_saves = session_saves(joiner, false);
   EXPECT_EQ(save_names(host_saves), (std::set<std::string>{"kvtc_1.sav", "kvtc_2.sav", "kvtw_1.sav"}));
