@@ -323,11 +323,13 @@ void parse(uint32_t t) {
   }
 }
 
+// A link the other copy has closed is read no more; the session ends once what it sent before is
+// delivered (see link_used_up).
 void receive(uint32_t t) {
-  for (;;) {
+  while (!L.link_ended) {
     int n = net_link_receive(L.inbox + L.inbox_size, (int)(net_inbox_size - L.inbox_size), 0);
     if (n < 0) {
-      native_lockstep_lost(why_left);
+      L.link_ended = true;
       return;
     }
     if (n > 0) {
@@ -336,6 +338,16 @@ void receive(uint32_t t) {
     }
     if (n == 0 || L.lost) return;
   }
+}
+
+// The other copy closed the link and the step the game needs next (step t, or the first step with
+// input) was not among those it sent. A copy that ends, by its player's choice or at a step limit,
+// has sent its input some steps ahead: the copy behind plays those steps as well and so takes the
+// same choice at the same step (and saves the same game) instead of ending wherever the close
+// found it.
+bool link_used_up(uint32_t t) {
+  const uint32_t needed = t > net_start_step ? t : net_start_step;
+  return L.link_ended && (int64_t)needed > L.delivered_through && needed >= L.have_through;
 }
 
 // ---- delivery ----------------------------------------------------------------------------------
@@ -357,32 +369,40 @@ void exchange_hash(uint32_t t) {
   compare(t);
 }
 
+// Delivers the steps from the first one not yet delivered through t, in order, one event per
+// call. The clock passes steps without a frame of their own while every player sleeps (the sleep
+// runs several steps in one); their input is delivered here before the next step runs, on both
+// copies alike, so none is lost and none is sent again when the ring comes round.
 int deliver(uint32_t t, SDL_Event *event) {
-  if (L.delivered_through >= (int64_t)t || t >= L.sent_through || t >= L.have_through) return 0;
-  if (t >= net_start_step && !L.announced) {
-    memset(event, 0, sizeof *event);
-    event->type = SDL_CONTROLLERDEVICEADDED;
-    L.announced = true;
-    native_input.event_player = -1;
-    return 1;
+  while (L.delivered_through < (int64_t)t) {
+    const uint32_t d = (uint32_t)(L.delivered_through + 1);
+    if (d >= L.sent_through || d >= L.have_through) return 0;
+    if (d >= net_start_step && !L.announced) {
+      memset(event, 0, sizeof *event);
+      event->type = SDL_CONTROLLERDEVICEADDED;
+      L.announced = true;
+      native_input.event_player = -1;
+      return 1;
+    }
+    const net_bucket &h = native_input.net_guest ? L.theirs[d & 255] : L.mine[d & 255];
+    const net_bucket &j = native_input.net_guest ? L.mine[d & 255] : L.theirs[d & 255];
+    if (d >= net_start_step && L.deliver_position < h.count + j.count) {
+      uint32_t p = L.deliver_position++;
+      int player = p < h.count ? 0 : 1;
+      const uint8_t *bytes = player == 0 ? h.events[p] : j.events[p - h.count];
+      memset(event, 0, sizeof *event);
+      memcpy(event, bytes, record_event_size);
+      native_input.event_player = player;
+      native_input.event_is_pad = event->type >= 0x650;
+      native_input_apply(player, event);
+      return 1;
+    }
+    L.delivered_through = d;
+    L.deliver_position = 0;
+    L.mine[d & 255].count = 0;
+    if ((d & 31) == 0) exchange_hash(d);
+    if (L.lost) return 0;
   }
-  const net_bucket &h = native_input.net_guest ? L.theirs[t & 255] : L.mine[t & 255];
-  const net_bucket &j = native_input.net_guest ? L.mine[t & 255] : L.theirs[t & 255];
-  if (t >= net_start_step && L.deliver_position < h.count + j.count) {
-    uint32_t p = L.deliver_position++;
-    int player = p < h.count ? 0 : 1;
-    const uint8_t *bytes = player == 0 ? h.events[p] : j.events[p - h.count];
-    memset(event, 0, sizeof *event);
-    memcpy(event, bytes, record_event_size);
-    native_input.event_player = player;
-    native_input.event_is_pad = event->type >= 0x650;
-    native_input_apply(player, event);
-    return 1;
-  }
-  L.delivered_through = t;
-  L.deliver_position = 0;
-  L.mine[t & 255].count = 0;
-  if ((t & 31) == 0) exchange_hash(t);
   return 0;
 }
 
@@ -505,6 +525,7 @@ int native_lockstep_poll(int (*real_poll)(SDL_Event *), SDL_Event *event) {
   }
   native_views_one_view();
   receive(t);
+  if (!L.lost && link_used_up(t)) native_lockstep_lost(why_left);
   if (L.lost) return 0;
   check_waiting(t);
   if (L.lost) return 0;

@@ -53,6 +53,7 @@ struct native_lockstep_state {
   bool announced;       // the synthetic controller event was delivered
   bool window_closing;  // the local window was closed
   bool lost;            // the session ended: nothing more is sent, received or delivered
+  bool link_ended;      // the other copy closed the link: what it sent is still delivered
   const char *ended_why;
   bool out_of_step;
   bool in_place;  // the session began in place (the network menu ends it)

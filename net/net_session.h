@@ -64,7 +64,8 @@ int net_session_take_autohost(char *name, int name_size, char *password, int pas
 // In-place start: notes the home folder and the keep list, enters folder; 0 done, else non-zero
 // (with a line on standard error).
 int net_session_enter(const char *folder);
-// In-place end: copies the progress back when keep, closes the link, goes home.
+// In-place end: copies the progress back when keep, closes the link as net_link_close does (what
+// was sent reaches the other copy first), goes home.
 void net_session_leave(int keep);
 // A session start that failed after its hand-over began: back home without keeping anything, every
 // hand-over variable removed (so later saves land at home and nothing is hosted again by itself).

@@ -158,8 +158,9 @@ void net_session_leave(int keep) {
   const char *home_variable = getenv("KVT_NET_HOME");
   std::string home = home_variable ? home_variable : "";
   net_session_keep(keep);
-  if (net_link_fd() >= 0) close(net_link_fd());
-  net_link_adopt(-1);
+  // As at the end of a restarted session: what this copy sent last (its stop message) reaches
+  // the other copy before the link closes, rather than being lost to a reset.
+  net_link_close(net_link_close_wait_ms);
   if (!home.empty() && chdir(home.c_str()) != 0) fprintf(stderr, "net: cannot go back to %s\n", home.c_str());
   unsetenv("KVT_NET_HOME");
   unsetenv("KVT_NET_KEEP");

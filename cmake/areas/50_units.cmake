@@ -6,7 +6,8 @@ kvt_add_test(NAME units_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/units/unit_anim_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/units/unit_dispatch_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/units/client_class_test.cpp
-  ${PROJECT_SOURCE_DIR}/tests/units/unit_save_test.cpp)
+  ${PROJECT_SOURCE_DIR}/tests/units/unit_save_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/units/unit_record_layout_test.cpp)
 
 if(KVT_BENCH)
   add_executable(units_bench ${PROJECT_SOURCE_DIR}/bench/units/unit_table_bench.cpp)

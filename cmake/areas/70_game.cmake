@@ -37,6 +37,13 @@ foreach(sym
   target_link_options(game_mode_tests PRIVATE "LINKER:--wrap=${sym}")
 endforeach()
 
+# The game frame in a session on the player tests' world: paused clients and the players' aim in
+# frames without a step, against the step itself.
+kvt_add_test(NAME game_session_frame_tests SOURCES
+  ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
+  ${PROJECT_SOURCE_DIR}/tests/player/player_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/game/session_frame_test.cpp)
+
 # One game step and one whole frame of a real game with one player in a populated cave zone, by
 # hand: ./game_step_bench in the build folder.
 if(KVT_BENCH)

@@ -65,7 +65,9 @@ target_include_directories(e2e_lobby_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/l
 target_compile_definitions(e2e_lobby_tests PRIVATE KVT_LOBBY_BIN="$<TARGET_FILE:kvt-lobby>")
 add_dependencies(e2e_lobby_tests kvt-lobby)
 # Two copies of kvt-game started as a session's restart starts them (tests/net): 10,000 steps in
-# step, a copy one bit apart, and a direct link with the same saves on both. The long run takes
+# step (the two at different paces of frames), a copy one bit apart, a direct link with the same
+# saves on both, and two copies that meet through kvt-lobby and play like people, one drawing with
+# the OpenGL device and slowly, the other fast on the null device. The long run takes
 # about half an hour on a loaded machine, so the limit is twice the e2e tests' one.
 kvt_add_test(NAME e2e_session_run_tests TIMEOUT 5400 LABELS e2e SOURCES
   ${PROJECT_SOURCE_DIR}/tests/startup/startup_support.cpp
@@ -73,10 +75,11 @@ kvt_add_test(NAME e2e_session_run_tests TIMEOUT 5400 LABELS e2e SOURCES
   ${PROJECT_SOURCE_DIR}/tests/net/session_run_test.cpp
   PROPERTIES FIXTURES_REQUIRED e2e_character
              ENVIRONMENT_MODIFICATION "KVT_E2E_CHARACTER=set:${KVT_E2E_CHARACTER}")
-target_include_directories(e2e_session_run_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/startup)
+target_include_directories(e2e_session_run_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/startup
+  ${PROJECT_SOURCE_DIR}/tests/lobby)
 target_compile_definitions(e2e_session_run_tests PRIVATE KVT_GAME="$<TARGET_FILE:kvt-game>"
-  KVT_SESSION_DRIVER="$<TARGET_FILE:net_session_run_driver>")
-add_dependencies(e2e_session_run_tests kvt-game kvt_test_pack net_session_run_driver)
+  KVT_SESSION_DRIVER="$<TARGET_FILE:net_session_run_driver>" KVT_LOBBY_BIN="$<TARGET_FILE:kvt-lobby>")
+add_dependencies(e2e_session_run_tests kvt-game kvt_test_pack net_session_run_driver kvt-lobby)
 # Two copies meet through the network menu and the real kvt-lobby, driven by test keys, and play in
 # step until the joiner leaves; the host lists its game again.
 kvt_add_e2e_test(e2e_net_menu_tests SOURCES ${PROJECT_SOURCE_DIR}/tests/e2e/net_menu_e2e_test.cpp PREPARED_CHARACTER)

@@ -266,6 +266,37 @@ void test_monster(uint32_t s) {
   }
 }
 
+// ---- KVT_TEST_HURT -----------------------------------------------------------------------------
+
+// KVT_TEST_HURT="step,percent[;step,percent...]": at each game step every local player's hit
+// points become that percentage (1..100) of its maximum, as a fight would leave them, and
+// "native: test hurt at frame %u: player %d has %d of %d hit points" is printed per player.
+// Outside input: at most 16 entries, each checked.
+void test_hurt(uint32_t s) {
+  const char *text = getenv("KVT_TEST_HURT");
+  if (!text) return;
+  const char *p = text;
+  for (int entry = 0; entry < 16 && *p; entry++) {
+    char *end = nullptr;
+    const long step = strtol(p, &end, 10);
+    if (end == p || *end != ',') return;
+    p = end + 1;
+    const long percent = strtol(p, &end, 10);
+    if (end == p || (*end != ';' && *end != 0)) return;
+    p = *end ? end + 1 : end;
+    if (step < 0 || (uint64_t)step != s || percent < 1 || percent > 100) continue;
+    for (int n = 1; n <= max_clients; n++) {
+      unit *player = local_player(n);
+      pcd_data *pcd = player ? player_get_pcd(player) : nullptr;
+      if (!pcd || pcd->max_hit_points <= 0) continue;
+      player->stats.hit_points = (int32_t)((int64_t)pcd->max_hit_points * percent / 100);
+      if (player->stats.hit_points < 1) player->stats.hit_points = 1;
+      fprintf(stderr, "native: test hurt at frame %u: player %d has %d of %d hit points\n", s, n,
+              player->stats.hit_points, pcd->max_hit_points);
+    }
+  }
+}
+
 // ---- KVT_TEST_PAD ----------------------------------------------------------------------------
 
 struct test_pad_state {
@@ -727,6 +758,7 @@ void app_watch_and_test_hooks(uint32_t s) {
   watch_carry(s);
   watch_memory(s);
   test_monster(s);
+  test_hurt(s);
   test_blueprint(s);
   test_season(s);
   test_drop(s);

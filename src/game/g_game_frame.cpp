@@ -28,6 +28,7 @@
 #include "monsters/g_monsters_draw.h"
 #include "monsters/g_npcs.h"
 #include "monsters/g_npcs_draw.h"
+#include "native/native_input.h"
 #include "native/native_platform.h"
 #include "player/g_player.h"
 #include "player/g_player_needs.h"
@@ -75,6 +76,10 @@ bool client_steps(bool step_due, bool all_asleep) {
   controller_buttons_age();
   process_controller_axis();
   if (c->game_state == game_state_dead) ui_menu_mousemove();
+  // In a session the player turns towards its cursor here, from the input delivered for this
+  // step, and not in the drawn frames: how many frames a machine draws between two steps must
+  // not change what the step reads (facing, aim, the wand's angle and tip).
+  if (KVT_input_net_session()) player_update_cursor_follow();
   const int32_t n = all_asleep ? sleep_steps_per_step : 1;
   for (int32_t k = 0; k < n; k++) {
     if (k > 0) game_tick_count++;
@@ -90,13 +95,15 @@ bool client_steps(bool step_due, bool all_asleep) {
 }
 
 // A paused client runs only its interface. Its update is timed by the wall clock, or by game
-// steps in automated runs so that scripted runs repeat exactly.
+// steps in automated runs so that scripted runs repeat exactly, and in a session: the interface's
+// step draws from the shared random source (the low-stat warning's shake), and two machines'
+// clocks and frames never agree.
 bool client_interface_only(bool step_due) {
   ui_core_refresh_mouse();
   controller_buttons_age();
   process_controller_axis();
   ui_do_unit_selection();
-  if (game_ui_by_steps) {
+  if (game_ui_by_steps || KVT_input_net_session()) {
     if (step_due) {
       ui_update();
       floating_damage_numbers_update(true);
@@ -155,15 +162,20 @@ bool game_automated_run() {
   return (frames && *frames) || (keys && *keys);
 }
 
-// The frame walks the clients: each loop makes every client current in turn, and the last one
-// stays current after it (no client is put back).
-void appmode_game_frame() {
-  game_process_clients();
+void game_follow_cursors() {
+  if (KVT_input_net_session()) return;
   for (client_data &c : client) {
     if (c.player_id == invalid_id) continue;
     game_globals.client = &c;
     player_update_cursor_follow();
   }
+}
+
+// The frame walks the clients: each loop makes every client current in turn, and the last one
+// stays current after it (no client is put back).
+void appmode_game_frame() {
+  game_process_clients();
+  game_follow_cursors();
   const uint32_t no_ui_argument[4] = {0, 0, 0, 0};
   for (int32_t v = 0; v < num_views && v < max_clients; v++) {
     game_globals.client = &client[v];

@@ -16,6 +16,14 @@
 // Presenting state lives with the device (vro_gl_present), outside the game image: a restored
 // start state must not rewind the screenshot numbers or drop the offscreen picture.
 
+int vro_frame_pace_ms() {
+  const char *text = getenv("KVT_FRAME_MS");
+  if (!text || !*text) return -1;
+  char *end = nullptr;
+  const long ms = strtol(text, &end, 10);
+  return *end == 0 && ms >= 0 && ms <= 1000 ? (int)ms : -1;
+}
+
 void vro_present_letterbox(int vw, int vh, int ww, int wh, int *x, int *y, int *w, int *h) {
   int rw = ww, rh = wh;
   if (vw > 0 && vh > 0) {
@@ -242,15 +250,17 @@ int32_t vro_gl_Present(gl_object *, uint32_t, uint32_t) {
     const bool periodic = !getenv("KVT_SCREENSHOT_STEPS") && before % vro_screenshot_interval == 0;
     if (periodic || wanted) take_screenshot(folder, wanted ? name : "");
   }
+  const int pace = vro_frame_pace_ms();
   if (vro_gl_null_device()) {
     // Nothing to show: the frame waits as a swap with vsync would, until the next step is due, so
     // that a copy without pictures neither spins nor steps more often than one that draws. The
     // device that draws pictured frames still swaps: the window's buffers follow its size only
     // through a swap, and a picture is taken of them.
     if (vro_gl_null_device_pictures() && KVT_window) SDL_GL_SwapWindow(KVT_window);
-    SDL_Delay(game_clock_wait_ms(SDL_GetTicks()));
-  } else if (KVT_window) {
-    SDL_GL_SwapWindow(KVT_window);
+    SDL_Delay(pace >= 0 ? (uint32_t)pace : game_clock_wait_ms(SDL_GetTicks()));
+  } else {
+    if (KVT_window) SDL_GL_SwapWindow(KVT_window);
+    if (pace > 0) SDL_Delay((uint32_t)pace);
   }
   // A swap of an offscreen surface (the headless driver's pbuffer) flushes nothing: without this
   // the software rasterizer keeps every frame's commands queued, hundreds of megabytes by the menu.

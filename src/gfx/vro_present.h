@@ -56,6 +56,11 @@ void vro_present_reset_counts();
 
 // The window and picture gate are in native_window.h; the virtual size and KVT_input_letterbox
 // in native_input.h.
+// The pace of frames that KVT_FRAME_MS asks for: after each frame is presented, that many ms
+// (0..1000) pass before the next, on either device, instead of the null device's wait for the next
+// step; -1 when unset or not such a number. It sets only how often frames are drawn, never what a
+// step does: a test runs two copies of a session at different paces with it.
+int vro_frame_pace_ms();
 // The letterbox rule for a given virtual size (what KVT_input_letterbox computes).
 void vro_present_letterbox(int virtual_width, int virtual_height, int window_width, int window_height, int *x, int *y,
                            int *w, int *h);

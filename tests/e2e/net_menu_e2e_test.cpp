@@ -4,9 +4,10 @@
 // session starts in place and both play in step until the joiner's player goes back to the main
 // menu. The host then plays on alone, hears who left and lists its game again; the saves copied
 // back home load. When the host's player leaves first instead, the joiner hears the link end,
-// keeps its progress, shows who left on the menu's message and runs on. The password shows nowhere
-// but in the test's own key script. Started by restart instead, the host's copy comes home when
-// the joiner's is gone and lists its game again under the same password.
+// keeps its progress, shows who left on the menu's message and runs on. A disagreement forced on
+// one copy stops both, and neither keeps anything. The password shows nowhere but in the test's
+// own key script. Started by restart instead, the host's copy comes home when the joiner's is gone
+// and lists its game again under the same password.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -212,6 +213,46 @@ TEST(NetMenu, TheHostLeavingFirstEndsTheJoinersSessionAndItRunsOn) {
     EXPECT_NE(err->find("native: 0 different asserts fired\n"), std::string::npos) << *err;
   }
   startup_remove_folder(root);
+}
+
+// A forced disagreement in a session begun from the network menu: the host's copy alone gets an
+// item at step 600 of the session, so the next state hash differs. Both copies stop, each is told
+// the two no longer agree (the one that noticed and the one it told), and neither keeps anything:
+// every file of the keep list is reported as not kept, none is copied home.
+TEST(NetMenu, AForcedDisagreementInASessionInPlaceKeepsNothingOnEitherCopy) {
+  signal(SIGPIPE, SIG_IGN);
+  std::string why;
+  const std::string base = e2e_prepared_character(&why);
+  ASSERT_FALSE(base.empty()) << why;
+  lobby_test::server lobby;
+  ASSERT_NE(lobby.port(), 0);
+  const e2e_pair_trees trees = e2e_make_pair_trees(base);
+  const std::vector<std::string> both = {"KVT_LOBBY=127.0.0.1:" + std::to_string(lobby.port()), "KVT_FRAMES=1200"};
+  std::vector<std::string> host_env = both, join_env = both;
+  host_env.insert(host_env.end(), {"KVT_PLAYER=A", "KVT_TEST_GIVE=600,158,1",
+                                   "KVT_TEST_KEYS=P 2 D D E 20 C1 30 B B B B B B B B T:Hall E E E"});
+  join_env.insert(join_env.end(), {"KVT_PLAYER=B", "KVT_TEST_KEYS=P 2 D D D E 20 C1 30 E"});
+  const e2e_pair_run run = e2e_run_pair(trees, host_env, join_env,
+                                        [&] { return lobby.wait_log("A hosts game 1 \"Hall\"", 120000).has_value(); });
+  ASSERT_TRUE(run.hosted) << run.host.err;
+  const std::string disagree =
+      "the two copies of the game no longer agree (this is a bug; nothing from this session is kept)";
+  for (const auto &[r, home, kept] :
+       {std::tuple{&run.host, trees.host_home, std::vector<std::string>{"kvtc_1.sav", "kvtw_1.sav"}},
+        std::tuple{&run.joiner, trees.join_home, std::vector<std::string>{"kvtc_2.sav"}}}) {
+    const std::string &err = r->err;
+    ASSERT_FALSE(r->signalled) << err;
+    EXPECT_EQ(r->status, 0) << err;
+    EXPECT_NE(err.find("net menu: the two-player game is over (" + disagree + ")\n"), std::string::npos) << err;
+    for (const std::string &name : kept)
+      EXPECT_NE(err.find("net: " + name + " is NOT kept: the two copies had fallen out of step\n"), std::string::npos)
+          << err;
+    EXPECT_EQ(err.find("net: progress kept"), std::string::npos) << err;
+    EXPECT_EQ(err.find("the other player has left"), std::string::npos) << err;
+    for (const auto &entry : fs::directory_iterator(home + saves))
+      EXPECT_NE(entry.path().extension(), ".before_net") << entry.path();  // no save was replaced
+  }
+  startup_remove_folder(trees.root);
 }
 
 TEST(NetMenu, StartedByRestartTheHostComesHomeAndListsItsGameAgainUnderTheSamePassword) {

@@ -606,6 +606,7 @@ TEST(SessionInPlace, EnterNotesHomeLeaveCopiesBackAndAbandonKeepsNothing) {
     if (!getcwd(cwd, sizeof cwd) || session.find(cwd) == std::string::npos) return 5;
     if (!getenv("KVT_NET_HOME") || getenv("KVT_NET_HOME") != home) return 6;
     if (!getenv("KVT_NET_KEEP") || getenv("KVT_NET_KEEP") != session + "/keep.txt") return 7;
+    shutdown(ends[1], SHUT_WR);  // the other copy ends its side too
     net_session_leave(1);
     if (read_text(home + saves + "/kvtc_1.sav") != "new" || read_text(home + saves + "/kvtc_1.sav.before_net") != "old")
       return 8;
@@ -633,6 +634,62 @@ TEST(SessionInPlace, EnterNotesHomeLeaveCopiesBackAndAbandonKeepsNothing) {
   EXPECT_EQ(child_status(pid), 0);
   std::string command = "rm -rf '" + root + "'";
   EXPECT_EQ(system(command.c_str()), 0);
+}
+
+// The end of a session in place after this copy stopped it: its stop message is the last of much
+// input the other copy has not taken yet (its receive window full, so the bytes still wait in this
+// copy's send queue), and the other copy's own input lies unread here. A plain close would answer
+// with a reset that throws the waiting bytes away; the link ends as the restart road ends it, and
+// the other copy reads every byte, the stop message last, then the end of the stream.
+TEST(SessionInPlace, LeavingDeliversTheLastMessageBehindUnreadInput) {
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  const int other = socket(AF_INET, SOCK_STREAM, 0);
+  const int small = 4096;
+  setsockopt(other, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  ASSERT_EQ(connect(other, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+  const int link = accept(listener, nullptr, nullptr);
+  close(listener);
+  ASSERT_GE(link, 0);
+  const int large = 1 << 20;
+  setsockopt(link, SOL_SOCKET, SO_SNDBUF, &large, sizeof large);
+  net_link_adopt(link);
+  const std::string theirs(100, 'T');
+  ASSERT_EQ(write(other, theirs.data(), theirs.size()), (ssize_t)theirs.size());
+  std::string mine(200000, 'T');
+  mine += std::string("X\1") + std::string(4, '\0');
+  ASSERT_EQ(net_link_send(mine.data(), (int)mine.size()), 1);
+  // The other copy reads only once this copy has begun its end.
+  std::string got;
+  bool clean_end = false;
+  std::thread reader([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = read(other, buffer, sizeof buffer);
+      if (n <= 0) {
+        clean_end = n == 0;
+        break;
+      }
+      got.append(buffer, (size_t)n);
+    }
+    close(other);
+  });
+  unsetenv("KVT_NET_KEEP");
+  unsetenv("KVT_NET_HOME");
+  net_session_leave(0);
+  reader.join();
+  EXPECT_EQ(net_link_fd(), -1);
+  EXPECT_EQ(got.size(), mine.size());
+  EXPECT_TRUE(got == mine) << "the last bytes did not arrive";
+  EXPECT_TRUE(clean_end);
 }
 
 // ------------------------------------------------------------------------------------------------

@@ -218,6 +218,37 @@ TEST_F(Lockstep, StepsDeliverTheHostsEventsFirstOnBothCopies) {
   }
 }
 
+// While every player sleeps one frame runs several steps: the clock goes from 10 to 14 without
+// frames of its own for steps 11 to 13. Their input, this copy's key (filed under step 13) and the
+// other copy's (step 12), is delivered before step 14 runs, each key once, in the order of its
+// step; the bucket is emptied, so the ring's turn 256 steps later sends nothing again.
+TEST_F(Lockstep, StepsTheSleepingClockPassesAreDeliveredOnceBeforeTheNextStep) {
+  start(false);
+  run_idle(10);
+  send(input(10, {}));
+  fake_device::events = {{0, key_event(SDL_KEYDOWN, 29)}};  // 'z', pressed at step 10
+  poll_step(10, fake_device::poll);
+  ASSERT_TRUE(KVT_input_tick_allowed());
+  send(input(11, {}) + input(12, {key_event(SDL_KEYDOWN, 7)}) + input(13, {}) + input(14, {}));
+  auto got = poll_step(14);
+  EXPECT_EQ(got, (std::vector<std::pair<uint32_t, int>>{{SDL_KEYDOWN, 1}, {SDL_KEYDOWN, 0}}));
+  EXPECT_EQ(native_input.all_keys[1][7], 1);
+  EXPECT_EQ(native_input.all_keys[0][29], 1);
+  EXPECT_TRUE(KVT_input_tick_allowed());
+  std::vector<message> inputs = sent_of('T');
+  ASSERT_FALSE(inputs.empty());
+  for (uint32_t t = 15; t < 14 + 256 + 8; t++) {
+    send(input(t, {}));
+    EXPECT_TRUE(poll_step(t).empty()) << t;
+    ASSERT_TRUE(KVT_input_tick_allowed()) << t;
+  }
+  for (const message &m : sent_of('T')) inputs.push_back(m);
+  uint32_t keys_sent = 0;
+  for (const message &m : inputs) keys_sent += get_u32(m.bytes, 5);
+  EXPECT_EQ(keys_sent, 1u);
+  EXPECT_EQ(leaves, 0);
+}
+
 TEST_F(Lockstep, A193rdEventOfOneStepIsDropped) {
   start(false);
   for (int i = 0; i < 193; i++) fake_device::events.push_back({0, key_event(SDL_KEYDOWN, 4 + i % 100)});
@@ -465,6 +496,30 @@ TEST_F(Lockstep, AClosedLinkEndsTheSessionAsLeft) {
   peer = -1;
   poll_step(0);
   EXPECT_STREQ(KVT_input_net_ended(), "the other player has left");
+  EXPECT_EQ(leaves, 1);
+  EXPECT_TRUE(left_keep);
+}
+
+// The other copy ends (its player left at its step 9) and closes the link as net_link_close does
+// (the end of its stream, then it reads on until this copy's end) with its input sent through step
+// 9; this copy, behind at step 5, plays steps 5 to 9 from it, as the other did, and ends as left
+// only at step 10, whose input never comes.
+TEST_F(Lockstep, AfterTheLinkClosesTheStepsAlreadyReceivedArePlayedFirst) {
+  start(false);
+  run_idle(5);
+  send(input(5, {}) + input(6, {key_event(SDL_KEYDOWN, 7)}) + input(7, {}) + input(8, {}) + input(9, {}));
+  shutdown(peer, SHUT_WR);
+  for (uint32_t t = 5; t < 10; t++) {
+    auto got = poll_step(t);
+    EXPECT_EQ(got.size(), t == 6 ? 1u : 0u) << t;
+    ASSERT_TRUE(KVT_input_tick_allowed()) << t;
+    ASSERT_FALSE(native_lockstep.lost) << t;
+  }
+  testing::internal::CaptureStderr();
+  poll_step(10);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("native input: the other player has left at step 10; stopping\n"), std::string::npos) << err;
+  EXPECT_FALSE(KVT_input_tick_allowed());
   EXPECT_EQ(leaves, 1);
   EXPECT_TRUE(left_keep);
 }

@@ -17,10 +17,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <thread>
 
 #include "e2e/e2e_support.h"
+#include "lobby_test_util.h"
 #include "startup_support.h"
 #include "support/free_port.h"
 
@@ -161,6 +163,21 @@ std::vector<std::string> file_lines(const std::string &path) {
   return lines;
 }
 
+// The save files of a copy's session folder (each copy's session lies in net/ beside its home).
+std::map<std::string, std::string> session_saves(const copy_folders &c, bool host) {
+  return save_files(c.parent + (host ? "/net/session_host" : "/net/session_join") + startup_save_folder);
+}
+
+// The names of the character and world saves in a set of save files (their backups left out).
+std::set<std::string> save_names(const std::map<std::string, std::string> &files) {
+  std::set<std::string> names;
+  for (const auto &[name, bytes] : files)
+    if ((name.rfind("kvtc_", 0) == 0 || name.rfind("kvtw_", 0) == 0) && name.size() > 4 &&
+        name.compare(name.size() - 4, 4, ".sav") == 0)
+      names.insert(name);
+  return names;
+}
+
 // The two copies stayed identical: no disagreement, a hash line for every 32nd step through
 // `through` on both and equal, both players moved (many places at the hash steps), and the checksum
 // files (one line per step from the game mode on) equal as far as both go, at least `lines` lines.
@@ -173,7 +190,8 @@ void expect_identical(const pair_run &run, uint32_t through, const std::string &
     EXPECT_EQ(count_of(r->err, " different asserts fired\n"), count_of(r->err, "native: 0 different asserts fired\n"))
         << r->err;
   }
-  EXPECT_GT(count_of(run.host.err + run.joiner.err, "native: 0 different asserts fired\n"), 0u);
+  for (const copy_run *r : {&run.host, &run.joiner})
+    EXPECT_EQ(r->err.find("native: ASSERT("), std::string::npos) << r->err;
   const std::map<uint32_t, std::string> h = e2e_hash_lines(run.host.err), j = e2e_hash_lines(run.joiner.err);
   for (uint32_t s = 0; s <= through; s += 32) {
     ASSERT_TRUE(h.count(s) && j.count(s)) << "no hash line for step " << s;
@@ -203,26 +221,34 @@ class SessionRun : public ::testing::Test {
   std::string character;
 };
 
-// The main run: 10,000 steps of play from fake input on both copies, identical throughout.
+// The main run: 10,000 steps of play from fake input on both copies, identical throughout, the two
+// at different paces of frames: the host's copy draws a frame about every millisecond, many
+// between two steps, the joiner's one every 20 ms or more, behind the step rate. Both players go
+// back to the main menu at the last step, which saves the game on each copy: the two copies'
+// saves are the same bytes.
 TEST_F(SessionRun, TwoRestartedCopiesStayIdenticalForTenThousandSteps) {
   constexpr uint32_t steps = 10000;
   copy_folders host = make_copy(character, false), joiner = make_copy(character, false);
   write_fake_input(host.parent + "/fake.rec", 300, steps, 0);
   write_fake_input(joiner.parent + "/fake.rec", 300, steps, 37);
-  // The copy that reaches the last step first ends; the other may then be up to its input delay
-  // (60 steps at most) behind, so the limit lies past the steps compared.
-  const std::vector<std::string> both = {"KVT_FRAMES=" + std::to_string(steps + 80), "KVT_NET_DEBUG=1"};
+  // The step limit is only a net: both copies leave at the last step and go home.
+  const std::vector<std::string> both = {"KVT_FRAMES=" + std::to_string(steps + 300), "KVT_NET_DEBUG=1",
+                                         "KVT_TEST_QUIT=2 1 " + std::to_string(steps)};
   std::vector<std::string> host_env = both, joiner_env = both;
-  host_env.insert(host_env.end(), {"KVT_SEED=4711", "KVT_NET_FAKE=" + host.parent + "/fake.rec",
+  host_env.insert(host_env.end(), {"KVT_SEED=4711", "KVT_FRAME_MS=1", "KVT_NET_FAKE=" + host.parent + "/fake.rec",
                                    "KVT_CHECKSUM=" + host.parent + "/checksum.txt"});
-  joiner_env.insert(joiner_env.end(),
-                    {"KVT_NET_FAKE=" + joiner.parent + "/fake.rec", "KVT_CHECKSUM=" + joiner.parent + "/checksum.txt"});
+  joiner_env.insert(joiner_env.end(), {"KVT_FRAME_MS=20", "KVT_NET_FAKE=" + joiner.parent + "/fake.rec",
+                                       "KVT_CHECKSUM=" + joiner.parent + "/checksum.txt"});
   pair_run run = run_session(host, joiner, host_env, joiner_env);
-  for (const copy_run *r : {&run.host, &run.joiner}) EXPECT_EQ(r->status, r->continued ? 128 + SIGKILL : 0) << r->err;
+  for (const copy_run *r : {&run.host, &run.joiner}) EXPECT_TRUE(r->continued) << r->err;
   EXPECT_NE(run.host.err.find("native input: two-player session begins as player 1 (seed 4711)\n"), std::string::npos);
   EXPECT_NE(run.joiner.err.find("native input: two-player session begins as player 2 (seed 4711)\n"),
             std::string::npos);
   expect_identical(run, steps, host.parent + "/checksum.txt.s1", joiner.parent + "/checksum.txt.s1", 9000);
+  const std::map<std::string, std::string> host_saves = session_saves(host, true),
+                                           joiner_saves = session_saves(joiner, false);
+  EXPECT_EQ(save_names(host_saves), (std::set<std::string>{"kvtc_1.sav", "kvtc_2.sav", "kvtw_1.sav"}));
+  EXPECT_TRUE(host_saves == joiner_saves) << "the two copies' session saves differ";
   if (!HasFailure()) {
     startup_remove_folder(host.parent);
     startup_remove_folder(joiner.parent);
@@ -344,6 +370,108 @@ TEST_F(SessionRun, TwoCopiesOverADirectLinkWithTheSameSavesStayIdentical) {
             std::string::npos)
       << run.joiner.err;
   expect_identical(run, steps, host.parent + "/checksum.txt", joiner.parent + "/checksum.txt", 500);
+  if (!HasFailure()) {
+    startup_remove_folder(host.parent);
+    startup_remove_folder(joiner.parent);
+  }
+}
+
+// One player's input as a person plays: a round of walking, a jump, digging and punching; then the
+// pointer swept around while each of the first four hotbar slots is tried with the button held
+// (the pickaxe digs, the wand both players were given shoots, the hands hit); at low hit points
+// (the test hurts both players at `hurt`) the pause menu is opened, the pointer moved over it and
+// the menu closed; then the player lies down to sleep at `sleep` and gets up again at `wake`.
+void write_played_input(const std::string &path, uint32_t hurt, uint32_t sleep, uint32_t wake, uint32_t offset) {
+  std::vector<e2e_timed_event> events;
+  e2e_add_play_rounds(events, 300 + offset, 1000 + offset, 0);
+  uint32_t s = 1050 + offset;
+  const SDL_Keycode slots[4] = {SDLK_1, SDLK_2, SDLK_3, SDLK_4};
+  const SDL_Scancode codes[4] = {SDL_SCANCODE_1, SDL_SCANCODE_2, SDL_SCANCODE_3, SDL_SCANCODE_4};
+  for (int slot = 0; slot < 4; slot++, s += 70) {
+    e2e_hold_key(events, s, s + 3, slots[slot], codes[slot]);
+    events.push_back({s + 8, e2e_button_event(true, 700, 300)});
+    for (uint32_t k = 0; k < 10; k++)
+      events.push_back({s + 10 + 5 * k, e2e_motion_event(300 + 70 * (int)k, 200 + 35 * (int)(k % 4))});
+    events.push_back({s + 62, e2e_button_event(false, 900, 330)});
+  }
+  const uint32_t pause = hurt + 20;
+  e2e_hold_key(events, pause, pause + 2, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+  for (uint32_t k = 0; k < 12; k++)
+    events.push_back({pause + 10 + 9 * k, e2e_motion_event(600 + 13 * (int)k, 300 + 17 * (int)k)});
+  e2e_hold_key(events, pause + 150, pause + 152, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+  e2e_hold_key(events, sleep + offset, sleep + offset + 3, SDLK_z, SDL_SCANCODE_Z);
+  for (uint32_t k = 0; k < 6; k++) events.push_back({sleep + 40 + 30 * k, e2e_motion_event(500 + 40 * (int)k, 400)});
+  e2e_hold_key(events, wake + offset, wake + offset + 3, SDLK_z, SDL_SCANCODE_Z);
+  std::stable_sort(events.begin(), events.end(),
+                   [](const e2e_timed_event &a, const e2e_timed_event &b) { return a.tick < b.tick; });
+  e2e_write_recording(path, 1, events);
+}
+
+// Two copies meet through kvt-lobby by the start-up lobby path and play as people do, at different
+// paces: the host's copy draws every frame with the OpenGL device and waits 25 ms after each, behind
+// the step rate; the joiner's runs on the null device and draws a frame every millisecond, many
+// between two steps. Nothing makes it an automated run (no step limit, no test keys): the paused
+// menu's interface, the aim and the sleep run as in a person's game. The input moves the pointer,
+// digs, shoots, hits, pauses at low hit points and sleeps; both players go back to the main menu
+// at the last step. Every checksum line is the same on both copies, and so are their saves.
+TEST_F(SessionRun, TwoCopiesAtDifferentPacesPlayedLikePeopleStayIdentical) {
+  constexpr uint32_t hurt = 1450, sleep = 1700, wake = 2000, last = 2300;
+  signal(SIGPIPE, SIG_IGN);
+  lobby_test::server lobby;
+  ASSERT_NE(lobby.port(), 0);
+  copy_folders host = make_copy(character, false), joiner = make_copy(character, false);
+  write_played_input(host.parent + "/fake.rec", hurt, sleep, wake, 0);
+  write_played_input(joiner.parent + "/fake.rec", hurt, sleep, wake + 60, 11);
+  const std::vector<std::string> both = {"KVT_LOBBY=127.0.0.1:" + std::to_string(lobby.port()),
+                                         "KVT_TEST_HURT=" + std::to_string(hurt) + ",15",
+                                         "KVT_TEST_QUIT=2 1 " + std::to_string(last),
+                                         "KVT_TEST_GIVE=1040,158,1",
+                                         "KVT_NET_DEBUG=1",
+                                         "KVT_WATCH_PLAYER=1",
+                                         "KVT_WATCH_MISSILES=1"};
+  std::vector<std::string> host_env = both, joiner_env = both;
+  host_env.insert(host_env.end(),
+                  {"KVT_LOBBY_HOST=paces", "KVT_PLAYER=A", "KVT_SEED=2024", "KVT_NULL_DEVICE=0", "KVT_FRAME_MS=25",
+                   "KVT_NET_FAKE=" + host.parent + "/fake.rec", "KVT_CHECKSUM=" + host.parent + "/checksum.txt"});
+  joiner_env.insert(joiner_env.end(),
+                    {"KVT_LOBBY_JOIN=paces", "KVT_PLAYER=B", "KVT_NULL_DEVICE=1", "KVT_FRAME_MS=1",
+                     "KVT_NET_FAKE=" + joiner.parent + "/fake.rec", "KVT_CHECKSUM=" + joiner.parent + "/checksum.txt"});
+  pair_run run;
+  std::thread h([&] { run.host = run_copy(host.home, {KVT_GAME}, host_env, host.parent + "/stderr.txt"); });
+  const bool hosted = lobby.wait_log("A hosts game 1 \"paces\"", 120000).has_value();
+  if (hosted) run.joiner = run_copy(joiner.home, {KVT_GAME}, joiner_env, joiner.parent + "/stderr.txt");
+  h.join();
+  ASSERT_TRUE(hosted) << run.host.err;
+  for (const copy_run *r : {&run.host, &run.joiner}) {
+    EXPECT_TRUE(r->continued) << r->err;
+    EXPECT_EQ(r->err.find("frames run, stopping"), std::string::npos) << r->err;
+    EXPECT_NE(r->err.find("native: test hurt at frame " + std::to_string(hurt) + ": player 2 has "), std::string::npos)
+        << r->err;
+  }
+  expect_identical(run, last - 32, host.parent + "/checksum.txt.s1", joiner.parent + "/checksum.txt.s1", 1500);
+  // The play did what it says: a wand's missiles flew, each player stood in the pause menu at low
+  // hit points, and both slept at once (the clock then runs 7 steps a frame: 4 for each of the two
+  // players' steps, less the one they share).
+  EXPECT_NE(run.host.err.find(" missiles alive\n"), std::string::npos) << run.host.err;
+  constexpr int max_hit_points = 50;  // the prepared character's at level 1
+  for (int player : {1, 2}) {
+    bool paused_low = false;
+    for (const e2e_player_line &line : e2e_player_lines(run.host.err, player))
+      paused_low = paused_low || (line.game_state == 3 && line.hit_points * 100 / max_hit_points < 20);
+    EXPECT_TRUE(paused_low) << "player " << player;
+  }
+  bool slept = false;
+  uint32_t previous = 0;
+  for (const std::string &line : file_lines(host.parent + "/checksum.txt.s1")) {
+    const uint32_t step = (uint32_t)strtoul(line.c_str(), nullptr, 10);
+    slept = slept || step == previous + 7;
+    previous = step;
+  }
+  EXPECT_TRUE(slept);
+  const std::map<std::string, std::string> host_saves = session_saves(host, true),
+                                           joiner_saves = session_saves(joiner, false);
+  EXPECT_EQ(save_names(host_saves), (std::set<std::string>{"kvtc_1.sav", "kvtc_2.sav", "kvtw_1.sav"}));
+  EXPECT_TRUE(host_saves == joiner_saves) << "the two copies' session saves differ";
   if (!HasFailure()) {
     startup_remove_folder(host.parent);
     startup_remove_folder(joiner.parent);
