@@ -182,7 +182,7 @@ TEST_F(PlayerPack, the_swing_colour_by_the_weapons_damage_type) {
                {5, 0xFF178F39u}, {0, 0xFFFFFFFFu}, {6, 0xFFFFFFFFu}};
   const struct {
     int32_t item_class, weapon_type;
-  } weapons[] = {{420, 4}, {421, 8}, {422, 16}, {423, 32}, {424, 64}, {158, 1}, {157, 2}};
+  } weapons[] = {{420, 4}, {438, 8}, {464, 16}, {547, 32}, {561, 64}, {158, 1}, {171, 2}};
   for (const auto &w : weapons) {
     SCOPED_TRACE(w.item_class);
     const uint32_t id = pcd->inventory[0] = item(w.item_class);
