@@ -41,6 +41,7 @@ kvt_add_test(NAME data_tables_tests
     ${PROJECT_SOURCE_DIR}/tests/data_tables/kvt_data_test.cpp
     ${PROJECT_SOURCE_DIR}/tests/data_tables/kvt_ids_test.cpp
     ${PROJECT_SOURCE_DIR}/tests/data_tables/monster_roles_test.cpp
+    ${PROJECT_SOURCE_DIR}/tests/data_tables/quest_reach_test.cpp
   LIBS kvt_pack_writer)
 target_compile_definitions(data_tables_tests PRIVATE KVT_DATA_TOOL="$<TARGET_FILE:kvt-data>"
   KVT_IDS_TOOL="$<TARGET_FILE:kvt-ids>")
