@@ -1506,6 +1506,8 @@ def make_quests():
         r.update(complete_text=add_string("quest_done_%d" % q, "%s: done! Collect your reward." % name),
                  reward=rewards.get(q, 176 if q % 5 == 0 else -1), reward_stack_size=1 if q in rewards else 3,
                  experience=50 + 25 * q, survival_exp=20 + 10 * q, next_quest=nxt[q])
+        if "experience" in roles.roles_of("quests").get(q, {}):
+            r["experience"] = int(roles.roles_of("quests")[q]["experience"])
         rows.append(r)
     cols = ["quest", "hidden", "title", "text", "num_objectives", "obj_text_1", "obj_text_2", "obj_text_3",
             "obj_text_1c", "obj_text_2c", "obj_text_3c", "obj_1_multi", "obj_2_multi", "obj_3_multi",
