@@ -273,7 +273,10 @@ bool craft_step(uint32_t d, int32_t recipe) {
     const uint8_t *states = player_get_recipe_states();
     fprintf(stderr, "native: first quest: recipe %d in slot %d, state %x, station near %d, pointer item %x\n", recipe,
             slot, states ? states[recipe] : 0,
-            player_is_nearby_object(recipe_definitions[recipe].nearby_object) ? 1 : 0,
+            recipe_definitions[recipe].nearby_object < 0 ||
+                    player_is_nearby_object(recipe_definitions[recipe].nearby_object)
+                ? 1
+                : 0,
             player_get_pcd(player_get_unit())->mouse_item_id);
     if (slot >= 0) point_at_button(&crafting[c].slot_buttons[slot]);
   }
