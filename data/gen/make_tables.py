@@ -1490,7 +1490,7 @@ def make_quests():
     for q, role in roles.roles_of("quests").items():
         if "next_quest" in role:
             nxt[q] = int(role["next_quest"])
-    rewards = {3: 175, 27: 175, 8: 114}
+    rewards = {q: int(role["reward"]) for q, role in roles.roles_of("quests").items() if "reward" in role}
     rows = []
     for q in range(56):
         name, story, objectives = QUESTS[q]
