@@ -17,8 +17,8 @@ TARGET=${1:?usage: check_image_globals.sh <object folder | archive>}
 # presenting; the device's own snapshot restores them); the software mixer (port/snd_mixer: owned
 # by the audio thread; the game's queries); the seasonal hooks' own variables (port/mod_season_*); the chat's typing, text and clocks
 # (port/mod_chat: each copy's own, never part of the shared game);
-# the composition root's automation and test hooks (src/app/app_frame, app_test_hooks, app_test_day: they
-# follow a whole run, across a restored start state); the assertion report's site table and frame
+# the composition root's automation and test hooks (src/app/app_frame, app_test_hooks, app_test_day,
+# app_play_quest: they follow a whole run, across a restored start state); the assertion report's site table and frame
 # counter; the random source's generator state, draw counter and trace; and the compiler's own data (exception personality, sanitizer bookkeeping).
 # Every other writable symbol, in port/ too, is game state and belongs in the image.
 # Allowed: "object-path-glob symbol-glob", each the state that is kept outside the image on
@@ -30,6 +30,7 @@ native_*.o *
 *app_frame.cpp.o *
 *app_test_hooks.cpp.o *
 *app_test_day.cpp.o *
+*app_play_quest.cpp.o *
 net/* *
 net_*.o *
 *vro_gl_core.cpp.o gl

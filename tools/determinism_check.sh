@@ -3,9 +3,11 @@
 # few steps of walking and digging) with each given kvt-game and compares the KVT_CHECKSUM files:
 # every build of one commit must compute the same game. Then the first build saves a new character
 # through the pause menu and every build loads that save and plays on: the loaded games must agree
-# too (saves made by one build load in another). Last, every build plays the scripted day of play
-# (KVT_TEST_DAY) to its save and quit, and the days must agree. The builds run side by side, with the bloom off
-# (a pass over the picture only: the game and its checksum lines are the same with it).
+# too (saves made by one build load in another). Then every build plays the scripted day of play
+# (KVT_TEST_DAY) to its save and quit, and the days must agree; last, every build plays a new
+# character's first quest by input alone (KVT_PLAY_FIRST_QUEST), and those games must agree. The
+# builds run side by side, with the bloom off (a pass over the picture only: the game and its
+# checksum lines are the same with it).
 # The checksum lines count the steps from the start of the game mode, and the script's keys count
 # from the main menu; the splash before it waits for its sound to end in real time, so on a busy
 # machine one build may reach the main menu, and everything after it, some steps later and play
@@ -180,5 +182,40 @@ for i in "${!games[@]}"; do
     status=1
   fi
 done
-[ $status -eq 0 ] && echo "determinism_check: all ${#games[@]} builds agree, each loads the save of the first, and all play the same day"
+[ $status -eq 0 ] || exit $status
+
+# A new character's first quest played by input alone (KVT_PLAY_FIRST_QUEST, as
+# tests/e2e/first_quest_e2e_test.cpp plays it with seed 1234): sticks, a workbench, the class
+# weapon, the rewards, the level's points and a kill. Every build must play it to its end without
+# an assertion and compute the same game over the steps every build played.
+pids=()
+for i in "${!games[@]}"; do
+  run="$work/quest$i"
+  prepare "$run"
+  play "$run" "${games[$i]}" 3800 "$day_keys" ${extra[$i]} KVT_SEED=1234 KVT_PLAY_FIRST_QUEST=1 \
+    KVT_TEST_MONSTER=0,2100,3.0 KVT_CHECKSUM="$run/checksum.txt" & pids+=($!)
+done
+first=""
+for i in "${!games[@]}"; do
+  game=$(name "$i")
+  run="$work/quest$i"
+  if ! wait "${pids[$i]}" || ! grep -q "native: 0 different asserts fired" "$run/stderr.txt" ||
+     ! grep -q "native: first quest: step [0-9]* (game step [0-9]*): done" "$run/stderr.txt"; then
+    echo "determinism_check: $game did not play the first quest to its end cleanly" >&2
+    grep "native: first quest: step" "$run/stderr.txt" | tail -5 >&2
+    tail -20 "$run/stderr.txt" >&2
+    status=1
+    continue
+  fi
+  lines=$(wc -l < "$run/checksum.txt")
+  echo "determinism_check: $game played the first quest: $lines checksum lines"
+  if [ -z "$first" ]; then
+    first="$run/checksum.txt"
+  elif ! same "$first" "$run/checksum.txt"; then
+    echo "determinism_check: $game plays the first quest otherwise than ${games[0]}:" >&2
+    diff "$first" "$run/checksum.txt" | head -5 >&2 || true
+    status=1
+  fi
+done
+[ $status -eq 0 ] && echo "determinism_check: all ${#games[@]} builds agree, each loads the save of the first, and all play the same day and first quest"
 exit $status

@@ -44,6 +44,7 @@ kvt_add_test(NAME data_tables_tests
     ${PROJECT_SOURCE_DIR}/tests/data_tables/pack_item_roles_test.cpp
     ${PROJECT_SOURCE_DIR}/tests/data_tables/pack_texts_test.cpp
     ${PROJECT_SOURCE_DIR}/tests/data_tables/pack_objects_test.cpp
+    ${PROJECT_SOURCE_DIR}/tests/data_tables/quest_reach_test.cpp
   LIBS kvt_pack_writer)
 target_compile_definitions(data_tables_tests PRIVATE KVT_DATA_TOOL="$<TARGET_FILE:kvt-data>"
   KVT_IDS_TOOL="$<TARGET_FILE:kvt-ids>")

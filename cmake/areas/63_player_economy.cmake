@@ -1,6 +1,6 @@
 # The player's economy: currencies and vendor trades, recipes and crafting, buildings, scrolls and
 # the block inventory. The tests run on the item fixture with the real
-# currency adders; messages, sounds, digging and the draws are wrapped.
+# currency adders; messages, sounds, digging, object placing and the draws are wrapped.
 kvt_add_test(NAME player_economy_tests SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/image_environment.cpp
   ${PROJECT_SOURCE_DIR}/tests/combat/combat_fixture.cpp
@@ -19,4 +19,6 @@ target_link_options(player_economy_tests PRIVATE
   "LINKER:--wrap=_Z12channel_playjf"
   "LINKER:--wrap=_Z11dungeon_digjiiiiiibibi"
   "LINKER:--wrap=_Z31player_calculate_min_max_damageP4unitPiS1_i"
-  "LINKER:--wrap=_Z11missile_addP4unitPK10unit_statsPK8vector2dS6_i")
+  "LINKER:--wrap=_Z11missile_addP4unitPK10unit_statsPK8vector2dS6_i"
+  "LINKER:--wrap=_Z27dungeon_object_select_placejjb"
+  "LINKER:--wrap=_Z29dungeon_object_place_selectedj")

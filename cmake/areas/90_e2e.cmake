@@ -55,6 +55,9 @@ kvt_add_e2e_test(e2e_bad_saves_tests SOURCES ${PROJECT_SOURCE_DIR}/tests/e2e/bad
 # A pack without the player's and the monsters' sheets.
 kvt_add_e2e_test(e2e_missing_sheets_tests SOURCES ${PROJECT_SOURCE_DIR}/tests/e2e/missing_sheets_e2e_test.cpp
   LIBS kvt_pack_writer LABELS e2e outside-input)
+# A new character's first quest played by input alone (KVT_PLAY_FIRST_QUEST) on the null device:
+# sticks, a workbench, the class weapon, the rewards, the level's points, then a kill's experience.
+kvt_add_e2e_test(e2e_first_quest_tests SOURCES ${PROJECT_SOURCE_DIR}/tests/e2e/first_quest_e2e_test.cpp)
 # A fight played by a recording: punches, the monster's death, its gold.
 kvt_add_e2e_test(e2e_fight_tests SOURCES ${PROJECT_SOURCE_DIR}/tests/e2e/fight_e2e_test.cpp)
 # Odd save files at start-up (FIFOs, a newer build's header) and the debug log at the step limit.

@@ -879,6 +879,20 @@ def set_item_fields_from_roles(rows):
                 strings[sid] = (strings[sid][0], value)
 
 
+# The item fields the quests' roles set (data/roles/quests.tsv): what places a quest's object,
+# the start quests' sticks, the garden's hoe; and the names those items show.
+QUEST_TOOLS = {"hoe": dict(is_hoe=True, slot=0, handed=1, rightarm_index=3, use_sound=17, min_damage=2,
+                           max_damage=4, atk_rate=18, gold_cost=30)}
+
+
+def apply_quest_item_roles(c, r):
+    """A quest's tool role gives the row the fields of its kind (the columns the roles name were
+    set by apply_roles, the names by set_item_fields_from_roles)."""
+    role = roles_of("items").get(c, {})
+    if "tool" in role:
+        r.update(QUEST_TOOLS[role["tool"]])
+
+
 def make_items():
     fam = item_family_table()
     levelling = set(class_ancients(fam))
@@ -987,6 +1001,7 @@ def make_items():
         if c in (420, 421, 422):
             r.update(is_hoe=True)
         apply_roles("items", c, r)
+        apply_quest_item_roles(c, r)
         r.update(gfx_offset=look_in_range(r))
         rows.append(r)
     set_item_fields_from_roles(rows)
@@ -1274,10 +1289,20 @@ OPERATED = {5, 6, 7, 8, 29, 30, 31, 33, 34, 35, 36, 74, 76, 84, 86, 88, 109, 127
             144, 154, 161} | set(range(97, 107)) | set(range(113, 116))
 
 
+def object_name(o):
+    """An object class's token: its role's name, else the family name table's."""
+    return roles_of("objects").get(o, {}).get("name") or OBJECT_NAMES.get(o, "object_%03d" % o)
+
+
+# The object fields the quests' roles set (data/roles/quests.tsv): what a quest's objects become
+# when picked up or taken to a new world, and the start quests' sticks.
+QUEST_OBJECT_FIELDS = ("pickup_item", "new_world_item", "interact_item", "interact_quantity", "can_pickup")
+
+
 def make_objects():
     rows = []
     for o in range(183):
-        tok = OBJECT_NAMES.get(o, "object_%03d" % o)
+        tok = object_name(o)
         tree = tok.endswith("_tree")
         growing = tok.startswith("sapling") or tok.startswith("young")
         door = 78 <= o <= 83
@@ -1309,6 +1334,10 @@ def make_objects():
                  world_width=1.0, world_height=2.0 if door or tree else 1.0, world_depth=0.4 + (o % 5) * 0.01,
                  animates=o in ANIMATED, pixel_x=(o % 16) * 32, pixel_y=(o // 16) * 32,
                  wrld_width_var=0.2 if tree else 0.0, wrld_height_var=0.3 if tree else 0.0)
+        role = roles_of("objects").get(o, {})
+        for field in QUEST_OBJECT_FIELDS:
+            if field in role:
+                r[field] = int(role[field])
         # The art is as large as the box (eight pixels a tile): the box is what the pointer selects,
         # what collides and what a placement needs free, and a door's collision is its art's height.
         r.update(pixel_width=int(8 * r["world_width"]), pixel_height=int(8 * r["world_height"]))
@@ -1409,6 +1438,21 @@ def make_character_classes(fam):
 # ---------------------------------------------------------------------------------------------
 # Recipes and runewords
 # ---------------------------------------------------------------------------------------------
+def parse_recipe_role(text):
+    """A recipe's row fields from its role: "group item[xN] component[xN],... station"."""
+    group, made, components, station = text.split()
+    item, _, count = made.partition("x")
+    row = dict(reveal_group=int(group), final_item=int(item), final_quantity=int(count or 1),
+               nearby_object=int(station), crystal_shards=0, compost=0)
+    parts = [c.partition("x") for c in components.split(",")]
+    assert len(parts) <= 4, text
+    for k in range(1, 5):
+        cls, _, n = parts[k - 1] if k <= len(parts) else ("-1", "", "0")
+        row.update({"item_%d" % k: int(cls), "quantity_%d" % k: int(n or 1) if int(cls) >= 0 else 0,
+                    "mushroom_%d" % k: -1})
+    return row
+
+
 def make_recipes(fam):
     craftable = [c for c in sorted(fam) if fam[c] in ("armour", "hat", "wand", "melee", "potion",
                                                        "food", "block", "pick", "ring", "blueprint",
@@ -1420,9 +1464,11 @@ def make_recipes(fam):
     locked = {}
     for item, rec in RECIPE_LOCKED.items():
         locked.setdefault(rec, item)
+    quest_recipes = {r: parse_recipe_role(role["makes"]) for r, role in roles_of("recipes").items()
+                     if "makes" in role}
     rows = []
     for r in range(284):
-        final = locked.get(r, craftable[(r * 7) % len(craftable)])
+        final = quest_recipes[r]["final_item"] if r in quest_recipes else locked.get(r, craftable[(r * 7) % len(craftable)])
         f = fam[final]
         rows.append(dict(recipe_name="recipe_%03d_%s" % (r, f),
                          desc_string=add_string("recipe_desc_%d" % r, "Makes a %s." % title(f).lower())
@@ -1436,6 +1482,8 @@ def make_recipes(fam):
                          mushroom_3=r % 8 if r % 5 == 0 else -1, mushroom_4=-1,
                          nearby_object=[-1, 5, 6, 7, 36][r % 5], crystal_shards=(r % 7) * 5,
                          compost=(r % 3) * 10))
+        if r in quest_recipes:
+            rows[-1].update(quest_recipes[r])
     cols = ["recipe_name", "desc_string", "sort_order", "reveal_group", "category", "final_item",
             "final_quantity", "quantity_1", "quantity_2", "quantity_3", "quantity_4", "item_1", "item_2",
             "item_3", "item_4", "mushroom_1", "mushroom_2", "mushroom_3", "mushroom_4", "nearby_object",
@@ -1482,7 +1530,7 @@ def quest_words(text):
     """A quest text with each {item N} and {object N} replaced by that row's name."""
     def name(m):
         n = int(m.group(2))
-        token = "item_name_%d" % n if m.group(1) == "item" else "object_%s" % OBJECT_NAMES.get(n, "object_%03d" % n)
+        token = "item_name_%d" % n if m.group(1) == "item" else "object_%s" % object_name(n)
         words = [w for t, w in strings.values() if t == token]
         assert words, token
         return words[0]
@@ -1494,23 +1542,12 @@ def quest_words(text):
 
 
 def make_quests():
-    nxt = {}
-    for q in range(0, 20):
-        nxt[q] = q + 1
-    nxt[20] = -1
-    nxt[21] = nxt[22] = nxt[24] = 1
-    nxt[23] = -1
-    for q in range(25, 30):
-        nxt[q] = q + 1
-    nxt[29] = 34
-    nxt[30] = 34
-    nxt[31] = nxt[32] = nxt[33] = 26
-    for q in range(34, 44):
-        nxt[q] = q + 1
-    nxt[44] = -1
-    for q in range(45, 56):
-        nxt[q] = -1
-    rewards = {3: 175, 27: 175, 8: 114}
+    # The chains come from the quests' roles; a quest no role names ends its chain.
+    nxt = {q: -1 for q in range(56)}
+    for q, role in roles_of("quests").items():
+        if "next_quest" in role:
+            nxt[q] = int(role["next_quest"])
+    rewards = {q: int(role["reward"]) for q, role in roles_of("quests").items() if "reward" in role}
     rows = []
     for q in range(56):
         name, story, objectives = QUESTS[q]
@@ -1526,6 +1563,8 @@ def make_quests():
         r.update(complete_text=add_string("quest_done_%d" % q, "%s: done! Collect your reward." % name),
                  reward=rewards.get(q, 176 if q % 5 == 0 else -1), reward_stack_size=1 if q in rewards else 3,
                  experience=50 + 25 * q, survival_exp=20 + 10 * q, next_quest=nxt[q])
+        if "experience" in roles_of("quests").get(q, {}):
+            r["experience"] = int(roles_of("quests")[q]["experience"])
         rows.append(r)
     cols = ["quest", "hidden", "title", "text", "num_objectives", "obj_text_1", "obj_text_2", "obj_text_3",
             "obj_text_1c", "obj_text_2c", "obj_text_3c", "obj_1_multi", "obj_2_multi", "obj_3_multi",

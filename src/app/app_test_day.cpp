@@ -8,7 +8,8 @@
 // uses the bed, the station, the traders and the plant through the world's own actions. It sets up
 // only what walking or waiting would take long for: the items, the bed, the workbench, the seed
 // bed and the traders beside the player, the boss, hunger, experience, the farming rank and
-// recipe, the crystal identified, the quest's objectives and the survival tree's quest.
+// recipe, the crystal identified, the sticks of the quest and the survival tree's quest (the
+// quest's objectives are done by play: the sticks picked up, the weapon crafted at a workbench).
 // The day is a table, day_script: each row a day step and the small named action that runs at it;
 // a new part of the day is an action and its rows.
 #include <cstdint>
@@ -707,8 +708,8 @@ void skill_report_missiles(const day_context &) {
   fprintf(stderr, "native: day skill: most missiles %d\n", day.most_missiles);
 }
 
-// A quest: the quest key opens the dialog, OK takes the quest; its objectives done, the quest key
-// and OK finish it.
+// A quest: the quest key opens the dialog, OK takes the quest; its objectives done by play (below),
+// the quest key and OK finish it.
 void quest_open(const day_context &now) {
   const uint32_t c = now.c;
   press_key(key_quests);
@@ -724,8 +725,49 @@ void quest_close_dialog(const day_context &now) {
   if (quest_ui[now.c].state == quest_ui_state_dialog) press_key(key_quests);
 }
 
-void quest_do_objectives(const day_context &now) {
-  if (day.quest >= 0) quest_complete(now.player, day.quest);
+// The start quest's objectives done as a player does them: two sticks laid beside the player and
+// picked up (the surface's sticks, item 85), and the class weapon crafted at a workbench from them.
+constexpr int32_t object_sticks = 28, item_stick = 85;
+constexpr int32_t class_weapons[] = {157, 420, 438, 464, 547, 561};
+int32_t day_weapon_recipe = -1;
+
+void quest_pick_up_sticks(const day_context &now) {
+  for (float dx : {0.5f, -0.5f}) {
+    const uint32_t id = place_object(now.player, object_sticks, dx);
+    if (unit *sticks = unit_from_id(id)) object_pick_up(sticks, false);
+  }
+  fprintf(stderr, "native: day quest sticks: %d carried, objectives %d\n", inventory_class_count(now.pcd, item_stick),
+          day.quest >= 0 ? player_get_quest_objectives(now.player, (uint32_t)day.quest) : -1);
+}
+
+void quest_weapon_workbench(const day_context &now) {
+  day.station_id = place_object(now.player, object_workbench, -1.5f);
+}
+
+void quest_weapon_use_workbench(const day_context &) {
+  day_weapon_recipe = -1;
+  for (int32_t item : class_weapons)
+    for (int32_t r = 0; recipe_definitions && r < num_recipe_definitions && day_weapon_recipe < 0; r++)
+      if (recipe_definitions[r].final_item == item && player_has_unlocked_recipe(day_player(), r))
+        day_weapon_recipe = r;
+  fprintf(stderr, "native: day quest weapon: recipe %d\n", day_weapon_recipe);
+  if (unit *station = unit_from_id(day.station_id)) object_interact(station);
+}
+
+void quest_weapon_click_tab(const day_context &now) {
+  if (const recipe_definition_data *row = recipe_row(day_weapon_recipe))
+    click_button(&crafting[now.c].category_buttons[row->category + 1], "weapon tab");
+}
+
+void quest_weapon_click_recipe(const day_context &now) {
+  const int32_t slot = crafting_slot_of(day_weapon_recipe);
+  fprintf(stderr, "native: day quest weapon: recipe in slot %d\n", slot);
+  if (slot >= 0) click_button(&crafting[now.c].slot_buttons[slot], "weapon recipe");
+}
+
+void quest_report(const day_context &now) {
+  fprintf(stderr, "native: day quest: objectives %d, state %d\n",
+          day.quest >= 0 ? player_get_quest_objectives(now.player, (uint32_t)day.quest) : -1, quest_state(day.quest));
 }
 
 void quest_finish(const day_context &now) { click_button(&quest_ui[now.c].ok_button, "quest finish"); }
@@ -873,7 +915,13 @@ constexpr day_row day_script[] = {
     {820, quest_open},
     {830, quest_take},
     {845, quest_close_dialog},
-    {1060, quest_do_objectives},
+    {900, quest_pick_up_sticks},
+    {905, quest_weapon_workbench},
+    {915, quest_weapon_use_workbench},
+    {925, quest_weapon_click_tab},
+    {935, quest_weapon_click_recipe},
+    {945, press_escape},
+    {1060, quest_report},
     {1070, press_quests_key},
     {1080, quest_finish},
     {1095, quest_close_dialog},

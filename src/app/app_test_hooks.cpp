@@ -747,6 +747,7 @@ void app_test_hooks_reset() {
   if (pad.joystick >= 0) SDL_JoystickDetachVirtual(pad.joystick);
   pad = fresh_pad;
   app_test_day_reset();
+  app_play_first_quest_reset();
 }
 
 void app_watch_and_test_hooks(uint32_t s) {
@@ -766,4 +767,5 @@ void app_watch_and_test_hooks(uint32_t s) {
   test_objects(s);
   test_quests(s);
   app_test_day(s);
+  app_play_first_quest(s);
 }

@@ -19,6 +19,10 @@ void app_test_ancient(uint32_t step);
 // (KVT_TEST_GIVE), once per game step (app_test_day.cpp).
 void app_test_day(uint32_t step);
 void app_test_day_reset();
+// A new character's first quest played by input alone (KVT_PLAY_FIRST_QUEST), once per game step
+// (app_play_quest.cpp).
+void app_play_first_quest(uint32_t step);
+void app_play_first_quest_reset();
 // Forgets the hooks' state (the tests' fresh start).
 void app_test_hooks_reset();
 

@@ -60,13 +60,17 @@ const quest_definition_data *row_of(int32_t quest) {
 bool dungeon_set() { return game_is_dungeon_style(); }
 bool style_counts_needs() { return game_style == 0 || game_style == 2; }
 
-// The quest of the running style's set: the survival id, or its dungeon twin.
-int32_t in_set(int32_t survival_quest) {
-  if (!dungeon_set()) return survival_quest;
+// The quest of a set: the survival id, or its dungeon twin.
+int32_t in_set_of(bool dungeon, int32_t survival_quest) {
+  if (!dungeon) return survival_quest;
   for (const twin_row &t : twins)
     if (t.survival == survival_quest) return t.dungeon;
   return survival_quest;
 }
+bool is_dungeon_style(int32_t style) { return style == 3 || style == 4; }
+
+// The quest of the running style's set.
+int32_t in_set(int32_t survival_quest) { return in_set_of(dungeon_set(), survival_quest); }
 
 int32_t complete_mask(int32_t quest) {
   const quest_definition_data *row = row_of(quest);
@@ -152,6 +156,104 @@ constexpr class_skip skip_by_class[num_start_classes] = {
 // clang-format on
 
 }  // namespace
+
+// ---- The recipe groups quests unlock -------------------------------------------------------------
+
+int32_t quest_start_unlocks(int32_t quest, int32_t char_class, int32_t style, quest_group_unlock *out, int32_t max) {
+  int32_t n = 0;
+  auto add = [&](int32_t group, bool quiet) {
+    if (n < max) out[n++] = quest_group_unlock{group, quiet};
+  };
+  const int32_t cls = char_class;
+  switch (quest) {
+    case 0:
+    case 25:
+      add(0, true), add(135, false);
+      break;
+    case 21:
+    case 31:
+      add(0, true), add(137, false);
+      break;
+    case 22:
+    case 32:
+      add(0, true), add(141, false);
+      break;
+    case 24:
+    case 33:
+      add(0, true);
+      if (cls == 1) add(135, false), add(143, false);
+      if (cls == 6) add(141, false), add(137, false);
+      if (cls == 4) add(160, false), add(162, false);
+      break;
+    case 2:
+    case 26:
+      add(1, true);
+      if (style == 1)
+        add(41, false), add(42, false);
+      else
+        add(40, false);
+      break;
+    case 5:
+    case 30:
+      add(2, true), add(style == 1 ? 51 : 50, false);
+      break;
+    case 6:
+      add(177, true);
+      break;
+    case 8:
+      add(3, true);
+      switch (cls) {
+        case 0:
+          add(138, false);
+          break;
+        case 1:
+          add(136, false), add(144, false);
+          break;
+        case 2:
+        case 3:
+        case 7:
+          add(136, false);
+          break;
+        case 4:
+          add(161, false), add(163, false);
+          break;
+        case 5:
+          add(142, false);
+          break;
+        case 6:
+          add(138, false), add(142, false);
+          break;
+        default:
+          break;
+      }
+      break;
+    case 35:
+      add(164, true);
+      break;
+    case 44:
+      add(187, true);
+      break;
+    default:
+      break;
+  }
+  return n;
+}
+
+int32_t quest_reward_unlocks(int32_t quest, int32_t style, quest_group_unlock *out, int32_t max) {
+  int32_t n = 0;
+  auto add = [&](int32_t group, bool quiet) {
+    if (n < max) out[n++] = quest_group_unlock{group, quiet};
+  };
+  if (quest == 8) add(4, true);
+  if (quest == 12) add(105, false);
+  if (quest == 15) add(188, false);
+  if (quest == 46) {
+    add(4, true);
+    for (int32_t g : {103, 104, 145}) add(g, false);
+    if (is_dungeon_style(style)) add(158, false);
+  }
+  return n;
+}
 
 // ---- Start and chain ----------------------------------------------------------------------------
 
@@ -339,15 +441,10 @@ namespace {
 
 void complete_ok_extras(unit *player, int32_t quest) {
   pcd_data *pcd = player_get_pcd(player);
-  if (quest == 8) unlock(player, 4, true);
-  if (quest == 12) unlock(player, 105, false);
-  if (quest == 15) unlock(player, 188, false);
+  quest_group_unlock groups[max_quest_unlocks];
+  const int32_t n = quest_reward_unlocks(quest, game_style, groups, max_quest_unlocks);
+  for (int32_t i = 0; i < n; i++) unlock(player, groups[i].group, groups[i].quiet);
   if (quest >= 40 && quest <= 43 && pcd) pcd->fireworks_countdown = quest_fireworks_steps;
-  if (quest == 46) {
-    unlock(player, 4, true);
-    for (int32_t g : {103, 104, 145}) unlock(player, g, false);
-    if (dungeon_set()) unlock(player, 158, false);
-  }
 }
 
 void give_reward(unit *player, int32_t quest, const quest_definition_data *row) {
@@ -386,57 +483,6 @@ void quest_complete_ok(int32_t quest) {
 
 namespace {
 
-void start_quest_group(unit *player, int32_t announced) {
-  unlock(player, 0, true);
-  unlock(player, announced, false);
-  quest_check_item_pickup(85);
-}
-
-void start_cleric_paladin_rogue(unit *player) {
-  unlock(player, 0, true);
-  const int32_t cls = char_class_of(player);
-  const int32_t groups[2] = {cls == 1   ? 135
-                             : cls == 6 ? 141
-                             : cls == 4 ? 160
-                                        : -1,
-                             cls == 1   ? 143
-                             : cls == 6 ? 137
-                             : cls == 4 ? 162
-                                        : -1};
-  for (int32_t g : groups)
-    if (g >= 0) unlock(player, g, false);
-  quest_check_item_pickup(85);
-}
-
-void start_corruption_quest(unit *player) {
-  dungeon_spawn_corruption_monster();
-  unlock(player, 3, true);
-  switch (char_class_of(player)) {
-    case 0:
-      unlock(player, 138, false);
-      break;
-    case 1:
-      unlock(player, 136, false), unlock(player, 144, false);
-      break;
-    case 2:
-    case 3:
-    case 7:
-      unlock(player, 136, false);
-      break;
-    case 4:
-      unlock(player, 161, false), unlock(player, 163, false);
-      break;
-    case 5:
-      unlock(player, 142, false);
-      break;
-    case 6:
-      unlock(player, 138, false), unlock(player, 142, false);
-      break;
-    default:
-      break;
-  }
-}
-
 bool shared_town_visitor_exists() {
   for (unit *n = npc_list; n; n = n->type_next)
     if (n->unit_class == npc_class_shared_town_visitor) return true;
@@ -445,21 +491,23 @@ bool shared_town_visitor_exists() {
 
 void run_start_actions(unit *player, int32_t quest) {
   const bool survival = !dungeon_set();
+  if (quest == 8) dungeon_spawn_corruption_monster();
+  quest_group_unlock groups[max_quest_unlocks];
+  const int32_t n = quest_start_unlocks(quest, char_class_of(player), game_style, groups, max_quest_unlocks);
+  for (int32_t i = 0; i < n; i++) unlock(player, groups[i].group, groups[i].quiet);
   switch (quest) {
     case 0:
     case 25:
-      start_quest_group(player, 135);
+    case 21:
+    case 31:
+    case 22:
+    case 32:
+    case 24:
+    case 33:
+      quest_check_item_pickup(85);
       break;
     case 1:
       if (survival) quest_complete_if_objectives(player, 1, 3);
-      break;
-    case 2:
-    case 26:
-      unlock(player, 1, true);
-      if (game_style == 1)
-        unlock(player, 41, false), unlock(player, 42, false);
-      else
-        unlock(player, 40, false);
       break;
     case 3:
     case 27:
@@ -471,36 +519,13 @@ void run_start_actions(unit *player, int32_t quest) {
       break;
     case 5:
     case 30:
-      unlock(player, 2, true);
-      unlock(player, game_style == 1 ? 51 : 50, false);
       quest_check_item_pickup(2);
-      break;
-    case 6:
-      unlock(player, 177, true);
       break;
     case 7:
       if (survival && ui_survival_panel_mode() == 0) survival_button_activate(client_index());
       break;
-    case 8:
-      start_corruption_quest(player);
-      break;
     case 10:
       quest_complete_if_objectives(player, 10, 1);
-      break;
-    case 21:
-    case 31:
-      start_quest_group(player, 137);
-      break;
-    case 22:
-    case 32:
-      start_quest_group(player, 141);
-      break;
-    case 24:
-    case 33:
-      start_cleric_paladin_rogue(player);
-      break;
-    case 35:
-      unlock(player, 164, true);
       break;
     case 36:
       gift(player, 586, 3718);
@@ -509,7 +534,6 @@ void run_start_actions(unit *player, int32_t quest) {
       quest_complete_if_objectives(player, 38, 3);
       break;
     case 44:
-      unlock(player, 187, true);
       if (game_globals.uses_shared_town && shared_town_visitor_exists()) mark_objective(player, 44, 1, 3);
       break;
     case 46:
@@ -595,34 +619,34 @@ void quest_check_item_pickup(int32_t item_class) {
 
 namespace {
 
-// The quest of the crafted-item table for the set's first quests; -1 none.
-int32_t crafted_set_quest(unit *player, int32_t item_class, uint32_t *bit, uint32_t *mask) {
-  const int32_t cls = char_class_of(player);
+// The quest of the crafted-item table for the set's first quests; -1 none (also for a class the
+// row does not name).
+int32_t crafted_set_quest(int32_t cls, bool dungeon, int32_t item_class, uint32_t *bit, uint32_t *mask) {
   *bit = 2;
   *mask = 3;
   switch (item_class) {
     case 1:
       *bit = 1;
-      return in_set(54);
+      return in_set_of(dungeon, 54);
     case 2:
       *bit = 1, *mask = 7;
-      return in_set(5);
+      return in_set_of(dungeon, 5);
     case 42:
       *bit = 1;
-      return in_set(2);
+      return in_set_of(dungeon, 2);
     case 45:
-      return in_set(2);
+      return in_set_of(dungeon, 2);
     case 157:
-      return cls == 1 ? in_set(24) : (cls == 2 || cls == 3 || cls == 7) ? in_set(0) : -1;
+      return cls == 1 ? in_set_of(dungeon, 24) : (cls == 2 || cls == 3 || cls == 7) ? in_set_of(dungeon, 0) : -1;
     case 420:
-      return cls == 0 ? in_set(21) : cls == 6 ? in_set(24) : -1;
+      return cls == 0 ? in_set_of(dungeon, 21) : cls == 6 ? in_set_of(dungeon, 24) : -1;
     case 438:
-      return cls == 5 ? in_set(22) : cls == 6 ? in_set(24) : -1;
+      return cls == 5 ? in_set_of(dungeon, 22) : cls == 6 ? in_set_of(dungeon, 24) : -1;
     case 464:
-      return KVT_ASSERT_TEXT(cls == 1, "cc == character_class_cleric") ? in_set(24) : -1;
+      return cls == 1 ? in_set_of(dungeon, 24) : -1;
     case 547:
     case 561:
-      return KVT_ASSERT_TEXT(cls == 4, "cc == character_class_paladin") ? in_set(24) : -1;
+      return cls == 4 ? in_set_of(dungeon, 24) : -1;
     default:
       return -1;
   }
@@ -634,6 +658,29 @@ bool odd_rune_class(int32_t c) {
 
 }  // namespace
 
+int32_t quest_crafted_marks(int32_t char_class, int32_t style, int32_t item_class, quest_objective_mark *out,
+                            int32_t max) {
+  int32_t n = 0;
+  auto add = [&](int32_t quest, uint32_t bit, uint32_t mask) {
+    if (n < max) out[n++] = quest_objective_mark{quest, bit, mask};
+  };
+  if (item_class == 277) return 0;  // starts quest 10's timer instead
+  uint32_t bit = 0, mask = 0;
+  const int32_t quest = crafted_set_quest(char_class, is_dungeon_style(style), item_class, &bit, &mask);
+  if (quest >= 0) add(quest, bit, mask);
+  const int32_t c = item_class;
+  if (c == 75 || c == 76 || c == 522 || c == 523) add(34, 2, 3);
+  if (c == 82 || c == 482) add(34, 2, 3), add(38, 2, 3);
+  if (c == 524 || c == 525 || c == 613) add(38, 2, 3);
+  if (c >= 115 && c <= 118) add(8, 1, 7);
+  if (c == 158 || c == 421 || c == 439 || c == 465 || c == 548 || c == 562) add(8, 2, 7);
+  if (c >= 119 && c <= 122) add(12, 1, 3);
+  if (c == 585) add(35, 1, 3);
+  if (c == 632) add(6, 1, 7);
+  if (odd_rune_class(c)) add(13, 1, 1);
+  return n;
+}
+
 void quest_check_crafted(int32_t item_class) {
   unit *player = current_player();
   if (!player) return;
@@ -641,22 +688,18 @@ void quest_check_crafted(int32_t item_class) {
     set_next_quest_timer(player, 10);
     return;
   }
-  uint32_t bit = 0, mask = 0;
-  const int32_t quest = crafted_set_quest(player, item_class, &bit, &mask);
-  if (quest >= 0) mark_objective(player, (uint32_t)quest, bit, mask);
-  const int32_t c = item_class;
-  if (c == 75 || c == 76 || c == 522 || c == 523) mark_objective(player, 34, 2, 3);
-  if (c == 82 || c == 482) {
-    mark_objective(player, 34, 2, 3);
-    if (state_of(player, 38) != quest_state_hidden) mark_objective(player, 38, 2, 3);
+  const int32_t cls = char_class_of(player);
+  if (item_class == 464) KVT_ASSERT_TEXT(cls == 1, "cc == character_class_cleric");
+  if (item_class == 547 || item_class == 561) KVT_ASSERT_TEXT(cls == 4, "cc == character_class_paladin");
+  quest_objective_mark marks[max_quest_marks];
+  const int32_t n = quest_crafted_marks(cls, game_style, item_class, marks, max_quest_marks);
+  for (int32_t i = 0; i < n; i++) {
+    const quest_objective_mark &m = marks[i];
+    // Quest 38's cooking counts only once the quest is given.
+    if (m.quest == 38 && (item_class == 82 || item_class == 482) && state_of(player, 38) == quest_state_hidden)
+      continue;
+    mark_objective(player, (uint32_t)m.quest, m.bit, m.mask);
   }
-  if (c == 524 || c == 525 || c == 613) mark_objective(player, 38, 2, 3);
-  if (c >= 115 && c <= 118) mark_objective(player, 8, 1, 7);
-  if (c == 158 || c == 421 || c == 439 || c == 465 || c == 548 || c == 562) mark_objective(player, 8, 2, 7);
-  if (c >= 119 && c <= 122) mark_objective(player, 12, 1, 3);
-  if (c == 585) mark_objective(player, 35, 1, 3);
-  if (c == 632) mark_objective(player, 6, 1, 7);
-  if (odd_rune_class(c)) mark_objective(player, 13, 1, 1);
 }
 
 void quest_check_item_hotbar_place(uint32_t item_id) {

@@ -63,6 +63,28 @@ void quest_check_crafted(int32_t item_class);
 // Quest 46 became active: finishes the tutorial quests and gives what they would have given.
 void quest_skip_tutorial(unit *player);
 
+// ---- the rules as rows: what a quest unlocks and what a craft marks ---------------------------------
+constexpr int32_t max_quest_unlocks = 8;
+constexpr int32_t max_quest_marks = 4;
+struct quest_group_unlock {
+  int32_t group;
+  bool quiet;  // without the announcement
+};
+// The recipe groups a quest's start actions unlock for a character class in a game style, in the
+// order they are unlocked; answers their count (at most max are written).
+int32_t quest_start_unlocks(int32_t quest, int32_t char_class, int32_t style, quest_group_unlock *out, int32_t max);
+// The recipe groups that taking a quest's reward unlocks in a game style, in order; their count.
+int32_t quest_reward_unlocks(int32_t quest, int32_t style, quest_group_unlock *out, int32_t max);
+struct quest_objective_mark {
+  int32_t quest;
+  uint32_t bit, mask;
+};
+// The objectives that crafting an item class marks for a character class in a game style (quest
+// 38's cooking only while quest 38 is given; item 277 marks none, it starts quest 10's timer);
+// answers their count (at most max are written).
+int32_t quest_crafted_marks(int32_t char_class, int32_t style, int32_t item_class, quest_objective_mark *out,
+                            int32_t max);
+
 // ---- objectives and quest checks ----------------------------------------------------------------
 // The quest checks of an item class picked up.
 void quest_check_item_pickup(int32_t item_class);

@@ -282,7 +282,7 @@ void player_update_place(unit *player, uint32_t keys, bool restoring) {
   } else if (unique && !unique_item_can_operate(item_unit)) {
     channel_play(sound_ui_refuse, 1.0f);
   } else {
-    dungeon_object_place_selected(item);
+    dungeon_object_place_selected(player->id);
   }
   pcd->button_state = 0;
 }

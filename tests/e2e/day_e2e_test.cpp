@@ -1,7 +1,8 @@
 // A day of play in the built kvt-game: a new character (seed 1234) made through the menus by test
 // keys, then the KVT_TEST_DAY hook plays a fixed day from the game's first step (eat, sleep, dig
 // and place, plant and harvest, craft at a workbench, buy and sell, bank and vault, socket a
-// crystal, the level-up popup, a quest through the quest dialog, the map, the story log, the
+// crystal, the level-up popup, a quest through the quest dialog (its objectives played: sticks
+// picked up, the class weapon crafted at a workbench), the map, the story log, the
 // survival tree, the achievements, a class skill, a wand, a boss, a death and the way back, and
 // the save and quit through the pause menu). The KVT_WATCH_DAY line every 10 steps shows what each
 // part did; a second run loads the saved character and finds the day's results in it.
@@ -143,10 +144,14 @@ TEST(e2e_day, a_day_of_play_touches_every_system_and_its_results_are_saved) {
   EXPECT_NE(run.err.find("native: day skill: ancient slot 0 holds it 1"), std::string::npos) << run.err;
   // An ancient whose effect is on counts its cooldown as -1.
   EXPECT_NE(run.err.find(", cooldown -1, "), std::string::npos) << run.err;
-  // The quest: taken in the dialog, its objectives done, finished in the dialog with its reward.
+  // The quest: taken in the dialog, its objectives done by play (the surface's sticks picked up,
+  // the class weapon crafted from them at a workbench), finished in the dialog with its reward.
   EXPECT_GE(at(820).quest, 0);
   EXPECT_EQ(at(820).panel, "quest");
   EXPECT_EQ(at(840).quest_state, quest_active);
+  EXPECT_NE(run.err.find("native: day quest sticks: 2 carried, objectives 1\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("native: day quest: objectives 3, state 3\n"), std::string::npos) << run.err;
+  EXPECT_EQ(at(1060).bag, at(840).bag + 1);  // the weapon, the sticks used up
   EXPECT_EQ(at(1060).quest_state, quest_complete);
   EXPECT_EQ(at(1100).quest_state, quest_finished);
   EXPECT_EQ(at(1100).panel, "none");

@@ -71,6 +71,14 @@ bool wrapped_dig(uint32_t, int32_t x, int32_t y, int32_t, int32_t, int32_t, int3
   return true;
 }
 
+// The object placing of the world: the preview is left alone, and the placing records whom it was
+// handed as the placer.
+std::vector<uint32_t> placed_by;
+extern "C++" void wrapped_select_place(uint32_t, uint32_t, bool) asm("__wrap__Z27dungeon_object_select_placejjb");
+void wrapped_select_place(uint32_t, uint32_t, bool) {}
+extern "C++" void wrapped_place_selected(uint32_t) asm("__wrap__Z29dungeon_object_place_selectedj");
+void wrapped_place_selected(uint32_t player_id) { placed_by.push_back(player_id); }
+
 namespace {
 
 constexpr int32_t plain = 700, other = 701;  // stacking classes of 99
@@ -515,6 +523,20 @@ TEST_F(Crafting, PlacingABlockRecountsTheComponents) {
   player_update_place(player, 0, false);
   EXPECT_EQ(player_get_component_count(block_item), count(stack));
   EXPECT_LE(count(stack), 4);
+}
+
+// An object item in hand is placed for the player that holds it: the placing marks the quest
+// objectives of that player (a workbench, the home base's objects, the homestone), not of the item.
+TEST_F(Crafting, AnObjectItemInHandIsPlacedForThePlayerThatHoldsIt) {
+  row(plain).object_class = 5;
+  row(plain).stack_count = 0;
+  pcd->inventory[0] = make(plain);
+  pcd->hotbar_selection = 0;
+  pcd->button_state = button_held;
+  placed_by.clear();
+  player_update_place(player, 0, false);
+  EXPECT_EQ(placed_by, std::vector<uint32_t>{player->id});
+  EXPECT_EQ(pcd->button_state, 0u);
 }
 
 // Placing from an empty hotbar slot, or from a slot whose id names no unit, reports it in the
