@@ -270,7 +270,7 @@ constexpr int32_t object_bed = 33, object_workbench = 5, object_seed_mound = 152
 constexpr int32_t npc_general_vendor = 2, npc_banker = 3, npc_vault = 22;
 constexpr int32_t quest_survival_tree = 7, recipe_farming = 162;
 constexpr int32_t pause_entry_save = 1, pause_entry_quit = 3;
-constexpr int32_t recipe_at_workbench = 126, item_crafted = 442, monster_boss = 66;
+constexpr int32_t recipe_at_workbench = 126, monster_boss = 66;
 constexpr uint8_t recipe_state_known = 0x40;
 
 // Where the view shows the world: the player stands 0.7 tiles below the window's centre and a tile
@@ -573,8 +573,14 @@ void craft_click_recipe(const day_context &now) {
   if (slot >= 0) click_button(&crafting[now.c].slot_buttons[slot], "recipe");
 }
 
+// What the workbench's recipe makes (the pack's row says; none without the row).
+int32_t crafted_item() {
+  const recipe_definition_data *row = recipe_row(recipe_at_workbench);
+  return row ? row->final_item : -1;
+}
+
 void craft_report(const day_context &now) {
-  fprintf(stderr, "native: day craft: made %d, ore left %d\n", inventory_class_count(now.pcd, item_crafted),
+  fprintf(stderr, "native: day craft: made %d, ore left %d\n", inventory_class_count(now.pcd, crafted_item()),
           inventory_class_count(now.pcd, item_ore_craft));
 }
 
@@ -597,7 +603,7 @@ void trade_buy_into_bag(const day_context &now) {
     }
 }
 
-void trade_sell_take(const day_context &now) { click_slot_of(now.pcd, item_crafted, "sell: take"); }
+void trade_sell_take(const day_context &now) { click_slot_of(now.pcd, crafted_item(), "sell: take"); }
 
 void trade_sell_onto_stock(const day_context &now) {
   click_button(&vendor[now.c].vendor_slot_buttons[1], "sell: onto the vendor's stock");

@@ -5,7 +5,7 @@
 // A slime made beside them is punched first by player 2, then by player 1 until it dies; its gold
 // falls to player 1. Both walk right, each with its own device, to the two-tile rise right of the
 // start: player 2 digs its first tile, player 1 the second. Player 1 takes the object standing behind
-// it with a right click (its item, class 277, comes into its second inventory slot), walks on over
+// it with a right click (the sticks, class 85, come into its second inventory slot), walks on over
 // the dug tiles and picks up the block its dig threw ahead with another right click; player 2
 // takes the block in front of it with B.
 // The split view is photographed, player 1 saves through the pause menu and quits, and a second
@@ -193,7 +193,7 @@ TEST(e2e_coop, two_players_walk_dig_and_fight_in_split_view_and_both_are_saved_w
   // What each carried in the world when "Save Game" was chosen.
   const std::string carried_one = carried_at(e2e_carry_lines(run.err, 1), save_step),
                     carried_two = carried_at(e2e_carry_lines(run.err, 2), save_step);
-  EXPECT_EQ(carried_one, "gold 9; items 1=277*0; blocks 29=1");
+  EXPECT_EQ(carried_one, "gold 9; items 1=85*1; blocks 29=1");
   EXPECT_EQ(carried_two, "gold 0; items; blocks 29=1");
   // Player 2's B takes the block on the release, not on the press.
   const std::vector<e2e_carry_line> carry_two = e2e_carry_lines(run.err, 2);
