@@ -209,7 +209,16 @@ bool prepare_draw() {
   const vro_gl_program *program = vro_gl_find_program(s.pixel_shader->shader_name);
   if (!program || !program->program) return false;
   apply_targets();
-  gl.UseProgram(program->program);
+  unsigned program_name = program->program;
+  if (strcmp(program->name, "blur") == 0) {
+    const gl_object *globals = s.constants[1];
+    const gl_object *source = resource_of(s.textures[0]);
+    program_name = vro_gl_blur_variant(
+        program_name,
+        globals && globals->size >= 8 * sizeof(float) ? reinterpret_cast<const float *>(globals->copy) : nullptr,
+        source ? source->width : 0);
+  }
+  gl.UseProgram(program_name);
   for (int i = 0; i < 2; ++i)
     if (s.constants[i]) gl.BindBufferBase(GL_UNIFORM_BUFFER, i, s.constants[i]->name);
   for (int unit = 0; unit < 2; ++unit) {

@@ -145,22 +145,49 @@ static const char fs_map[] = GLSL_HEADER FS_COMMON FS_IN_UV FS_IN_COLOUR
     "  target1 = vec4(0.0, 0.0, 0.0, 1.0);\n"
     "}\n";
 
+// The picture is read texel for texel (it is as large as the target; a filtered read at a texel's
+// centre gives the texel, at a software driver's cost of four reads); the blur is filtered up.
 static const char fs_bloom_blend[] = GLSL_HEADER FS_COMMON FS_IN_UV
     "void main() {\n"
-    "  target0 = vec4(texture(shader_texture, v_uv).rgb + texture(shader_texture1, v_uv).rgb, 1.0);\n"
+    "  ivec2 at = ivec2(v_uv * vec2(textureSize(shader_texture, 0)));\n"
+    "  target0 = vec4(texelFetch(shader_texture, at, 0).rgb + texture(shader_texture1, v_uv).rgb, 1.0);\n"
     "  target1 = vec4(0.0);\n"
     "}\n";
 
+// The blur: the nine-tap kernel 0.227027, 0.194595, 0.121622, 0.054054, 0.016216 (centre, then
+// one to four texels out) along one axis. The sampler filters linearly, so one read between two
+// texels, at the point that splits a pair's weights, gives both texels: five reads for nine taps.
+// A software driver runs a shader's every branch, so each case is a program of its own and the
+// device picks one per draw (vro_gl_blur_variant):
+//   blur: reads at the texel centres of a source as large as the target (the vertical passes):
+//   the centre, then the pairs (1, 2) and (3, 4) on each side.
 static const char fs_blur[] = GLSL_HEADER FS_COMMON FS_IN_UV
-    "const float weights[5] = float[5](0.227027, 0.194595, 0.121622, 0.054054, 0.016216);\n"
+    "vec3 pair(vec2 offset) {\n"
+    "  return texture(shader_texture, v_uv + offset).rgb + texture(shader_texture, v_uv - offset).rgb;\n"
+    "}\n"
     "void main() {\n"
     "  vec2 size = vec2(textureSize(shader_texture, 0));\n"
     "  vec2 step = horizontal != 0.0 ? vec2(1.0 / size.x, 0.0) : vec2(0.0, 1.0 / size.y);\n"
-    "  vec3 sum = texture(shader_texture, v_uv).rgb * weights[0];\n"
-    "  for (int i = 1; i < 5; ++i) {\n"
-    "    sum += texture(shader_texture, v_uv + step * float(i)).rgb * weights[i];\n"
-    "    sum += texture(shader_texture, v_uv - step * float(i)).rgb * weights[i];\n"
-    "  }\n"
+    "  vec3 sum = texture(shader_texture, v_uv).rgb * 0.22702700;\n"
+    "  sum += pair(step * 1.384616) * 0.31621700;\n"
+    "  sum += pair(step * 3.230767) * 0.07027000;\n"
+    "  target0 = vec4(sum, 1.0);\n"
+    "  target1 = vec4(0.0);\n"
+    "}\n";
+
+//   blur_halving: a horizontal pass from the full-size picture into a half-size target. Each of
+//   the nine reads lands between two full-size texels and takes both, so the kernel covers ten
+//   texels; paired they give reads at 0, 1.857143 and 3.6875 full-size texels.
+static const char fs_blur_halving[] = GLSL_HEADER FS_COMMON FS_IN_UV
+    "vec3 pair(vec2 offset) {\n"
+    "  return texture(shader_texture, v_uv + offset).rgb + texture(shader_texture, v_uv - offset).rgb;\n"
+    "}\n"
+    "void main() {\n"
+    "  vec2 size = vec2(textureSize(shader_texture, 0));\n"
+    "  vec2 step = vec2(1.0 / size.x, 0.0);\n"
+    "  vec3 sum = texture(shader_texture, v_uv).rgb * 0.42162200;\n"
+    "  sum += pair(step * 1.857143) * 0.24594600;\n"
+    "  sum += pair(step * 3.687500) * 0.04324300;\n"
     "  target0 = vec4(sum, 1.0);\n"
     "  target1 = vec4(0.0);\n"
     "}\n";
@@ -233,6 +260,53 @@ static void bind_sampler(GLuint program, const char *sampler, GLint unit) {
   if (location >= 0) gl.Uniform1i(location, unit);
 }
 
+// The blur's other cases (see fs_blur), outside the program table: the shader files name one blur.
+enum { blur_halving, num_blur_variants };
+static const vro_gl_shader_source blur_variant_sources[num_blur_variants] = {
+    {"blur_halving", vs_screen_textured, fs_blur_halving},
+};
+static unsigned blur_variants[num_blur_variants];
+static unsigned built_blur;  // the table's blur program, which the cases stand in for
+
+// 0 when it does not build (reported as the table's programs are); the plain blur is drawn then.
+static unsigned build_variant(const vro_gl_shader_source &row) {
+  GLuint vs = compile_stage(GL_VERTEX_SHADER, row.vertex_source, "vertex", row.name);
+  GLuint fs = compile_stage(GL_FRAGMENT_SHADER, row.pixel_source, "pixel", row.name);
+  if (!vs || !fs) {
+    if (vs) gl.DeleteShader(vs);
+    if (fs) gl.DeleteShader(fs);
+    return 0;
+  }
+  GLuint name = gl.CreateProgram();
+  gl.AttachShader(name, vs);
+  gl.AttachShader(name, fs);
+  gl.LinkProgram(name);
+  gl.DeleteShader(vs);
+  gl.DeleteShader(fs);
+  GLint ok = 0;
+  gl.GetProgramiv(name, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {0};
+    gl.GetProgramInfoLog(name, sizeof log, nullptr, log);
+    fprintf(stderr, "vro_gl: program '%s' does not link:\n%s\n", row.name, log);
+    return 0;
+  }
+  bind_block(name, "matrix_buffer", 0);
+  bind_block(name, "global_data", 1);
+  gl.UseProgram(name);
+  bind_sampler(name, "shader_texture", 0);
+  return name;
+}
+
+unsigned vro_gl_blur_variant(unsigned blur, const float *global_data, unsigned source_width) {
+  if (!global_data || blur != built_blur || !blur) return blur;
+  const float horizontal = global_data[6], screen_width = global_data[4];
+  // A source twice the target's width: the first horizontal pass, from the full-size picture.
+  if (horizontal == 0.0f || (float)source_width < 1.5f * screen_width) return blur;
+  unsigned variant = blur_variants[blur_halving];
+  return variant ? variant : blur;
+}
+
 bool vro_gl_build_programs() {
   int failures = 0;
   int built = 0;
@@ -273,6 +347,9 @@ bool vro_gl_build_programs() {
     bind_sampler(name, "shader_texture", 0);
     bind_sampler(name, "shader_texture1", 1);
   }
+  for (int v = 0; v < num_blur_variants; ++v) blur_variants[v] = build_variant(blur_variant_sources[v]);
+  const vro_gl_program *blur = vro_gl_find_program("blur");
+  built_blur = blur ? blur->program : 0;
   gl.UseProgram(0);
   const char *version = reinterpret_cast<const char *>(gl.GetString(GL_VERSION));
   fprintf(stderr, "vro_gl: %s, %d of %d shader programs built\n", version ? version : "(unknown)", built,
@@ -295,4 +372,6 @@ void vro_gl_free_programs() {
     vro_gl_programs[i] = vro_gl_program{};
   }
   vro_gl_num_programs = 0;
+  for (unsigned &variant : blur_variants) variant = 0;
+  built_blur = 0;
 }

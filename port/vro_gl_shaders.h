@@ -50,3 +50,7 @@ bool vro_gl_build_programs();
 const vro_gl_program *vro_gl_find_program(const char *name);
 // Deletes the built programs and empties the table (the context must still be current).
 void vro_gl_free_programs();
+// The program that draws a pass of the blur program: `blur` itself, or the one of its cases for
+// the global data (eight floats, as sent) and the width of the texture it reads. Any other
+// program (one a test put in the blur's row) is drawn as it is.
+unsigned vro_gl_blur_variant(unsigned blur, const float *global_data, unsigned source_width);

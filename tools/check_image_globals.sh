@@ -47,6 +47,8 @@ net_*.o *
 *vro_gl_backend.cpp.o *target_set_reported*
 *vro_gl_shaders.cpp.o vro_gl_programs
 *vro_gl_shaders.cpp.o vro_gl_num_programs
+*vro_gl_shaders.cpp.o *blur_variants*
+*vro_gl_shaders.cpp.o *built_blur*
 *snd_mixer.cpp.o *the_system*
 *snd_mixer.cpp.o *6deviceE
 *snd_mixer.cpp.o *6voicesE

@@ -40,6 +40,7 @@
 #include "game/g_game_controller.h"
 #include "game/g_game_frame.h"
 #include "game/g_game_world.h"
+#include "gfx/vro_engine.h"
 #include "gfx/vro_view.h"
 #include "items/g_items.h"
 #include "items/g_items_create.h"
@@ -350,14 +351,28 @@ void BM_ProcessClients(benchmark::State &state) {
 }
 BENCHMARK(BM_ProcessClients)->Unit(benchmark::kMicrosecond);
 
+// Switches the bloom as the options do: the render surfaces are made again for the new setting.
+void use_bloom(bool bloom) {
+  if (config.bloom == bloom) return;
+  config.bloom = bloom;
+  vro_texture_memory_rendering_surface_remove();
+  if (!vro_texture_memory_rendering_surface_add(vro_view_get_num_views()))
+    fprintf(stderr, "game_step_bench: no render surfaces\n");
+  vro_view_init();
+}
+
+// Argument: the bloom on (1) or off (0), so that one run gives both and the bloom's share of a
+// frame is measured on the same machine at the same time.
 void BM_WholeFrame(benchmark::State &state) {
   if (!ready()) return state.SkipWithError("the game did not start");
+  use_bloom(state.range(0) != 0);
+  for (int i = 0; i < 10; i++) frame_with_step();  // the driver's first frames after the switch
   for (auto _ : state) frame_with_step();
   state.counters["width"] = screen_size.x;
   state.counters["height"] = screen_size.y;
   put_counters(state);
 }
-BENCHMARK(BM_WholeFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WholeFrame)->ArgName("bloom")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawOnlyFrame(benchmark::State &state) {
   if (!ready()) return state.SkipWithError("the game did not start");

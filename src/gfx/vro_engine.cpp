@@ -32,7 +32,7 @@ KVT_STATE gl_object *texture_depth_stencil_state;
 constexpr uint32_t dxgi_usage_render_target_output = 0x20;
 constexpr uint32_t d3d_driver_type_hardware = 1;
 constexpr uint32_t d3d_sdk_version = 7;
-constexpr int sampler_linear = 2;
+constexpr int sampler_point = 0, sampler_linear = 2;
 
 void vro_module_no_free() {}
 
@@ -330,10 +330,11 @@ static void bind_screen_pass(int shaders, int layout) {
   vro_material_set_alpha_blend(false);
 }
 
+// One blur pass into a half-size target. The quad covers the whole target and nothing blends, so
+// the target is not cleared first: every pixel is written.
 static void blur_pass(uint32_t client, int target, gl_object *source, int horizontal, float w, float h) {
   texture_rendering_data &record = texture_rendering[client];
-  const float blue[4] = {0.0f, 0.0f, 1.0f, 0.0f};
-  bind_and_clear(&record.target_view[target], 1, nullptr, nullptr, blue);
+  vro_gl_OMSetRenderTargets(d3d_device_context, 1, &record.target_view[target], nullptr);
   vro_draw_alpha_sprite_ui_quads(client, 0.0f, 0.0f, w * 0.5f, h * 0.5f);
   set_viewport((float)(int)(w * 0.5f), (float)(int)(h * 0.5f));
   bind_screen_pass(material_type_blur, material_type_blur);
@@ -393,7 +394,9 @@ void vro_game_render_present(int views) {
     for (int c = 0; c < shown; c++) {
       int target = (shown == 1 && config.bloom) ? 1 : 0;
       vro_material_set_shader_texture_resource_view(texture_rendering[c].shader_resource_view[target]);
-      vro_material_set_shader_sampler(sampler_linear);
+      // Each view's quad is as large as its target, so a texel lands on each pixel's centre: the
+      // point sampler gives the same pixels for a quarter of the reads.
+      vro_material_set_shader_sampler(sampler_point);
       draw_screen_quad((uint32_t)c);
     }
   }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -22,6 +23,8 @@
 #include "gfx/vro_texture.h"
 #include "gfx/vro_view.h"
 #include "port/vro_gl_backend.h"
+#include "port/vro_gl_core.h"
+#include "port/vro_gl_shaders.h"
 #include "sound/ec_fmod.h"
 #include "startup_support.h"
 #include "units/g_game_globals.h"
@@ -204,6 +207,174 @@ TEST_F(Composition, OneViewWithBloomShowsThePicturePlusItsBlurredBrightParts) {
   EXPECT_EQ(beside & 0xFF00, 0xFF00u);
   vro_model_safe_free(&band_model);
   vro_material_safe_free(&band_material);
+}
+
+// ---- the bloom's picture against the straightforward bloom ---------------------------------------
+// The reference bloom: the nine taps read one by one, and the picture read through the linear
+// sampler in the blend and in the composition.
+#define REFERENCE_HEADER                                                                             \
+  "#version 330 core\n"                                                                              \
+  "layout(std140, row_major) uniform matrix_buffer { mat4 view_matrix; mat4 projection_matrix; };\n" \
+  "layout(std140) uniform global_data { float brightness; float contrast; float alpha_black;\n"      \
+  "  float alpha_level; float screen_width; float screen_height; float horizontal; float empty2; };\n"
+
+const char reference_vertex[] = REFERENCE_HEADER
+    "layout(location = 0) in vec4 position;\n"
+    "layout(location = 1) in vec2 uv;\n"
+    "out vec2 v_uv;\n"
+    "void main() { gl_Position = vec4(2.0 * position.x / screen_width - 1.0,\n"
+    "  1.0 - 2.0 * position.y / screen_height, position.z, position.w); v_uv = uv; }\n";
+#define REFERENCE_PIXEL                                                                    \
+  REFERENCE_HEADER                                                                         \
+  "uniform sampler2D shader_texture;\nuniform sampler2D shader_texture1;\nin vec2 v_uv;\n" \
+  "layout(location = 0) out vec4 target0;\nlayout(location = 1) out vec4 target1;\n"
+const char reference_blur[] = REFERENCE_PIXEL
+    "const float weights[5] = float[5](0.227027, 0.194595, 0.121622, 0.054054, 0.016216);\n"
+    "void main() {\n"
+    "  vec2 size = vec2(textureSize(shader_texture, 0));\n"
+    "  vec2 step = horizontal != 0.0 ? vec2(1.0 / size.x, 0.0) : vec2(0.0, 1.0 / size.y);\n"
+    "  vec3 sum = texture(shader_texture, v_uv).rgb * weights[0];\n"
+    "  for (int i = 1; i < 5; ++i) {\n"
+    "    sum += texture(shader_texture, v_uv + step * float(i)).rgb * weights[i];\n"
+    "    sum += texture(shader_texture, v_uv - step * float(i)).rgb * weights[i];\n"
+    "  }\n"
+    "  target0 = vec4(sum, 1.0);\n"
+    "  target1 = vec4(0.0);\n"
+    "}\n";
+const char reference_blend[] = REFERENCE_PIXEL
+    "void main() {\n"
+    "  target0 = vec4(texture(shader_texture, v_uv).rgb + texture(shader_texture1, v_uv).rgb, 1.0);\n"
+    "  target1 = vec4(0.0);\n"
+    "}\n";
+
+unsigned reference_program(const char *pixel) {
+  auto stage = [](GLenum kind, const char *source) {
+    GLuint shader = gl.CreateShader(kind);
+    gl.ShaderSource(shader, 1, &source, nullptr);
+    gl.CompileShader(shader);
+    GLint ok = 0;
+    gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    EXPECT_TRUE(ok) << source;
+    return shader;
+  };
+  GLuint program = gl.CreateProgram();
+  gl.AttachShader(program, stage(GL_VERTEX_SHADER, reference_vertex));
+  gl.AttachShader(program, stage(GL_FRAGMENT_SHADER, pixel));
+  gl.LinkProgram(program);
+  GLint ok = 0;
+  gl.GetProgramiv(program, GL_LINK_STATUS, &ok);
+  EXPECT_TRUE(ok);
+  gl.UniformBlockBinding(program, gl.GetUniformBlockIndex(program, "matrix_buffer"), 0);
+  gl.UniformBlockBinding(program, gl.GetUniformBlockIndex(program, "global_data"), 1);
+  gl.UseProgram(program);
+  gl.Uniform1i(gl.GetUniformLocation(program, "shader_texture"), 0);
+  gl.Uniform1i(gl.GetUniformLocation(program, "shader_texture1"), 1);
+  gl.UseProgram(0);
+  return program;
+}
+
+vro_gl_program *program_row(const char *name) { return const_cast<vro_gl_program *>(vro_gl_find_program(name)); }
+
+// Puts the reference programs in the blur's and the blend's rows (the device draws a program
+// other than its own blur as it is), the linear sampler in the point sampler's place (nothing
+// else in these pictures samples a texture).
+struct reference_bloom {
+  unsigned blur = reference_program(reference_blur), blend = reference_program(reference_blend);
+  unsigned own_blur = program_row("blur")->program, own_blend = program_row("bloom_blend")->program;
+  gl_object *own_point = sampler_states[0];
+  reference_bloom() {
+    program_row("blur")->program = blur;
+    program_row("bloom_blend")->program = blend;
+    sampler_states[0] = sampler_states[2];
+  }
+  ~reference_bloom() {
+    program_row("blur")->program = own_blur;
+    program_row("bloom_blend")->program = own_blend;
+    sampler_states[0] = own_point;
+  }
+};
+
+struct plain_vertex {
+  float x, y, z;
+  uint32_t colour;
+};
+
+// A quad of a plain world material in window pixels of a 1024 x 768 drawing (the view matrices
+// are the identity, so world coordinates are clip coordinates), with a colour per corner.
+void plain_quad(std::vector<plain_vertex> &v, float x0, float y0, float x1, float y1, uint32_t top_left,
+                uint32_t top_right, uint32_t bottom_left, uint32_t bottom_right) {
+  auto clip = [](float x, float y) { return std::pair<float, float>{2.0f * x / 1024 - 1, 1 - 2.0f * y / 768}; };
+  auto [ax, ay] = clip(x0, y0);
+  auto [bx, by] = clip(x1, y1);
+  const plain_vertex corners[6] = {{ax, ay, 0, top_left}, {ax, by, 0, bottom_left},  {bx, by, 0, bottom_right},
+                                   {ax, ay, 0, top_left}, {bx, by, 0, bottom_right}, {bx, ay, 0, top_right}};
+  v.insert(v.end(), corners, corners + 6);
+}
+
+TEST_F(Composition, TheBloomKeepsTheStraightforwardBloomsPicture) {
+  use_views(1, true);
+  const matrix identity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+  client_views[0].view = client_views[0].projection = identity;
+  // Bright parts: a band on the left edge (its glow wraps to the right edge), a line along the top
+  // edge, white and yellow spots, a gradient from white to grey across the bright threshold, and
+  // one-pixel lines; over dim halves, with a half-transparent interface rectangle over the glow.
+  std::vector<plain_vertex> bright;
+  plain_quad(bright, 0, 0, 40, 768, white, white, white, white);
+  plain_quad(bright, 100, 0, 900, 3, white, white, white, white);
+  plain_quad(bright, 300, 200, 340, 240, white, white, white, white);
+  plain_quad(bright, 600, 500, 613, 509, 0xFFFFFF00u, 0xFFFFFF00u, 0xFFFFFF00u, 0xFFFFFF00u);
+  plain_quad(bright, 700, 300, 1000, 420, white, 0xFFC0C0C0u, white, 0xFFC0C0C0u);
+  plain_quad(bright, 200, 650, 800, 651, white, white, white, white);
+  plain_quad(bright, 501, 100, 502, 460, 0xFFFFE0FFu, 0xFFFFE0FFu, 0xFFFFE0FFu, 0xFFFFE0FFu);
+  plain_quad(bright, 1020, 600, 1024, 768, white, white, white, white);
+  uint32_t bright_material = invalid_id, bright_model = invalid_id, ui_material = invalid_id, ui_model = invalid_id;
+  vro_material_safe_new(&bright_material, material_type_plain, invalid_id, world_layer);
+  vro_model_safe_new(&bright_model, bright_material, (int)bright.size());
+  vro_model_add_vertices(bright_model, (int)bright.size(), bright.data());
+  picture({{0, 0, 512, 768, 0xFF305070u}, {512, 0, 1024, 768, 0xFF804020u}});
+  const float x0 = 260, y0 = 180, x1 = 420, y1 = 300;
+  const screen_colour_vertex ui[6] = {{x0, y0, 0, 1, 0x80000000u}, {x0, y1, 0, 1, 0x80000000u},
+                                      {x1, y1, 0, 1, 0x80000000u}, {x0, y0, 0, 1, 0x80000000u},
+                                      {x1, y1, 0, 1, 0x80000000u}, {x1, y0, 0, 1, 0x80000000u}};
+  vro_material_safe_new(&ui_material, material_type_alpha_ui, invalid_id, 1);  // drawn after the bloom
+  vro_model_safe_new(&ui_model, ui_material, 6);
+  vro_model_add_vertices(ui_model, 6, ui);
+
+  for (float gamma : {1.0f, 1.2f, 0.8f}) {
+    config.gamma = gamma;
+    startup_bmp shot = frame(1);
+    startup_bmp reference;
+    {
+      reference_bloom old;
+      reference = frame(1);
+    }
+    use_views(1, false);
+    startup_bmp plain = frame(1);
+    use_views(1, true);
+    client_views[0].view = client_views[0].projection = identity;
+    ASSERT_EQ(shot.rgb.size(), reference.rgb.size());
+    ASSERT_EQ(shot.rgb.size(), plain.rgb.size());
+    size_t off = 0, glowing = 0, pixels = shot.rgb.size() / 3;
+    int worst = 0;
+    for (size_t i = 0; i < shot.rgb.size(); i += 3) {
+      int most = 0, bloom = 0;
+      for (size_t c = 0; c < 3; c++) {
+        most = std::max(most, std::abs(shot.rgb[i + c] - reference.rgb[i + c]));
+        bloom = std::max(bloom, std::abs(reference.rgb[i + c] - plain.rgb[i + c]));
+      }
+      off += most > 2;
+      glowing += bloom > 8;
+      worst = std::max(worst, most);
+    }
+    EXPECT_GT(glowing, pixels / 20) << "gamma " << gamma << ": the scene glows";
+    EXPECT_LE(off * 1000, pixels) << "gamma " << gamma << ": " << off << " pixels differ by more than 2, at most by "
+                                  << worst;
+    EXPECT_LE(worst, 8) << "gamma " << gamma;
+  }
+  vro_model_safe_free(&ui_model);
+  vro_material_safe_free(&ui_material);
+  vro_model_safe_free(&bright_model);
+  vro_material_safe_free(&bright_material);
 }
 
 }  // namespace
