@@ -108,7 +108,9 @@ done
 saved="$work/saved"
 prepare "$saved"
 save_keys="P 2 E 20 C1 30 E 20 E 20 T:Ada 20 E 20 E 20 E 20 E 20 E 60 X 200 X 30 D 30 E"
-if ! play "$saved" "${games[0]}" 900 "$save_keys" || [ ! -f "$saved/$appdata/kvtc_1.sav" ]; then
+# Seed 1234 for the save: seed 7's new character starts beside two uniques' packs, which may kill it
+# before its pause menu opens.
+if ! play "$saved" "${games[0]}" 900 "$save_keys" KVT_SEED=1234 || [ ! -f "$saved/$appdata/kvtc_1.sav" ]; then
   echo "determinism_check: ${games[0]} did not save a character" >&2
   tail -20 "$saved/stderr.txt" >&2
   exit 1

@@ -66,7 +66,8 @@ saves="native_appdata/Mirrowdel Games/Cinderdeep"
 # run_game <run> <steps> <keys> [VAR=value...]: the game in $work/<run> until the step limit or
 # its own quit, in a window of 2560 x 1440 on an X server of its own, stopped with the run (the
 # headless driver's 1024 x 768 window with HEADLESS=1); the exit status is the game's (124 when it
-# hung).
+# hung). Every run plays seed 1234 (seed 7's new character starts beside two uniques' packs, which
+# kill it in its first seconds).
 run_game() {
   local run=$1 frames=$2 keys=$3
   shift 3
@@ -84,7 +85,7 @@ run_game() {
     video=(SDL_VIDEODRIVER=x11 DISPLAY=":$display")
   fi
   (cd "$work/$run" && env "${video[@]}" SDL_AUDIODRIVER=dummy SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS=1 \
-     MESA_SHADER_CACHE_DISABLE=true KVT_SEED=7 KVT_FRAMES="$frames" KVT_SCREENSHOTS="$out" KVT_SCREENSHOT_STEPS= \
+     MESA_SHADER_CACHE_DISABLE=true KVT_SEED=1234 KVT_FRAMES="$frames" KVT_SCREENSHOTS="$out" KVT_SCREENSHOT_STEPS= \
      KVT_NULL_DEVICE="${SHOTS_NULL_DEVICE:-pictures}" KVT_TEST_KEYS="$keys" "$@" timeout 1500 "$build/kvt-game" > "$out/$run.stderr.txt" 2>&1) || status=$?
   [ -z "$x_pid" ] || { kill "$x_pid" 2>/dev/null || true; wait "$x_pid" 2>/dev/null || true; }
   return $status
@@ -146,7 +147,7 @@ run_game panels 1560 "$panels_keys" KVT_TEST_HOOKS_STEP=690 KVT_TEST_NPCS="99 99
 panels=$!
 
 # day: the day of play from a new character (seed 1234, as the day's own test plays it).
-run_game day 3000 "P 2 E 20 C1 30 E 20 E 20 T:Ada 20 E 20 E 20 E 20 E 20 E 60 X" KVT_SEED=1234 KVT_TEST_DAY=1 &
+run_game day 3000 "P 2 E 20 C1 30 E 20 E 20 T:Ada 20 E 20 E 20 E 20 E 20 E 60 X" KVT_TEST_DAY=1 &
 day=$!
 
 # save: a character made and saved through the pause menu (a click on Save Game), which the network

@@ -134,21 +134,7 @@ bool screen_of(vector2d w, int *x, int *y) {
   return true;
 }
 
-bool button_point(const button_definition_data *b, int *x, int *y) {
-  if (!b) return false;
-  const uint32_t c = ui_core_get_client_id();
-  if (c >= 4) return false;
-  const ui_core_data &core = ui_core[c];
-  for (int32_t w = core.first_window, n = 0; w >= 0 && w < max_windows && n < max_windows;
-       w = core.ui_windows[w].next_window, n++) {
-    const ui_window_slot &win = core.ui_windows[w];
-    if (!win.used || win.window_id != b->window_id) continue;
-    *x = win.left + b->x + b->width / 2;
-    *y = win.top + b->y + b->height / 2;
-    return true;
-  }
-  return false;
-}
+bool button_point(const button_definition_data *b, int *x, int *y) { return app_test_button_point(b, x, y); }
 
 // Points at a button; answers whether it is shown. The click comes a step later.
 bool point_at_button(const button_definition_data *b) {

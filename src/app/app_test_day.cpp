@@ -66,6 +66,22 @@
 #include "world/g_dungeon_query.h"
 #include "world/g_dungeon_select.h"
 
+bool app_test_button_point(const button_definition_data *b, int *x, int *y) {
+  if (!b) return false;
+  const uint32_t c = ui_core_get_client_id();
+  if (c >= 4) return false;
+  const ui_core_data &core = ui_core[c];
+  for (int32_t w = core.first_window, n = 0; w >= 0 && w < max_windows && n < max_windows;
+       w = core.ui_windows[w].next_window, n++) {
+    const ui_window_slot &win = core.ui_windows[w];
+    if (!win.used || win.window_id != b->window_id) continue;
+    *x = win.left + b->x + b->width / 2;
+    *y = win.top + b->y + b->height / 2;
+    return true;
+  }
+  return false;
+}
+
 namespace {
 
 // ---- state of the day -----------------------------------------------------------------------------
@@ -370,22 +386,7 @@ int32_t menu_entry_under_pointer() {
 
 // ---- clicks on the interface's buttons, where they are drawn ---------------------------------
 
-// The window point of a button's centre; false when its window is not open.
-bool button_point(const button_definition_data *b, int *x, int *y) {
-  if (!b) return false;
-  const uint32_t c = ui_core_get_client_id();
-  if (c >= 4) return false;
-  const ui_core_data &core = ui_core[c];
-  for (int32_t w = core.first_window, n = 0; w >= 0 && w < max_windows && n < max_windows;
-       w = core.ui_windows[w].next_window, n++) {
-    const ui_window_slot &win = core.ui_windows[w];
-    if (!win.used || win.window_id != b->window_id) continue;
-    *x = win.left + b->x + b->width / 2;
-    *y = win.top + b->y + b->height / 2;
-    return true;
-  }
-  return false;
-}
+bool button_point(const button_definition_data *b, int *x, int *y) { return app_test_button_point(b, x, y); }
 
 // A click waits two steps after the pointer moved onto its button: the interface finds what lies
 // under the pointer in its own step.

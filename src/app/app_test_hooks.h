@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct button_definition_data;
+
 // The slots watch of character selection (KVT_WATCH_SLOTS) and the watch and test hooks of a
 // running game (KVT_WATCH_TOWN, KVT_WATCH_PLAYER, KVT_WATCH_CARRY, KVT_WATCH_MEMORY,
 // KVT_TEST_MONSTER, KVT_TEST_BLUEPRINT, KVT_TEST_SEASON, KVT_TEST_DROP, KVT_TEST_NPCS,
@@ -23,6 +25,9 @@ void app_test_day_reset();
 // (app_play_quest.cpp).
 void app_play_first_quest(uint32_t step);
 void app_play_first_quest_reset();
+// The window point of a button's centre on the current client's interface; false when its window
+// is not open (the scripted players click where a button is drawn).
+bool app_test_button_point(const button_definition_data *b, int *x, int *y);
 // Forgets the hooks' state (the tests' fresh start).
 void app_test_hooks_reset();
 
