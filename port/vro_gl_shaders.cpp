@@ -268,8 +268,9 @@ static const vro_gl_shader_source blur_variant_sources[num_blur_variants] = {
 static unsigned blur_variants[num_blur_variants];
 static unsigned built_blur;  // the table's blur program, which the cases stand in for
 
-// 0 when it does not build (reported as the table's programs are); the plain blur is drawn then.
-static unsigned build_variant(const vro_gl_shader_source &row) {
+// One program of a row: both stages compiled and linked, its blocks and samplers bound; 0 when a
+// stage does not compile or the program does not link (reported on standard error).
+static unsigned build_program(const vro_gl_shader_source &row) {
   GLuint vs = compile_stage(GL_VERTEX_SHADER, row.vertex_source, "vertex", row.name);
   GLuint fs = compile_stage(GL_FRAGMENT_SHADER, row.pixel_source, "pixel", row.name);
   if (!vs || !fs) {
@@ -281,6 +282,7 @@ static unsigned build_variant(const vro_gl_shader_source &row) {
   gl.AttachShader(name, vs);
   gl.AttachShader(name, fs);
   gl.LinkProgram(name);
+  // The program keeps the compiled stages; the shader objects are no longer needed.
   gl.DeleteShader(vs);
   gl.DeleteShader(fs);
   GLint ok = 0;
@@ -295,6 +297,7 @@ static unsigned build_variant(const vro_gl_shader_source &row) {
   bind_block(name, "global_data", 1);
   gl.UseProgram(name);
   bind_sampler(name, "shader_texture", 0);
+  bind_sampler(name, "shader_texture1", 1);  // a program without the second texture has no such sampler
   return name;
 }
 
@@ -313,41 +316,16 @@ bool vro_gl_build_programs() {
   for (const vro_gl_shader_source *row = vro_gl_shader_sources; row->name; ++row) {
     if (vro_gl_num_programs >= vro_gl_max_programs) break;
     vro_gl_program &program = vro_gl_programs[vro_gl_num_programs++];
-    GLuint vs = compile_stage(GL_VERTEX_SHADER, row->vertex_source, "vertex", row->name);
-    GLuint fs = compile_stage(GL_FRAGMENT_SHADER, row->pixel_source, "pixel", row->name);
     program.name = row->name;
-    program.program = 0;
-    if (!vs || !fs) {
-      if (vs) gl.DeleteShader(vs);
-      if (fs) gl.DeleteShader(fs);
+    program.program = build_program(*row);
+    if (program.program) {
+      ++built;
+    } else {
       ++failures;
-      continue;
     }
-    GLuint name = gl.CreateProgram();
-    gl.AttachShader(name, vs);
-    gl.AttachShader(name, fs);
-    gl.LinkProgram(name);
-    // The program keeps the compiled stages; the shader objects are no longer needed.
-    gl.DeleteShader(vs);
-    gl.DeleteShader(fs);
-    GLint ok = 0;
-    gl.GetProgramiv(name, GL_LINK_STATUS, &ok);
-    if (!ok) {
-      char log[2048] = {0};
-      gl.GetProgramInfoLog(name, sizeof log, nullptr, log);
-      fprintf(stderr, "vro_gl: program '%s' does not link:\n%s\n", row->name, log);
-      ++failures;
-      continue;
-    }
-    program.program = name;
-    ++built;
-    bind_block(name, "matrix_buffer", 0);
-    bind_block(name, "global_data", 1);
-    gl.UseProgram(name);
-    bind_sampler(name, "shader_texture", 0);
-    bind_sampler(name, "shader_texture1", 1);
   }
-  for (int v = 0; v < num_blur_variants; ++v) blur_variants[v] = build_variant(blur_variant_sources[v]);
+  // A variant that does not build is 0: the plain blur is drawn then.
+  for (int v = 0; v < num_blur_variants; ++v) blur_variants[v] = build_program(blur_variant_sources[v]);
   const vro_gl_program *blur = vro_gl_find_program("blur");
   built_blur = blur ? blur->program : 0;
   gl.UseProgram(0);
