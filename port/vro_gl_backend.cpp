@@ -640,6 +640,18 @@ void vro_gl_OMSetRenderTargets(gl_object *, uint32_t count, gl_object *const *vi
 
 void vro_gl_ClearRenderTargetView(gl_object *, gl_object *view, const float colour[4]) {
   gl_state &s = vro_gl_state;
+  // A texture of the bound set is cleared where it is bound: a software driver runs every change
+  // of the set as a pass of its own, while a clear of the bound set is done tile by tile with the
+  // drawing that follows. (The window is cleared as before.)
+  const float none[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  const gl_object *first = resource_of(s.targets[0]);
+  for (int i = 0; i < 2 && view && first && !first->is_backbuffer; i++) {
+    if (s.targets[i] != view) continue;
+    apply_targets();
+    gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl.ClearBufferfv(GL_COLOR, i, colour ? colour : none);
+    return;
+  }
   gl_object *saved[2] = {s.targets[0], s.targets[1]};
   s.targets[0] = view;
   s.targets[1] = nullptr;

@@ -194,6 +194,11 @@ constexpr uint32_t vro_append_aligned_element = 0xFFFFFFFFu;
 constexpr uint32_t vro_map_write_discard = 4;
 constexpr uint32_t vro_map_write_no_overwrite = 5;
 constexpr uint32_t vro_clear_depth = 1;
+// How far `passes` passes of the blur's nine-tap kernel reach: 4 texels a pass. A blur pass that
+// asks for several vertical passes at once (port/vro_gl_shaders.h) is drawn again over the strips
+// of that many rows along the top and bottom edges.
+constexpr int vro_gl_blur_edge_reach(int passes) { return 4 * passes; }
+constexpr int vro_gl_blur_max_reach = 16;
 constexpr uint32_t vro_clear_stencil = 2;
 constexpr uint32_t vro_usage_default = 0;
 constexpr uint32_t vro_usage_dynamic = 2;

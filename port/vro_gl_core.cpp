@@ -97,6 +97,7 @@ constexpr gl_entry gl_entries[] = {
     GL_ENTRY(Viewport),
     GL_ENTRY(ClearColor),
     GL_ENTRY(Clear),
+    GL_ENTRY(ClearBufferfv),
     GL_ENTRY(DrawArrays),
     GL_ENTRY(DrawElementsBaseVertex),
     GL_ENTRY(ClipControl),
@@ -169,6 +170,7 @@ namespace {
 PFNGLTEXIMAGE2DPROC real_tex_image_2d;
 
 void null_clear(GLbitfield) {}
+void null_clear_buffer(GLenum, GLint, const GLfloat *) {}
 void null_draw_arrays(GLenum, GLint, GLsizei) {}
 void null_draw_elements(GLenum, GLsizei, GLenum, const void *, GLint) {}
 void null_blit(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum) {}
@@ -202,6 +204,7 @@ static vro_gl_functions gl_drawing;
 void vro_gl_make_null(vro_gl_functions &table) {
   real_tex_image_2d = table.TexImage2D;
   table.Clear = null_clear;
+  table.ClearBufferfv = null_clear_buffer;
   table.DrawArrays = null_draw_arrays;
   table.DrawElementsBaseVertex = null_draw_elements;
   table.BlitFramebuffer = null_blit;
@@ -216,6 +219,7 @@ void vro_gl_make_null(vro_gl_functions &table) {
 // finds every texture and buffer as the real device would have them.
 static void make_draws_null(vro_gl_functions &table) {
   table.Clear = null_clear;
+  table.ClearBufferfv = null_clear_buffer;
   table.DrawArrays = null_draw_arrays;
   table.DrawElementsBaseVertex = null_draw_elements;
   table.BlitFramebuffer = null_blit;

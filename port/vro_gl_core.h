@@ -61,6 +61,7 @@ struct vro_gl_functions {
   PFNGLVIEWPORTPROC Viewport;
   PFNGLCLEARCOLORPROC ClearColor;
   PFNGLCLEARPROC Clear;
+  PFNGLCLEARBUFFERFVPROC ClearBufferfv;
   PFNGLDRAWARRAYSPROC DrawArrays;
   PFNGLDRAWELEMENTSBASEVERTEXPROC DrawElementsBaseVertex;
   PFNGLCLIPCONTROLPROC ClipControl;
@@ -80,7 +81,7 @@ struct vro_gl_functions {
   PFNGLGETTEXIMAGEPROC GetTexImage;
 };
 
-constexpr int vro_gl_num_functions = 68;
+constexpr int vro_gl_num_functions = 69;
 
 // The loaded entry points (stand-ins before vro_gl_load, and for names the lookup did not find).
 extern vro_gl_functions gl;

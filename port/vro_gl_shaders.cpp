@@ -3,7 +3,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "port/vro_gl_backend.h"
 #include "port/vro_gl_core.h"
 
 // Platform-side state (outside the game image): programs belong to the GL context.
@@ -261,12 +263,117 @@ static void bind_sampler(GLuint program, const char *sampler, GLint unit) {
 }
 
 // The blur's other cases (see fs_blur), outside the program table: the shader files name one blur.
-enum { blur_halving, num_blur_variants };
-static const vro_gl_shader_source blur_variant_sources[num_blur_variants] = {
-    {"blur_halving", vs_screen_textured, fs_blur_halving},
-};
+//   blur_three, blur_four: three and four passes of the kernel along one axis at once, from a
+//   source as large as the target: the kernel convolved with itself (25 and 33 taps), paired as
+//   in fs_blur (pairs that weigh less than 0.0001 together are left out). Across, the sampler
+//   wraps, and passes that wrap are one wider kernel everywhere. Down, each pass clamps at the
+//   target's edges, and near them several passes are not one wider kernel: there
+//   blur_four_edge reads the texels one by one with the weights the passes give each of them,
+//   row by row of the distance to the edge.
+// Their sources are written when the programs are built.
+enum { blur_halving, blur_three, blur_four, blur_four_edge, num_blur_variants };
 static unsigned blur_variants[num_blur_variants];
 static unsigned built_blur;  // the table's blur program, which the cases stand in for
+
+static const double blur_kernel[5] = {0.227027, 0.194595, 0.121622, 0.054054, 0.016216};
+
+// The kernel convolved with itself `passes` times: taps 0 .. 4 × passes on one side.
+static void repeated_kernel(int passes, double *taps) {
+  const int reach = 4 * passes;
+  double full[2 * vro_gl_blur_max_reach + 1] = {0}, next[2 * vro_gl_blur_max_reach + 1];
+  full[reach] = 1.0;
+  for (int p = 0; p < passes; ++p) {
+    for (int i = 0; i <= 2 * reach; ++i) {
+      double sum = 0.0;
+      for (int t = -4; t <= 4; ++t)
+        if (i + t >= 0 && i + t <= 2 * reach) sum += blur_kernel[t < 0 ? -t : t] * full[i + t];
+      next[i] = sum;
+    }
+    for (int i = 0; i <= 2 * reach; ++i) full[i] = next[i];
+  }
+  for (int i = 0; i <= reach; ++i) taps[i] = full[reach + i];
+}
+
+void vro_gl_blur_edge_weights(int passes, int distance, double *weights) {
+  // `passes` passes over a row long enough that its far end stays out of reach: the weight of
+  // texel j in texel `distance`, for j = 0 .. 8 × passes.
+  const int reach = 4 * passes, length = 4 * reach + 2, width = 2 * reach + 1;
+  for (int j = 0; j < width; ++j) {
+    double row[4 * vro_gl_blur_max_reach + 2] = {0}, next[4 * vro_gl_blur_max_reach + 2];
+    row[j] = 1.0;
+    for (int p = 0; p < passes; ++p) {
+      for (int i = 0; i < length; ++i) {
+        double sum = 0.0;
+        for (int t = -4; t <= 4; ++t) {
+          int at = i + t < 0 ? 0 : (i + t >= length ? length - 1 : i + t);
+          sum += blur_kernel[t < 0 ? -t : t] * row[at];
+        }
+        next[i] = sum;
+      }
+      for (int i = 0; i < length; ++i) row[i] = next[i];
+    }
+    weights[j] = row[distance];
+  }
+}
+
+#define BLUR_PAIR                                                                                       \
+  "vec3 pair(vec2 offset) {\n"                                                                          \
+  "  return texture(shader_texture, v_uv + offset).rgb + texture(shader_texture, v_uv - offset).rgb;\n" \
+  "}\n"
+
+static std::string repeated_blur_source(int passes) {
+  double taps[vro_gl_blur_max_reach + 1];
+  repeated_kernel(passes, taps);
+  std::string text = GLSL_HEADER FS_COMMON FS_IN_UV BLUR_PAIR
+      "void main() {\n"
+      "  vec2 size = vec2(textureSize(shader_texture, 0));\n"
+      "  vec2 step = horizontal != 0.0 ? vec2(1.0 / size.x, 0.0) : vec2(0.0, 1.0 / size.y);\n";
+  char line[160];
+  snprintf(line, sizeof line, "  vec3 sum = texture(shader_texture, v_uv).rgb * %.9f;\n", taps[0]);
+  text += line;
+  for (int a = 1; a <= 4 * passes; a += 2) {
+    const double wa = taps[a], wb = a + 1 <= 4 * passes ? taps[a + 1] : 0.0;
+    if (wa + wb < 0.0001) break;
+    snprintf(line, sizeof line, "  sum += pair(step * %.6f) * %.9f;\n", a + wb / (wa + wb), wa + wb);
+    text += line;
+  }
+  text += "  target0 = vec4(sum, 1.0);\n  target1 = vec4(0.0);\n}\n";
+  return text;
+}
+
+static std::string edge_blur_source(int passes) {
+  const int reach = 4 * passes, width = 2 * reach + 1;
+  char line[200];
+  std::string text = GLSL_HEADER FS_COMMON FS_IN_UV;
+  snprintf(line, sizeof line, "const int reach = %d, width = %d;\nconst float weights[%d] = float[](", reach, width,
+           reach * width);
+  text += line;
+  for (int d = 0; d < reach; ++d) {
+    double row[2 * vro_gl_blur_max_reach + 1];
+    vro_gl_blur_edge_weights(passes, d, row);
+    for (int j = 0; j < width; ++j) {
+      snprintf(line, sizeof line, "%s%.9g", d + j ? ", " : "", row[j]);
+      text += line;
+    }
+  }
+  text +=
+      ");\n"
+      "void main() {\n"
+      "  ivec2 size = textureSize(shader_texture, 0);\n"
+      "  ivec2 at = ivec2(v_uv * vec2(size));\n"
+      "  int n = size.y, p = at.y;\n"
+      "  bool near_top = p <= n - 1 - p;\n"
+      "  int row = min(near_top ? p : n - 1 - p, reach - 1) * width;\n"
+      "  vec3 sum = vec3(0.0);\n"
+      "  for (int j = 0; j < width; ++j) {\n"
+      "    int q = clamp(near_top ? j : n - 1 - j, 0, n - 1);\n"
+      "    sum += texelFetch(shader_texture, ivec2(at.x, q), 0).rgb * weights[row + j];\n"
+      "  }\n"
+      "  target0 = vec4(sum, 1.0);\n"
+      "  target1 = vec4(0.0);\n"
+      "}\n";
+  return text;
+}
 
 // One program of a row: both stages compiled and linked, its blocks and samplers bound; 0 when a
 // stage does not compile or the program does not link (reported on standard error).
@@ -303,10 +410,17 @@ static unsigned build_program(const vro_gl_shader_source &row) {
 
 unsigned vro_gl_blur_variant(unsigned blur, const float *global_data, unsigned source_width) {
   if (!global_data || blur != built_blur || !blur) return blur;
-  const float horizontal = global_data[6], screen_width = global_data[4];
+  const float horizontal = global_data[6], screen_width = global_data[4], passes = global_data[7];
+  int which = -1;
   // A source twice the target's width: the first horizontal pass, from the full-size picture.
-  if (horizontal == 0.0f || (float)source_width < 1.5f * screen_width) return blur;
-  unsigned variant = blur_variants[blur_halving];
+  if (horizontal != 0.0f && (float)source_width >= 1.5f * screen_width)
+    which = blur_halving;
+  else if (passes == 3.0f)
+    which = blur_three;
+  else if (passes == 4.0f || passes == -4.0f)
+    which = passes > 0.0f ? blur_four : blur_four_edge;
+  if (which < 0) return blur;
+  unsigned variant = blur_variants[which];
   return variant ? variant : blur;
 }
 
@@ -325,7 +439,11 @@ bool vro_gl_build_programs() {
     }
   }
   // A variant that does not build is 0: the plain blur is drawn then.
-  for (int v = 0; v < num_blur_variants; ++v) blur_variants[v] = build_program(blur_variant_sources[v]);
+  const std::string sources[num_blur_variants] = {fs_blur_halving, repeated_blur_source(3), repeated_blur_source(4),
+                                                  edge_blur_source(4)};
+  static const char *const names[num_blur_variants] = {"blur_halving", "blur_three", "blur_four", "blur_four_edge"};
+  for (int v = 0; v < num_blur_variants; ++v)
+    blur_variants[v] = build_program(vro_gl_shader_source{names[v], vs_screen_textured, sources[v].c_str()});
   const vro_gl_program *blur = vro_gl_find_program("blur");
   built_blur = blur ? blur->program : 0;
   gl.UseProgram(0);

@@ -53,4 +53,11 @@ void vro_gl_free_programs();
 // The program that draws a pass of the blur program: `blur` itself, or the one of its cases for
 // the global data (eight floats, as sent) and the width of the texture it reads. Any other
 // program (one a test put in the blur's row) is drawn as it is.
+// The global data's last float asks for several passes of the kernel along one axis at once: 3
+// or 4 (that many passes; 0 or 1 is one), and -4 for the rows near the top and bottom edges of a
+// vertical pass of four (drawn over strips of vro_gl_blur_edge_reach(4) rows at each end, see
+// port/vro_gl_backend.h), where the sampler clamps.
 unsigned vro_gl_blur_variant(unsigned blur, const float *global_data, unsigned source_width);
+// The weights of texels 0 .. 8 x passes in texel `distance` (below 4 x passes) of a row, after
+// `passes` passes of the kernel that each read the row's first texel for texels before it.
+void vro_gl_blur_edge_weights(int passes, int distance, double *weights);

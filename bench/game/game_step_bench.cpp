@@ -250,7 +250,7 @@ bool start_game(const char *pack) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-  setenv("KVT_SEED", "7", 1);
+  setenv("KVT_SEED", "1234", 1);  // seed 7's new character starts beside two uniques' packs
   setenv("KVT_TEST_KEYS", enter_game_keys, 1);
   unsetenv("KVT_FRAMES");
   // What kvt-game's start-up does before its main loop.

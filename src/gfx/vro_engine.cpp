@@ -1,6 +1,8 @@
 // Engine modules, the drawing device's window-wide objects, render targets and frame composition.
 #include "gfx/vro_engine.h"
 
+#include <algorithm>
+
 #include "core/ec_assert.h"
 #include "core/ec_config.h"
 #include "core/ec_debug_log.h"
@@ -28,6 +30,9 @@ KVT_STATE texture_rendering_data texture_rendering[4];
 KVT_STATE gl_object *texture_depth_stencil_buffer;
 KVT_STATE gl_object *texture_depth_stencil_view;
 KVT_STATE gl_object *texture_depth_stencil_state;
+// Per client: the quads of the strips along the top and bottom edges of the half-size targets,
+// where the blur's vertical passes at once are drawn texel by texel (see blur_pass).
+KVT_STATE gl_object *blur_edge_buffer[4];
 
 constexpr uint32_t dxgi_usage_render_target_output = 0x20;
 constexpr uint32_t d3d_driver_type_hardware = 1;
@@ -208,6 +213,37 @@ static bool make_client_target(texture_rendering_data &record, int t, int width,
                          "texture_rendering[ c ].target_texture_mem_id[ t ] != invalid_id");
 }
 
+// The first horizontal pass halves the picture, the other horizontal passes and all vertical ones
+// are drawn at once each.
+constexpr int blur_horizontal_passes = bloom_repetitions - 1, blur_vertical_passes = bloom_repetitions;
+constexpr int blur_edge_quads = 2;
+static_assert(bloom_repetitions == 4, "the device has programs for three and four passes at once");
+
+// A quad of a w x h target from (x0, y0) to (x1, y1) in texels, its coordinates those of the target.
+static void target_quad(float x0, float y0, float x1, float y1, float w, float h, screen_quad_vertex out[6]) {
+  vro_screen_quad_vertices(x0, y0, x1, y1, out);
+  for (int i = 0; i < 6; i++) {
+    out[i].u = (out[i].u == 0.0f ? x0 : x1) / w;
+    out[i].v = (out[i].v == 0.0f ? y0 : y1) / h;
+  }
+}
+
+static bool make_blur_edge_buffer(int client, int w, int h) {
+  const float down = (float)std::min(vro_gl_blur_edge_reach(blur_vertical_passes), h);
+  const float fw = (float)w, fh = (float)h;
+  screen_quad_vertex quads[blur_edge_quads * 6];
+  target_quad(0.0f, 0.0f, fw, down, fw, fh, quads);
+  target_quad(0.0f, fh - down, fw, fh, fw, fh, quads + 6);
+  D3D11_BUFFER_DESC desc{};
+  desc.ByteWidth = sizeof quads;
+  desc.Usage = vro_usage_dynamic;
+  desc.BindFlags = vro_bind_vertex_buffer;
+  desc.CPUAccessFlags = vro_cpu_access_write;
+  D3D11_SUBRESOURCE_DATA data{};
+  data.pSysMem = quads;
+  return VRO_CHECK(vro_gl_CreateBuffer(d3d_device, &desc, &data, &blur_edge_buffer[client]));
+}
+
 bool vro_texture_memory_rendering_surface_add(int views) {
   KVT_input_views(views);
   for (const texture_rendering_data &record : texture_rendering) client_record_empty(record);
@@ -231,6 +267,8 @@ bool vro_texture_memory_rendering_surface_add(int views) {
       desc.BindFlags = vro_bind_vertex_buffer;
       desc.CPUAccessFlags = vro_cpu_access_write;
       if (!VRO_CHECK(vro_gl_CreateBuffer(d3d_device, &desc, nullptr, &record.vertex_buffer))) return false;
+      if (config.bloom && !make_blur_edge_buffer(c, (int)((float)width * 0.5f), (int)((float)height * 0.5f)))
+        return false;
     }
   }
   return make_depth(width, height, &texture_depth_stencil_buffer, &texture_depth_stencil_view,
@@ -255,6 +293,7 @@ void vro_texture_memory_rendering_surface_remove() {
     }
     release(&record.vertex_buffer);
   }
+  for (gl_object *&buffer : blur_edge_buffer) release(&buffer);
   release(&texture_depth_stencil_view);
   release(&texture_depth_stencil_buffer);
   release(&texture_depth_stencil_state);
@@ -330,18 +369,26 @@ static void bind_screen_pass(int shaders, int layout) {
   vro_material_set_alpha_blend(false);
 }
 
-// One blur pass into a half-size target. The quad covers the whole target and nothing blends, so
-// the target is not cleared first: every pixel is written.
-static void blur_pass(uint32_t client, int target, gl_object *source, int horizontal, float w, float h) {
+// One blur pass into a half-size target: `passes` passes of the kernel along one axis at once.
+// The quad covers the whole target and nothing blends, so the target is not cleared first: every
+// pixel is written. The linear sampler wraps across and clamps down: several vertical passes at
+// once are one wider kernel away from the top and bottom edges only, so the strips along them are
+// drawn again, texel by texel, as the passes one by one give them.
+static void blur_pass(uint32_t client, int target, gl_object *source, int horizontal, float w, float h, int passes) {
   texture_rendering_data &record = texture_rendering[client];
   vro_gl_OMSetRenderTargets(d3d_device_context, 1, &record.target_view[target], nullptr);
   vro_draw_alpha_sprite_ui_quads(client, 0.0f, 0.0f, w * 0.5f, h * 0.5f);
   set_viewport((float)(int)(w * 0.5f), (float)(int)(h * 0.5f));
   bind_screen_pass(material_type_blur, material_type_blur);
-  vro_material_set_global_data_shader_vars(horizontal, 0, 0.5f);
+  vro_material_set_blur_global_data(horizontal, 0, 0.5f, passes);
   vro_material_set_shader_texture_resource_view(source);
   vro_material_set_shader_sampler(sampler_linear);
   draw_screen_quad(client);
+  if (horizontal || passes <= 1 || !blur_edge_buffer[client]) return;
+  vro_material_set_blur_global_data(horizontal, 0, 0.5f, -passes);
+  const uint32_t stride = screen_quad_vertex_size, offset = 0;
+  vro_gl_IASetVertexBuffers(d3d_device_context, 0, 1, &blur_edge_buffer[client], &stride, &offset);
+  vro_gl_Draw(d3d_device_context, blur_edge_quads * screen_quad_vertices, 0);
 }
 
 void vro_game_render_client_to_texture(int views, uint32_t client) {
@@ -361,10 +408,12 @@ void vro_game_render_client_to_texture(int views, uint32_t client) {
   vro_render_layers(client, 1, 0);
   if (views == 1 && config.bloom && client < 4 && texture_rendering[client].target_view[3]) {
     texture_rendering_data &record = texture_rendering[client];
-    for (int i = 0; i < bloom_repetitions; i++) {
-      blur_pass(client, 2, i == 0 ? record.shader_resource_view[1] : record.shader_resource_view[3], 1, w, h);
-      blur_pass(client, 3, record.shader_resource_view[2], 0, w, h);
-    }
+    // The repetitions' horizontal and vertical passes act on rows and columns apart, so their order
+    // does not matter: the first horizontal pass halves the bright parts, the other horizontal ones
+    // follow at once, then the vertical ones; the blurred bright parts end in target 2.
+    blur_pass(client, 2, record.shader_resource_view[1], 1, w, h, 1);
+    blur_pass(client, 3, record.shader_resource_view[2], 1, w, h, blur_horizontal_passes);
+    blur_pass(client, 2, record.shader_resource_view[3], 0, w, h, blur_vertical_passes);
     vro_gl_OMSetRenderTargets(d3d_device_context, 1, &record.target_view[1], texture_depth_stencil_view);
     vro_gl_OMSetDepthStencilState(d3d_device_context, texture_depth_stencil_state, 0);
     vro_draw_alpha_sprite_ui_quads(client, 0.0f, 0.0f, w, h);
@@ -372,7 +421,7 @@ void vro_game_render_client_to_texture(int views, uint32_t client) {
     bind_screen_pass(material_type_bloom_blend, material_type_blur);
     vro_material_set_global_data_shader_vars(1, 0, 1.0f);
     vro_material_set_shader_blend_textures_resource_view(record.shader_resource_view[0],
-                                                         record.shader_resource_view[3]);
+                                                         record.shader_resource_view[2]);
     vro_material_set_shader_sampler(sampler_linear);
     draw_screen_quad(client);
   }
@@ -382,11 +431,16 @@ void vro_game_render_client_to_texture(int views, uint32_t client) {
 void vro_game_render_present(int views) {
   if (!d3d_device_context) return;
   if (views > 1 || config.bloom) {
+    // Nothing is drawn into the window after the views' quads, and they lie side by side: they
+    // need no depth test, and one view's quad covers the window, so only two views (whose halves
+    // may leave the last column of an odd width) clear it first.
     const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    bind_and_clear(&back_buffer_view, 1, window_depth_view, window_depth_state, black);
+    vro_gl_OMSetRenderTargets(d3d_device_context, 1, &back_buffer_view, window_depth_view);
+    vro_gl_OMSetDepthStencilState(d3d_device_context, nullptr, 0);
+    int shown = views > 1 ? 2 : 1;
+    if (shown > 1) vro_gl_ClearRenderTargetView(d3d_device_context, back_buffer_view, black);
     set_viewport((float)screen_size.x, (float)screen_size.y);
     float w = (float)vro_view_width(), h = (float)screen_size.y;
-    int shown = views > 1 ? 2 : 1;
     for (int c = 0; c < shown; c++)
       vro_draw_alpha_sprite_ui_quads((uint32_t)c, w * (float)c, 0.0f, w * (float)(c + 1), h);
     bind_screen_pass(material_type_alpha_sprite_ui, material_type_alpha_sprite_ui);

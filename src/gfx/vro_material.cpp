@@ -387,6 +387,10 @@ void vro_material_set_shader_vars(uint32_t client, int pass) {
 }
 
 void vro_material_set_global_data_shader_vars(int horizontal, int split, float scale) {
+  vro_material_set_blur_global_data(horizontal, split, scale, 0);
+}
+
+void vro_material_set_blur_global_data(int horizontal, int split, float scale, int repetitions) {
   float level = 1.0f, black = 0.0f;
   bool smooth = false;
   map_display_values(&level, &black, &smooth);
@@ -401,7 +405,7 @@ void vro_material_set_global_data_shader_vars(int horizontal, int split, float s
   data[4] = (float)width * scale;
   data[5] = (float)height * scale;
   data[6] = horizontal != 0 ? 1.0f : 0.0f;
-  data[7] = 0.0f;
+  data[7] = (float)repetitions;
   vro_gl_UpdateSubresource(vro_gl_current_context(), global_data_buffer, 0, nullptr, data, 0, 0);
 }
 

@@ -104,6 +104,9 @@ void vro_material_set_shader_vars(uint32_t client, int pass);
 // Sends the global data: gamma grading, map alpha values, screen size (halved when split with
 // two views) times scale, blur direction.
 void vro_material_set_global_data_shader_vars(int horizontal, int split, float scale);
+// The same for a blur pass that does `repetitions` passes of the kernel along one axis at once
+// (sent in the block's last float; 0 elsewhere).
+void vro_material_set_blur_global_data(int horizontal, int split, float scale, int repetitions);
 void vro_material_set_shader_texture_resource_view(gl_object *view);
 void vro_material_set_shader_blend_textures_resource_view(gl_object *view0, gl_object *view1);
 // Binds sampler kind 0, 1 or 2 to slot 0 (other kinds change nothing).

@@ -114,6 +114,9 @@ class Composition : public ::testing::Test {
     EXPECT_TRUE(shot.load(shots + name));
     return shot;
   }
+
+  // The same frame of one view with the reference bloom (below).
+  startup_bmp reference_frame();
 };
 
 int targets_made(uint32_t client) {
@@ -210,8 +213,10 @@ TEST_F(Composition, OneViewWithBloomShowsThePicturePlusItsBlurredBrightParts) {
 }
 
 // ---- the bloom's picture against the straightforward bloom ---------------------------------------
-// The reference bloom: the nine taps read one by one, and the picture read through the linear
-// sampler in the blend and in the composition.
+// The reference bloom, drawn by the test itself: four repetitions of a horizontal and a vertical
+// pass of the nine taps read one by one, the blend into target 1 and the interface over it, and
+// the composition, with the picture read through the linear sampler in the blend and in the
+// composition.
 #define REFERENCE_HEADER                                                                             \
   "#version 330 core\n"                                                                              \
   "layout(std140, row_major) uniform matrix_buffer { mat4 view_matrix; mat4 projection_matrix; };\n" \
@@ -276,23 +281,79 @@ unsigned reference_program(const char *pixel) {
 vro_gl_program *program_row(const char *name) { return const_cast<vro_gl_program *>(vro_gl_find_program(name)); }
 
 // Puts the reference programs in the blur's and the blend's rows (the device draws a program
-// other than its own blur as it is), the linear sampler in the point sampler's place (nothing
-// else in these pictures samples a texture).
+// other than its own blur as it is).
 struct reference_bloom {
   unsigned blur = reference_program(reference_blur), blend = reference_program(reference_blend);
   unsigned own_blur = program_row("blur")->program, own_blend = program_row("bloom_blend")->program;
-  gl_object *own_point = sampler_states[0];
   reference_bloom() {
     program_row("blur")->program = blur;
     program_row("bloom_blend")->program = blend;
-    sampler_states[0] = sampler_states[2];
   }
   ~reference_bloom() {
     program_row("blur")->program = own_blur;
     program_row("bloom_blend")->program = own_blend;
-    sampler_states[0] = own_point;
   }
 };
+
+void reference_screen_pass(int shaders, gl_object *target, gl_object *depth_view, gl_object *depth_state, float w,
+                           float h) {
+  vro_gl_OMSetRenderTargets(d3d_device_context, 1, &target, depth_view);
+  if (depth_state) vro_gl_OMSetDepthStencilState(d3d_device_context, depth_state, 0);
+  vro_draw_alpha_sprite_ui_quads(0, 0.0f, 0.0f, w, h);
+  const D3D11_VIEWPORT viewport{0.0f, 0.0f, (float)(int)w, (float)(int)h, 0.0f, 1.0f};
+  vro_gl_RSSetViewports(d3d_device_context, 1, &viewport);
+  vro_material_set_shaders(shaders);
+  vro_material_set_layout(shaders == material_type_alpha_sprite_ui ? shaders : material_type_blur);
+  vro_material_set_alpha_blend(false);
+}
+
+void reference_draw_quad() {
+  const uint32_t stride = screen_quad_vertex_size, offset = 0;
+  vro_gl_IASetVertexBuffers(d3d_device_context, 0, 1, &texture_rendering[0].vertex_buffer, &stride, &offset);
+  vro_gl_Draw(d3d_device_context, screen_quad_vertices, 0);
+}
+
+// One view's frame with the reference bloom, drawn from the same world and interface layers.
+void reference_bloom_view() {
+  reference_bloom programs;
+  texture_rendering_data &record = texture_rendering[0];
+  const float w = (float)vro_view_width(), h = (float)screen_size.y;
+  const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  vro_gl_OMSetRenderTargets(d3d_device_context, 2, record.target_view, texture_depth_stencil_view);
+  vro_gl_OMSetDepthStencilState(d3d_device_context, texture_depth_stencil_state, 0);
+  for (int t = 0; t < 2; t++) vro_gl_ClearRenderTargetView(d3d_device_context, record.target_view[t], black);
+  vro_gl_ClearDepthStencilView(d3d_device_context, texture_depth_stencil_view, vro_clear_depth, 1.0f, 0);
+  const D3D11_VIEWPORT viewport{0.0f, 0.0f, w, h, 0.0f, 1.0f};
+  vro_gl_RSSetViewports(d3d_device_context, 1, &viewport);
+  vro_render_layers(0, 1, 0);
+  for (int i = 0; i < 4; i++) {
+    for (int horizontal = 1; horizontal >= 0; horizontal--) {
+      reference_screen_pass(material_type_blur, record.target_view[horizontal ? 2 : 3], nullptr, nullptr, w * 0.5f,
+                            h * 0.5f);
+      vro_material_set_global_data_shader_vars(horizontal, 0, 0.5f);
+      vro_material_set_shader_texture_resource_view(record.shader_resource_view[horizontal ? (i == 0 ? 1 : 3) : 2]);
+      vro_material_set_shader_sampler(2);
+      reference_draw_quad();
+    }
+  }
+  reference_screen_pass(material_type_bloom_blend, record.target_view[1], texture_depth_stencil_view,
+                        texture_depth_stencil_state, w, h);
+  vro_material_set_global_data_shader_vars(1, 0, 1.0f);
+  vro_material_set_shader_blend_textures_resource_view(record.shader_resource_view[0], record.shader_resource_view[3]);
+  vro_material_set_shader_sampler(2);
+  reference_draw_quad();
+  vro_render_layers(0, 1, 1);
+  // The composition: the window cleared, depth-tested, the bloomed picture read through the linear
+  // sampler.
+  reference_screen_pass(material_type_alpha_sprite_ui, back_buffer_view, window_depth_view, window_depth_state, w, h);
+  vro_gl_ClearRenderTargetView(d3d_device_context, back_buffer_view, black);
+  vro_gl_ClearDepthStencilView(d3d_device_context, window_depth_view, vro_clear_depth, 1.0f, 0);
+  vro_material_set_global_data_shader_vars(1, 0, 1.0f);
+  vro_material_set_shader_texture_resource_view(record.shader_resource_view[1]);
+  vro_material_set_shader_sampler(2);
+  reference_draw_quad();
+  vro_gl_Present(swap_chain, 0, 0);
+}
 
 struct plain_vertex {
   float x, y, z;
@@ -309,6 +370,17 @@ void plain_quad(std::vector<plain_vertex> &v, float x0, float y0, float x1, floa
   const plain_vertex corners[6] = {{ax, ay, 0, top_left}, {ax, by, 0, bottom_left},  {bx, by, 0, bottom_right},
                                    {ax, ay, 0, top_left}, {bx, by, 0, bottom_right}, {bx, ay, 0, top_right}};
   v.insert(v.end(), corners, corners + 6);
+}
+
+startup_bmp Composition::reference_frame() {
+  uint32_t shot_number = vro_screenshot_count();
+  vro_gl_screenshot_next();
+  reference_bloom_view();
+  char name[32];
+  snprintf(name, sizeof name, "/shot_%04u.bmp", shot_number);
+  startup_bmp shot;
+  EXPECT_TRUE(shot.load(shots + name));
+  return shot;
 }
 
 TEST_F(Composition, TheBloomKeepsTheStraightforwardBloomsPicture) {
@@ -343,11 +415,7 @@ TEST_F(Composition, TheBloomKeepsTheStraightforwardBloomsPicture) {
   for (float gamma : {1.0f, 1.2f, 0.8f}) {
     config.gamma = gamma;
     startup_bmp shot = frame(1);
-    startup_bmp reference;
-    {
-      reference_bloom old;
-      reference = frame(1);
-    }
+    startup_bmp reference = reference_frame();
     use_views(1, false);
     startup_bmp plain = frame(1);
     use_views(1, true);
