@@ -414,8 +414,11 @@ void vro_game_render_client_to_texture(int views, uint32_t client) {
     blur_pass(client, 2, record.shader_resource_view[1], 1, w, h, 1);
     blur_pass(client, 3, record.shader_resource_view[2], 1, w, h, blur_horizontal_passes);
     blur_pass(client, 2, record.shader_resource_view[3], 0, w, h, blur_vertical_passes);
+    // The blend covers the view at depth 0, so the interface after it is tested against depth 0
+    // everywhere: the depth is cleared to 0 and the blend itself is drawn without a depth test.
     vro_gl_OMSetRenderTargets(d3d_device_context, 1, &record.target_view[1], texture_depth_stencil_view);
-    vro_gl_OMSetDepthStencilState(d3d_device_context, texture_depth_stencil_state, 0);
+    vro_gl_ClearDepthStencilView(d3d_device_context, texture_depth_stencil_view, vro_clear_depth, 0.0f, 0);
+    vro_gl_OMSetDepthStencilState(d3d_device_context, nullptr, 0);
     vro_draw_alpha_sprite_ui_quads(client, 0.0f, 0.0f, w, h);
     set_viewport(w, h);
     bind_screen_pass(material_type_bloom_blend, material_type_blur);
@@ -424,6 +427,7 @@ void vro_game_render_client_to_texture(int views, uint32_t client) {
                                                          record.shader_resource_view[2]);
     vro_material_set_shader_sampler(sampler_linear);
     draw_screen_quad(client);
+    vro_gl_OMSetDepthStencilState(d3d_device_context, texture_depth_stencil_state, 0);
   }
   vro_render_layers(client, 1, 1);
 }
