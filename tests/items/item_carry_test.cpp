@@ -33,6 +33,7 @@
 #include "player/g_player_save.h"
 #include "player/g_player_stats.h"
 #include "player/player_fixture.h"
+#include "support/pack_rows.h"
 #include "units/g_client.h"
 #include "units/g_game_globals.h"
 #include "units/g_units_save.h"
@@ -201,14 +202,7 @@ struct PackItems : CarriedItems {
   std::vector<item_definition_data> pack_rows;
   void SetUp() override {
     CarriedItems::SetUp();
-    ASSERT_TRUE(packfile_load_from(KVT_BINARY_DIR "/KVT.zdp")) << "build the kvt_test_pack target";
-    uint32_t size = 0;
-    const void *bytes = pack_file_load("xls\\items.zdt", &size);
-    ASSERT_NE(bytes, nullptr);
-    ASSERT_EQ(size % sizeof(item_definition_data), 0u);
-    pack_rows.resize(size / sizeof(item_definition_data));
-    std::memcpy(pack_rows.data(), bytes, size);
-    packfile_close();
+    ASSERT_TRUE(pack_rows_load("xls\\items.zdt", &pack_rows));
     for (item_definition_data &r : pack_rows) r.display_string = r.desc_string = -1;  // no string table here
     item_definitions = pack_rows.data();
     num_item_definitions = (int32_t)pack_rows.size();

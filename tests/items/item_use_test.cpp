@@ -25,6 +25,7 @@
 #include "player/g_player.h"
 #include "player/g_player_inventory.h"
 #include "support/assert_log.h"
+#include "support/pack_rows.h"
 #include "ui/g_ui_cursor.h"
 #include "units/g_buffdebuff.h"
 #include "units/g_client.h"
@@ -805,24 +806,11 @@ struct PackItemUse : ItemUse {
   std::vector<item_definition_data> pack_rows;
   void SetUp() override {
     ItemUse::SetUp();
-    ASSERT_TRUE(packfile_load_from(KVT_BINARY_DIR "/KVT.zdp")) << "build the kvt_test_pack target";
-    uint32_t size = 0;
-    const void *bytes = pack_file_load("xls\\items.zdt", &size);
-    ASSERT_NE(bytes, nullptr);
-    ASSERT_EQ(size % sizeof(item_definition_data), 0u);
-    pack_rows.resize(size / sizeof(item_definition_data));
-    std::memcpy(pack_rows.data(), bytes, size);
-    packfile_close();
+    ASSERT_TRUE(pack_rows_load("xls\\items.zdt", &pack_rows));
     for (item_definition_data &r : pack_rows) r.display_string = r.desc_string = -1;  // no string table here
     item_definitions = pack_rows.data();
     num_item_definitions = (int32_t)pack_rows.size();
-    ASSERT_TRUE(packfile_load_from(KVT_BINARY_DIR "/KVT.zdp"));
-    bytes = pack_file_load("xls\\runewords.zdt", &size);
-    ASSERT_NE(bytes, nullptr);
-    ASSERT_EQ(size % sizeof(runeword_definition_data), 0u);
-    runewords.resize(size / sizeof(runeword_definition_data));
-    std::memcpy(runewords.data(), bytes, size);
-    packfile_close();
+    ASSERT_TRUE(pack_rows_load("xls\\runewords.zdt", &runewords));
   }
   std::vector<runeword_definition_data> runewords;
   // An item of the class lying at the player's feet.

@@ -63,6 +63,20 @@ struct MapPicture : UnitTable {
     gfx_stop_modules();
     UnitTable::TearDown();
   }
+  // A white font sheet (every glyph a full square), the given 1024 x 1024 interface sheet, their
+  // materials, and the font and interface core started on them.
+  void use_sheets(const std::vector<uint32_t> &ui_sheet) {
+    const std::vector<uint32_t> white_sheet(1024 * 512, 0xFFFFFFFFu);
+    vro_texture_safe_new_from_raw(&font_texture, white_sheet.data(), 1024, 512);
+    vro_texture_safe_new_from_raw(&ui_gfx.ui_texture, ui_sheet.data(), 1024, 1024);
+    vro_material_safe_new(&ui_gfx.font_material, material_type_ui_linear, font_texture, 5);
+    vro_material_safe_new(&ui_gfx.font_top_material, material_type_ui_linear, font_texture, 7);
+    vro_material_safe_new(&ui_gfx.ui_material, material_type_alpha_sprite_ui, ui_gfx.ui_texture, 2);
+    ui_font_build_glyph_uvs();
+    ui_build_uv_boxes();
+    ui_font_init();
+    ui_core_init();
+  }
   std::vector<uint32_t> draw() {
     ui_font_reset();
     ui_map_draw();
@@ -78,16 +92,7 @@ TEST_F(MapPicture, LargeMapWithThePlayersRingThenTheLevelUpPopup) {
   std::vector<uint32_t> sheet(1024 * 1024, 0u);
   for (int y = 295; y < 295 + 76; y++)
     for (int x = 0; x < 136; x++) sheet[(size_t)y * 1024 + (size_t)x] = green;  // the popup's panel
-  const std::vector<uint32_t> white_sheet(1024 * 512, 0xFFFFFFFFu);
-  vro_texture_safe_new_from_raw(&font_texture, white_sheet.data(), 1024, 512);
-  vro_texture_safe_new_from_raw(&ui_gfx.ui_texture, sheet.data(), 1024, 1024);
-  vro_material_safe_new(&ui_gfx.font_material, material_type_ui_linear, font_texture, 5);
-  vro_material_safe_new(&ui_gfx.font_top_material, material_type_ui_linear, font_texture, 7);
-  vro_material_safe_new(&ui_gfx.ui_material, material_type_alpha_sprite_ui, ui_gfx.ui_texture, 2);
-  ui_font_build_glyph_uvs();
-  ui_build_uv_boxes();
-  ui_font_init();
-  ui_core_init();
+  use_sheets(sheet);
   level_up_image_init();
   level_up_init();
   ui_map_image_init();
@@ -149,16 +154,7 @@ TEST_F(MapPicture, LargeMapWithThePlayersRingThenTheLevelUpPopup) {
 // With a controller plugged in, the large map shows its controller hint lines at the lower left
 // only to a player who plays with it: a keyboard player alone (the gamepad switch off) sees none.
 TEST_F(MapPicture, TheLargeMapShowsItsControllerHintsOnlyToAControllerPlayer) {
-  const std::vector<uint32_t> white_sheet(1024 * 512, 0xFFFFFFFFu), clear_sheet(1024 * 1024, 0u);
-  vro_texture_safe_new_from_raw(&font_texture, white_sheet.data(), 1024, 512);
-  vro_texture_safe_new_from_raw(&ui_gfx.ui_texture, clear_sheet.data(), 1024, 1024);
-  vro_material_safe_new(&ui_gfx.font_material, material_type_ui_linear, font_texture, 5);
-  vro_material_safe_new(&ui_gfx.font_top_material, material_type_ui_linear, font_texture, 7);
-  vro_material_safe_new(&ui_gfx.ui_material, material_type_alpha_sprite_ui, ui_gfx.ui_texture, 2);
-  ui_font_build_glyph_uvs();
-  ui_build_uv_boxes();
-  ui_font_init();
-  ui_core_init();
+  use_sheets(std::vector<uint32_t>(1024 * 1024, 0u));
   ui_map_image_init();
   ui_map_create();
   vro_material_imports.map_display_values = ui_map_get_display_values;
