@@ -277,27 +277,10 @@ static unsigned built_blur;  // the table's blur program, which the cases stand 
 
 static const double blur_kernel[5] = {0.227027, 0.194595, 0.121622, 0.054054, 0.016216};
 
-// The kernel convolved with itself `passes` times: taps 0 .. 4 × passes on one side.
-static void repeated_kernel(int passes, double *taps) {
-  const int reach = 4 * passes;
-  double full[2 * vro_gl_blur_max_reach + 1] = {0}, next[2 * vro_gl_blur_max_reach + 1];
-  full[reach] = 1.0;
-  for (int p = 0; p < passes; ++p) {
-    for (int i = 0; i <= 2 * reach; ++i) {
-      double sum = 0.0;
-      for (int t = -4; t <= 4; ++t)
-        if (i + t >= 0 && i + t <= 2 * reach) sum += blur_kernel[t < 0 ? -t : t] * full[i + t];
-      next[i] = sum;
-    }
-    for (int i = 0; i <= 2 * reach; ++i) full[i] = next[i];
-  }
-  for (int i = 0; i <= reach; ++i) taps[i] = full[reach + i];
-}
-
 void vro_gl_blur_edge_weights(int passes, int distance, double *weights) {
   // `passes` passes over a row long enough that its far end stays out of reach: the weight of
   // texel j in texel `distance`, for j = 0 .. 8 × passes.
-  const int reach = 4 * passes, length = 4 * reach + 2, width = 2 * reach + 1;
+  const int reach = vro_gl_blur_edge_reach(passes), length = 4 * reach + 2, width = 2 * reach + 1;
   for (int j = 0; j < width; ++j) {
     double row[4 * vro_gl_blur_max_reach + 2] = {0}, next[4 * vro_gl_blur_max_reach + 2];
     row[j] = 1.0;
@@ -316,6 +299,15 @@ void vro_gl_blur_edge_weights(int passes, int distance, double *weights) {
   }
 }
 
+// The kernel convolved with itself `passes` times, taps 0 .. 4 × passes on one side: the weights
+// of a texel as far from the edge as the passes reach, where no pass clamps.
+static void repeated_kernel(int passes, double *taps) {
+  const int reach = vro_gl_blur_edge_reach(passes);
+  double row[2 * vro_gl_blur_max_reach + 1];
+  vro_gl_blur_edge_weights(passes, reach, row);
+  for (int i = 0; i <= reach; ++i) taps[i] = row[reach + i];
+}
+
 #define BLUR_PAIR                                                                                       \
   "vec3 pair(vec2 offset) {\n"                                                                          \
   "  return texture(shader_texture, v_uv + offset).rgb + texture(shader_texture, v_uv - offset).rgb;\n" \
@@ -331,8 +323,9 @@ static std::string repeated_blur_source(int passes) {
   char line[160];
   snprintf(line, sizeof line, "  vec3 sum = texture(shader_texture, v_uv).rgb * %.9f;\n", taps[0]);
   text += line;
-  for (int a = 1; a <= 4 * passes; a += 2) {
-    const double wa = taps[a], wb = a + 1 <= 4 * passes ? taps[a + 1] : 0.0;
+  const int reach = vro_gl_blur_edge_reach(passes);
+  for (int a = 1; a <= reach; a += 2) {
+    const double wa = taps[a], wb = a + 1 <= reach ? taps[a + 1] : 0.0;
     if (wa + wb < 0.0001) break;
     snprintf(line, sizeof line, "  sum += pair(step * %.6f) * %.9f;\n", a + wb / (wa + wb), wa + wb);
     text += line;
@@ -342,7 +335,7 @@ static std::string repeated_blur_source(int passes) {
 }
 
 static std::string edge_blur_source(int passes) {
-  const int reach = 4 * passes, width = 2 * reach + 1;
+  const int reach = vro_gl_blur_edge_reach(passes), width = 2 * reach + 1;
   char line[200];
   std::string text = GLSL_HEADER FS_COMMON FS_IN_UV;
   snprintf(line, sizeof line, "const int reach = %d, width = %d;\nconst float weights[%d] = float[](", reach, width,

@@ -58,6 +58,6 @@ void vro_gl_free_programs();
 // vertical pass of four (drawn over strips of vro_gl_blur_edge_reach(4) rows at each end, see
 // port/vro_gl_backend.h), where the sampler clamps.
 unsigned vro_gl_blur_variant(unsigned blur, const float *global_data, unsigned source_width);
-// The weights of texels 0 .. 8 x passes in texel `distance` (below 4 x passes) of a row, after
+// The weights of texels 0 .. 8 x passes in texel `distance` (up to 4 x passes) of a row, after
 // `passes` passes of the kernel that each read the row's first texel for texels before it.
 void vro_gl_blur_edge_weights(int passes, int distance, double *weights);
