@@ -97,7 +97,6 @@ constexpr gl_entry gl_entries[] = {
     GL_ENTRY(Viewport),
     GL_ENTRY(ClearColor),
     GL_ENTRY(Clear),
-    GL_ENTRY(ClearBufferfv),
     GL_ENTRY(DrawArrays),
     GL_ENTRY(DrawElementsBaseVertex),
     GL_ENTRY(ClipControl),
@@ -115,6 +114,7 @@ constexpr gl_entry gl_entries[] = {
     GL_ENTRY(FramebufferRenderbuffer),
     GL_ENTRY(Flush),
     GL_ENTRY(GetTexImage),
+    GL_ENTRY(ClearBufferfv),
 };
 #undef GL_ENTRY
 static_assert(sizeof(gl_entries) / sizeof(gl_entries[0]) == vro_gl_num_functions);

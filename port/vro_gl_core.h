@@ -61,7 +61,6 @@ struct vro_gl_functions {
   PFNGLVIEWPORTPROC Viewport;
   PFNGLCLEARCOLORPROC ClearColor;
   PFNGLCLEARPROC Clear;
-  PFNGLCLEARBUFFERFVPROC ClearBufferfv;
   PFNGLDRAWARRAYSPROC DrawArrays;
   PFNGLDRAWELEMENTSBASEVERTEXPROC DrawElementsBaseVertex;
   PFNGLCLIPCONTROLPROC ClipControl;
@@ -79,6 +78,7 @@ struct vro_gl_functions {
   PFNGLFRAMEBUFFERRENDERBUFFERPROC FramebufferRenderbuffer;
   PFNGLFLUSHPROC Flush;
   PFNGLGETTEXIMAGEPROC GetTexImage;
+  PFNGLCLEARBUFFERFVPROC ClearBufferfv;
 };
 
 constexpr int vro_gl_num_functions = 69;
