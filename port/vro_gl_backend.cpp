@@ -221,7 +221,7 @@ bool prepare_draw() {
   gl.UseProgram(program_name);
   for (int i = 0; i < 2; ++i)
     if (s.constants[i]) gl.BindBufferBase(GL_UNIFORM_BUFFER, i, s.constants[i]->name);
-  for (int unit = 0; unit < 2; ++unit) {
+  for (int unit = 0; unit < 3; ++unit) {
     gl_object *texture = resource_of(s.textures[unit]);
     gl.ActiveTexture(GL_TEXTURE0 + unit);
     gl.BindTexture(GL_TEXTURE_2D, texture ? texture->name : 0);

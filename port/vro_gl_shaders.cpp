@@ -147,12 +147,22 @@ static const char fs_map[] = GLSL_HEADER FS_COMMON FS_IN_UV FS_IN_COLOUR
     "  target1 = vec4(0.0, 0.0, 0.0, 1.0);\n"
     "}\n";
 
-// The picture is read texel for texel (it is as large as the target; a filtered read at a texel's
-// centre gives the texel, at a software driver's cost of four reads); the blur is filtered up.
-static const char fs_bloom_blend[] = GLSL_HEADER FS_COMMON FS_IN_UV
+// The composition of a bloomed view: the picture (target 0) with its blurred bright parts added
+// (half size, filtered up) and the interface (target 1) over them, graded once more as the other
+// compositions grade their view. The picture and the interface are packed: their colours are
+// (graded colour - low) / range, and the interface was drawn over black with its alpha the part
+// of the picture below that still shows, so that the pixel is
+//   interface + low x (1 - alpha) + alpha x (picture + glow).
+// Both are as large as the target and read texel for texel (a filtered read at a texel's centre
+// gives the texel, at a software driver's cost of four reads).
+static const char fs_bloom_blend[] = GLSL_HEADER FS_COMMON
+    "uniform sampler2D shader_texture2;\n" FS_IN_UV
     "void main() {\n"
     "  ivec2 at = ivec2(v_uv * vec2(textureSize(shader_texture, 0)));\n"
-    "  target0 = vec4(texelFetch(shader_texture, at, 0).rgb + texture(shader_texture1, v_uv).rgb, 1.0);\n"
+    "  float low = min(0.0, brightness * contrast), range = (1.0 + brightness) * contrast - low;\n"
+    "  vec3 glowing = texelFetch(shader_texture, at, 0).rgb * range + texture(shader_texture2, v_uv).rgb;\n"
+    "  vec4 ui = texelFetch(shader_texture1, at, 0);\n"
+    "  target0 = vec4(grade(ui.rgb * range + low + ui.a * glowing), 1.0);\n"
     "  target1 = vec4(0.0);\n"
     "}\n";
 
@@ -398,6 +408,7 @@ static unsigned build_program(const vro_gl_shader_source &row) {
   gl.UseProgram(name);
   bind_sampler(name, "shader_texture", 0);
   bind_sampler(name, "shader_texture1", 1);  // a program without the second texture has no such sampler
+  bind_sampler(name, "shader_texture2", 2);
   return name;
 }
 

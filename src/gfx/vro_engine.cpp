@@ -192,13 +192,13 @@ static uint32_t take_surface_record(int bytes) {
   return index;
 }
 
-static bool make_client_target(texture_rendering_data &record, int t, int width, int height) {
+static bool make_client_target(texture_rendering_data &record, int t, int width, int height, uint32_t format) {
   D3D11_TEXTURE2D_DESC desc{};
   desc.Width = (uint32_t)width;
   desc.Height = (uint32_t)height;
   desc.MipLevels = 1;
   desc.ArraySize = 1;
-  desc.Format = vro_format_r32g32b32a32_float;
+  desc.Format = format;
   desc.SampleDesc.Count = 1;
   desc.Usage = vro_usage_default;
   desc.BindFlags = vro_bind_render_target | vro_bind_shader_resource;
@@ -254,12 +254,18 @@ bool vro_texture_memory_rendering_surface_add(int views) {
   int height = screen_size.y;
   if (views > 1 || config.bloom) {
     int targets = config.bloom ? num_client_targets : 1;
+    // A bloomed view's picture and bright parts are colours of 0 to 1 (packed, see
+    // vro_material_packed_range) and its interface is composed over the bloomed picture rather
+    // than drawn onto it, so they keep four bytes a pixel; the blur's targets, and the views of
+    // two, four floats.
+    const bool packed = views == 1 && config.bloom;
     for (int c = 0; c < views && c < 4; c++) {
       texture_rendering_data &record = texture_rendering[c];
       for (int t = 0; t < targets; t++) {
         bool half = t >= 2;
         int w = half ? (int)((float)width * 0.5f) : width, h = half ? (int)((float)height * 0.5f) : height;
-        if (!make_client_target(record, t, w, h)) return false;
+        uint32_t format = packed && !half ? vro_format_r8g8b8a8_unorm : vro_format_r32g32b32a32_float;
+        if (!make_client_target(record, t, w, h, format)) return false;
       }
       D3D11_BUFFER_DESC desc{};
       desc.ByteWidth = screen_quad_buffer_bytes;
@@ -319,11 +325,13 @@ static void set_viewport(float width, float height) {
   vro_gl_RSSetViewports(d3d_device_context, 1, &viewport);
 }
 
+// Binds the targets and clears them to `colour` (the first one to `first`, when given).
 static void bind_and_clear(gl_object *const *views, int count, gl_object *depth_view, gl_object *depth_state,
-                           const float colour[4]) {
+                           const float colour[4], const float *first = nullptr) {
   vro_gl_OMSetRenderTargets(d3d_device_context, (uint32_t)count, views, depth_view);
   if (depth_state) vro_gl_OMSetDepthStencilState(d3d_device_context, depth_state, 0);
-  for (int i = 0; i < count; i++) vro_gl_ClearRenderTargetView(d3d_device_context, views[i], colour);
+  for (int i = 0; i < count; i++)
+    vro_gl_ClearRenderTargetView(d3d_device_context, views[i], i == 0 && first ? first : colour);
   if (depth_view) vro_gl_ClearDepthStencilView(d3d_device_context, depth_view, vro_clear_depth, 1.0f, 0);
 }
 
@@ -391,45 +399,56 @@ static void blur_pass(uint32_t client, int target, gl_object *source, int horizo
   vro_gl_Draw(d3d_device_context, blur_edge_quads * screen_quad_vertices, 0);
 }
 
+// Whether the client's view is drawn with bloom: one view, its targets made for it.
+static bool bloomed_view(int views, uint32_t client) {
+  return views == 1 && config.bloom && client < 4 && texture_rendering[client].target_view[3];
+}
+
 void vro_game_render_client_to_texture(int views, uint32_t client) {
   if (!d3d_device_context) return;
   float w = (float)vro_view_width(), h = (float)screen_size.y;
   const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   bool into_window = views <= 1 && !config.bloom;
+  const bool bloomed = !into_window && bloomed_view(views, client);
   if (into_window) {
     bind_and_clear(&back_buffer_view, 1, window_depth_view, window_depth_state, black);
   } else {
     if (!KVT_ASSERT_TEXT(client < 4, "client_id < max_clients")) return;
     texture_rendering_data &record = texture_rendering[client];
     int count = record.target_view[1] ? 2 : 1;
-    bind_and_clear(record.target_view, count, texture_depth_stencil_view, texture_depth_stencil_state, black);
+    float low = 0.0f, range = 1.0f;
+    if (bloomed) vro_material_packed_range(&low, &range);
+    const float packed_black[4] = {-low / range, -low / range, -low / range, 1.0f};
+    bind_and_clear(record.target_view, count, texture_depth_stencil_view, texture_depth_stencil_state, black,
+                   packed_black);
   }
   set_viewport(w, h);
+  vro_material_set_packed_drawing(bloomed, false);
   vro_render_layers(client, 1, 0);
-  if (views == 1 && config.bloom && client < 4 && texture_rendering[client].target_view[3]) {
-    texture_rendering_data &record = texture_rendering[client];
-    // The repetitions' horizontal and vertical passes act on rows and columns apart, so their order
-    // does not matter: the first horizontal pass halves the bright parts, the other horizontal ones
-    // follow at once, then the vertical ones; the blurred bright parts end in target 2.
-    blur_pass(client, 2, record.shader_resource_view[1], 1, w, h, 1);
-    blur_pass(client, 3, record.shader_resource_view[2], 1, w, h, blur_horizontal_passes);
-    blur_pass(client, 2, record.shader_resource_view[3], 0, w, h, blur_vertical_passes);
-    // The blend covers the view at depth 0, so the interface after it is tested against depth 0
-    // everywhere: the depth is cleared to 0 and the blend itself is drawn without a depth test.
-    vro_gl_OMSetRenderTargets(d3d_device_context, 1, &record.target_view[1], texture_depth_stencil_view);
-    vro_gl_ClearDepthStencilView(d3d_device_context, texture_depth_stencil_view, vro_clear_depth, 0.0f, 0);
-    vro_gl_OMSetDepthStencilState(d3d_device_context, nullptr, 0);
-    vro_draw_alpha_sprite_ui_quads(client, 0.0f, 0.0f, w, h);
-    set_viewport(w, h);
-    bind_screen_pass(material_type_bloom_blend, material_type_blur);
-    vro_material_set_global_data_shader_vars(1, 0, 1.0f);
-    vro_material_set_shader_blend_textures_resource_view(record.shader_resource_view[0],
-                                                         record.shader_resource_view[2]);
-    vro_material_set_shader_sampler(sampler_linear);
-    draw_screen_quad(client);
-    vro_gl_OMSetDepthStencilState(d3d_device_context, texture_depth_stencil_state, 0);
+  vro_material_set_packed_drawing(false, false);
+  if (!bloomed) {
+    vro_render_layers(client, 1, 1);
+    return;
   }
+  texture_rendering_data &record = texture_rendering[client];
+  // The repetitions' horizontal and vertical passes act on rows and columns apart, so their order
+  // does not matter: the first horizontal pass halves the bright parts, the other horizontal ones
+  // follow at once, then the vertical ones; the blurred bright parts end in target 2.
+  blur_pass(client, 2, record.shader_resource_view[1], 1, w, h, 1);
+  blur_pass(client, 3, record.shader_resource_view[2], 1, w, h, blur_horizontal_passes);
+  blur_pass(client, 2, record.shader_resource_view[3], 0, w, h, blur_vertical_passes);
+  // The interface goes into target 1, whose bright parts are blurred by now, over black: the
+  // composition lays it over the picture and its glow (vro_game_render_present). It is tested
+  // against depth 0 everywhere, as it was over the blend's quad at depth 0 when it was drawn onto
+  // the bloomed picture.
+  vro_gl_OMSetRenderTargets(d3d_device_context, 1, &record.target_view[1], texture_depth_stencil_view);
+  vro_gl_OMSetDepthStencilState(d3d_device_context, texture_depth_stencil_state, 0);
+  vro_gl_ClearRenderTargetView(d3d_device_context, record.target_view[1], black);
+  vro_gl_ClearDepthStencilView(d3d_device_context, texture_depth_stencil_view, vro_clear_depth, 0.0f, 0);
+  set_viewport(w, h);
+  vro_material_set_packed_drawing(true, true);
   vro_render_layers(client, 1, 1);
+  vro_material_set_packed_drawing(false, false);
 }
 
 void vro_game_render_present(int views) {
@@ -447,14 +466,23 @@ void vro_game_render_present(int views) {
     float w = (float)vro_view_width(), h = (float)screen_size.y;
     for (int c = 0; c < shown; c++)
       vro_draw_alpha_sprite_ui_quads((uint32_t)c, w * (float)c, 0.0f, w * (float)(c + 1), h);
-    bind_screen_pass(material_type_alpha_sprite_ui, material_type_alpha_sprite_ui);
-    vro_material_set_global_data_shader_vars(1, 0, 1.0f);
     for (int c = 0; c < shown; c++) {
-      int target = (shown == 1 && config.bloom) ? 1 : 0;
-      vro_material_set_shader_texture_resource_view(texture_rendering[c].shader_resource_view[target]);
-      // Each view's quad is as large as its target, so a texel lands on each pixel's centre: the
-      // point sampler gives the same pixels for a quarter of the reads.
-      vro_material_set_shader_sampler(sampler_point);
+      const texture_rendering_data &record = texture_rendering[c];
+      if (bloomed_view(views, (uint32_t)c)) {
+        // The picture, its blurred bright parts and the interface over them, in one pass.
+        bind_screen_pass(material_type_bloom_blend, material_type_blur);
+        vro_material_set_global_data_shader_vars(1, 0, 1.0f);
+        vro_material_set_shader_textures_resource_views(record.shader_resource_view[0], record.shader_resource_view[1],
+                                                        record.shader_resource_view[2]);
+        vro_material_set_shader_sampler(sampler_linear);
+      } else {
+        bind_screen_pass(material_type_alpha_sprite_ui, material_type_alpha_sprite_ui);
+        vro_material_set_global_data_shader_vars(1, 0, 1.0f);
+        vro_material_set_shader_texture_resource_view(record.shader_resource_view[0]);
+        // Each view's quad is as large as its target, so a texel lands on each pixel's centre: the
+        // point sampler gives the same pixels for a quarter of the reads.
+        vro_material_set_shader_sampler(sampler_point);
+      }
       draw_screen_quad((uint32_t)c);
     }
   }

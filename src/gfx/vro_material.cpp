@@ -24,6 +24,9 @@ KVT_STATE gl_object *matrix_buffer;
 KVT_STATE gl_object *global_data_buffer;
 KVT_STATE gl_object *alpha_blend_state;
 KVT_STATE gl_object *opaque_blend_state;
+KVT_STATE gl_object *interface_alpha_blend_state;
+KVT_STATE gl_object *interface_opaque_blend_state;
+KVT_STATE static bool packed_drawing, interface_drawing;
 KVT_STATE gl_object *sampler_states[num_sampler_kinds];
 
 // ---- the material types ---------------------------------------------------------------------------------------
@@ -209,15 +212,18 @@ static gl_object *make_constant_buffer(uint32_t bytes) {
   return buffer;
 }
 
-static gl_object *make_blend(bool alpha) {
+// The interface blend states blend the colour as the others do and keep in alpha how much of the
+// picture below still shows: each alpha material lets through 1 - its alpha of it, an opaque one
+// nothing.
+static gl_object *make_blend(bool alpha, bool interface = false) {
   D3D11_BLEND_DESC desc{};
   D3D11_RENDER_TARGET_BLEND_DESC &rt = desc.RenderTarget[0];
-  rt.BlendEnable = alpha ? 1 : 0;
-  rt.SrcBlend = vro_blend_src_alpha;
-  rt.DestBlend = vro_blend_inv_src_alpha;
+  rt.BlendEnable = alpha || interface ? 1 : 0;
+  rt.SrcBlend = alpha ? vro_blend_src_alpha : vro_blend_one;
+  rt.DestBlend = alpha ? vro_blend_inv_src_alpha : vro_blend_zero;
   rt.BlendOp = vro_blend_op_add;
-  rt.SrcBlendAlpha = vro_blend_one;  // the result keeps the source alpha
-  rt.DestBlendAlpha = vro_blend_zero;
+  rt.SrcBlendAlpha = interface ? vro_blend_zero : vro_blend_one;  // otherwise the result keeps the source alpha
+  rt.DestBlendAlpha = interface && alpha ? vro_blend_inv_src_alpha : vro_blend_zero;
   rt.BlendOpAlpha = vro_blend_op_add;
   rt.RenderTargetWriteMask = vro_colour_write_all;
   gl_object *state = nullptr;
@@ -246,6 +252,8 @@ void vro_materials_init() {
   global_data_buffer = make_constant_buffer(32);
   alpha_blend_state = make_blend(true);
   opaque_blend_state = make_blend(false);
+  interface_alpha_blend_state = make_blend(true, true);
+  interface_opaque_blend_state = make_blend(false, true);
   sampler_states[0] = make_sampler(false, false);
   sampler_states[1] = make_sampler(false, true);
   sampler_states[2] = make_sampler(true, true);
@@ -261,8 +269,9 @@ void vro_materials_free() {
     vro_gl_Release(shaders[i].pixel_shader);
     shaders[i] = vro_material_shaders{};
   }
-  gl_object **shared[] = {&matrix_buffer,     &global_data_buffer, &alpha_blend_state, &opaque_blend_state,
-                          &sampler_states[0], &sampler_states[1],  &sampler_states[2]};
+  gl_object **shared[] = {&matrix_buffer,      &global_data_buffer,          &alpha_blend_state,
+                          &opaque_blend_state, &interface_alpha_blend_state, &interface_opaque_blend_state,
+                          &sampler_states[0],  &sampler_states[1],           &sampler_states[2]};
   for (gl_object **object : shared) {
     vro_gl_Release(*object);
     *object = nullptr;
@@ -400,6 +409,13 @@ void vro_material_set_blur_global_data(int horizontal, int split, float scale, i
   float data[8];
   data[1] = config.gamma;             // contrast
   data[0] = (data[1] - 1.0f) * 0.5f;  // brightness
+  if (packed_drawing && data[1] > 0.0f) {
+    // ((c + brightness) * contrast - low) / range, as a grade of its own.
+    float low = 0.0f, range = 1.0f;
+    vro_material_packed_range(&low, &range);
+    data[0] -= low / data[1];
+    data[1] /= range;
+  }
   data[2] = black;
   data[3] = level;
   data[4] = (float)width * scale;
@@ -419,14 +435,32 @@ void vro_material_set_shader_blend_textures_resource_view(gl_object *view0, gl_o
   vro_gl_PSSetShaderResources(vro_gl_current_context(), 0, 2, views);
 }
 
+void vro_material_set_shader_textures_resource_views(gl_object *view0, gl_object *view1, gl_object *view2) {
+  gl_object *views[3] = {view0, view1, view2};
+  vro_gl_PSSetShaderResources(vro_gl_current_context(), 0, 3, views);
+}
+
 void vro_material_set_shader_sampler(int kind) {
   if (kind < 0 || kind >= num_sampler_kinds) return;
   vro_gl_PSSetSamplers(vro_gl_current_context(), 0, 1, &sampler_states[kind]);
 }
 
 void vro_material_set_alpha_blend(bool alpha) {
-  vro_gl_OMSetBlendState(vro_gl_current_context(), alpha ? alpha_blend_state : opaque_blend_state, nullptr,
-                         0xFFFFFFFFu);
+  gl_object *state = interface_drawing ? (alpha ? interface_alpha_blend_state : interface_opaque_blend_state)
+                                       : (alpha ? alpha_blend_state : opaque_blend_state);
+  vro_gl_OMSetBlendState(vro_gl_current_context(), state, nullptr, 0xFFFFFFFFu);
+}
+
+void vro_material_packed_range(float *low, float *range) {
+  const float contrast = config.gamma, brightness = (contrast - 1.0f) * 0.5f;
+  const float darkest = brightness * contrast, lightest = (1.0f + brightness) * contrast;
+  *low = darkest < 0.0f ? darkest : 0.0f;
+  *range = lightest - *low;
+}
+
+void vro_material_set_packed_drawing(bool packed, bool interface) {
+  packed_drawing = packed;
+  interface_drawing = packed && interface;
 }
 
 void vro_material_copy_vertices(uint32_t material_id, gl_object *buffer, int start, int count, const void *vertices) {

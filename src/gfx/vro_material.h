@@ -109,10 +109,18 @@ void vro_material_set_global_data_shader_vars(int horizontal, int split, float s
 void vro_material_set_blur_global_data(int horizontal, int split, float scale, int repetitions);
 void vro_material_set_shader_texture_resource_view(gl_object *view);
 void vro_material_set_shader_blend_textures_resource_view(gl_object *view0, gl_object *view1);
+void vro_material_set_shader_textures_resource_views(gl_object *view0, gl_object *view1, gl_object *view2);
 // Binds sampler kind 0, 1 or 2 to slot 0 (other kinds change nothing).
 void vro_material_set_shader_sampler(int kind);
 // Binds the alpha (true) or opaque (false) blend state.
 void vro_material_set_alpha_blend(bool alpha);
+// A bloomed view is drawn into 8-bit targets. The graded colours of colours 0 to 1, and black, lie
+// from `low` to `low + range`; such a target holds (graded colour - low) / range.
+void vro_material_packed_range(float *low, float *range);
+// Draws packed (the global data grade into the range above) or as it is. The interface of a
+// bloomed view is drawn packed over black with the interface blend states too: its alpha keeps
+// how much of the picture below still shows through (opaque materials hide it).
+void vro_material_set_packed_drawing(bool packed, bool interface);
 // Copies count vertices of the material's type into buffer from vertex position start.
 void vro_material_copy_vertices(uint32_t material_id, gl_object *buffer, int start, int count, const void *vertices);
 // The alpha_sprite_ui copy, used directly for the client views.

@@ -45,6 +45,16 @@ constexpr uint32_t green = 0xFF00FF00u, blue = 0xFF0000FFu, white = 0xFFFFFFFFu;
 constexpr uint32_t rgb_green = 0x00FF00, rgb_blue = 0x0000FF, rgb_yellow = 0xFFFF00, rgb_white = 0xFFFFFF;
 constexpr int world_layer = 0;  // drawn before the bloom
 
+// Two triangles a rectangle, in view pixels.
+std::vector<screen_colour_vertex> rect_vertices(const std::vector<picture_rect> &rects) {
+  std::vector<screen_colour_vertex> v;
+  for (const picture_rect &r : rects) {
+    const float corners[6][2] = {{r.x0, r.y0}, {r.x0, r.y1}, {r.x1, r.y1}, {r.x0, r.y0}, {r.x1, r.y1}, {r.x1, r.y0}};
+    for (const auto &c : corners) v.push_back({c[0], c[1], 0.0f, 1.0f, r.colour});
+  }
+  return v;
+}
+
 class Composition : public ::testing::Test {
  protected:
   std::string folder, shots;
@@ -89,11 +99,7 @@ class Composition : public ::testing::Test {
 
   // Rectangles in view pixels, drawn into every view.
   void picture(const std::vector<picture_rect> &rects) {
-    std::vector<screen_colour_vertex> v;
-    for (const picture_rect &r : rects) {
-      const float corners[6][2] = {{r.x0, r.y0}, {r.x0, r.y1}, {r.x1, r.y1}, {r.x0, r.y0}, {r.x1, r.y1}, {r.x1, r.y0}};
-      for (const auto &c : corners) v.push_back({c[0], c[1], 0.0f, 1.0f, r.colour});
-    }
+    std::vector<screen_colour_vertex> v = rect_vertices(rects);
     vro_material_safe_new(&material, material_type_alpha_ui, invalid_id, world_layer);
     vro_model_safe_new(&model, material, (int)v.size());
     vro_model_add_vertices(model, (int)v.size(), v.data());
@@ -313,11 +319,34 @@ void reference_draw_quad() {
   vro_gl_Draw(d3d_device_context, screen_quad_vertices, 0);
 }
 
+// The reference's own targets, four floats a pixel: two as large as the view, two half as large.
+struct reference_targets {
+  gl_object *texture[4] = {}, *target_view[4] = {}, *shader_resource_view[4] = {};
+  reference_targets(int w, int h) {
+    for (int t = 0; t < 4; t++) {
+      D3D11_TEXTURE2D_DESC desc{};
+      desc.Width = (uint32_t)(t < 2 ? w : w / 2);
+      desc.Height = (uint32_t)(t < 2 ? h : h / 2);
+      desc.MipLevels = desc.ArraySize = desc.SampleDesc.Count = 1;
+      desc.Format = vro_format_r32g32b32a32_float;
+      desc.Usage = vro_usage_default;
+      desc.BindFlags = vro_bind_render_target | vro_bind_shader_resource;
+      EXPECT_EQ(vro_gl_CreateTexture2D(d3d_device, &desc, nullptr, &texture[t]), vro_s_ok);
+      EXPECT_EQ(vro_gl_CreateRenderTargetView(d3d_device, texture[t], nullptr, &target_view[t]), vro_s_ok);
+      EXPECT_EQ(vro_gl_CreateShaderResourceView(d3d_device, texture[t], nullptr, &shader_resource_view[t]), vro_s_ok);
+    }
+  }
+  ~reference_targets() {
+    for (int t = 0; t < 4; t++)
+      for (gl_object *object : {shader_resource_view[t], target_view[t], texture[t]}) vro_gl_Release(object);
+  }
+};
+
 // One view's frame with the reference bloom, drawn from the same world and interface layers.
 void reference_bloom_view() {
   reference_bloom programs;
-  texture_rendering_data &record = texture_rendering[0];
   const float w = (float)vro_view_width(), h = (float)screen_size.y;
+  reference_targets record((int)w, (int)h);
   const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   vro_gl_OMSetRenderTargets(d3d_device_context, 2, record.target_view, texture_depth_stencil_view);
   vro_gl_OMSetDepthStencilState(d3d_device_context, texture_depth_stencil_state, 0);
@@ -389,7 +418,7 @@ TEST_F(Composition, TheBloomKeepsTheStraightforwardBloomsPicture) {
   client_views[0].view = client_views[0].projection = identity;
   // Bright parts: a band on the left edge (its glow wraps to the right edge), a line along the top
   // edge, white and yellow spots, a gradient from white to grey across the bright threshold, and
-  // one-pixel lines; over dim halves, with a half-transparent interface rectangle over the glow.
+  // one-pixel lines; over dim halves, with translucent interface rectangles over the glow.
   std::vector<plain_vertex> bright;
   plain_quad(bright, 0, 0, 40, 768, white, white, white, white);
   plain_quad(bright, 100, 0, 900, 3, white, white, white, white);
@@ -404,13 +433,13 @@ TEST_F(Composition, TheBloomKeepsTheStraightforwardBloomsPicture) {
   vro_model_safe_new(&bright_model, bright_material, (int)bright.size());
   vro_model_add_vertices(bright_model, (int)bright.size(), bright.data());
   picture({{0, 0, 512, 768, 0xFF305070u}, {512, 0, 1024, 768, 0xFF804020u}});
-  const float x0 = 260, y0 = 180, x1 = 420, y1 = 300;
-  const screen_colour_vertex ui[6] = {{x0, y0, 0, 1, 0x80000000u}, {x0, y1, 0, 1, 0x80000000u},
-                                      {x1, y1, 0, 1, 0x80000000u}, {x0, y0, 0, 1, 0x80000000u},
-                                      {x1, y1, 0, 1, 0x80000000u}, {x1, y0, 0, 1, 0x80000000u}};
+  // Two interface rectangles overlap over the white spot, a dark one and a light one: what the
+  // glow under them shows through both is the product of what each lets through.
+  const std::vector<screen_colour_vertex> ui =
+      rect_vertices({{260, 180, 420, 300, 0x60000000u}, {320, 150, 480, 260, 0xB0E0E0FFu}});
   vro_material_safe_new(&ui_material, material_type_alpha_ui, invalid_id, 1);  // drawn after the bloom
-  vro_model_safe_new(&ui_model, ui_material, 6);
-  vro_model_add_vertices(ui_model, 6, ui);
+  vro_model_safe_new(&ui_model, ui_material, (int)ui.size());
+  vro_model_add_vertices(ui_model, (int)ui.size(), ui.data());
 
   for (float gamma : {1.0f, 1.2f, 0.8f}) {
     config.gamma = gamma;
