@@ -275,7 +275,9 @@ static void bind_sampler(GLuint program, const char *sampler, GLint unit) {
 // The blur's other cases (see fs_blur), outside the program table: the shader files name one blur.
 //   blur_three, blur_four: three and four passes of the kernel along one axis at once, from a
 //   source as large as the target: the kernel convolved with itself (25 and 33 taps), paired as
-//   in fs_blur (pairs that weigh less than 0.0001 together are left out). Across, the sampler
+//   in fs_blur; the outermost pairs, which weigh less than blur_least_pair on each side (the glow
+//   of a white picture would lose less than one of 255 by them), are left out and the others
+//   scaled to weigh 1 with the centre, as the whole kernel does. Across, the sampler
 //   wraps, and passes that wrap are one wider kernel everywhere. Down, each pass clamps at the
 //   target's edges, and near them several passes are not one wider kernel: there
 //   blur_four_edge reads the texels one by one with the weights the passes give each of them,
@@ -286,6 +288,7 @@ static unsigned blur_variants[num_blur_variants];
 static unsigned built_blur;  // the table's blur program, which the cases stand in for
 
 static const double blur_kernel[5] = {0.227027, 0.194595, 0.121622, 0.054054, 0.016216};
+static const double blur_least_pair = 0.0015;
 
 void vro_gl_blur_edge_weights(int passes, int distance, double *weights) {
   // `passes` passes over a row long enough that its far end stays out of reach: the weight of
@@ -326,18 +329,25 @@ static void repeated_kernel(int passes, double *taps) {
 static std::string repeated_blur_source(int passes) {
   double taps[vro_gl_blur_max_reach + 1];
   repeated_kernel(passes, taps);
+  const int reach = vro_gl_blur_edge_reach(passes);
+  double offset[vro_gl_blur_max_reach], weight[vro_gl_blur_max_reach], kept = taps[0];
+  int pairs = 0;
+  for (int a = 1; a <= reach; a += 2) {
+    const double wa = taps[a], wb = a + 1 <= reach ? taps[a + 1] : 0.0;
+    if (wa + wb < blur_least_pair) break;
+    offset[pairs] = a + wb / (wa + wb);
+    weight[pairs++] = wa + wb;
+    kept += 2.0 * (wa + wb);
+  }
   std::string text = GLSL_HEADER FS_COMMON FS_IN_UV BLUR_PAIR
       "void main() {\n"
       "  vec2 size = vec2(textureSize(shader_texture, 0));\n"
       "  vec2 step = horizontal != 0.0 ? vec2(1.0 / size.x, 0.0) : vec2(0.0, 1.0 / size.y);\n";
   char line[160];
-  snprintf(line, sizeof line, "  vec3 sum = texture(shader_texture, v_uv).rgb * %.9f;\n", taps[0]);
+  snprintf(line, sizeof line, "  vec3 sum = texture(shader_texture, v_uv).rgb * %.9f;\n", taps[0] / kept);
   text += line;
-  const int reach = vro_gl_blur_edge_reach(passes);
-  for (int a = 1; a <= reach; a += 2) {
-    const double wa = taps[a], wb = a + 1 <= reach ? taps[a + 1] : 0.0;
-    if (wa + wb < 0.0001) break;
-    snprintf(line, sizeof line, "  sum += pair(step * %.6f) * %.9f;\n", a + wb / (wa + wb), wa + wb);
+  for (int p = 0; p < pairs; ++p) {
+    snprintf(line, sizeof line, "  sum += pair(step * %.6f) * %.9f;\n", offset[p], weight[p] / kept);
     text += line;
   }
   text += "  target0 = vec4(sum, 1.0);\n  target1 = vec4(0.0);\n}\n";

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "app/app_image.h"
@@ -363,11 +364,22 @@ void use_bloom(bool bloom) {
 
 // Argument: the bloom on (1) or off (0), so that one run gives both and the bloom's share of a
 // frame is measured on the same machine at the same time.
+// The CPU time of every thread of the process so far, in milliseconds.
+double process_cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return (double)t.tv_sec * 1e3 + (double)t.tv_nsec * 1e-6;
+}
+
 void BM_WholeFrame(benchmark::State &state) {
   if (!ready()) return state.SkipWithError("the game did not start");
   use_bloom(state.range(0) != 0);
   for (int i = 0; i < 10; i++) frame_with_step();  // the driver's first frames after the switch
+  const double cpu_before = process_cpu_ms();
   for (auto _ : state) frame_with_step();
+  // The work of a frame in all of the process's threads, the driver's included: the machine's
+  // load moves it far less than the wall time.
+  state.counters["all_threads_ms"] = (process_cpu_ms() - cpu_before) / (double)state.iterations();
   state.counters["width"] = screen_size.x;
   state.counters["height"] = screen_size.y;
   put_counters(state);

@@ -37,7 +37,7 @@ KVT_STATE gl_object *blur_edge_buffer[4];
 constexpr uint32_t dxgi_usage_render_target_output = 0x20;
 constexpr uint32_t d3d_driver_type_hardware = 1;
 constexpr uint32_t d3d_sdk_version = 7;
-constexpr int sampler_point = 0, sampler_linear = 2;
+constexpr int sampler_point = 0, sampler_linear = 2, sampler_linear_clamped = 3;
 
 void vro_module_no_free() {}
 
@@ -254,17 +254,17 @@ bool vro_texture_memory_rendering_surface_add(int views) {
   int height = screen_size.y;
   if (views > 1 || config.bloom) {
     int targets = config.bloom ? num_client_targets : 1;
-    // A bloomed view's picture and bright parts are colours of 0 to 1 (packed, see
-    // vro_material_packed_range) and its interface is composed over the bloomed picture rather
-    // than drawn onto it, so they keep four bytes a pixel; the blur's targets, and the views of
-    // two, four floats.
+    // A bloomed view's targets hold colours of 0 to 1: the picture and the interface packed (see
+    // vro_material_packed_range), the bright parts and their blur as they are, and the interface
+    // is composed over the bloomed picture rather than drawn onto it; so they keep four bytes a
+    // pixel. The views of two keep four floats.
     const bool packed = views == 1 && config.bloom;
     for (int c = 0; c < views && c < 4; c++) {
       texture_rendering_data &record = texture_rendering[c];
       for (int t = 0; t < targets; t++) {
         bool half = t >= 2;
         int w = half ? (int)((float)width * 0.5f) : width, h = half ? (int)((float)height * 0.5f) : height;
-        uint32_t format = packed && !half ? vro_format_r8g8b8a8_unorm : vro_format_r32g32b32a32_float;
+        uint32_t format = packed ? vro_format_r8g8b8a8_unorm : vro_format_r32g32b32a32_float;
         if (!make_client_target(record, t, w, h, format)) return false;
       }
       D3D11_BUFFER_DESC desc{};
@@ -390,7 +390,9 @@ static void blur_pass(uint32_t client, int target, gl_object *source, int horizo
   bind_screen_pass(material_type_blur, material_type_blur);
   vro_material_set_blur_global_data(horizontal, 0, 0.5f, passes);
   vro_material_set_shader_texture_resource_view(source);
-  vro_material_set_shader_sampler(sampler_linear);
+  // The vertical passes read at the texels' centres across, where wrapping and clamping give the
+  // same texel; the clamped sampler spares the software driver the wrapping's arithmetic.
+  vro_material_set_shader_sampler(horizontal ? sampler_linear : sampler_linear_clamped);
   draw_screen_quad(client);
   if (horizontal || passes <= 1 || !blur_edge_buffer[client]) return;
   vro_material_set_blur_global_data(horizontal, 0, 0.5f, -passes);

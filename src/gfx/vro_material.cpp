@@ -257,6 +257,7 @@ void vro_materials_init() {
   sampler_states[0] = make_sampler(false, false);
   sampler_states[1] = make_sampler(false, true);
   sampler_states[2] = make_sampler(true, true);
+  sampler_states[3] = make_sampler(true, false);
 }
 
 void vro_materials_free() {
@@ -271,7 +272,8 @@ void vro_materials_free() {
   }
   gl_object **shared[] = {&matrix_buffer,      &global_data_buffer,          &alpha_blend_state,
                           &opaque_blend_state, &interface_alpha_blend_state, &interface_opaque_blend_state,
-                          &sampler_states[0],  &sampler_states[1],           &sampler_states[2]};
+                          &sampler_states[0],  &sampler_states[1],           &sampler_states[2],
+                          &sampler_states[3]};
   for (gl_object **object : shared) {
     vro_gl_Release(*object);
     *object = nullptr;

@@ -40,8 +40,9 @@ enum material_type_id : int {
   material_type_bloom_blend = 13,
 };
 
-// Sampler kinds: 0 point and clamped, 1 point wrapping across, 2 linear wrapping across.
-constexpr int num_sampler_kinds = 3;
+// Sampler kinds: 0 point and clamped, 1 point wrapping across, 2 linear wrapping across, 3 linear
+// and clamped.
+constexpr int num_sampler_kinds = 4;
 
 struct vro_material_data {
   int material_type;  // invalid_id (-1) when the slot is free
@@ -110,7 +111,7 @@ void vro_material_set_blur_global_data(int horizontal, int split, float scale, i
 void vro_material_set_shader_texture_resource_view(gl_object *view);
 void vro_material_set_shader_blend_textures_resource_view(gl_object *view0, gl_object *view1);
 void vro_material_set_shader_textures_resource_views(gl_object *view0, gl_object *view1, gl_object *view2);
-// Binds sampler kind 0, 1 or 2 to slot 0 (other kinds change nothing).
+// Binds sampler kind 0 to 3 to slot 0 (other kinds change nothing).
 void vro_material_set_shader_sampler(int kind);
 // Binds the alpha (true) or opaque (false) blend state.
 void vro_material_set_alpha_blend(bool alpha);
