@@ -266,6 +266,32 @@ TEST_F(Scene, GlobalDataCarriesGradingAndTheSplitScreenWidth) {
   num_views = views;
 }
 
+TEST_F(Scene, PackedDrawingGradesColoursIntoTheRangeOfAnEightBitTarget) {
+  // The graded colours of 0 to 1, and black, lie from low to low + range; packed, the grade puts
+  // colour 0 at (darkest - low) / range and colour 1 at 1.
+  const float gamma = config.gamma;
+  const struct {
+    float gamma, low, range, darkest;
+  } cases[] = {
+      {1.0f, 0.0f, 1.0f, 0.0f}, {1.2f, 0.0f, 1.32f, 0.12f}, {0.8f, -0.08f, 0.8f, -0.08f}, {2.0f, 0.0f, 3.0f, 1.0f}};
+  const float *data = reinterpret_cast<const float *>(global_data_buffer->copy);
+  for (const auto &c : cases) {
+    config.gamma = c.gamma;
+    float low = 9.0f, range = 9.0f;
+    vro_material_packed_range(&low, &range);
+    EXPECT_NEAR(low, c.low, 1e-6f) << c.gamma;
+    EXPECT_NEAR(range, c.range, 1e-6f) << c.gamma;
+    vro_material_set_packed_drawing(true, false);
+    vro_material_set_global_data_shader_vars(1, 0, 1.0f);
+    EXPECT_NEAR((0.0f + data[0]) * data[1], (c.darkest - c.low) / c.range, 1e-6f) << c.gamma;
+    EXPECT_NEAR((1.0f + data[0]) * data[1], 1.0f, 1e-6f) << c.gamma;
+    vro_material_set_packed_drawing(false, false);
+    vro_material_set_global_data_shader_vars(1, 0, 1.0f);
+    EXPECT_FLOAT_EQ(data[1], c.gamma) << "drawn as it is again";
+  }
+  config.gamma = gamma;
+}
+
 TEST_F(Scene, SpriteFileUpdatesNeedTheTexturesSizeAndOverlaysCoverTheBase) {
   uint32_t texture = invalid_id;
   vro_texture_safe_new_empty_from_file(&texture, "gfx_test\\sprite.rz6");
