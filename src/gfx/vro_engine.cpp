@@ -441,8 +441,7 @@ void vro_game_render_client_to_texture(int views, uint32_t client) {
   blur_pass(client, 2, record.shader_resource_view[3], 0, w, h, blur_vertical_passes);
   // The interface goes into target 1, whose bright parts are blurred by now, over black: the
   // composition lays it over the picture and its glow (vro_game_render_present). It is tested
-  // against depth 0 everywhere, as it was over the blend's quad at depth 0 when it was drawn onto
-  // the bloomed picture.
+  // against depth 0 everywhere, as over a screen quad of the bloomed picture at depth 0.
   vro_gl_OMSetRenderTargets(d3d_device_context, 1, &record.target_view[1], texture_depth_stencil_view);
   vro_gl_OMSetDepthStencilState(d3d_device_context, texture_depth_stencil_state, 0);
   vro_gl_ClearRenderTargetView(d3d_device_context, record.target_view[1], black);
