@@ -275,9 +275,9 @@ static void bind_sampler(GLuint program, const char *sampler, GLint unit) {
 // The blur's other cases (see fs_blur), outside the program table: the shader files name one blur.
 //   blur_three, blur_four: three and four passes of the kernel along one axis at once, from a
 //   source as large as the target: the kernel convolved with itself (25 and 33 taps), paired as
-//   in fs_blur; the outermost pairs, which weigh less than blur_least_pair on each side (the glow
-//   of a white picture would lose less than one of 255 by them), are left out and the others
-//   scaled to weigh 1 with the centre, as the whole kernel does. Across, the sampler
+//   in fs_blur; the outermost pairs, which weigh less than blur_least_pair on each side (together
+//   under one of 255 of the glow of white), are left out and the others scaled
+//   to weigh 1 with the centre, as the whole kernel does. Across, the sampler
 //   wraps, and passes that wrap are one wider kernel everywhere. Down, each pass clamps at the
 //   target's edges, and near them several passes are not one wider kernel: there
 //   blur_four_edge reads the texels one by one with the weights the passes give each of them,
@@ -431,8 +431,10 @@ unsigned vro_gl_blur_variant(unsigned blur, const float *global_data, unsigned s
     which = blur_halving;
   else if (passes == 3.0f)
     which = blur_three;
-  else if (passes == 4.0f || passes == -4.0f)
-    which = passes > 0.0f ? blur_four : blur_four_edge;
+  else if (passes == 4.0f)
+    which = blur_four;
+  else if (passes == -4.0f)
+    which = blur_four_edge;
   if (which < 0) return blur;
   unsigned variant = blur_variants[which];
   return variant ? variant : blur;

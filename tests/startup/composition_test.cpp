@@ -114,6 +114,11 @@ class Composition : public ::testing::Test {
       if (after_view) after_view(c);
     }
     vro_game_render_present(views);
+    return screenshot(shot_number);
+  }
+
+  // The screenshot the present after shot_number took.
+  startup_bmp screenshot(uint32_t shot_number) {
     char name[32];
     snprintf(name, sizeof name, "/shot_%04u.bmp", shot_number);
     startup_bmp shot;
@@ -405,11 +410,7 @@ startup_bmp Composition::reference_frame() {
   uint32_t shot_number = vro_screenshot_count();
   vro_gl_screenshot_next();
   reference_bloom_view();
-  char name[32];
-  snprintf(name, sizeof name, "/shot_%04u.bmp", shot_number);
-  startup_bmp shot;
-  EXPECT_TRUE(shot.load(shots + name));
-  return shot;
+  return screenshot(shot_number);
 }
 
 TEST_F(Composition, TheBloomKeepsTheStraightforwardBloomsPicture) {
