@@ -225,7 +225,9 @@ bool prepare_draw() {
     gl_object *texture = resource_of(s.textures[unit]);
     gl.ActiveTexture(GL_TEXTURE0 + unit);
     gl.BindTexture(GL_TEXTURE_2D, texture ? texture->name : 0);
-    gl.BindSampler(unit, s.samplers[0] ? s.samplers[0]->name : 0);
+    // A unit without a sampler of its own reads through the first slot's.
+    const gl_object *sampler = s.samplers[unit] ? s.samplers[unit] : s.samplers[0];
+    gl.BindSampler(unit, sampler ? sampler->name : 0);
   }
   gl.ActiveTexture(GL_TEXTURE0);
   if (s.blend && s.blend->blend_enable) {

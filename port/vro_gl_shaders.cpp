@@ -153,15 +153,15 @@ static const char fs_map[] = GLSL_HEADER FS_COMMON FS_IN_UV FS_IN_COLOUR
 // (graded colour - low) / range, and the interface was drawn over black with its alpha the part
 // of the picture below that still shows, so that the pixel is
 //   interface + low x (1 - alpha) + alpha x (picture + glow).
-// Both are as large as the target and read texel for texel (a filtered read at a texel's centre
-// gives the texel, at a software driver's cost of four reads).
+// Both are as large as the target and read texel for texel, through a point sampler: a filtered
+// read at a texel's centre gives the texel at a software driver's cost of four reads, and a
+// software driver fetches texels by their integer coordinates more slowly still.
 static const char fs_bloom_blend[] = GLSL_HEADER FS_COMMON
     "uniform sampler2D shader_texture2;\n" FS_IN_UV
     "void main() {\n"
-    "  ivec2 at = ivec2(v_uv * vec2(textureSize(shader_texture, 0)));\n"
     "  float low = min(0.0, brightness * contrast), range = (1.0 + brightness) * contrast - low;\n"
-    "  vec3 glowing = texelFetch(shader_texture, at, 0).rgb * range + texture(shader_texture2, v_uv).rgb;\n"
-    "  vec4 ui = texelFetch(shader_texture1, at, 0);\n"
+    "  vec3 glowing = texture(shader_texture, v_uv).rgb * range + texture(shader_texture2, v_uv).rgb;\n"
+    "  vec4 ui = texture(shader_texture1, v_uv);\n"
     "  target0 = vec4(grade(ui.rgb * range + low + ui.a * glowing), 1.0);\n"
     "  target1 = vec4(0.0);\n"
     "}\n";

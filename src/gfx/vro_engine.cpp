@@ -475,7 +475,8 @@ void vro_game_render_present(int views) {
         vro_material_set_global_data_shader_vars(1, 0, 1.0f);
         vro_material_set_shader_textures_resource_views(record.shader_resource_view[0], record.shader_resource_view[1],
                                                         record.shader_resource_view[2]);
-        vro_material_set_shader_sampler(sampler_linear);
+        // The picture and the interface texel for texel, the half-size glow filtered up.
+        vro_material_set_shader_samplers(sampler_point, sampler_point, sampler_linear);
       } else {
         bind_screen_pass(material_type_alpha_sprite_ui, material_type_alpha_sprite_ui);
         vro_material_set_global_data_shader_vars(1, 0, 1.0f);

@@ -444,7 +444,18 @@ void vro_material_set_shader_textures_resource_views(gl_object *view0, gl_object
 
 void vro_material_set_shader_sampler(int kind) {
   if (kind < 0 || kind >= num_sampler_kinds) return;
-  vro_gl_PSSetSamplers(vro_gl_current_context(), 0, 1, &sampler_states[kind]);
+  gl_object *samplers[3] = {sampler_states[kind], nullptr, nullptr};
+  vro_gl_PSSetSamplers(vro_gl_current_context(), 0, 3, samplers);
+}
+
+void vro_material_set_shader_samplers(int kind0, int kind1, int kind2) {
+  const int kinds[3] = {kind0, kind1, kind2};
+  gl_object *samplers[3];
+  for (int i = 0; i < 3; ++i) {
+    if (kinds[i] < 0 || kinds[i] >= num_sampler_kinds) return;
+    samplers[i] = sampler_states[kinds[i]];
+  }
+  vro_gl_PSSetSamplers(vro_gl_current_context(), 0, 3, samplers);
 }
 
 void vro_material_set_alpha_blend(bool alpha) {

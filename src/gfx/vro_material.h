@@ -111,8 +111,12 @@ void vro_material_set_blur_global_data(int horizontal, int split, float scale, i
 void vro_material_set_shader_texture_resource_view(gl_object *view);
 void vro_material_set_shader_blend_textures_resource_view(gl_object *view0, gl_object *view1);
 void vro_material_set_shader_textures_resource_views(gl_object *view0, gl_object *view1, gl_object *view2);
-// Binds sampler kind 0 to 3 to slot 0 (other kinds change nothing).
+// Binds sampler kind 0 to 3 to slot 0 and empties slots 1 and 2, so that every texture is read
+// through it (other kinds change nothing).
 void vro_material_set_shader_sampler(int kind);
+// Binds one sampler kind to each of slots 0 to 2, for a program that reads its three textures
+// differently (nothing changes unless all three are kinds 0 to 3).
+void vro_material_set_shader_samplers(int kind0, int kind1, int kind2);
 // Binds the alpha (true) or opaque (false) blend state.
 void vro_material_set_alpha_blend(bool alpha);
 // A bloomed view is drawn into 8-bit targets. The graded colours of colours 0 to 1, and black, lie
