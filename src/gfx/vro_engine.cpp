@@ -426,7 +426,11 @@ void vro_game_render_client_to_texture(int views, uint32_t client) {
   }
   set_viewport(w, h);
   vro_material_set_packed_drawing(bloomed, false);
+  if (bloomed)
+    vro_material_set_world_targets(texture_rendering[client].target_view[0], texture_rendering[client].target_view[1],
+                                   texture_depth_stencil_view);
   vro_render_layers(client, 1, 0);
+  vro_material_set_world_targets(nullptr, nullptr, nullptr);
   vro_material_set_packed_drawing(false, false);
   if (!bloomed) {
     vro_render_layers(client, 1, 1);

@@ -27,6 +27,10 @@ KVT_STATE gl_object *opaque_blend_state;
 KVT_STATE gl_object *interface_alpha_blend_state;
 KVT_STATE gl_object *interface_opaque_blend_state;
 KVT_STATE static bool packed_drawing, interface_drawing;
+// A bloomed view's picture and bright targets and their depth while its world is drawn (none
+// otherwise), and how many of them are bound.
+KVT_STATE static gl_object *world_targets[2], *world_depth;
+KVT_STATE static int world_targets_bound;
 KVT_STATE gl_object *sampler_states[num_sampler_kinds];
 
 // ---- the material types ---------------------------------------------------------------------------------------
@@ -54,23 +58,24 @@ struct material_type_info {
   int vertex_size;
   int sampler;
   bool alpha;
+  bool bright;  // its program gives bright parts (the others write black into the bright target)
 };
 
 constexpr material_type_info type_info[num_material_types] = {
-    {"shaders\\dx11\\plain", layout_world_colour, 16, sampler_none, true},
-    {"shaders\\dx11\\block", layout_world_textured, 24, 0, false},
-    {"shaders\\dx11\\overlay", layout_world_weighted, 28, 0, true},
-    {"shaders\\dx11\\sprite", layout_world_weighted, 28, 0, true},
-    {"shaders\\dx11\\alpha_sprite", layout_world_textured, 24, 0, true},
-    {"shaders\\dx11\\parallax", layout_screen_textured, 28, 0, false},
-    {"shaders\\dx11\\ui", layout_screen_textured, 28, 0, false},
-    {"shaders\\dx11\\alpha_ui", layout_screen_colour, 20, sampler_none, true},
-    {"shaders\\dx11\\alpha_sprite_ui", layout_screen_textured, 28, 0, true},
-    {"shaders\\dx11\\title_ui", layout_screen_textured, 28, 0, true},
-    {"shaders\\dx11\\ui", layout_screen_textured, 28, 2, true},
-    {"shaders\\dx11\\map", layout_screen_textured, 28, sampler_map, true},
-    {"shaders\\dx11\\blur", layout_screen_textured, 28, 0, true},
-    {"shaders\\dx11\\bloom_blend", layout_screen_textured, 28, 2, false},
+    {"shaders\\dx11\\plain", layout_world_colour, 16, sampler_none, true, true},
+    {"shaders\\dx11\\block", layout_world_textured, 24, 0, false, true},
+    {"shaders\\dx11\\overlay", layout_world_weighted, 28, 0, true, true},
+    {"shaders\\dx11\\sprite", layout_world_weighted, 28, 0, true, true},
+    {"shaders\\dx11\\alpha_sprite", layout_world_textured, 24, 0, true, true},
+    {"shaders\\dx11\\parallax", layout_screen_textured, 28, 0, false, false},
+    {"shaders\\dx11\\ui", layout_screen_textured, 28, 0, false, false},
+    {"shaders\\dx11\\alpha_ui", layout_screen_colour, 20, sampler_none, true, false},
+    {"shaders\\dx11\\alpha_sprite_ui", layout_screen_textured, 28, 0, true, false},
+    {"shaders\\dx11\\title_ui", layout_screen_textured, 28, 0, true, false},
+    {"shaders\\dx11\\ui", layout_screen_textured, 28, 2, true, false},
+    {"shaders\\dx11\\map", layout_screen_textured, 28, sampler_map, true, false},
+    {"shaders\\dx11\\blur", layout_screen_textured, 28, 0, true, false},
+    {"shaders\\dx11\\bloom_blend", layout_screen_textured, 28, 2, false, false},
 };
 
 constexpr D3D11_INPUT_ELEMENT_DESC element(const char *semantic, uint32_t format, uint32_t offset) {
@@ -377,6 +382,16 @@ void vro_material_render(uint32_t client, uint32_t material_id, int pass) {
     return;
   const vro_material_data &m = materials[material_id];
   if (m.model_id_list == invalid_id) return;
+  if (world_targets[0]) {
+    // The screen materials of the world (its text first, the sky and the parallax behind it at
+    // the far depth, which the depth test lets through only where nothing nearer was drawn) land
+    // where the bright target still holds the black they would write: they draw into the picture
+    // alone, at half the writes.
+    const int wanted = type_info[m.material_type].bright ? 2 : 1;
+    if (wanted != world_targets_bound)
+      vro_gl_OMSetRenderTargets(vro_gl_current_context(), (uint32_t)wanted, world_targets, world_depth);
+    world_targets_bound = wanted;
+  }
   bool set_ok = vro_material_set_shaders(m.material_type);
   if (!KVT_ASSERT(set_ok)) return;
   const material_type_operations &ops = material_type_tbl[m.material_type];
@@ -469,6 +484,14 @@ void vro_material_packed_range(float *low, float *range) {
   const float darkest = brightness * contrast, lightest = (1.0f + brightness) * contrast;
   *low = darkest < 0.0f ? darkest : 0.0f;
   *range = lightest - *low;
+}
+
+void vro_material_set_world_targets(gl_object *picture, gl_object *bright, gl_object *depth) {
+  const bool both = picture && bright;
+  world_targets[0] = both ? picture : nullptr;
+  world_targets[1] = both ? bright : nullptr;
+  world_depth = both ? depth : nullptr;
+  world_targets_bound = 2;
 }
 
 void vro_material_set_packed_drawing(bool packed, bool interface) {

@@ -126,6 +126,10 @@ void vro_material_packed_range(float *low, float *range);
 // bloomed view is drawn packed over black with the interface blend states too: its alpha keeps
 // how much of the picture below still shows through (opaque materials hide it).
 void vro_material_set_packed_drawing(bool packed, bool interface);
+// While a bloomed view's world is drawn, with both targets bound: the materials whose programs
+// give no bright parts are drawn into the picture alone (nullptr: every material draws into what
+// is bound).
+void vro_material_set_world_targets(gl_object *picture, gl_object *bright, gl_object *depth);
 // Copies count vertices of the material's type into buffer from vertex position start.
 void vro_material_copy_vertices(uint32_t material_id, gl_object *buffer, int start, int count, const void *vertices);
 // The alpha_sprite_ui copy, used directly for the client views.

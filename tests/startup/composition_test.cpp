@@ -44,6 +44,8 @@ struct picture_rect {
 constexpr uint32_t green = 0xFF00FF00u, blue = 0xFF0000FFu, white = 0xFFFFFFFFu;
 constexpr uint32_t rgb_green = 0x00FF00, rgb_blue = 0x0000FF, rgb_yellow = 0xFFFF00, rgb_white = 0xFFFFFF;
 constexpr int world_layer = 0;  // drawn before the bloom
+// Later layers of the world: the sky's, then the effects' over it.
+constexpr int sky_layer = 14, effects_layer = 16;
 
 // Two triangles a rectangle, in view pixels.
 std::vector<screen_colour_vertex> rect_vertices(const std::vector<picture_rect> &rects) {
@@ -419,8 +421,10 @@ TEST_F(Composition, TheBloomKeepsTheStraightforwardBloomsPicture) {
   client_views[0].view = client_views[0].projection = identity;
   // Bright parts: a band on the left edge (its glow wraps to the right edge), a line along the top
   // edge, white and yellow spots, a gradient from white to grey across the bright threshold, and
-  // one-pixel lines; over dim halves, with translucent interface rectangles over the glow.
-  std::vector<plain_vertex> bright;
+  // one-pixel lines; over dim halves, with translucent interface rectangles over the glow. Below the
+  // halves a translucent sky at the far depth shows, and a white spot of a later layer of the world
+  // glows over the halves after the sky is drawn.
+  std::vector<plain_vertex> bright, late;
   plain_quad(bright, 0, 0, 40, 768, white, white, white, white);
   plain_quad(bright, 100, 0, 900, 3, white, white, white, white);
   plain_quad(bright, 300, 200, 340, 240, white, white, white, white);
@@ -429,11 +433,21 @@ TEST_F(Composition, TheBloomKeepsTheStraightforwardBloomsPicture) {
   plain_quad(bright, 200, 650, 800, 651, white, white, white, white);
   plain_quad(bright, 501, 100, 502, 460, 0xFFFFE0FFu, 0xFFFFE0FFu, 0xFFFFE0FFu, 0xFFFFE0FFu);
   plain_quad(bright, 1020, 600, 1024, 768, white, white, white, white);
+  plain_quad(late, 820, 90, 850, 120, white, white, white, white);
   uint32_t bright_material = invalid_id, bright_model = invalid_id, ui_material = invalid_id, ui_model = invalid_id;
+  uint32_t late_material = invalid_id, late_model = invalid_id, sky_material = invalid_id, sky_model = invalid_id;
   vro_material_safe_new(&bright_material, material_type_plain, invalid_id, world_layer);
   vro_model_safe_new(&bright_model, bright_material, (int)bright.size());
   vro_model_add_vertices(bright_model, (int)bright.size(), bright.data());
-  picture({{0, 0, 512, 768, 0xFF305070u}, {512, 0, 1024, 768, 0xFF804020u}});
+  vro_material_safe_new(&late_material, material_type_plain, invalid_id, effects_layer);
+  vro_model_safe_new(&late_model, late_material, (int)late.size());
+  vro_model_add_vertices(late_model, (int)late.size(), late.data());
+  std::vector<screen_colour_vertex> sky = rect_vertices({{0, 0, 1024, 768, 0xC0406080u}});
+  for (screen_colour_vertex &v : sky) v.z = 1.0f;
+  vro_material_safe_new(&sky_material, material_type_alpha_ui, invalid_id, sky_layer);
+  vro_model_safe_new(&sky_model, sky_material, (int)sky.size());
+  vro_model_add_vertices(sky_model, (int)sky.size(), sky.data());
+  picture({{0, 0, 512, 700, 0xFF305070u}, {512, 0, 1024, 700, 0xFF804020u}});
   // Two interface rectangles overlap over the white spot, a dark one and a light one: what the
   // glow under them shows through both is the product of what each lets through.
   const std::vector<screen_colour_vertex> ui =
@@ -471,8 +485,8 @@ TEST_F(Composition, TheBloomKeepsTheStraightforwardBloomsPicture) {
   }
   vro_model_safe_free(&ui_model);
   vro_material_safe_free(&ui_material);
-  vro_model_safe_free(&bright_model);
-  vro_material_safe_free(&bright_material);
+  for (uint32_t *model : {&bright_model, &late_model, &sky_model}) vro_model_safe_free(model);
+  for (uint32_t *material : {&bright_material, &late_material, &sky_material}) vro_material_safe_free(material);
 }
 
 }  // namespace
