@@ -354,33 +354,40 @@ static std::string repeated_blur_source(int passes) {
   return text;
 }
 
+// The texels from the edge are read in pairs, as the other passes read theirs: the linear
+// sampler, clamped down, gives both texels of a pair at the point that splits its weights.
 static std::string edge_blur_source(int passes) {
-  const int reach = vro_gl_blur_edge_reach(passes), width = 2 * reach + 1;
+  const int reach = vro_gl_blur_edge_reach(passes), width = 2 * reach + 1, pairs = (width + 1) / 2;
   char line[200];
-  std::string text = GLSL_HEADER FS_COMMON FS_IN_UV;
-  snprintf(line, sizeof line, "const int reach = %d, width = %d;\nconst float weights[%d] = float[](", reach, width,
-           reach * width);
-  text += line;
+  std::string offsets, weights;
   for (int d = 0; d < reach; ++d) {
-    double row[2 * vro_gl_blur_max_reach + 1];
+    double row[2 * vro_gl_blur_max_reach + 2] = {0};
     vro_gl_blur_edge_weights(passes, d, row);
-    for (int j = 0; j < width; ++j) {
-      snprintf(line, sizeof line, "%s%.9g", d + j ? ", " : "", row[j]);
-      text += line;
+    for (int j = 0; j < width; j += 2) {
+      const double pair = row[j] + row[j + 1];
+      snprintf(line, sizeof line, "%s%.9g", d + j ? ", " : "", j + (pair > 0.0 ? row[j + 1] / pair : 0.0));
+      offsets += line;
+      snprintf(line, sizeof line, "%s%.9g", d + j ? ", " : "", pair);
+      weights += line;
     }
   }
+  std::string text = GLSL_HEADER FS_COMMON FS_IN_UV;
+  snprintf(line, sizeof line, "const int reach = %d, pairs = %d;\n", reach, pairs);
+  text += line;
+  snprintf(line, sizeof line, "const float offsets[%d] = float[](", reach * pairs);
+  text += line + offsets + ");\n";
+  snprintf(line, sizeof line, "const float weights[%d] = float[](", reach * pairs);
+  text += line + weights + ");\n";
   text +=
-      ");\n"
       "void main() {\n"
-      "  ivec2 size = textureSize(shader_texture, 0);\n"
-      "  ivec2 at = ivec2(v_uv * vec2(size));\n"
-      "  int n = size.y, p = at.y;\n"
-      "  bool near_top = p <= n - 1 - p;\n"
-      "  int row = min(near_top ? p : n - 1 - p, reach - 1) * width;\n"
+      "  float n = float(textureSize(shader_texture, 0).y);\n"
+      "  int p = int(v_uv.y * n), last = int(n) - 1;\n"
+      "  bool near_top = p <= last - p;\n"
+      "  int row = min(near_top ? p : last - p, reach - 1) * pairs;\n"
       "  vec3 sum = vec3(0.0);\n"
-      "  for (int j = 0; j < width; ++j) {\n"
-      "    int q = clamp(near_top ? j : n - 1 - j, 0, n - 1);\n"
-      "    sum += texelFetch(shader_texture, ivec2(at.x, q), 0).rgb * weights[row + j];\n"
+      "  for (int j = 0; j < pairs; ++j) {\n"
+      "    float o = offsets[row + j] + 0.5;\n"
+      "    sum += texture(shader_texture, vec2(v_uv.x, (near_top ? o : n - o) / n)).rgb * weights[row + j];\n"
       "  }\n"
       "  target0 = vec4(sum, 1.0);\n"
       "  target1 = vec4(0.0);\n"

@@ -31,7 +31,8 @@ KVT_STATE gl_object *texture_depth_stencil_buffer;
 KVT_STATE gl_object *texture_depth_stencil_view;
 KVT_STATE gl_object *texture_depth_stencil_state;
 // Per client: the quads of the strips along the top and bottom edges of the half-size targets,
-// where the blur's vertical passes at once are drawn texel by texel (see blur_pass).
+// where the blur's vertical passes at once are drawn as the passes one by one give them, and of
+// the rows between (see blur_pass).
 KVT_STATE gl_object *blur_edge_buffer[4];
 
 constexpr uint32_t dxgi_usage_render_target_output = 0x20;
@@ -216,7 +217,7 @@ static bool make_client_target(texture_rendering_data &record, int t, int width,
 // The first horizontal pass halves the picture, the other horizontal passes and all vertical ones
 // are drawn at once each.
 constexpr int blur_horizontal_passes = bloom_repetitions - 1, blur_vertical_passes = bloom_repetitions;
-constexpr int blur_edge_quads = 2;
+constexpr int blur_edge_quads = 2;  // the strips along the top and the bottom, then the rows between
 static_assert(bloom_repetitions == 4, "the device has programs for three and four passes at once");
 
 // A quad of a w x h target from (x0, y0) to (x1, y1) in texels, its coordinates those of the target.
@@ -231,9 +232,10 @@ static void target_quad(float x0, float y0, float x1, float y1, float w, float h
 static bool make_blur_edge_buffer(int client, int w, int h) {
   const float down = (float)std::min(vro_gl_blur_edge_reach(blur_vertical_passes), h);
   const float fw = (float)w, fh = (float)h;
-  screen_quad_vertex quads[blur_edge_quads * 6];
+  screen_quad_vertex quads[(blur_edge_quads + 1) * 6];
   target_quad(0.0f, 0.0f, fw, down, fw, fh, quads);
   target_quad(0.0f, fh - down, fw, fh, fw, fh, quads + 6);
+  target_quad(0.0f, down, fw, std::max(down, fh - down), fw, fh, quads + 12);
   D3D11_BUFFER_DESC desc{};
   desc.ByteWidth = sizeof quads;
   desc.Usage = vro_usage_dynamic;
@@ -378,10 +380,10 @@ static void bind_screen_pass(int shaders, int layout) {
 }
 
 // One blur pass into a half-size target: `passes` passes of the kernel along one axis at once.
-// The quad covers the whole target and nothing blends, so the target is not cleared first: every
+// The quads cover the whole target and nothing blends, so the target is not cleared first: every
 // pixel is written. The linear sampler wraps across and clamps down: several vertical passes at
-// once are one wider kernel away from the top and bottom edges only, so the strips along them are
-// drawn again, texel by texel, as the passes one by one give them.
+// once are one wider kernel away from the top and bottom edges only, so the rows between the
+// strips along them are drawn with it, and the strips as the passes one by one give them.
 static void blur_pass(uint32_t client, int target, gl_object *source, int horizontal, float w, float h, int passes) {
   texture_rendering_data &record = texture_rendering[client];
   vro_gl_OMSetRenderTargets(d3d_device_context, 1, &record.target_view[target], nullptr);
@@ -393,11 +395,14 @@ static void blur_pass(uint32_t client, int target, gl_object *source, int horizo
   // The vertical passes read at the texels' centres across, where wrapping and clamping give the
   // same texel; the clamped sampler spares the software driver the wrapping's arithmetic.
   vro_material_set_shader_sampler(horizontal ? sampler_linear : sampler_linear_clamped);
-  draw_screen_quad(client);
-  if (horizontal || passes <= 1 || !blur_edge_buffer[client]) return;
-  vro_material_set_blur_global_data(horizontal, 0, 0.5f, -passes);
+  if (horizontal || passes <= 1 || !blur_edge_buffer[client]) {
+    draw_screen_quad(client);
+    return;
+  }
   const uint32_t stride = screen_quad_vertex_size, offset = 0;
   vro_gl_IASetVertexBuffers(d3d_device_context, 0, 1, &blur_edge_buffer[client], &stride, &offset);
+  vro_gl_Draw(d3d_device_context, screen_quad_vertices, blur_edge_quads * screen_quad_vertices);
+  vro_material_set_blur_global_data(horizontal, 0, 0.5f, -passes);
   vro_gl_Draw(d3d_device_context, blur_edge_quads * screen_quad_vertices, 0);
 }
 
