@@ -276,8 +276,8 @@ static void bind_sampler(GLuint program, const char *sampler, GLint unit) {
 //   blur_three, blur_four: three and four passes of the kernel along one axis at once, from a
 //   source as large as the target: the kernel convolved with itself (25 and 33 taps), paired as
 //   in fs_blur; the outermost pairs, which weigh less than blur_least_pair on each side (together
-//   under one of 255 of the glow of white), are left out and the others scaled
-//   to weigh 1 with the centre, as the whole kernel does. Across, the sampler
+//   under a hundredth of the kernel: the glow moves by a few of 255 at most), are left out and the
+//   others scaled to weigh 1 with the centre, as the whole kernel does. Across, the sampler
 //   wraps, and passes that wrap are one wider kernel everywhere. Down, each pass clamps at the
 //   target's edges, and near them several passes are not one wider kernel: there
 //   blur_four_edge reads the texels one by one with the weights the passes give each of them,
@@ -288,7 +288,7 @@ static unsigned blur_variants[num_blur_variants];
 static unsigned built_blur;  // the table's blur program, which the cases stand in for
 
 static const double blur_kernel[5] = {0.227027, 0.194595, 0.121622, 0.054054, 0.016216};
-static const double blur_least_pair = 0.0015;
+static const double blur_least_pair = 0.005;
 
 void vro_gl_blur_edge_weights(int passes, int distance, double *weights) {
   // `passes` passes over a row long enough that its far end stays out of reach: the weight of
