@@ -675,16 +675,25 @@ void vro_gl_ClearDepthStencilView(gl_object *, gl_object *, uint32_t, float dept
   gl.Clear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
-vro_hresult vro_gl_Map(gl_object *, gl_object *resource, uint32_t, uint32_t, uint32_t,
+vro_hresult vro_gl_Map(gl_object *, gl_object *resource, uint32_t, uint32_t map_type, uint32_t,
                        D3D11_MAPPED_SUBRESOURCE *mapped) {
   if (!mapped) return vro_s_ok;
   *mapped = D3D11_MAPPED_SUBRESOURCE{};
   if (!resource) return vro_s_ok;
   unpark_texture(resource);
   if (resource->kind == gl_kind_texture) {
+    const bool read = map_type == vro_map_read && !resource->is_depth && !resource->is_float && resource->name;
     if (!resource->copy && texture_bytes(resource)) {
       resource->copy = static_cast<uint8_t *>(calloc(1, texture_bytes(resource)));
       if (!resource->copy) fprintf(stderr, "vro_gl: out of memory mapping a texture\n");
+    }
+    if (read && resource->copy) {
+      // What was drawn into it, rows tight (the driver finishes the drawing first).
+      const texel_layout l = texture_layout(resource);
+      gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+      gl.BindTexture(GL_TEXTURE_2D, resource->name);
+      gl.GetTexImage(GL_TEXTURE_2D, 0, l.format, l.type, resource->copy);
+      resource->mapped_to_read = 1;
     }
     mapped->pData = resource->copy;
     mapped->RowPitch = resource->width * 4;
@@ -698,6 +707,13 @@ vro_hresult vro_gl_Map(gl_object *, gl_object *resource, uint32_t, uint32_t, uin
 void vro_gl_Unmap(gl_object *, gl_object *resource, uint32_t) {
   if (!resource || !resource->copy) return;
   unpark_texture(resource);
+  if (resource->kind == gl_kind_texture && resource->mapped_to_read) {
+    // Read, not written: the driver's pixels stay as they are.
+    free(resource->copy);
+    resource->copy = nullptr;
+    resource->mapped_to_read = 0;
+    return;
+  }
   if (resource->kind == gl_kind_texture) {
     // The driver holds the pixels from here on; keeping the copy as well would double the memory
     // of every sheet. Every map discards, so the next one starts from a fresh copy.

@@ -191,6 +191,7 @@ constexpr uint32_t vro_format_d16_unorm = 55;
 constexpr uint32_t vro_format_r16_uint = 57;
 constexpr uint32_t vro_format_b8g8r8a8_unorm = 87;
 constexpr uint32_t vro_append_aligned_element = 0xFFFFFFFFu;
+constexpr uint32_t vro_map_read = 1;
 constexpr uint32_t vro_map_write_discard = 4;
 constexpr uint32_t vro_map_write_no_overwrite = 5;
 constexpr uint32_t vro_clear_depth = 1;
@@ -267,6 +268,7 @@ struct gl_object {
   int is_float;        // four-float texture (format 2)
   unsigned format;     // the texture's DXGI format
   uint8_t *copy;       // CPU copy of a buffer (always) or of a texture's pixels (while mapped)
+  int mapped_to_read;  // a colour texture mapped for reading: its copy holds what was drawn into it
   gl_object *texture;  // a view's resource (the view holds one reference)
   // blend state
   int blend_enable;

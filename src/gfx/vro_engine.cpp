@@ -406,6 +406,22 @@ static void blur_pass(uint32_t client, int target, gl_object *source, int horizo
   vro_gl_Draw(d3d_device_context, blur_edge_quads * screen_quad_vertices, 0);
 }
 
+// Whether anything in an 8-bit target has colour (its alpha aside): read back from the driver.
+static bool any_colour(gl_object *texture) {
+  if (!texture) return true;
+  const unsigned width = texture->width, height = texture->height;
+  D3D11_MAPPED_SUBRESOURCE mapped{};
+  vro_gl_Map(d3d_device_context, texture, 0, vro_map_read, 0, &mapped);
+  const uint8_t *pixels = static_cast<const uint8_t *>(mapped.pData);
+  uint32_t colour = pixels ? 0u : 1u;  // nothing read: take it that something glows
+  for (unsigned y = 0; pixels && y < height && !colour; y++) {
+    const uint8_t *row = pixels + (size_t)y * mapped.RowPitch;
+    for (unsigned x = 0; x < width; x++) colour |= (uint32_t)row[4 * x] | row[4 * x + 1] | row[4 * x + 2];
+  }
+  vro_gl_Unmap(d3d_device_context, texture, 0);
+  return colour != 0;
+}
+
 // Whether the client's view is drawn with bloom: one view, its targets made for it.
 static bool bloomed_view(int views, uint32_t client) {
   return views == 1 && config.bloom && client < 4 && texture_rendering[client].target_view[3];
@@ -446,8 +462,12 @@ void vro_game_render_client_to_texture(int views, uint32_t client) {
   // does not matter: the first horizontal pass halves the bright parts, the other horizontal ones
   // follow at once, then the vertical ones; the blurred bright parts end in target 2.
   blur_pass(client, 2, record.shader_resource_view[1], 1, w, h, 1);
-  blur_pass(client, 3, record.shader_resource_view[2], 1, w, h, blur_horizontal_passes);
-  blur_pass(client, 2, record.shader_resource_view[3], 0, w, h, blur_vertical_passes);
+  // Where nothing is bright the halved bright parts are black, and blurred they stay black: they
+  // are the glow then, and the other passes are left out.
+  if (any_colour(record.target_texture[2])) {
+    blur_pass(client, 3, record.shader_resource_view[2], 1, w, h, blur_horizontal_passes);
+    blur_pass(client, 2, record.shader_resource_view[3], 0, w, h, blur_vertical_passes);
+  }
   // The interface goes into target 1, whose bright parts are blurred by now, over black: the
   // composition lays it over the picture and its glow (vro_game_render_present). It is tested
   // against depth 0 everywhere, as over a screen quad of the bloomed picture at depth 0.

@@ -393,6 +393,15 @@ TEST(GlDevice, RenderTexturesHaveTheirTopRowFirst) {
   EXPECT_EQ(rows[3 * 16 + 15], red);
   EXPECT_EQ(rows[4 * 16], 0xFF000000u);
   EXPECT_EQ(rows[7 * 16 + 15], 0xFF000000u);
+  // Mapped for reading, it gives what was drawn into it, rows tight; unmapped, it stays as it is.
+  D3D11_MAPPED_SUBRESOURCE mapped{};
+  vro_gl_Map(env.context, texture, 0, vro_map_read, 0, &mapped);
+  ASSERT_NE(mapped.pData, nullptr);
+  EXPECT_EQ(mapped.RowPitch, 64u);
+  EXPECT_EQ(memcmp(mapped.pData, rows.data(), rows.size() * 4), 0);
+  vro_gl_Unmap(env.context, texture, 0);
+  EXPECT_EQ(texture->copy, nullptr);
+  EXPECT_EQ(gfx_read_texture(texture), rows);
   for (gl_object *o : {target, texture, buffer, constants[1], layout, shader}) vro_gl_Release(o);
   vro_gl_state.dirty_targets = 1;
 }

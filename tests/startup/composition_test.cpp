@@ -485,8 +485,20 @@ TEST_F(Composition, TheBloomKeepsTheStraightforwardBloomsPicture) {
   }
   vro_model_safe_free(&ui_model);
   vro_material_safe_free(&ui_material);
-  for (uint32_t *model : {&bright_model, &late_model, &sky_model}) vro_model_safe_free(model);
-  for (uint32_t *material : {&bright_material, &late_material, &sky_material}) vro_material_safe_free(material);
+  // Without bright parts the glow is black: the halved bright parts are not blurred then, and
+  // nothing of the last frame's glow stays.
+  config.gamma = 1.0f;
+  for (uint32_t *model : {&bright_model, &late_model}) vro_model_safe_free(model);
+  for (uint32_t *material : {&bright_material, &late_material}) vro_material_safe_free(material);
+  startup_bmp dark = frame(1);
+  startup_bmp dark_reference = reference_frame();
+  ASSERT_EQ(dark.rgb.size(), dark_reference.rgb.size());
+  int dark_worst = 0;
+  for (size_t i = 0; i < dark.rgb.size(); i++)
+    dark_worst = std::max(dark_worst, std::abs(dark.rgb[i] - dark_reference.rgb[i]));
+  EXPECT_LE(dark_worst, 1) << "without bright parts";
+  vro_model_safe_free(&sky_model);
+  vro_material_safe_free(&sky_material);
 }
 
 }  // namespace
