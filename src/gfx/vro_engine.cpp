@@ -34,6 +34,10 @@ KVT_STATE gl_object *texture_depth_stencil_state;
 // where the blur's vertical passes at once are drawn as the passes one by one give them, and of
 // the rows between (see blur_pass).
 KVT_STATE gl_object *blur_edge_buffer[4];
+// Per client: how many more frames its blur is drawn without asking whether anything glows (see
+// vro_game_render_client_to_texture).
+KVT_STATE int glow_unasked[4];
+constexpr int glow_asked_every = 30;
 
 constexpr uint32_t dxgi_usage_render_target_output = 0x20;
 constexpr uint32_t d3d_driver_type_hardware = 1;
@@ -249,6 +253,7 @@ static bool make_blur_edge_buffer(int client, int w, int h) {
 bool vro_texture_memory_rendering_surface_add(int views) {
   KVT_input_views(views);
   for (const texture_rendering_data &record : texture_rendering) client_record_empty(record);
+  for (int &frames : glow_unasked) frames = 0;
   KVT_ASSERT(texture_depth_stencil_view == NULL);
   KVT_ASSERT(texture_depth_stencil_buffer == NULL);
   KVT_ASSERT(texture_depth_stencil_state == NULL);
@@ -463,8 +468,12 @@ void vro_game_render_client_to_texture(int views, uint32_t client) {
   // follow at once, then the vertical ones; the blurred bright parts end in target 2.
   blur_pass(client, 2, record.shader_resource_view[1], 1, w, h, 1);
   // Where nothing is bright the halved bright parts are black, and blurred they stay black: they
-  // are the glow then, and the other passes are left out.
-  if (any_colour(record.target_texture[2])) {
+  // are the glow then, and the other passes are left out. Reading them back holds the driver up
+  // for a moment, so a view that glows is blurred without asking for a while before it is asked
+  // again; every frame is blurred as it would be anyway.
+  bool glowing = glow_unasked[client] > 0 || any_colour(record.target_texture[2]);
+  glow_unasked[client] = glow_unasked[client] > 0 ? glow_unasked[client] - 1 : (glowing ? glow_asked_every : 0);
+  if (glowing) {
     blur_pass(client, 3, record.shader_resource_view[2], 1, w, h, blur_horizontal_passes);
     blur_pass(client, 2, record.shader_resource_view[3], 0, w, h, blur_vertical_passes);
   }

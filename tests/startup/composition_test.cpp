@@ -485,12 +485,14 @@ TEST_F(Composition, TheBloomKeepsTheStraightforwardBloomsPicture) {
   }
   vro_model_safe_free(&ui_model);
   vro_material_safe_free(&ui_material);
-  // Without bright parts the glow is black: the halved bright parts are not blurred then, and
-  // nothing of the last frame's glow stays.
+  // Without bright parts the glow is black: the halved bright parts are not blurred then (once
+  // the view is asked again whether it glows), and nothing of the glowing frames' glow stays.
   config.gamma = 1.0f;
+  frame(1);
   for (uint32_t *model : {&bright_model, &late_model}) vro_model_safe_free(model);
   for (uint32_t *material : {&bright_material, &late_material}) vro_material_safe_free(material);
-  startup_bmp dark = frame(1);
+  startup_bmp dark;
+  for (int i = 0; i < 40; i++) dark = frame(1);
   startup_bmp dark_reference = reference_frame();
   ASSERT_EQ(dark.rgb.size(), dark_reference.rgb.size());
   int dark_worst = 0;
