@@ -418,7 +418,7 @@ static bool any_colour(gl_object *texture) {
   D3D11_MAPPED_SUBRESOURCE mapped{};
   vro_gl_Map(d3d_device_context, texture, 0, vro_map_read, 0, &mapped);
   const uint8_t *pixels = static_cast<const uint8_t *>(mapped.pData);
-  uint32_t colour = pixels ? 0u : 1u;  // nothing read: take it that something glows
+  uint32_t colour = pixels && texture->mapped_to_read ? 0u : 1u;  // nothing read: take it that something glows
   for (unsigned y = 0; pixels && y < height && !colour; y++) {
     const uint8_t *row = pixels + (size_t)y * mapped.RowPitch;
     for (unsigned x = 0; x < width; x++) colour |= (uint32_t)row[4 * x] | row[4 * x + 1] | row[4 * x + 2];
