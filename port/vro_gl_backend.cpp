@@ -322,15 +322,21 @@ bool held_by_snapshot_alone(const gl_object *texture) {
   return texture->references == kept_views;
 }
 
+// The texture's pixels as the driver holds them, rows tight, as the screenshots read them too (the
+// driver finishes what is drawn into it first).
+static void read_texture(const gl_object *texture, void *pixels) {
+  const texel_layout l = texture_layout(texture);
+  gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+  gl.BindTexture(GL_TEXTURE_2D, texture->name);
+  gl.GetTexImage(GL_TEXTURE_2D, 0, l.format, l.type, pixels);
+}
+
 void park_texture(gl_object *texture) {
   if (!parkable(texture) || !held_by_snapshot_alone(texture)) return;
-  const texel_layout l = texture_layout(texture);
   const size_t bytes = texture_pixel_bytes(texture);
   uint8_t *pixels = static_cast<uint8_t *>(malloc(bytes));
   if (!pixels) return;
-  gl.PixelStorei(GL_PACK_ALIGNMENT, 1);  // rows tight, as the screenshots read them too
-  gl.BindTexture(GL_TEXTURE_2D, texture->name);
-  gl.GetTexImage(GL_TEXTURE_2D, 0, l.format, l.type, pixels);
+  read_texture(texture, pixels);
   bool packed = native_pack(&texture->parked, pixels, bytes);
   free(pixels);
   if (!packed) return;
@@ -682,17 +688,16 @@ vro_hresult vro_gl_Map(gl_object *, gl_object *resource, uint32_t, uint32_t map_
   if (!resource) return vro_s_ok;
   unpark_texture(resource);
   if (resource->kind == gl_kind_texture) {
-    const bool read = map_type == vro_map_read && !resource->is_depth && !resource->is_float && resource->name;
+    const bool read = map_type == vro_map_read;
+    // Only an 8-bit colour texture the driver holds can be read back into a copy of four bytes a
+    // pixel; any other read map hands out nothing (its copy would go back over the texture).
+    if (read && (resource->is_depth || resource->is_float || !resource->name || resource->copy)) return vro_s_ok;
     if (!resource->copy && texture_bytes(resource)) {
       resource->copy = static_cast<uint8_t *>(calloc(1, texture_bytes(resource)));
       if (!resource->copy) fprintf(stderr, "vro_gl: out of memory mapping a texture\n");
     }
     if (read && resource->copy) {
-      // What was drawn into it, rows tight (the driver finishes the drawing first).
-      const texel_layout l = texture_layout(resource);
-      gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
-      gl.BindTexture(GL_TEXTURE_2D, resource->name);
-      gl.GetTexImage(GL_TEXTURE_2D, 0, l.format, l.type, resource->copy);
+      read_texture(resource, resource->copy);
       resource->mapped_to_read = 1;
     }
     mapped->pData = resource->copy;

@@ -392,7 +392,6 @@ static void bind_screen_pass(int shaders, int layout) {
 static void blur_pass(uint32_t client, int target, gl_object *source, int horizontal, float w, float h, int passes) {
   texture_rendering_data &record = texture_rendering[client];
   vro_gl_OMSetRenderTargets(d3d_device_context, 1, &record.target_view[target], nullptr);
-  vro_draw_alpha_sprite_ui_quads(client, 0.0f, 0.0f, w * 0.5f, h * 0.5f);
   set_viewport((float)(int)(w * 0.5f), (float)(int)(h * 0.5f));
   bind_screen_pass(material_type_blur, material_type_blur);
   vro_material_set_blur_global_data(horizontal, 0, 0.5f, passes);
@@ -401,6 +400,7 @@ static void blur_pass(uint32_t client, int target, gl_object *source, int horizo
   // same texel; the clamped sampler spares the software driver the wrapping's arithmetic.
   vro_material_set_shader_sampler(horizontal ? sampler_linear : sampler_linear_clamped);
   if (horizontal || passes <= 1 || !blur_edge_buffer[client]) {
+    vro_draw_alpha_sprite_ui_quads(client, 0.0f, 0.0f, w * 0.5f, h * 0.5f);
     draw_screen_quad(client);
     return;
   }
@@ -418,7 +418,7 @@ static bool any_colour(gl_object *texture) {
   D3D11_MAPPED_SUBRESOURCE mapped{};
   vro_gl_Map(d3d_device_context, texture, 0, vro_map_read, 0, &mapped);
   const uint8_t *pixels = static_cast<const uint8_t *>(mapped.pData);
-  uint32_t colour = pixels && texture->mapped_to_read ? 0u : 1u;  // nothing read: take it that something glows
+  uint32_t colour = pixels ? 0u : 1u;  // nothing read: take it that something glows
   for (unsigned y = 0; pixels && y < height && !colour; y++) {
     const uint8_t *row = pixels + (size_t)y * mapped.RowPitch;
     for (unsigned x = 0; x < width; x++) colour |= (uint32_t)row[4 * x] | row[4 * x + 1] | row[4 * x + 2];
