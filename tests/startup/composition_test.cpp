@@ -101,10 +101,15 @@ class Composition : public ::testing::Test {
 
   // Rectangles in view pixels, drawn into every view.
   void picture(const std::vector<picture_rect> &rects) {
-    std::vector<screen_colour_vertex> v = rect_vertices(rects);
-    vro_material_safe_new(&material, material_type_alpha_ui, invalid_id, world_layer);
-    vro_model_safe_new(&model, material, (int)v.size());
-    vro_model_add_vertices(model, (int)v.size(), v.data());
+    drawn(&material, &model, material_type_alpha_ui, world_layer, rect_vertices(rects));
+  }
+
+  // A material of the type in the layer with one model of the vertices.
+  template <class vertex>
+  static void drawn(uint32_t *material, uint32_t *model, int type, int layer, const std::vector<vertex> &vertices) {
+    vro_material_safe_new(material, type, invalid_id, layer);
+    vro_model_safe_new(model, *material, (int)vertices.size());
+    vro_model_add_vertices(*model, (int)vertices.size(), vertices.data());
   }
 
   // One frame of the game: each view, then the composition; its screenshot (half the window).
@@ -436,25 +441,17 @@ TEST_F(Composition, TheBloomKeepsTheStraightforwardBloomsPicture) {
   plain_quad(late, 820, 90, 850, 120, white, white, white, white);
   uint32_t bright_material = invalid_id, bright_model = invalid_id, ui_material = invalid_id, ui_model = invalid_id;
   uint32_t late_material = invalid_id, late_model = invalid_id, sky_material = invalid_id, sky_model = invalid_id;
-  vro_material_safe_new(&bright_material, material_type_plain, invalid_id, world_layer);
-  vro_model_safe_new(&bright_model, bright_material, (int)bright.size());
-  vro_model_add_vertices(bright_model, (int)bright.size(), bright.data());
-  vro_material_safe_new(&late_material, material_type_plain, invalid_id, effects_layer);
-  vro_model_safe_new(&late_model, late_material, (int)late.size());
-  vro_model_add_vertices(late_model, (int)late.size(), late.data());
+  drawn(&bright_material, &bright_model, material_type_plain, world_layer, bright);
+  drawn(&late_material, &late_model, material_type_plain, effects_layer, late);
   std::vector<screen_colour_vertex> sky = rect_vertices({{0, 0, 1024, 768, 0xC0406080u}});
   for (screen_colour_vertex &v : sky) v.z = 1.0f;
-  vro_material_safe_new(&sky_material, material_type_alpha_ui, invalid_id, sky_layer);
-  vro_model_safe_new(&sky_model, sky_material, (int)sky.size());
-  vro_model_add_vertices(sky_model, (int)sky.size(), sky.data());
+  drawn(&sky_material, &sky_model, material_type_alpha_ui, sky_layer, sky);
   picture({{0, 0, 512, 700, 0xFF305070u}, {512, 0, 1024, 700, 0xFF804020u}});
   // Two interface rectangles overlap over the white spot, a dark one and a light one: what the
   // glow under them shows through both is the product of what each lets through.
   const std::vector<screen_colour_vertex> ui =
       rect_vertices({{260, 180, 420, 300, 0x60000000u}, {320, 150, 480, 260, 0xB0E0E0FFu}});
-  vro_material_safe_new(&ui_material, material_type_alpha_ui, invalid_id, 1);  // drawn after the bloom
-  vro_model_safe_new(&ui_model, ui_material, (int)ui.size());
-  vro_model_add_vertices(ui_model, (int)ui.size(), ui.data());
+  drawn(&ui_material, &ui_model, material_type_alpha_ui, 1, ui);  // drawn after the bloom
 
   for (float gamma : {1.0f, 1.2f, 0.8f}) {
     config.gamma = gamma;
